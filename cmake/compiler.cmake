@@ -1,0 +1,48 @@
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  message(FATAL_ERROR
+    "Orvalen needs Clang 19 or later, not ${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}. "
+    "(GCC 12 destroys the temporaries of a co_await expression twice.) Use ./run or a preset.")
+endif()
+
+option(ORVALEN_DEVELOPMENT "Write debug logs" OFF)
+option(ORVALEN_SANITIZE "Build with ASan and UBSan" OFF)
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# Fused multiply-adds would make a battle's numbers depend on the processor.
+add_compile_options(-ffp-contract=off -pthread)
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+add_compile_definitions(_GLIBCXX_ASSERTIONS)
+add_link_options(-fuse-ld=mold -pthread)
+
+if(ORVALEN_SANITIZE)
+  set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
+  add_compile_options(${sanitizers} -fno-omit-frame-pointer)
+  add_link_options(${sanitizers})
+endif()
+
+# Paths are hashed relative to the checkout, so that checkouts in different folders share objects.
+find_program(CCACHE ccache)
+if(CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER env
+    CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1 CCACHE_PCH_EXTSUM=1
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+endif()
+
+# Precompiles a header of third-party includes for other targets to reuse. The result holds the
+# checkout's own path, so ccache is given a checksum of what went into it instead.
+function(orvalen_precompile name header)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${name}.cpp CONTENT "")
+  add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/${name}.cpp)
+  set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER "")
+  file(STRINGS ${header} includes REGEX "^#include")
+  list(TRANSFORM includes REPLACE "^#include " "")
+  target_precompile_headers(${name} PRIVATE ${includes} ${ARGN})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+  string(SHA256 sum "${includes} ${ARGN} ${CMAKE_CXX_COMPILER_VERSION} ${ORVALEN_HEADER_VERSIONS}")
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir/cmake_pch.hxx.pch.sum
+    CONTENT ${sum})
+endfunction()

@@ -1,0 +1,41 @@
+orvalen_precompile(orv_pch ${CMAKE_SOURCE_DIR}/cmake/precompiled.h)
+
+# Finds the files that match `pattern` below each folder, leaving out the folders after EXCEPT.
+function(orvalen_glob result pattern)
+  cmake_parse_arguments(arg "" "" "EXCEPT" ${ARGN})
+  list(TRANSFORM arg_UNPARSED_ARGUMENTS APPEND /${pattern} OUTPUT_VARIABLE patterns)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${patterns})
+  foreach(folder ${arg_EXCEPT})
+    list(FILTER files EXCLUDE REGEX "^${folder}/")
+  endforeach()
+  set(${result} ${files} PARENT_SCOPE)
+endfunction()
+
+# One layer of the program: FOLDERS of sources, the layers it USES, and third-party LIBRARIES.
+# Its objects are linked whole, because types and behaviours register themselves.
+function(orvalen_library name)
+  cmake_parse_arguments(arg "" "" "FOLDERS;EXCEPT;USES;LIBRARIES" ${ARGN})
+  orvalen_glob(sources *.cpp ${arg_FOLDERS} EXCEPT ${arg_EXCEPT})
+  list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
+  add_library(${name} INTERFACE)
+  target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} INTERFACE ${arg_USES})
+  if(sources)
+    add_library(${name}_objects OBJECT ${sources})
+    target_include_directories(${name}_objects PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name}_objects PRIVATE ${arg_USES} ${arg_LIBRARIES})
+    target_precompile_headers(${name}_objects REUSE_FROM orv_pch)
+    target_link_libraries(${name} INTERFACE $<TARGET_OBJECTS:${name}_objects>)
+    foreach(library ${arg_LIBRARIES})
+      target_link_libraries(${name} INTERFACE $<LINK_ONLY:${library}>)
+    endforeach()
+  endif()
+endfunction()
+
+# A program made of SOURCES and the layers and libraries it USES.
+function(orvalen_program name)
+  cmake_parse_arguments(arg "" "" "SOURCES;USES" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_USES})
+  target_precompile_headers(${name} REUSE_FROM orv_pch)
+endfunction()

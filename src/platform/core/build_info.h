@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace orvalen {
+
+std::string_view BuildVersion();
+bool IsDevelopmentBuild();
+
+}  // namespace orvalen

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+#include "platform/core/value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orvalen {
+
+// The file is not a sound database, as opposed to being busy, full or read-only.
+class DamagedDatabaseError : public Error {
+ public:
+  using Error::Error;
+};
+
+// One SQLite file in write-ahead mode: what was committed survives a kill. Use it from one thread
+// at a time. Every failure throws, naming the file.
+class Database {
+ public:
+  using Row = List;
+
+  explicit Database(const Path& file);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Runs one statement, with a parameter for each ?, and returns its rows.
+  std::vector<Row> Run(std::string_view sql, const List& parameters = {});
+
+  // Commits what `work` did, or takes all of it back if it throws. Transactions may nest.
+  void Transaction(const std::function<void()>& work);
+
+  bool PassesIntegrityCheck();
+
+ private:
+  sqlite3_stmt* Prepare(std::string_view sql);
+  void Close();
+  [[noreturn]] void Fail() const;
+
+  Path file_;
+  sqlite3* handle_ = nullptr;
+  std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+};
+
+}  // namespace orvalen
