@@ -132,7 +132,6 @@ class FieldTable {
   void Fill(void* record, const Dict& from, ReadRules rules) const;
   void FillFrom(void* record, const FieldTable& sourceTable, const void* source) const;
   void Write(const void* record, ValueWriter& writer) const;
-  Dict ToDict(const void* record) const;
 
  private:
   static const FieldTable* FindLocked(std::type_index id);

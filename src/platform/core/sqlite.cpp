@@ -1,0 +1,140 @@
+#include "platform/core/sqlite.h"
+
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace orvalen {
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+int Bind(sqlite3_stmt* statement, int index, const Value& value) {
+  if (value.IsNull()) {
+    return sqlite3_bind_null(statement, index);
+  }
+  if (value.IsBool() || value.IsInteger()) {
+    return sqlite3_bind_int64(statement, index, value.ToInt64());
+  }
+  if (value.IsReal()) {
+    return sqlite3_bind_double(statement, index, value.ToDouble());
+  }
+  // Times are stored as ISO 8601 text, which sorts in time order.
+  const std::string text = value.IsDateTime() ? value.ToDateTime().ToIsoString() : value.AsText();
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8);
+}
+
+Value ReadColumn(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+      return {};
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(statement, column);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, column);
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return std::string_view(text, sqlite3_column_bytes(statement, column));
+    }
+  }
+}
+
+}  // namespace
+
+Database::Database(const Path& file) : file_(file) {
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  try {
+    if (sqlite3_open(file.c_str(), &handle_) != SQLITE_OK) {
+      Fail();
+    }
+    sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
+    Run("PRAGMA journal_mode = WAL");
+    Run("PRAGMA synchronous = NORMAL");
+    Run("PRAGMA foreign_keys = ON");
+  } catch (const Error&) {
+    Close();
+    throw;
+  }
+}
+
+Database::~Database() {
+  Close();
+}
+
+std::vector<Database::Row> Database::Run(std::string_view sql, const List& parameters) {
+  const std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_reset)> statement(Prepare(sql),
+                                                                          sqlite3_reset);
+  sqlite3_clear_bindings(statement.get());
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    if (Bind(statement.get(), static_cast<int>(i) + 1, parameters[i]) != SQLITE_OK) {
+      Fail();
+    }
+  }
+  std::vector<Row> rows;
+  for (int step = sqlite3_step(statement.get()); step != SQLITE_DONE;
+       step = sqlite3_step(statement.get())) {
+    if (step != SQLITE_ROW) {
+      Fail();
+    }
+    Row& row = rows.emplace_back();
+    for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+      row.push_back(ReadColumn(statement.get(), column));
+    }
+  }
+  return rows;
+}
+
+void Database::Transaction(const std::function<void()>& work) {
+  const bool outermost = sqlite3_get_autocommit(handle_) != 0;
+  Run(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  try {
+    work();
+    Run(outermost ? "COMMIT" : "RELEASE nested");
+  } catch (...) {
+    // After some failures SQLite has rolled back already, so the result does not matter.
+    sqlite3_exec(handle_, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
+                 nullptr, nullptr);
+    throw;
+  }
+}
+
+bool Database::PassesIntegrityCheck() {
+  try {
+    return Run("PRAGMA quick_check").at(0).at(0) == Value("ok");
+  } catch (const DamagedDatabaseError&) {
+    return false;
+  }
+}
+
+sqlite3_stmt* Database::Prepare(std::string_view sql) {
+  if (const auto known = statements_.find(sql); known != statements_.end()) {
+    return known->second;
+  }
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
+      SQLITE_OK) {
+    Fail();
+  }
+  statements_.emplace(sql, statement);
+  return statement;
+}
+
+void Database::Close() {
+  for (const auto& [sql, statement] : statements_) {
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(handle_);
+}
+
+void Database::Fail() const {
+  const std::string message = fmt::format("{}: {}", file_.string(), sqlite3_errmsg(handle_));
+  const int code = sqlite3_errcode(handle_);
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+    throw DamagedDatabaseError(message);
+  }
+  throw Error(message);
+}
+
+}  // namespace orvalen
