@@ -15,6 +15,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # Fused multiply-adds would make a battle's numbers depend on the processor.
 add_compile_options(-ffp-contract=off -pthread)
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+# This standard library uses a function that it has deprecated itself, in std::stable_sort.
+add_compile_options(-Wno-deprecated-declarations)
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 add_link_options(-fuse-ld=mold -pthread)
 

@@ -1,0 +1,91 @@
+#include "data/battle/battle_snapshot.h"
+
+#include <numeric>
+
+#include "data/tables/master_table.h"
+#include "platform/core/reflect.h"
+#include "platform/core/strings.h"
+
+namespace orvalen {
+
+REFLECT(UserAction, FIELD(ID), FIELD(turn), FIELD(Action), FIELD(Param1), FIELD(Param2),
+        FIELD(ExtraBool));
+REFLECT(DeckOverideInfo, FIELD(PresetDeck), FIELD(ExtraCardTier), FIELD(CardLevel),
+        FIELD(CardGrade), FIELD(CardSkillLevelMax));
+REFLECT(CheatComponent, FIELD(oneTouchKill), FIELD(immortal));
+REFLECT(BattleSnapShot, COMPUTED(currentMultiplier), COMPUTED(GameMod), COMPUTED(PlayStatusID),
+        COMPUTED(DungeonID), COMPUTED(ChapterID), FIELD(User), FIELD(DungeonInfo),
+        FIELD(DeckOverideInfo), FIELD(cardIndexToClone), FIELD(extraIDGenerator), FIELD(cardinfos),
+        FIELD(Clear), FIELD(Started), FIELD(comboHistory), FIELD(combos), FIELD(deck), FIELD(used),
+        FIELD(field), FIELD(hand), FIELD(deckFlipped), FIELD(droppedItems), FIELD(playingLabID),
+        FIELD(maximumMultiplier), FIELD(PlayStatus), FIELD(random), FIELD(totalMonDamageInBattle),
+        FIELD(rankScore), FIELD(TotalHeal), FIELD(turn), FIELD(seed), FIELD(continueCnt),
+        FIELD(userActions), FIELD(deckOrderOverride), FIELD(cheatComponent));
+
+int DeckOverideInfo::TotalCardCount() const {
+  return std::accumulate(ExtraCardTier.begin(), ExtraCardTier.end(),
+                         static_cast<int>(PresetDeck.size()));
+}
+
+CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) {
+  return const_cast<CardInfoInBattle*>(std::as_const(*this).GetBCB(cardID));
+}
+
+const CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) const {
+  if (cardID == kEmptySlot) {
+    return nullptr;
+  }
+  for (const auto& card : cardinfos) {
+    if (card->ID == cardID) {
+      return card.get();
+    }
+  }
+  return nullptr;
+}
+
+void BattleSnapShot::InitRandomState(int randomSeed) {
+  random = SimpleRNG();
+  random.SetSeed(static_cast<uint32_t>(randomSeed));
+}
+
+void BattleSnapShot::InsertDeck(int index, int cardID) {
+  if (index < 0 || index > std::ssize(deck)) {
+    throw Error("position {} is outside a draw pile of {} cards", index, deck.size());
+  }
+  deck.insert(deck.begin() + index, cardID);
+}
+
+std::string BattleSnapShot::GetGameMod(std::string_view playStatus) {
+  return std::string(playStatus.substr(0, playStatus.find(':')));
+}
+
+int BattleSnapShot::GetPlayStatusID(std::string_view playStatus) {
+  return TryParseInt(KeyArgument(playStatus)).value_or(-1);
+}
+
+int BattleSnapShot::GetDungeonID(std::string_view playStatus) {
+  const std::string mode = GetGameMod(playStatus);
+  if (mode == BattleMode::kDoctorsLab) {
+    return MasterTable::GetDoctorsLabDungeonID();
+  }
+  if (mode == BattleMode::kRaid) {
+    return MasterTable::GetRaidDungeonID();
+  }
+  return mode == BattleMode::kTrueClear ? -1 : GetPlayStatusID(playStatus);
+}
+
+int BattleSnapShot::GetChapterID(std::string_view playStatus) {
+  const MasterTable& tables = MasterTable::Instance();
+  if (GetGameMod(playStatus) == BattleMode::kTrueClear) {
+    const int id = GetPlayStatusID(playStatus);
+    return id == -1 ? -1 : tables.MasterTrueClearDungeon[id].ChapterID;
+  }
+  const int id = GetDungeonID(playStatus);
+  return id == -1 ? -1 : tables.MasterDungeon[id].ChapterID;
+}
+
+std::vector<std::string> BattleSnapShot::MakeDungeonParam() const {
+  return {fmt::format("ChapterID:{}", ChapterID()), fmt::format("DungeonID:{}", DungeonID())};
+}
+
+}  // namespace orvalen

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/battle/battle_user.h"
+#include "data/battle/card_combination_info.h"
+#include "data/battle/card_info_in_battle.h"
+#include "data/battle/dungeon_info.h"
+#include "data/battle/simple_rng.h"
+#include "data/battle/user_action.h"
+#include "platform/core/cloned.h"
+
+namespace orvalen {
+
+// Marks a field or hand slot that holds no card.
+inline constexpr int kEmptySlot = -99;
+
+// The modes that a play status may name.
+namespace BattleMode {
+inline constexpr char kNormal[] = "Normal";
+inline constexpr char kArena[] = "Arena";
+inline constexpr char kMine[] = "Mine";
+inline constexpr char kRaid[] = "Raid";
+inline constexpr char kDoctorsLab[] = "DoctorsLab";
+inline constexpr char kTrueClear[] = "TrueClear";
+}  // namespace BattleMode
+
+// The fixed deck of a drafted battle, and how many cards of each tier are picked on top of it.
+struct DeckOverideInfo {
+  int TotalCardCount() const;
+
+  std::vector<int> PresetDeck;
+  std::vector<int> ExtraCardTier;
+  int CardLevel = 0;
+  int CardGrade = 0;
+  bool CardSkillLevelMax = false;
+};
+
+// The testers' switches.
+struct CheatComponent {
+  bool oneTouchKill = false;
+  bool immortal = false;
+};
+
+// The complete state of a battle. A copy is independent of its source.
+struct BattleSnapShot {
+  int GetNextID() { return extraIDGenerator++; }
+  CardInfoInBattle* GetBCB(int cardID);
+  const CardInfoInBattle* GetBCB(int cardID) const;
+  void InitRandomState(int randomSeed);
+
+  void AddUsed(int cardID) { used.push_back(cardID); }
+  void AddDeck(int cardID) { deck.push_back(cardID); }
+  void InsertDeck(int index, int cardID);
+
+  // A play status is a mode, a colon and an id, such as "Normal:12".
+  static std::string GetGameMod(std::string_view playStatus);
+  static int GetPlayStatusID(std::string_view playStatus);
+  static int GetDungeonID(std::string_view playStatus);
+  // -1 when the status names no dungeon.
+  static int GetChapterID(std::string_view playStatus);
+  std::string GameMod() const { return GetGameMod(PlayStatus); }
+  int PlayStatusID() const { return GetPlayStatusID(PlayStatus); }
+  int DungeonID() const { return GetDungeonID(PlayStatus); }
+  int ChapterID() const { return GetChapterID(PlayStatus); }
+  std::vector<std::string> MakeDungeonParam() const;
+  double currentMultiplier() const { return CombinedMultiplier(combos); }
+
+  BattleUser User;
+  orvalen::DungeonInfo DungeonInfo;
+  orvalen::DeckOverideInfo DeckOverideInfo;
+  int cardIndexToClone = 10000;
+  int extraIDGenerator = 1;
+  ClonedList<CardInfoInBattle> cardinfos;
+  bool Clear = false;
+  bool Started = false;
+  std::vector<std::vector<CardCombinationInfo>> comboHistory;
+  std::vector<CardCombinationInfo> combos;
+  // The last entry is the top.
+  std::vector<int> deck;
+  std::vector<int> used;
+  std::vector<int> field;
+  std::vector<int> hand;
+  std::vector<int> deckFlipped;
+  std::vector<DroppedItem> droppedItems;
+  int playingLabID = 0;
+  double maximumMultiplier = 0;
+  std::string PlayStatus;
+  SimpleRNG random;
+  int totalMonDamageInBattle = 0;
+  int rankScore = 0;
+  int TotalHeal = 0;
+  int turn = 0;
+  int seed = 0;
+  int continueCnt = 0;
+  std::vector<UserAction> userActions;
+  std::vector<int> deckOrderOverride;
+  std::optional<CheatComponent> cheatComponent;
+
+  // Set by the engine while it runs the rules, and never saved. At any other time, reading a value
+  // leaves the state exactly as it is.
+  bool rulesRunning = false;
+};
+
+}  // namespace orvalen

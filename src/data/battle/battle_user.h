@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/battle/user_buff.h"
+#include "data/general_reward.h"
+#include "data/player/pre_apply_skill.h"
+#include "data/player/rune_info.h"
+#include "platform/core/ordered_map.h"
+
+namespace orvalen {
+
+// An item that a monster let fall.
+struct DroppedItem {
+  int ID = 0;
+  GeneralReward Reward;
+  bool IsQuestItem = false;
+};
+
+// The player's side of a battle.
+struct BattleUser {
+  int GetShieldValue() const;
+  const UserBuff* FindBuff(BuffType type) const;
+  double SumOfBuffs(BuffType type) const;
+  bool IsImmortal() const;
+
+  // Unless forced, damage leaves an immortal player with 1 health. Health may go below 0.
+  void Damage(int damage, bool force);
+  // A heal that is not from the system also wears curses down.
+  void Heal(int heal, bool fromSystem);
+  void ApplyPreApplySkills(std::span<const PreApplySkill> skills, bool ignoreUserSkill);
+  OrderedMap<std::string, int> GetTakenItemDictionary(bool onlyQuest) const;
+
+  int currentHP = 0;
+  int maxHP = 0;
+  int maxMP = 0;
+  int currentMP = 0;
+  int initHP = 0;
+  std::string Nickname;
+  int CurrentSwapChance = 0;
+  int MaxSwapChance = 0;
+  int HandCount = 0;
+  double MaxHPRatio = 0;
+  bool UseRune = false;
+  int CardBackID = -1;
+  std::vector<int> MasteryLevel;
+  std::vector<DroppedItem> takenItems;
+  std::vector<UserBuff> userBuffList;
+  std::vector<std::optional<RuneInfo>> RuneInfos;
+  std::vector<PreApplySkill> userSkills;
+  std::vector<PreApplySkill> runeAbilities;
+  std::vector<GeneralReward> reservedRewards;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,238 @@
+#include "data/battle/card_info_in_battle.h"
+
+#include <algorithm>
+
+#include "data/battle/battle_snapshot.h"
+#include "data/player/card_info.h"
+#include "data/tables/master_table.h"
+#include "platform/core/numeric.h"
+#include "platform/core/reflect.h"
+
+namespace orvalen {
+
+REFLECT(CardInfoInBattle, COMPUTED(noAttack), COMPUTED(noHeal), COMPUTED(cardIndex),
+        FIELD(AtkCntOrigin), FIELD(RcvCntOrigin), FIELD(AtkOrigin), FIELD(AtkCurrent),
+        FIELD(RcvOrigin), FIELD(RcvCurrent), FIELD(attribute), FIELD(BaseCriticalChance),
+        FIELD(BaseCriticalRatio), FIELD(BaseLeech), FIELD(CardInfoID), FIELD(Level),
+        FIELD(OkayToBeInHand), FIELD(ClonedBy), FIELD(ClonedIn), FIELD(AdditionalSkillWhenCloned),
+        FIELD(Destroyed), FIELD(Grade), FIELD(Plus), FIELD(Hlh), FIELD(HthOrigin), FIELD(ID),
+        FIELD(job), FIELD(MasterCardID), FIELD(SkillExtraValue), FIELD(SkillIDs),
+        FIELD(SkillLevels), FIELD(skills), FIELD(CardBackID));
+
+namespace {
+
+double SumOfParam1(const CardInfoInBattle& card, const BattleSnapShot& battle, CardEffect effect) {
+  double sum = 0;
+  for (const Skill* skill : card.LiveSkills({effect})) {
+    sum += skill->GetParam1(battle);
+  }
+  return sum;
+}
+
+int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battle,
+                       std::initializer_list<CardEffect> effects) {
+  int sum = 0;
+  for (const Skill* skill : card.LiveSkills(effects)) {
+    sum += FloorToInt(skill->GetParam1(battle));
+  }
+  return sum;
+}
+
+}  // namespace
+
+const MasterSkill& SkillRow(int masterSkillID) {
+  return MasterTable::Instance().MasterSkill[masterSkillID == -1 ? 0 : masterSkillID];
+}
+
+CardInfoInBattle::CardInfoInBattle(const CardInfo& owned) : Level(owned.Level), ID(owned.ID) {
+  TakeBaseValues(owned);
+  ResetCurrentStats();
+  Hlh = HthOrigin;
+  TakeSkills(owned, 1);
+}
+
+void CardInfoInBattle::Apply(const CardInfo& owned) {
+  TakeBaseValues(owned);
+  BaseCriticalRatio = owned.CriticalRatio;
+  RemoveAllSkills();
+  TakeSkills(owned, std::numeric_limits<int>::min());
+  skills.clear();
+}
+
+void CardInfoInBattle::TakeBaseValues(const CardInfo& owned) {
+  CardInfoID = owned.ID;
+  MasterCardID = owned.MasterCardID;
+  AtkOrigin = owned.attack();
+  RcvOrigin = owned.recover();
+  HthOrigin = owned.health();
+  attribute = owned.atb;
+  job = owned.job;
+  Grade = owned.Grade;
+  Plus = owned.Plus;
+  OkayToBeInHand = owned.OkayToBeInHand;
+  BaseCriticalChance = owned.CriticalChance;
+  BaseLeech = owned.BaseLeech;
+}
+
+void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
+  const std::vector<int> designed = owned.GetMasterSkillIDs();
+  for (int i = 0; i < std::ssize(designed); ++i) {
+    const int level = owned.GetSkillLevel(i);
+    if (level >= lowestLevel) {
+      SkillIDs.push_back(designed[i]);
+      SkillLevels.push_back(level);
+    }
+  }
+  for (const CardInfo::ExtraSkill& extra : owned.extraSkill) {
+    SkillIDs.push_back(extra.skillID);
+    SkillLevels.push_back(extra.skillLevel);
+  }
+}
+
+Job CardInfoInBattle::GetJob() const {
+  Job current = job;
+  for (const auto& skill : skills) {
+    if (skill->CardMagic == CardEffect::ChangeJob) {
+      current = static_cast<Job>(TruncateToInt(skill->Param1));
+    }
+  }
+  return current;
+}
+
+JobCategory CardInfoInBattle::GetJobCategory(Job job) {
+  if (job >= Job::Knight && job <= Job::Thief) {
+    return JobCategory::Sword;
+  }
+  return job >= Job::Shaman && job <= Job::Summoner ? JobCategory::Magic : JobCategory::Faith;
+}
+
+bool CardInfoInBattle::noAttack() const {
+  return std::ranges::any_of(skills, &Skill::NoAttack);
+}
+
+bool CardInfoInBattle::noHeal() const {
+  return std::ranges::any_of(skills, &Skill::NoHeal);
+}
+
+int CardInfoInBattle::cardIndex() const {
+  return DeckSlot(GetJob(), attribute);
+}
+
+int CardInfoInBattle::GetFixedDamage(const BattleSnapShot& battleStatus) const {
+  return SumOfFlooredParam1(*this, battleStatus, {CardEffect::FixedDamage});
+}
+
+int CardInfoInBattle::GetAtkCnt(const BattleSnapShot& battleStatus) const {
+  return AtkCntOrigin + SumOfFlooredParam1(*this, battleStatus,
+                                           {CardEffect::IncreaseAtkCnt, CardEffect::MultiAttack,
+                                            CardEffect::IncreaseAtkCntWhileNextAppear});
+}
+
+int CardInfoInBattle::GetRcvCnt(const BattleSnapShot& battleStatus) const {
+  return RcvCntOrigin +
+         SumOfFlooredParam1(*this, battleStatus,
+                            {CardEffect::IncreaseRcvCntPersist, CardEffect::IncreaseRcvCnt});
+}
+
+double CardInfoInBattle::GetLeech(const BattleSnapShot& battleStatus) const {
+  return BaseLeech + SumOfParam1(*this, battleStatus, CardEffect::Leech);
+}
+
+double CardInfoInBattle::GetCriticalChance(const BattleSnapShot& battleStatus) const {
+  return BaseCriticalChance + SumOfParam1(*this, battleStatus, CardEffect::Critical) +
+         battleStatus.User.SumOfBuffs(BuffType::IncreaseCriticalChance);
+}
+
+double CardInfoInBattle::GetCriticalRatio(const BattleSnapShot& battleStatus) const {
+  double ratio = BaseCriticalRatio;
+  for (const double offered : GetSkillParam1(battleStatus, CardEffect::CriticalRatio)) {
+    ratio = std::max(ratio, offered);
+  }
+  for (const double added : GetSkillParam1(battleStatus, CardEffect::CriticalDamage)) {
+    ratio += std::max(0.0, added);
+  }
+  return ratio;
+}
+
+double CardInfoInBattle::GetDoubleHealChance(const BattleSnapShot& battleStatus) const {
+  return SumOfParam1(*this, battleStatus, CardEffect::DoubleHeal);
+}
+
+CardInfoInBattle::AttackType CardInfoInBattle::GetAttackType() const {
+  return HasSkill(CardEffect::MassAttack) ? AttackType::Mass : AttackType::Single;
+}
+
+bool CardInfoInBattle::HasSkill(CardEffect effect) const {
+  return std::ranges::any_of(skills, [&](const auto& skill) { return skill->CardMagic == effect; });
+}
+
+bool CardInfoInBattle::HasSkill(std::string_view effect) const {
+  return std::ranges::any_of(skills, [&](const auto& skill) { return skill->CardMagic == effect; });
+}
+
+std::vector<const Skill*> CardInfoInBattle::LiveSkills(
+    std::initializer_list<CardEffect> effects) const {
+  std::vector<const Skill*> found;
+  for (const auto& skill : skills) {
+    if (std::ranges::find(effects, skill->CardMagic.kind()) != effects.end()) {
+      found.push_back(skill.get());
+    }
+  }
+  return found;
+}
+
+std::vector<double> CardInfoInBattle::GetSkillParam1(const BattleSnapShot& battleStatus,
+                                                     CardEffect effect) const {
+  std::vector<double> values;
+  for (const Skill* skill : LiveSkills({effect})) {
+    values.push_back(skill->GetParam1(battleStatus));
+  }
+  return values;
+}
+
+const MasterCard& CardInfoInBattle::GetMasterCard() const {
+  return MasterTable::Instance().MasterCard[MasterCardID];
+}
+
+std::vector<const MasterSkill*> CardInfoInBattle::GetSkills() const {
+  std::vector<const MasterSkill*> rows;
+  for (const int id : SkillIDs) {
+    rows.push_back(&SkillRow(id));
+  }
+  return rows;
+}
+
+std::vector<const MasterSkill*> CardInfoInBattle::GetSkillsRecursive() const {
+  std::vector<const MasterSkill*> rows;
+  for (const MasterSkill* row : GetSkills()) {
+    rows.push_back(row);
+    for (const int id : row->SubSkillIDs) {
+      rows.push_back(&SkillRow(id));
+    }
+  }
+  return rows;
+}
+
+void CardInfoInBattle::ResetCurrentStats() {
+  AtkCurrent = AtkOrigin;
+  RcvCurrent = RcvOrigin;
+}
+
+void CardInfoInBattle::DropPassingSkills() {
+  std::erase_if(skills, [](const auto& skill) { return !skill->permanent; });
+}
+
+void CardInfoInBattle::RemoveAllSkills() {
+  SkillIDs.clear();
+  SkillLevels.clear();
+}
+
+void CardInfoInBattle::RemoveSkill(int masterSkillID) {
+  const auto found = std::ranges::find(SkillIDs, masterSkillID);
+  if (found != SkillIDs.end()) {
+    SkillLevels.erase(SkillLevels.begin() + (found - SkillIDs.begin()));
+    SkillIDs.erase(found);
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "data/card_types.h"
+
+namespace orvalen {
+
+struct BattleSnapShot;
+struct MasterLabPotion;
+struct MasterMonsterSkill;
+struct PreApplySkill;
+struct Skill;
+
+// A buff or debuff on the player's side of a battle.
+struct UserBuff {
+  enum class BuffType {
+    NONE,
+    Shield,
+    FireRatioShield,
+    WaterRatioShield,
+    EarthRatioShield,
+    RatioShield,
+    RecoverDisturbed,
+    Silence,
+    Binding,
+    Weaken,
+    FarSee,
+    ReflectAll,
+    ReflectFire,
+    ReflectWater,
+    ReflectEarth,
+    AbsorbPoison,
+    PoisonBoost,
+    OdinBless,
+    IncreaseAttack,
+    IncreaseRecover,
+    IncreaseHealth,
+    BaseMultiplier,
+    ExtraMultiplier,
+    IncreaseMultiplier,
+    Trick,
+    ChangeFireTo,
+    ChangeWaterTo,
+    ChangeEarthTo,
+    IncreaseAttackSword,
+    IncreaseAttackFire,
+    IncreaseAttackWater,
+    IncreaseAttackEarth,
+    IncreaseAttackFireRatio,
+    IncreaseAttackWaterRatio,
+    IncreaseAttackEarthRatio,
+    ExtraHealth,
+    RatioPoisoned,
+    FixedPoisoned,
+    Regeneration,
+    DelayedPain,
+    Immortal,
+    CursedImmortal,
+    IncreaseCriticalChance,
+    Heal,
+    DeathCurse
+  };
+
+  static constexpr int kForever = -1;
+
+  // The type of exactly that name.
+  static std::optional<BuffType> FindType(std::string_view name);
+
+  UserBuff() = default;
+  explicit UserBuff(const MasterLabPotion& potion);
+  explicit UserBuff(const PreApplySkill& skill);
+  UserBuff(const Skill& skill, const BattleSnapShot& battleStatus);
+  UserBuff(const MasterMonsterSkill& row, BuffType type, int id);
+
+  // Reads the effect text of a skill. A text that names no buff leaves the type as it is.
+  void Apply(std::string_view magic, double param1, double param2, int skillLevel,
+             std::string_view extra);
+  const std::string& GetName() const { return name; }
+  std::string icon() const;
+
+  int ID = 0;
+  BuffType buffType = BuffType::NONE;
+  CardAttribute atb = CardAttribute::Fire;
+  int lifeTime = 0;
+  double value = 0;
+  double maxValue = 0;
+  std::string extraParam;
+  int ownerCardID = 0;
+  std::string effectName;
+  std::string name;
+  bool showIcon = true;
+  int tier = 0;
+  std::string iconNameOverride;
+  bool fromEnemy = false;
+  // Ends with the upkeep of the next action.
+  bool isInstantBuff = false;
+};
+
+using BuffType = UserBuff::BuffType;
+
+// Stands in place of a buff type on a lab potion that is several random ones in one.
+inline constexpr std::string_view kMixedPotion = "MonoRandom";
+
+}  // namespace orvalen

@@ -1,0 +1,187 @@
+#include "data/tables/master_table.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
+
+#include "foundations/core/util.h"
+#include "platform/core/error.h"
+#include "platform/core/log.h"
+#include "platform/core/numeric.h"
+#include "platform/core/text_table.h"
+
+namespace orvalen {
+
+REFLECT(DataTime, BASE(MasterData), FIELD(updatedAt), FIELD(ClassName), FIELD(Version));
+
+namespace {
+
+constexpr std::string_view kVersionSuffix = "_Ver";
+
+thread_local MasterTable* scopedTables = nullptr;
+
+Path VersionFileOf(Path tableFile) {
+  return tableFile += kVersionSuffix;
+}
+
+std::vector<Path> TableFilesIn(const Path& folder) {
+  std::vector<Path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.is_regular_file() && !entry.path().stem().string().ends_with(kVersionSuffix)) {
+      files.push_back(entry.path());
+    }
+  }
+  std::ranges::sort(files);
+  return files;
+}
+
+void LoadCacheFile(MasterTable& tables, const Path& file) {
+  const std::string name = file.stem().string();
+  const std::string text = ReadFile(file);
+  if (name == "TimeStamp") {
+    tables.TimeStamp = text;
+  } else if (!tables.UpdateTableFromJson(name, text, ReadFile(VersionFileOf(file)))) {
+    std::filesystem::remove(file);
+    std::filesystem::remove(VersionFileOf(file));
+  }
+}
+
+// Runs `read`, adding the table's name to any complaint about one of its fields.
+template <class Read>
+auto ReadingTable(std::string_view name, Read read) {
+  try {
+    return read();
+  } catch (const Error& error) {
+    throw Error("Design table {}: {}", name, error.what());
+  }
+}
+
+}  // namespace
+
+MasterTable& MasterTable::Instance() {
+  static MasterTable clientTables;
+  return scopedTables ? *scopedTables : clientTables;
+}
+
+ScopedTables::ScopedTables(MasterTable& tables) : previous_(std::exchange(scopedTables, &tables)) {}
+
+ScopedTables::~ScopedTables() {
+  scopedTables = previous_;
+}
+
+void MasterTable::LoadPacked(const Path& folder) {
+  for (const Path& file : TableFilesIn(folder)) {
+    UpdateTableFromJson(file.stem().string(), ReadFile(file),
+                        TryReadFile(VersionFileOf(file)).value_or(""));
+  }
+}
+
+void MasterTable::InitFromLocalData(const Path& cacheFolder, const Path& packedFolder) {
+  LoadPacked(packedFolder);
+  if (!std::filesystem::is_directory(cacheFolder)) {
+    return;
+  }
+  for (const Path& file : TableFilesIn(cacheFolder)) {
+    try {
+      LoadCacheFile(*this, file);
+    } catch (const std::exception& error) {
+      LogError("Skipped the cached table {}: {}", file.string(), error.what());
+    }
+  }
+}
+
+bool MasterTable::UpdateTableFromJson(std::string_view tableName, std::string_view json,
+                                      const std::string& ver, bool forceUpdate) {
+  bool replaced = false;
+  ForEachTable([&]<class Row>(Table<Row>& table) {
+    if (table.name() != tableName) {
+      return;
+    }
+    std::vector<Row> rows = ReadingTable(tableName, [json] { return convertList<Row>(json); });
+    const auto held = version.find(tableName);
+    if (forceUpdate || held == version.end() || held->second != ver) {
+      table.Replace(std::move(rows));
+      version[std::string(tableName)] = ver;
+      replaced = true;
+    }
+  });
+  return replaced;
+}
+
+void MasterTable::UpdateMasterTableFromJson(std::string_view json) {
+  const Dict source = ParseJson(json).AsDict();
+  // Nothing is replaced until every table has been read.
+  std::vector<std::function<void()>> replacements;
+  ForEachTable([&]<class Row>(Table<Row>& table) {
+    std::vector<Row> rows = ReadingTable(table.name(), [&] {
+      return FromValue<std::vector<Row>>(source[table.name()], ReadRules::Json);
+    });
+    if (!rows.empty()) {
+      replacements.emplace_back(
+          [&table, rows = std::move(rows)]() mutable { table.Replace(std::move(rows)); });
+    }
+  });
+  TimeStamp = source["TimeStamp"].ToString();
+  for (const auto& replace : replacements) {
+    replace();
+  }
+}
+
+std::vector<std::string> MasterTable::TableNames() {
+  std::vector<std::string> names;
+  MasterTable().ForEachTable([&](const auto& table) { names.emplace_back(table.name()); });
+  return names;
+}
+
+Dict MasterTable::getVersionData() const {
+  std::vector<DataTime> times;
+  for (const std::string& name : TableNames()) {
+    const auto held = version.find(name);
+    times.emplace_back(name).updatedAt = held == version.end() ? "NotExistYet" : held->second;
+  }
+  return {{"TimeTableJson", ToJson(times)}};
+}
+
+const MasterUserSkill* MasterTable::GetUserSkill(std::string_view type, int level) const {
+  return MasterUserSkill.Find(
+      [&](const auto& row) { return row.Type == type && row.Level == level; });
+}
+
+const MasterMine* MasterTable::GetMasterMine(int dungeonID, int regenCount) const {
+  const int day = MasterChapter[MasterDungeon[dungeonID].ChapterID].ChapterType;
+  return MasterMine.Find(
+      [&](const auto& row) { return row.DayOfWeek == day && row.RegenCount == regenCount; });
+}
+
+std::vector<EventSceneData> MasterTable::GetEventSceneData(bool intro, int groupID) const {
+  std::vector<EventSceneData> script;
+  std::ranges::copy_if(intro ? TutorialScene : QuestScene, std::back_inserter(script),
+                       [groupID](const auto& row) { return row.GroupID == groupID; });
+  std::ranges::stable_sort(
+      script, {}, [](const auto& row) { return std::pair(row.Timeline, row.OrderInGroup); });
+  return script;
+}
+
+int MasterTable::GetSkillEnchantPrice(int skillLevel, int tier) const {
+  const double ratio = RowEntry(Constants().SkillEnchantPriceRatioByTier, tier,
+                                "ConstValue.SkillEnchantPriceRatioByTier", 0);
+  return CeilToInt(ratio * WrappingMultiply(Util::Fibonacci(skillLevel + 2), 100));
+}
+
+int MasterTable::GetDoubleEnchantGemCnt(int grade) const {
+  return RowEntry(Constants().DoubleEnchantGemCntByGrade, grade,
+                  "ConstValue.DoubleEnchantGemCntByGrade", 0);
+}
+
+const UrlInfo* MasterTable::CurrentCommunityInfo(const std::vector<UrlInfo>& links) {
+  for (const std::string& language : {TextTable::Language(), std::string("Default")}) {
+    const auto link = std::ranges::find(links, language, &UrlInfo::Language);
+    if (link != links.end()) {
+      return &*link;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace orvalen
