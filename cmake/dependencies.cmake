@@ -17,3 +17,7 @@ pkg_check_modules(bullet REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(rsvg REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 set(ORVALEN_HEADER_VERSIONS "${fmt_VERSION} ${glm_VERSION} ${GTest_VERSION}")
+
+# SDL2_mixer passes on the feature macros of its own dependencies, which would contradict the
+# precompiled header.
+set_property(TARGET PkgConfig::sdl PROPERTY INTERFACE_COMPILE_OPTIONS "")

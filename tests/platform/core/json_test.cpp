@@ -1,0 +1,158 @@
+#include <bit>
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "foundations/core/card_attribute.h"
+#include "foundations/core/util.h"
+#include "support/expected_errors.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Gem {
+  int Tier = 1;
+  std::string Name;
+};
+
+struct Owner {
+  int Level = 0;
+};
+
+struct Hoard : Owner {
+  int Worth() const { return Level * 10; }
+
+  CardAttribute Element = CardAttribute::Fire;
+  ServerDateTime Found;
+  std::optional<std::vector<int>> Marks;
+  Cloned<Gem> Best;
+  ClonedList<Gem> Gems;
+  std::shared_ptr<Gem> Lent;
+};
+
+struct Ledger {
+  int64_t Level = 0;
+  std::shared_ptr<Gem> Lent;
+};
+
+REFLECT(Hoard, BASE(Owner), FIELD(Element), FIELD(Found), FIELD(Marks), FIELD(Best), FIELD(Gems),
+        FIELD(Lent), COMPUTED(Worth));
+REFLECT(Owner, FIELD(Level));
+REFLECT(Gem, FIELD(Tier), FIELD(Name));
+REFLECT(Ledger, FIELD(Level), FIELD(Lent));
+
+void Copy(std::string_view json, Hoard& to) {
+  Util::CopySameNameValues(ParseJson(json).AsDict(), to);
+}
+
+TEST(Json, WritesFieldsInOrderAndReadsThemBack) {
+  const auto hoard = FromJson<Hoard>(R"({"Worth":5,"Unknown":[1],"Level":3,"Element":"Earth",
+      "Found":"2017-03-05T21:34:56.789+09:00","Gems":[{"Name":"a\"\n\u0001불"},null]})");
+  const std::string json = ToJson(hoard);
+  EXPECT_EQ(
+      json,
+      R"({"Level":3,"Element":2,"Found":"2017-03-05T12:34:56.7890000Z","Marks":null,)"
+      R"("Best":null,"Gems":[{"Tier":1,"Name":"a\"\n\u0001불"},null],"Lent":null,"Worth":30})");
+  EXPECT_EQ(ToJson(FromJson<Hoard>(json)), json);
+  EXPECT_EQ(FromJson<Hoard>(R"({"Marks":[]})").Marks, std::vector<int>());
+}
+
+TEST(Json, NumbersRoundTripExactly) {
+  std::mt19937_64 bits(1);
+  for (int i = 0; i < 20'000; ++i) {
+    const auto integer = std::bit_cast<int64_t>(bits());
+    const auto real = std::bit_cast<double>(integer);
+    const auto single = std::bit_cast<float>(static_cast<int32_t>(integer));
+    ASSERT_EQ(FromJson<int64_t>(ToJson(integer)), integer);
+    ASSERT_TRUE(!std::isfinite(real) || FromJson<double>(ToJson(real)) == real) << real;
+    ASSERT_TRUE(!std::isfinite(single) || FromJson<float>(ToJson(single)) == single) << single;
+  }
+  EXPECT_EQ(ToJson(ParseJson("[1,1.0,-0.0]")), "[1,1.0,-0.0]");
+  EXPECT_EQ(ToJson(0.1f), "0.1");
+}
+
+TEST(Json, KeepsKeyOrderInLargeObjects) {
+  Dict dict;
+  for (int key = 99; key >= 0; --key) {
+    dict.Set(std::to_string(key), key);
+  }
+  Dict sharing = dict;
+  sharing.Remove("98");
+  sharing.Set("99", -1);
+  EXPECT_TRUE(ToJson(dict).starts_with(R"({"99":-1,"97":97,)"));
+  EXPECT_EQ(ParseJson(ToJson(dict)).AsDict()["5"], Value(5));
+}
+
+TEST(Json, ErrorsSayWhere) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"Gems":[{},{"Tier":"x"}]})", "Gems[1].Tier: expected a number, found text"},
+      {R"({"Element":"earth"})", "Element: \"earth\" is not a CardAttribute"},
+      {R"({"Found":"soon"})", "Found: \"soon\" is not a date"},
+      {R"({"Level":1,})", "malformed JSON at byte 12"},
+      {std::string(100'000, '['), "nested more than 64 deep"},
+  };
+  for (const auto& [json, message] : cases) {
+    EXPECT_THAT(MessageThrownBy([&] { FromJson<Hoard>(json); }), HasSubstr(message));
+  }
+  EXPECT_THROW(ToJson(std::nan("")), Error);
+}
+
+TEST(SameNameCopy, RoundsWhereTheJsonReaderTruncates) {
+  const struct {
+    std::string number;
+    int read;
+    int copied;
+  } cases[] = {{"2.5", 2, 2}, {"3.5", 3, 4}, {"2.9", 2, 3}, {"-1.9", -1, -2}};
+  for (const auto& [number, read, copied] : cases) {
+    EXPECT_EQ(FromJson<int>(number), read);
+    EXPECT_EQ(FromValue<int>(ParseJson(number)), copied);
+  }
+  EXPECT_EQ(FromJson<int>("1e99"), INT32_MAX);
+  EXPECT_EQ(FromJson<int>("4294967301"), 5);
+  EXPECT_THROW(FromValue<int>(ParseJson("4294967301")), Error);
+}
+
+TEST(SameNameCopy, ConvertsSkipsNullsAndReplacesRecords) {
+  Hoard hoard;
+  Copy(
+      R"({"Level":" 7 ","Element":1,"Best":{"Tier":4,"Name":true},"Marks":[1,null,"2"],"Found":"2020-01-01"})",
+      hoard);
+  EXPECT_EQ(hoard.Best->Name, "True");
+  Copy(R"({"Level":null,"Best":{"Name":1.5},"Found":true})", hoard);
+  EXPECT_EQ(hoard.Level, 7);
+  EXPECT_EQ(hoard.Element, CardAttribute::Water);
+  EXPECT_THAT(*hoard.Marks, ElementsAre(1, 2));
+  EXPECT_EQ(ToJson(hoard.Best), R"({"Tier":1,"Name":"1.5"})");
+  EXPECT_EQ(hoard.Found, DateTime());
+}
+
+TEST(SameNameCopy, AFailureLeavesEarlierKeysApplied) {
+  Hoard hoard;
+  EXPECT_THROW(Copy(R"({"Level":2,"Gems":5,"Element":"Wild"})", hoard), Error);
+  EXPECT_EQ(hoard.Level, 2);
+  EXPECT_EQ(hoard.Element, CardAttribute::Fire);
+}
+
+TEST(Copies, ShareOnlyWhatTheyShould) {
+  const auto hoard = FromJson<Hoard>(R"({"Level":4,"Best":{},"Gems":[{}],"Lent":{"Tier":3}})");
+  const Hoard clone = hoard;
+  EXPECT_NE(clone.Best.get(), hoard.Best.get());
+  EXPECT_NE(clone.Gems[0], hoard.Gems[0]);
+  EXPECT_EQ(clone.Lent, hoard.Lent);
+
+  const Hoard deep = Util::DeepCopy(hoard);
+  EXPECT_NE(deep.Lent, hoard.Lent);
+  EXPECT_EQ(ToJson(deep), ToJson(hoard));
+
+  Ledger ledger;
+  Util::CopySameNameValues(hoard, ledger);
+  EXPECT_EQ(ledger.Level, 4);
+  EXPECT_EQ(ledger.Lent, hoard.Lent);
+  EXPECT_FALSE(Util::ObjectToDic(hoard).Contains("Worth"));
+}
+
+}  // namespace
+}  // namespace orvalen
