@@ -34,6 +34,9 @@ if(CCACHE)
     CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
 endif()
 
+# CMake would also name the header's source, by a path that ccache cannot make relative.
+set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include-pch <PCH_FILE>)
+
 # Precompiles a header of third-party includes for other targets to reuse. The result holds the
 # checkout's own path, so ccache is given a checksum of what went into it instead.
 function(orvalen_precompile name header)
