@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvalen {
@@ -22,6 +23,26 @@ struct HandlerKey {
 
   const void* object = nullptr;
   std::array<char, 2 * sizeof(void*)> methodBytes{};
+};
+
+// Ends a subscription when it goes away. It may outlive its event.
+class Subscription {
+ public:
+  Subscription() = default;
+  explicit Subscription(std::function<void()> end) : end_(std::move(end)) {}
+  Subscription(Subscription&& other) noexcept : end_(std::exchange(other.end_, nullptr)) {}
+  Subscription& operator=(Subscription other) noexcept {
+    std::swap(end_, other.end_);
+    return *this;
+  }
+  ~Subscription() {
+    if (end_) {
+      end_();
+    }
+  }
+
+ private:
+  std::function<void()> end_;
 };
 
 // A multicast event. Handlers run in subscription order, and one subscribed twice runs twice. A
@@ -61,6 +82,21 @@ class Event {
     Unsubscribe(HandlerKey(object, method));
   }
 
+  // Subscribes for as long as the result is kept.
+  [[nodiscard]] Subscription Listen(Handler handler) {
+    const auto identity = std::make_shared<char>();
+    const HandlerKey key(identity.get(), 0);
+    Subscribe(key, std::move(handler));
+    if (!life_.token) {
+      life_.token = std::make_shared<char>();
+    }
+    return Subscription([this, key, identity, life = std::weak_ptr(life_.token)] {
+      if (!life.expired()) {
+        Unsubscribe(key);
+      }
+    });
+  }
+
   void Raise(Args... args) const {
     if (const std::shared_ptr<const Entries> snapshot = entries_) {
       for (const Entry& entry : *snapshot) {
@@ -78,9 +114,18 @@ class Event {
     Handler handler;
   };
   using Entries = std::vector<Entry>;
+  // Tells subscriptions whether this very event still exists, so a copy gets none.
+  struct Life {
+    Life() = default;
+    Life(const Life&) {}
+    Life& operator=(const Life&) { return *this; }
+
+    std::shared_ptr<char> token;
+  };
 
   // Replaced on every change, so that a raise in progress keeps its list.
   std::shared_ptr<const Entries> entries_;
+  Life life_;
 };
 
 }  // namespace orvalen

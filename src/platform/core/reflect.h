@@ -45,13 +45,19 @@
 
 namespace orvalen {
 
+// FIELD and BASE keep their types until they are used, so that COMPONENT can take them too.
 template <class Record, auto Member>
-Field FieldEntry(std::string_view name) {
-  using T = std::remove_reference_t<decltype(std::declval<Record&>().*Member)>;
-  return {.name = name, .type = &TypeOf<T>, .locate = [](void* owner) -> void* {
-            return &(static_cast<Record*>(owner)->*Member);
-          }};
-}
+struct FieldEntry {
+  explicit FieldEntry(std::string_view key) : name(key) {}
+  operator Field() const {
+    using T = std::remove_reference_t<decltype(std::declval<Record&>().*Member)>;
+    return {.name = name, .type = &TypeOf<T>, .locate = [](void* owner) -> void* {
+              return &(static_cast<Record*>(owner)->*Member);
+            }};
+  }
+
+  std::string_view name;
+};
 
 template <class Record, auto Method>
 Field ComputedEntry(std::string_view name) {
@@ -62,11 +68,13 @@ Field ComputedEntry(std::string_view name) {
 }
 
 template <class Record, class Parent>
-Field BaseEntry() {
-  return {.base = &typeid(Parent), .upcasts = {[](void* record) -> void* {
-                                     return static_cast<Parent*>(static_cast<Record*>(record));
-                                   }}};
-}
+struct BaseEntry {
+  operator Field() const {
+    return {.base = &typeid(Parent), .upcasts = {[](void* record) -> void* {
+                                       return static_cast<Parent*>(static_cast<Record*>(record));
+                                     }}};
+  }
+};
 
 template <class E>
 std::string EnumName(E member) {
