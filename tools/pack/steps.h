@@ -1,0 +1,21 @@
+#pragma once
+
+namespace orvalen {
+
+class PackContext;
+
+// Runs every packing step, and clears the store of stale files if none of them found a fault.
+void PackAll(PackContext& context);
+
+// Runs every check on a context that has just been packed.
+void CheckAll(PackContext& context);
+
+// The steps.
+void CopyPlainFiles(PackContext& context);
+void CollectTexts(PackContext& context);
+void WriteLocalization(PackContext& context);
+void PackArt(PackContext& context);
+void PackRigs(PackContext& context);
+void WritePictureIndexes(PackContext& context);
+
+}  // namespace orvalen
