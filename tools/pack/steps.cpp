@@ -20,7 +20,9 @@ const std::vector<Step> kSteps = {
     {"art", PackArt},     {"art", WritePictureIndexes},
 };
 
-const std::vector<Step> kChecks = {};
+const std::vector<Step> kChecks = {
+    {"scenes", CheckScenes},
+};
 
 void Run(const std::vector<Step>& steps, PackContext& context) {
   for (const Step& step : steps) {

@@ -18,4 +18,7 @@ void PackArt(PackContext& context);
 void PackRigs(PackContext& context);
 void WritePictureIndexes(PackContext& context);
 
+// The checks.
+void CheckScenes(PackContext& context);
+
 }  // namespace orvalen

@@ -1,0 +1,30 @@
+// Builds every scene and template of an asset store, and prints one line for each that fails. It
+// needs all of the game's components, which the packer does without, so `orvalen-pack --check`
+// runs it as a program of its own.
+#include <fmt/format.h>
+
+#include "platform/scene/scenes.h"
+#include "platform/scene/world.h"
+#include "platform/services/asset_store.h"
+
+int main(int argc, char** argv) {
+  using namespace orvalen;
+  if (argc != 2) {
+    fmt::print(stderr, "Usage: orvalen-check-scenes ASSET-FOLDER\n");
+    return 2;
+  }
+  AssetStore::SetExtraFolders({argv[1]});
+  const World world;
+  int status = 0;
+  for (const char* folder : {"scenes", "templates"}) {
+    for (const std::string& path : AssetStore::List(folder)) {
+      try {
+        CheckSceneFile(path);
+      } catch (const std::exception& error) {
+        fmt::print(stderr, "{}\n", error.what());
+        status = 1;
+      }
+    }
+  }
+  return status;
+}
