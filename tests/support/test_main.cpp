@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   // Tests need no display and no sound card.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // Tests run side by side, so the software renderer must not take every core for each.
+  setenv("LP_NUM_THREADS", "2", 0);
 
   testing::InitGoogleMock(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new orvalen::ClockRestorer);

@@ -1,0 +1,27 @@
+#include "platform/scene/layers.h"
+
+#include "platform/render/drawable.h"
+
+namespace orvalen {
+namespace {
+
+// The layers that the game's cameras choose between, beside "Default" and "UI".
+[[maybe_unused]] const int kLayers[] = {
+    NameLayer(8, "Table"),    // The card table behind the main menu.
+    NameLayer(9, "Kingdom"),  // The town.
+    NameLayer(10, "temp"),    // What stays sharp in front of blurred menus.
+    NameLayer(11, "temp2"),   // What the story's tone filter leaves alone.
+    NameLayer(12, "EffectLayer"), NameLayer(13, "ScouterLayer"), NameLayer(14, "DieCardLayer"),
+    NameLayer(15, "Capture"),    // Card faces that are photographed for the atlas.
+    NameLayer(16, "Invisible"),  // No camera draws it.
+};
+
+// From back to front, with "Default" at 0.
+[[maybe_unused]] const bool kSortingLayers[] = {
+    SortingLayer::Declare("Back", -1),  SortingLayer::Declare("Card", 1),
+    SortingLayer::Declare("Effect", 2), SortingLayer::Declare("Gacha", 3),
+    SortingLayer::Declare("Top", 4),
+};
+
+}  // namespace
+}  // namespace orvalen

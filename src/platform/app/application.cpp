@@ -1,0 +1,26 @@
+#include "platform/app/application.h"
+
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+
+namespace orvalen {
+namespace {
+
+class ServiceTurns : public WorldSystem {
+ public:
+  Services* services = nullptr;
+
+  void BeginFrame() override { services->BeginFrame(); }
+  void EndFrame() override { services->EndFrame(); }
+};
+
+}  // namespace
+
+Application::Application(const ServiceOptions& options) : services_(options) {
+  Screen::SetRenderScale(1);
+  // Systems take their turns in the order they were first used: replies, then input, then the rest.
+  world_.System<ServiceTurns>().services = &services_;
+  Input::CurrentPointer();
+}
+
+}  // namespace orvalen

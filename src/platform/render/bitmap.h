@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/math.h"
+
+namespace orvalen {
+
+// One pixel, with its colour already multiplied by its alpha.
+struct Pixel {
+  uint8_t r = 0;
+  uint8_t g = 0;
+  uint8_t b = 0;
+  uint8_t a = 0;
+
+  static Pixel From(Color color);
+  bool operator==(const Pixel&) const = default;
+};
+
+// A picture in memory. Like texture coordinates, its rows are counted from the bottom.
+class Bitmap {
+ public:
+  // The longest side that a picture may have. Some pictures arrive from the network.
+  static constexpr int kMaxSide = 4096;
+
+  Bitmap() = default;
+  Bitmap(int width, int height, Pixel fill = {});
+
+  // Reads a PNG or JPEG file's bytes, and throws when they are neither.
+  static Bitmap Decode(std::string_view bytes);
+  // The size that the head of a PNG or JPEG file states. Throws as Decode does.
+  static glm::ivec2 Measure(std::string_view bytes);
+  // Writes an opaque PNG file.
+  void SavePng(const std::string& path) const;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return pixels_.empty(); }
+  Pixel& At(int x, int y);
+  Pixel At(int x, int y) const;
+  Pixel* Data() { return pixels_.data(); }
+  const Pixel* Data() const { return pixels_.data(); }
+
+ private:
+  size_t IndexOf(int x, int y) const;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Pixel> pixels_;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/render/draw_list.h"
+#include "platform/scene/world.h"
+
+namespace orvalen {
+
+class Camera;
+
+namespace gl {
+class Surface;
+}
+
+// Puts the pictures of the world's cameras together. Nothing reaches the graphics device until one
+// of these is called, so a world that nobody looks at runs without one.
+class Compositor : public WorldSystem {
+ public:
+  static Compositor& Get() { return World::Current().System<Compositor>(); }
+
+  Compositor();
+  ~Compositor() override;
+
+  Color backdrop = Color::Black();  // Behind every camera.
+  Color bars = Color::Black();      // Beside the screen in a wide window.
+
+  // Draws every live camera, and returns the number of draw calls that took.
+  int DrawFrame();
+  void DrawCamera(Camera& camera, gl::Surface& target);
+  // Copies the last frame into the window's buffer.
+  void ShowInWindow();
+  // Draws a frame and returns it as the window would show it.
+  Bitmap Capture();
+
+ private:
+  std::unique_ptr<gl::Surface> screen_;
+  DrawList list_;
+};
+
+}  // namespace orvalen

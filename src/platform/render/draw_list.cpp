@@ -1,0 +1,252 @@
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "platform/render/texture.h"
+
+namespace orvalen {
+namespace {
+
+// How many batches back a shape may look for one to join.
+constexpr size_t kBatchLookBack = 12;
+// A batch's footprint is kept as at most this many rectangles.
+constexpr size_t kMaxFootprints = 48;
+constexpr int kOutlineCopies = 8;
+
+const Vec4 kWholeScreen = {-1, -1, 1, 1};
+
+// A convex shape. Every cut can add a corner; this is room for many nested clip regions.
+struct Polygon {
+  std::array<Vertex, 24> corners;
+  size_t count = 0;
+
+  void Add(const Vertex& corner) {
+    if (count < corners.size()) {
+      corners[count++] = corner;
+    }
+  }
+};
+
+float Side(const Vec4& plane, const Vertex& vertex) {
+  return glm::dot(plane, Vec4(vertex.position, 1));
+}
+
+Vertex Mix(const Vertex& from, const Vertex& to, float share) {
+  return {glm::mix(from.position, to.position, share), glm::mix(from.uv, to.uv, share),
+          Lerp(from.color, to.color, share)};
+}
+
+// Keeps the part of the polygon on the positive side of the plane.
+void Cut(Polygon& polygon, const Vec4& plane) {
+  const std::span<const Vertex> corners(polygon.corners.data(), polygon.count);
+  if (std::ranges::all_of(corners,
+                          [&](const Vertex& corner) { return Side(plane, corner) >= 0; })) {
+    return;
+  }
+  Polygon kept;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const Vertex& from = corners[i];
+    const Vertex& to = corners[(i + 1) % corners.size()];
+    const float fromSide = Side(plane, from);
+    const float toSide = Side(plane, to);
+    if (fromSide >= 0) {
+      kept.Add(from);
+    }
+    if ((fromSide >= 0) != (toSide >= 0)) {
+      kept.Add(Mix(from, to, fromSide / (fromSide - toSide)));
+    }
+  }
+  polygon = kept;
+}
+
+// The edges of every clip region, as planes in the space of the shapes.
+void CollectClipPlanes(const ClipRegion* region, const Mat4& localToWorld,
+                       std::vector<Vec4>& planes) {
+  planes.clear();
+  for (; region != nullptr; region = region->outer) {
+    const Mat4 rows = glm::transpose(region->worldToLocal * localToWorld);
+    const Rect& area = region->area;
+    planes.push_back(rows[0] - area.x * rows[3]);
+    planes.push_back((area.x + area.width) * rows[3] - rows[0]);
+    planes.push_back(rows[1] - area.y * rows[3]);
+    planes.push_back((area.y + area.height) * rows[3] - rows[1]);
+  }
+}
+
+// Positive when the corners run counter-clockwise on the screen.
+float Winding(const Mat4& localToScreen, std::span<const Vertex> corners) {
+  glm::mat3 projected;
+  for (int i = 0; i < 3; ++i) {
+    const Vec4 position = localToScreen * Vec4(corners[static_cast<size_t>(i)].position, 1);
+    projected[i] = {position.x, position.y, position.w};
+  }
+  return glm::determinant(projected);
+}
+
+Vec4 Union(const Vec4& a, const Vec4& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
+bool Overlap(const Vec4& a, const Vec4& b) {
+  return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+}
+
+Vec4 FootprintOf(std::span<const DrawList::DeviceVertex> vertices) {
+  constexpr float kFar = std::numeric_limits<float>::max();
+  Vec4 footprint = {kFar, kFar, -kFar, -kFar};
+  for (const DrawList::DeviceVertex& vertex : vertices) {
+    if (vertex.position.w <= 0) {
+      return kWholeScreen;
+    }
+    const Vec2 point = Vec2(vertex.position) / vertex.position.w;
+    footprint = Union(footprint, {point, point});
+  }
+  return footprint;
+}
+
+Shader ShaderFor(const Brush& brush) {
+  switch (brush.material) {
+    case Material::Grey:
+      return Shader::Grey;
+    case Material::Silhouette:
+    case Material::Outline:
+      return Shader::Silhouette;
+    case Material::Tint:
+    case Material::Additive:
+      break;
+  }
+  return brush.solid ? Shader::Solid : Shader::Tint;
+}
+
+}  // namespace
+
+bool ClipRegion::Contains(Vec3 worldPoint) const {
+  const Vec2 point = Vec2(worldToLocal * Vec4(worldPoint, 1));
+  return area.Contains(point) && (outer == nullptr || outer->Contains(worldPoint));
+}
+
+Quad MakeQuad(const Rect& area, const Rect& uv, Color color) {
+  const auto corner = [&](float right, float up) {
+    return Vertex{{area.x + right * area.width, area.y + up * area.height, 0},
+                  {uv.x + right * uv.width, uv.y + up * uv.height},
+                  color};
+  };
+  return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
+}
+
+void DrawList::Begin(const Mat4& worldToScreen) {
+  worldToScreen_ = worldToScreen;
+  batchCount_ = 0;
+}
+
+void DrawList::AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads) {
+  Add(brush, localToWorld, quads);
+}
+
+void DrawList::AddQuad(const Brush& brush, const Mat4& localToWorld, const Quad& quad) {
+  AddQuads(brush, localToWorld, {&quad, 1});
+}
+
+void DrawList::AddTriangles(const Brush& brush, const Mat4& localToWorld,
+                            std::span<const Triangle> triangles) {
+  Add(brush, localToWorld, triangles);
+}
+
+template <typename Shape>
+void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes) {
+  projected_.clear();
+  const int copies = brush.material == Material::Outline ? kOutlineCopies : 1;
+  for (int copy = 0; copy < copies; ++copy) {
+    Mat4 placement = localToWorld;
+    if (brush.material == Material::Outline) {
+      const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(copy) / kOutlineCopies;
+      placement[3] +=
+          (placement[0] * std::cos(angle) + placement[1] * std::sin(angle)) * brush.outlineWidth;
+    }
+    const Mat4 localToScreen = worldToScreen_ * placement;
+    // A mirrored object runs the other way round, but its front is still its front.
+    const float front = brush.oneSided && glm::determinant(glm::mat3(placement)) < 0 ? -1 : 1;
+    CollectClipPlanes(brush.clip, placement, clipPlanes_);
+    for (const Shape& shape : shapes) {
+      if (!brush.oneSided || Winding(localToScreen, shape) * front > 0) {
+        Project(shape, localToScreen, brush.material == Material::Additive);
+      }
+    }
+  }
+
+  const Vec4 footprint = FootprintOf(projected_);
+  if (Overlap(footprint, kWholeScreen)) {
+    Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
+    Batch& batch = BatchFor(texture, ShaderFor(brush), footprint);
+    batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
+    if (batch.footprints.size() < kMaxFootprints) {
+      batch.footprints.push_back(footprint);
+    } else {
+      batch.footprints.back() = Union(batch.footprints.back(), footprint);
+    }
+  }
+}
+
+void DrawList::Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive) {
+  if (std::ranges::all_of(corners, [](const Vertex& corner) { return corner.color.a <= 0; })) {
+    return;
+  }
+  const auto addFan = [&](std::span<const Vertex> fan) {
+    const size_t first = projected_.size();
+    for (size_t i = 0; i < fan.size(); ++i) {
+      if (i >= 3) {
+        const DeviceVertex previous = projected_.back();
+        projected_.push_back(projected_[first]);
+        projected_.push_back(previous);
+      }
+      Pixel color = Pixel::From(fan[i].color);
+      if (additive) {
+        color.a = 0;
+      }
+      projected_.push_back({localToScreen * Vec4(fan[i].position, 1), fan[i].uv, color});
+    }
+  };
+  if (clipPlanes_.empty()) {
+    addFan(corners);
+    return;
+  }
+  Polygon polygon;
+  for (const Vertex& corner : corners) {
+    polygon.Add(corner);
+  }
+  for (const Vec4& plane : clipPlanes_) {
+    Cut(polygon, plane);
+  }
+  if (polygon.count >= 3) {
+    addFan({polygon.corners.data(), polygon.count});
+  }
+}
+
+// A shape may join an earlier batch as long as nothing drawn since then lies under it. That is what
+// lets a row of cards, each a sandwich of frame, figure and text, share a handful of calls.
+DrawList::Batch& DrawList::BatchFor(Texture* texture, Shader shader, const Vec4& footprint) {
+  for (size_t back = 1; back <= std::min(batchCount_, kBatchLookBack); ++back) {
+    Batch& batch = batches_[batchCount_ - back];
+    if (batch.texture == texture && batch.shader == shader) {
+      return batch;
+    }
+    if (std::ranges::any_of(batch.footprints,
+                            [&](const Vec4& other) { return Overlap(footprint, other); })) {
+      break;
+    }
+  }
+  if (batchCount_ == batches_.size()) {
+    batches_.emplace_back();
+  }
+  Batch& batch = batches_[batchCount_++];
+  batch.texture = texture;
+  batch.shader = shader;
+  batch.vertices.clear();
+  batch.footprints.clear();
+  return batch;
+}
+
+}  // namespace orvalen

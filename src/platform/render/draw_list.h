@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/core/math.h"
+#include "platform/render/bitmap.h"
+
+namespace orvalen {
+
+class Texture;
+
+// How a picture and its colour are put on the screen.
+enum class Material {
+  Tint,        // The picture multiplied by the colour.
+  Additive,    // The same, added to what lies behind: light, fire, glows.
+  Grey,        // The picture without its hues, multiplied by the colour.
+  Silhouette,  // The picture's shape, filled with the colour.
+  Outline,     // The silhouette, grown on all sides. It belongs behind the picture itself.
+};
+
+// Only what lies inside `area` shows. The area is a rectangle in the x-y plane of any object, so it
+// may be turned or tilted.
+struct ClipRegion {
+  Rect area;
+  Mat4 worldToLocal = Mat4(1);
+  const ClipRegion* outer = nullptr;  // A region that clips as well.
+
+  bool Contains(Vec3 worldPoint) const;
+};
+
+// Everything that the shapes of one submission have in common.
+struct Brush {
+  Texture* texture = nullptr;  // None draws plain colour. It has to outlive the frame.
+  Material material = Material::Tint;
+  float outlineWidth = 3;  // In local units, for Material::Outline.
+  bool oneSided = false;   // Hidden when seen from behind, that is from local +z.
+  bool solid = false;      // Hides what lies behind it in space, whatever the drawing order.
+  const ClipRegion* clip = nullptr;
+};
+
+struct Vertex {
+  Vec3 position = {0, 0, 0};
+  Vec2 uv = {0, 0};
+  Color color = {1, 1, 1, 1};
+};
+
+// Corners in the order lower left, lower right, upper right, upper left.
+using Quad = std::array<Vertex, 4>;
+// Counter-clockwise as seen from the front.
+using Triangle = std::array<Vertex, 3>;
+
+Quad MakeQuad(const Rect& area, const Rect& uv, Color color);
+
+// The device's programs. The last two filter whole pictures.
+enum class Shader { Tint, Grey, Silhouette, Solid, Blur, Tone };
+
+// Collects what one camera sees, back to front, and packs it into as few draw calls as it can.
+// Shapes are clipped and projected here, so that neither costs a change of state on the device.
+class DrawList {
+ public:
+  struct DeviceVertex {
+    Vec4 position;
+    Vec2 uv;
+    Pixel color;
+  };
+
+  // Triangles that go to the device in one call.
+  struct Batch {
+    Texture* texture = nullptr;
+    Shader shader = Shader::Tint;
+    std::vector<DeviceVertex> vertices;
+    std::vector<Vec4> footprints;  // Screen rectangles: left, bottom, right, top.
+  };
+
+  // Empties the list for another camera. Its memory is kept.
+  void Begin(const Mat4& worldToScreen);
+
+  // Adds shapes given in the space that `localToWorld` maps.
+  void AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);
+  void AddQuad(const Brush& brush, const Mat4& localToWorld, const Quad& quad);
+  void AddTriangles(const Brush& brush, const Mat4& localToWorld,
+                    std::span<const Triangle> triangles);
+
+  std::span<const Batch> Batches() const { return {batches_.data(), batchCount_}; }
+
+ private:
+  template <typename Shape>
+  void Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes);
+  void Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive);
+  Batch& BatchFor(Texture* texture, Shader shader, const Vec4& footprint);
+
+  Mat4 worldToScreen_ = Mat4(1);
+  std::vector<Batch> batches_;
+  size_t batchCount_ = 0;
+  std::vector<DeviceVertex> projected_;
+  std::vector<Vec4> clipPlanes_;
+};
+
+}  // namespace orvalen

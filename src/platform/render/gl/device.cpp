@@ -1,0 +1,252 @@
+#include "platform/render/gl/device.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "platform/core/error.h"
+#include "platform/render/gl/shaders.h"
+#include "platform/render/gl/surface.h"
+
+namespace orvalen::gl {
+namespace {
+
+using DeviceVertex = DrawList::DeviceVertex;
+
+Device* openDevice = nullptr;
+
+GLuint Compile(GLenum kind, std::initializer_list<const char*> sources) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.begin(), nullptr);
+  glCompileShader(shader);
+  GLint compiled = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  if (compiled != GL_TRUE) {
+    std::array<char, 1024> reason = {};
+    glGetShaderInfoLog(shader, reason.size(), nullptr, reason.data());
+    throw Error("the graphics driver refused a shader: {}", reason.data());
+  }
+  return shader;
+}
+
+GLuint Link(const char* fragmentSource) {
+  const GLuint program = glCreateProgram();
+  for (const GLuint shader : {Compile(GL_VERTEX_SHADER, {shaders::kVertex}),
+                              Compile(GL_FRAGMENT_SHADER, {shaders::kPrelude, fragmentSource})}) {
+    glAttachShader(program, shader);
+    glDeleteShader(shader);
+  }
+  glLinkProgram(program);
+  GLint linked = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (linked != GL_TRUE) {
+    throw Error("the graphics driver could not link a shader");
+  }
+  return program;
+}
+
+void DescribeAttribute(GLuint index, GLint size, GLenum type, size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, size, type, type == GL_UNSIGNED_BYTE, sizeof(DeviceVertex),
+                        reinterpret_cast<const void*>(offset));
+}
+
+// Left, bottom, width and height in whole pixels.
+glm::ivec4 Snap(const Rect& area) {
+  return glm::ivec4(glm::round(Vec4(area.x, area.y, area.width, area.height)));
+}
+
+void SetViewport(const Rect& area) {
+  const glm::ivec4 pixels = Snap(area);
+  glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
+}
+
+void ClearTo(Color color) {
+  glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+constexpr Pixel kWhite = {255, 255, 255, 255};
+
+// One triangle that covers the viewport.
+const DeviceVertex kCover[] = {
+    {{-1, -1, 0, 1}, {0, 0}, kWhite},
+    {{3, -1, 0, 1}, {2, 0}, kWhite},
+    {{-1, 3, 0, 1}, {0, 2}, kWhite},
+};
+
+std::shared_ptr<Device> OpenOffScreen() {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw Error("cannot draw off screen: {}", SDL_GetError());
+  }
+  Device::PrepareWindow();
+  SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (window == nullptr) {
+    throw Error("cannot draw off screen: {}", SDL_GetError());
+  }
+  return Device::Open(window);
+}
+
+}  // namespace
+
+void Device::PrepareWindow() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
+std::shared_ptr<Device> Device::Open(SDL_Window* window) {
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (context == nullptr) {
+    throw Error("OpenGL ES 3 is not available: {}", SDL_GetError());
+  }
+  return std::shared_ptr<Device>(new Device(context));
+}
+
+Device& Device::Get() {
+  if (openDevice == nullptr) {
+    // Opening it and compiling its shaders is slow, so it serves every world of the process. It is
+    // never closed, because the driver may be gone by the time that statics are destroyed.
+    static const auto& offScreen = *new std::shared_ptr<Device>(OpenOffScreen());
+    return *offScreen;
+  }
+  return *openDevice;
+}
+
+Device::Device(void* context) : context_(context) {
+  openDevice = this;
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  DescribeAttribute(0, 4, GL_FLOAT, offsetof(DeviceVertex, position));
+  DescribeAttribute(1, 2, GL_FLOAT, offsetof(DeviceVertex, uv));
+  DescribeAttribute(2, 4, GL_UNSIGNED_BYTE, offsetof(DeviceVertex, color));
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_DITHER);
+}
+
+Device::~Device() {
+  openDevice = nullptr;
+  SDL_GL_DeleteContext(context_);
+}
+
+void Device::Use(Shader shader, Vec4 parameters) {
+  static constexpr std::array kSources = {shaders::kTint,  shaders::kGrey, shaders::kSilhouette,
+                                          shaders::kSolid, shaders::kBlur, shaders::kTone};
+  const auto index = static_cast<size_t>(shader);
+  if (programs_[index] == 0) {
+    programs_[index] = Link(kSources[index]);
+  }
+  glUseProgram(programs_[index]);
+  if (shader == Shader::Blur || shader == Shader::Tone) {
+    glUniform4fv(glGetUniformLocation(programs_[index], "parameters"), 1, &parameters.x);
+  }
+}
+
+void Device::DrawTriangles(std::span<const DeviceVertex> vertices) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+               GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  ++drawCalls_;
+}
+
+void Device::Clear(Surface& target, const Rect& area, Color color) {
+  target.BindAsTarget();
+  const glm::ivec4 pixels = Snap(area);
+  glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+  glEnable(GL_SCISSOR_TEST);
+  ClearTo(color);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
+  target.BindAsTarget();
+  SetViewport(viewport);
+  glEnable(GL_BLEND);
+  bool hasDepth = false;
+  for (const DrawList::Batch& batch : list.Batches()) {
+    const bool solid = batch.shader == Shader::Solid;
+    if (solid && !std::exchange(hasDepth, true)) {
+      target.ClearDepth();
+      glEnable(GL_DEPTH_TEST);
+    }
+    glDepthMask(solid);
+    batch.texture->OnDevice().BindAsSource();
+    Use(batch.shader);
+    DrawTriangles(batch.vertices);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+void Device::Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters) {
+  target.BindAsTarget();
+  source.BindAsSource();
+  Use(shader, parameters);
+  DrawTriangles(kCover);
+}
+
+Surface& Device::Scratch(size_t index, int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  std::unique_ptr<Surface>& surface = scratch_[index];
+  if (!surface || surface->Width() != width || surface->Height() != height) {
+    surface = std::make_unique<Surface>(width, height);
+  }
+  return *surface;
+}
+
+void Device::Blur(Surface& target, float radius) {
+  // The work is done at a quarter of the size, reached in two halvings so that no pixel is missed.
+  Surface& half = Scratch(0, target.Width() / 2, target.Height() / 2);
+  Surface& quarter = Scratch(1, target.Width() / 4, target.Height() / 4);
+  Surface& across = Scratch(2, quarter.Width(), quarter.Height());
+  const Vec2 step = radius / 4 / Vec2(target.Width(), target.Height());
+  Filter(target, half, Shader::Tint);
+  Filter(half, quarter, Shader::Tint);
+  Filter(quarter, across, Shader::Blur, {step.x, 0, 0, 0});
+  Filter(across, quarter, Shader::Blur, {0, step.y, 0, 0});
+  Filter(quarter, target, Shader::Tint);
+}
+
+void Device::Tone(Surface& target, Color added, float ratio) {
+  Surface& copy = Scratch(3, target.Width(), target.Height());
+  copy.CopyFrom(target, 0, 0);
+  Filter(copy, target, Shader::Tone, {added.r, added.g, added.b, ratio});
+}
+
+void Device::Show(Surface& source, Surface* target, const Rect& area, Color surround) {
+  if (target != nullptr) {
+    target->BindAsTarget();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  ClearTo(surround);
+  source.BindForReading();
+  const glm::ivec4 to = Snap(area);
+  const bool sameSize = to.z == source.Width() && to.w == source.Height();
+  glBlitFramebuffer(0, 0, source.Width(), source.Height(), to.x, to.y, to.x + to.z, to.y + to.w,
+                    GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+}
+
+void Device::Finish() {
+  glFinish();
+}
+
+int Device::TakeDrawCalls() {
+  return std::exchange(drawCalls_, 0);
+}
+
+}  // namespace orvalen::gl

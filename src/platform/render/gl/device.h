@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/core/color.h"
+#include "platform/core/math.h"
+#include "platform/render/draw_list.h"
+
+struct SDL_Window;
+
+namespace orvalen::gl {
+
+class Surface;
+
+// The OpenGL ES 3 context, and everything that the game does with it. There is one at a time.
+class Device : public std::enable_shared_from_this<Device> {
+ public:
+  // Says what kind of context is wanted. Call it before making the window.
+  static void PrepareWindow();
+  // Throws when the window cannot have a context.
+  static std::shared_ptr<Device> Open(SDL_Window* window);
+  // The open device. Without a window, one that draws off screen is made on first use.
+  static Device& Get();
+
+  ~Device();
+
+  // Areas are in the pixels of the surface or window.
+  void Clear(Surface& target, const Rect& area, Color color);
+  void Draw(Surface& target, const Rect& viewport, const DrawList& list);
+  // Softens what has been drawn so far, over about `radius` pixels.
+  void Blur(Surface& target, float radius);
+  // Blends what has been drawn so far towards its grey plus `added`.
+  void Tone(Surface& target, Color added, float ratio);
+  // Stretches `source` over an area of `target`, or of the window when there is no target, and
+  // fills the rest with `surround`.
+  void Show(Surface& source, Surface* target, const Rect& area, Color surround);
+  // Waits until everything asked for has been drawn.
+  void Finish();
+
+  // The number of draw calls since the last time this was asked.
+  int TakeDrawCalls();
+
+ private:
+  explicit Device(void* context);
+  void Use(Shader shader, Vec4 parameters = Vec4(0));
+  void DrawTriangles(std::span<const DrawList::DeviceVertex> vertices);
+  void Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters = Vec4(0));
+  Surface& Scratch(size_t index, int width, int height);
+
+  void* context_;
+  unsigned vertexArray_ = 0;
+  unsigned vertexBuffer_ = 0;
+  std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
+  std::array<std::unique_ptr<Surface>, 4> scratch_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace orvalen::gl

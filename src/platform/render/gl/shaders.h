@@ -1,0 +1,67 @@
+#pragma once
+
+// Colours are premultiplied throughout. A vertex colour with no alpha therefore adds light, which
+// lets glows share a draw call with ordinary sprites.
+namespace orvalen::gl::shaders {
+
+inline constexpr const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColor;
+out vec2 uv;
+out vec4 color;
+void main() {
+  gl_Position = inPosition;
+  uv = inUv;
+  color = inColor;
+})";
+
+// Comes before each fragment shader. The bias in Sample picks the larger of the two nearest
+// reductions of a picture, so that art is never enlarged from a copy that is too small.
+inline constexpr const char* kPrelude = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D picture;
+uniform vec4 parameters;
+in vec2 uv;
+in vec4 color;
+out vec4 result;
+vec4 Sample() { return texture(picture, uv, -0.45); }
+vec3 Grey(vec3 rgb) { return vec3(dot(rgb, vec3(0.299, 0.587, 0.114))); }
+)";
+
+inline constexpr const char* kTint = "void main() { result = Sample() * color; }";
+
+inline constexpr const char* kGrey = R"(
+void main() {
+  vec4 texel = Sample();
+  result = vec4(Grey(texel.rgb), texel.a) * color;
+})";
+
+inline constexpr const char* kSilhouette = "void main() { result = Sample().a * color; }";
+
+// The clear corners of a solid shape must not hide what is behind them.
+inline constexpr const char* kSolid = R"(
+void main() {
+  vec4 texel = Sample();
+  if (texel.a < 0.3) discard;
+  result = texel * color;
+})";
+
+// One direction of a nine-pixel Gaussian, in five filtered samples. parameters.xy is one step.
+inline constexpr const char* kBlur = R"(
+vec4 Pair(float steps) {
+  vec2 offset = parameters.xy * steps;
+  return texture(picture, uv + offset) + texture(picture, uv - offset);
+}
+void main() {
+  result = texture(picture, uv) * 0.2270 + Pair(1.3846) * 0.3162 + Pair(3.2308) * 0.0703;
+})";
+
+// parameters.rgb is the added colour, and parameters.a how much of the effect shows.
+inline constexpr const char* kTone = R"(
+void main() {
+  vec4 texel = texture(picture, uv);
+  result = vec4(mix(texel.rgb, Grey(texel.rgb) + parameters.rgb * texel.a, parameters.a), texel.a);
+})";
+
+}  // namespace orvalen::gl::shaders

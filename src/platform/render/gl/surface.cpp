@@ -1,0 +1,124 @@
+#include "platform/render/gl/surface.h"
+
+#include <GLES3/gl3.h>
+
+#include "platform/render/gl/device.h"
+
+namespace orvalen::gl {
+namespace {
+
+// Atlases leave room between their sprites for two halvings and no more.
+constexpr int kReductions = 2;
+
+}  // namespace
+
+Surface::Surface(int width, int height) : Surface(Bitmap(width, height), false) {}
+
+Surface::Surface(const Bitmap& pixels, bool reduced)
+    : device_(Device::Get().weak_from_this()),
+      width_(pixels.Width()),
+      height_(pixels.Height()),
+      reduced_(reduced) {
+  glGenTextures(1, &texture_);
+  BindAsSource();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.Data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, reduced_ ? kReductions : 0);
+  Reduce();
+  ApplyFilter();
+}
+
+Surface::~Surface() {
+  if (!device_.expired()) {
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &depthBuffer_);
+    glDeleteTextures(1, &texture_);
+  }
+}
+
+void Surface::SetFilter(TextureFilter filter) {
+  if (filter != filter_) {
+    filter_ = filter;
+    BindAsSource();
+    ApplyFilter();
+  }
+}
+
+void Surface::ApplyFilter() {
+  GLint magnify = filter_ == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+  GLint minify = magnify;
+  if (reduced_) {
+    // Picking single pixels out of art that is finer than the screen would only make it ragged.
+    magnify = GL_LINEAR;
+    minify =
+        filter_ == TextureFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+}
+
+void Surface::Reduce() {
+  if (reduced_) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+}
+
+void Surface::Write(const Bitmap& patch, int x, int y) {
+  BindAsSource();
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                  patch.Data());
+  Reduce();
+}
+
+void Surface::CopyFrom(Surface& source, int x, int y) {
+  source.BindForReading();
+  BindAsSource();
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 0, 0, source.width_, source.height_);
+  Reduce();
+}
+
+Bitmap Surface::Read() {
+  Bitmap pixels(width_, height_);
+  BindForReading();
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
+  return pixels;
+}
+
+void Surface::BindAsSource() {
+  glBindTexture(GL_TEXTURE_2D, texture_);
+}
+
+void Surface::BindForReading() {
+  BindFramebuffer(GL_READ_FRAMEBUFFER);
+}
+
+void Surface::BindFramebuffer(unsigned role) {
+  const bool isNew = framebuffer_ == 0;
+  if (isNew) {
+    glGenFramebuffers(1, &framebuffer_);
+  }
+  glBindFramebuffer(role, framebuffer_);
+  if (isNew) {
+    glFramebufferTexture2D(role, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  }
+}
+
+void Surface::BindAsTarget() {
+  BindFramebuffer(GL_FRAMEBUFFER);
+  glViewport(0, 0, width_, height_);
+}
+
+void Surface::ClearDepth() {
+  if (depthBuffer_ == 0) {
+    glGenRenderbuffers(1, &depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  }
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+}  // namespace orvalen::gl

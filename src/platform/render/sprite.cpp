@@ -1,0 +1,93 @@
+#include "platform/render/sprite.h"
+
+#include <map>
+
+#include "platform/core/error.h"
+#include "platform/core/json.h"
+#include "platform/scene/world.h"
+#include "platform/services/asset_store.h"
+
+namespace orvalen {
+namespace {
+
+// Every sprite of every atlas. The pages are not decoded until something on them is drawn.
+class SpriteIndex {
+ public:
+  SpriteIndex() {
+    const Value names = ParseJson(AssetStore::TryRead("atlases.json").value_or("[]"));
+    for (const Value& name : names.AsList()) {
+      const std::string file = "Atlas/" + name.AsText() + ".json";
+      try {
+        AddAtlas(ParseJson(AssetStore::Read(file)).AsDict());
+      } catch (const Error& error) {
+        throw Error("{}: {}", file, error.what());
+      }
+    }
+  }
+
+  SpritePtr Find(std::string_view name) const {
+    const auto found = sprites_.find(name);
+    return found == sprites_.end() ? nullptr : found->second;
+  }
+
+ private:
+  void AddAtlas(const Dict& atlas) {
+    std::vector<TexturePtr> pages;
+    for (const Value& page : atlas.At("pages").AsList()) {
+      pages.push_back(Texture::Load(Path(page.AsText()).replace_extension().generic_string()));
+    }
+    for (const auto& [name, entry] : atlas.At("sprites").AsDict()) {
+      const Dict& fields = entry.AsDict();
+      Sprite sprite;
+      sprite.name = name;
+      sprite.texture = pages.at(static_cast<size_t>(fields["page"].ToInt()));
+      // The file counts rows from the top.
+      const glm::ivec4 rect(FromValue<Vec4>(fields.At("rect")));
+      sprite.uv =
+          sprite.texture->UvOf(rect.x, sprite.texture->Height() - rect.y - rect.w, rect.z, rect.w);
+      sprite.size = FromValue<Vec2>(fields.At("size"));
+      if (const Value* pivot = fields.Find("pivot")) {
+        sprite.pivot = FromValue<Vec2>(*pivot);
+      }
+      if (const Value* border = fields.Find("border")) {
+        const Vec4 edges = FromValue<Vec4>(*border);
+        sprite.border = {.left = edges.x, .bottom = edges.w, .right = edges.z, .top = edges.y};
+      }
+      sprites_.emplace(name, std::make_shared<const Sprite>(std::move(sprite)));
+    }
+  }
+
+  std::map<std::string, SpritePtr, std::less<>> sprites_;
+};
+
+WorldLocal<SpriteIndex> spriteIndex;
+
+}  // namespace
+
+SpritePtr Sprite::Find(std::string_view name) {
+  return spriteIndex->Find(name);
+}
+
+SpritePtr Sprite::Load(std::string_view name) {
+  SpritePtr sprite = Find(name);
+  if (!sprite) {
+    sprite = Whole(Texture::Find(name));
+  }
+  if (!sprite) {
+    throw Error("there is no sprite \"{}\"", name);
+  }
+  return sprite;
+}
+
+SpritePtr Sprite::Whole(TexturePtr texture) {
+  if (!texture) {
+    return nullptr;
+  }
+  Sprite sprite;
+  sprite.name = texture->Name();
+  sprite.size = texture->Size();
+  sprite.texture = std::move(texture);
+  return std::make_shared<const Sprite>(std::move(sprite));
+}
+
+}  // namespace orvalen

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/math.h"
+#include "platform/render/texture.h"
+
+namespace orvalen {
+
+// The widths, in units, of the edges of a nine-sliced sprite that do not stretch.
+struct SpriteBorder {
+  float left = 0;
+  float bottom = 0;
+  float right = 0;
+  float top = 0;
+};
+
+struct Sprite;
+using SpritePtr = std::shared_ptr<const Sprite>;
+
+// A named part of a texture, usually of an atlas. Names are unique across all atlases.
+struct Sprite {
+  std::string name;
+  TexturePtr texture;
+  Rect uv = {0, 0, 1, 1};
+  Vec2 size = {0, 0};         // In canvas units.
+  Vec2 pivot = {0.5f, 0.5f};  // As a share of the size, from the lower left.
+  SpriteBorder border;
+
+  // The packed sprite of that name, or none.
+  static SpritePtr Find(std::string_view name);
+  // That sprite, or else the whole texture of that path. It is an error when there is neither.
+  // This is what scene files use.
+  static SpritePtr Load(std::string_view name);
+  // All of a texture, at its own size and with the pivot in the middle. None for no texture.
+  static SpritePtr Whole(TexturePtr texture);
+};
+
+}  // namespace orvalen

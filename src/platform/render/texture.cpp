@@ -1,0 +1,149 @@
+#include "platform/render/texture.h"
+
+#include <fstream>
+#include <map>
+
+#include "platform/core/error.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/render/gl/surface.h"
+#include "platform/scene/world.h"
+#include "platform/services/asset_store.h"
+
+namespace orvalen {
+namespace {
+
+// A PNG file states its size within this many bytes.
+constexpr size_t kPngHeadLength = 24;
+
+struct PackedTextures {
+  Dict sizes = ParseJson(AssetStore::TryRead("textures.json").value_or("{}")).AsDict();
+  std::map<std::string, std::weak_ptr<Texture>, std::less<>> loaded;
+};
+
+WorldLocal<PackedTextures> packed;
+
+std::string ReadHead(const Path& file) {
+  std::string head(kPngHeadLength, '\0');
+  std::ifstream(file, std::ios::binary).read(head.data(), kPngHeadLength);
+  return head;
+}
+
+}  // namespace
+
+Texture::Texture(std::string name, int width, int height)
+    : name_(std::move(name)), width_(width), height_(height), size_(width, height) {
+  if (width < 1 || height < 1 || width > Bitmap::kMaxSide || height > Bitmap::kMaxSide) {
+    throw Error("texture \"{}\" cannot be {} x {} pixels", name_, width, height);
+  }
+}
+
+Texture::~Texture() = default;
+
+TexturePtr Texture::Find(std::string_view path) {
+  if (const auto known = packed->loaded.find(path);
+      known != packed->loaded.end() && !known->second.expired()) {
+    return known->second.lock();
+  }
+  const std::string name(path);
+  const std::optional<Path> file = AssetStore::Locate(name + ".png");
+  if (!file) {
+    return nullptr;
+  }
+  glm::ivec2 pixels;
+  try {
+    pixels = Bitmap::Measure(ReadHead(*file));
+  } catch (const Error& error) {
+    throw Error("{}.png: {}", name, error.what());
+  }
+  const TexturePtr texture(new Texture(name, pixels.x, pixels.y));
+  texture->packed_ = true;
+  texture->source_ = [file = *file] { return Bitmap::Decode(ReadFile(file)); };
+  if (const Value* size = packed->sizes.Find(path)) {
+    texture->size_ = FromValue<Vec2>(*size);
+  }
+  packed->loaded[name] = texture;
+  return texture;
+}
+
+TexturePtr Texture::Load(std::string_view path) {
+  TexturePtr texture = Find(path);
+  if (!texture) {
+    throw Error("there is no texture \"{}\"", path);
+  }
+  return texture;
+}
+
+TexturePtr Texture::Decode(std::string name, std::string_view bytes) {
+  return FromBitmap(std::move(name), Bitmap::Decode(bytes));
+}
+
+TexturePtr Texture::FromBitmap(std::string name, Bitmap pixels) {
+  const TexturePtr texture = Blank(std::move(name), pixels.Width(), pixels.Height());
+  texture->source_ = [pixels = std::move(pixels)] { return pixels; };
+  return texture;
+}
+
+TexturePtr Texture::Blank(std::string name, int width, int height) {
+  return TexturePtr(new Texture(std::move(name), width, height));
+}
+
+const TexturePtr& Texture::White() {
+  static WorldLocal<TexturePtr> white;
+  if (!*white) {
+    *white = FromBitmap("white", Bitmap(1, 1, Pixel::From(Color::White())));
+  }
+  return *white;
+}
+
+void Texture::RequireInside(int x, int y, int width, int height) const {
+  if (x < 0 || y < 0 || x + width > width_ || y + height > height_) {
+    throw Error("{} x {} pixels at ({}, {}) do not fit into texture \"{}\"", width, height, x, y,
+                name_);
+  }
+}
+
+void Texture::Write(Bitmap patch, int x, int y) {
+  RequireInside(x, y, patch.Width(), patch.Height());
+  if (patch.Width() == width_ && patch.Height() == height_) {
+    patches_.clear();
+  }
+  patches_.push_back({std::move(patch), x, y});
+}
+
+void Texture::CopyFrom(Texture& source, int x, int y) {
+  RequireInside(x, y, source.width_, source.height_);
+  OnDevice().CopyFrom(source.OnDevice(), x, y);
+}
+
+Bitmap Texture::Read() {
+  return OnDevice().Read();
+}
+
+Rect Texture::UvOf(int x, int y, int width, int height) const {
+  const Vec4 uv = Vec4(x, y, width, height) / Vec4(width_, height_, width_, height_);
+  return {uv.x, uv.y, uv.z, uv.w};
+}
+
+gl::Surface& Texture::OnDevice() {
+  if (!surface_) {
+    Bitmap pixels;
+    try {
+      pixels = source_ ? source_() : Bitmap(width_, height_);
+    } catch (const Error& error) {
+      // A damaged file is reported once and then shows as nothing.
+      LogError("texture \"{}\": {}", name_, error.what());
+      pixels = Bitmap(width_, height_);
+    }
+    source_ = nullptr;
+    surface_ = std::make_unique<gl::Surface>(pixels, packed_);
+  }
+  for (const Patch& patch : patches_) {
+    surface_->Write(patch.pixels, patch.x, patch.y);
+  }
+  patches_.clear();
+  surface_->SetFilter(filter_);
+  return *surface_;
+}
+
+}  // namespace orvalen

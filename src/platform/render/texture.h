@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/bitmap.h"
+
+namespace orvalen {
+
+namespace gl {
+class Surface;
+}
+
+enum class TextureFilter { Point, Bilinear, Trilinear };
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+// A picture that can be drawn. Making, measuring and writing one needs no graphics device: files
+// are decoded and sent to the device only when they are first drawn. Texture coordinates run from
+// (0, 0) at the lower left to (1, 1) at the upper right.
+class Texture {
+ public:
+  // A picture of the asset store, by its path without the extension; none when there is no such
+  // picture. While a picture is in use, loading it again gives the same texture.
+  static TexturePtr Find(std::string_view path);
+  // As Find, but a missing picture is an error. This is what scene files use.
+  static TexturePtr Load(std::string_view path);
+  // From the bytes of a PNG or JPEG file. Throws when they are neither.
+  static TexturePtr Decode(std::string name, std::string_view bytes);
+  static TexturePtr FromBitmap(std::string name, Bitmap pixels);
+  // A transparent picture, to be filled by Write or CopyFrom or to be a camera's target.
+  static TexturePtr Blank(std::string name, int width, int height);
+  // What is drawn where no texture is given.
+  static const TexturePtr& White();
+
+  ~Texture();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The size in canvas units. Packed art has more than one pixel to the unit.
+  Vec2 Size() const { return size_; }
+  TextureFilter Filter() const { return filter_; }
+  void SetFilter(TextureFilter filter) { filter_ = filter; }
+
+  // Replaces the pixels under `patch`, whose lower-left corner goes to (x, y).
+  void Write(Bitmap patch, int x, int y);
+  // Copies all of `source` in the same way, without leaving the device.
+  void CopyFrom(Texture& source, int x, int y);
+  Bitmap Read();
+  // The texture coordinates of a rectangle of pixels.
+  Rect UvOf(int x, int y, int width, int height) const;
+
+  // The up-to-date copy on the device. For the renderer.
+  gl::Surface& OnDevice();
+
+ private:
+  struct Patch {
+    Bitmap pixels;
+    int x = 0;
+    int y = 0;
+  };
+
+  Texture(std::string name, int width, int height);
+  void RequireInside(int x, int y, int width, int height) const;
+
+  std::string name_;
+  int width_ = 0;
+  int height_ = 0;
+  Vec2 size_;
+  bool packed_ = false;
+  TextureFilter filter_ = TextureFilter::Bilinear;
+  std::function<Bitmap()> source_;
+  std::vector<Patch> patches_;
+  std::unique_ptr<gl::Surface> surface_;
+};
+
+}  // namespace orvalen

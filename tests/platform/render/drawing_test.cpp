@@ -1,0 +1,239 @@
+#include "platform/render/compositor.h"
+#include "platform/render/screen.h"
+#include "platform/render/screen_effects.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/render/stage.h"
+
+namespace orvalen {
+namespace {
+
+using Drawing = StageTest;
+
+const bool kFrontDeclared = SortingLayer::Declare("Front", 50);
+
+TexturePtr Plain(Color color) {
+  return Texture::FromBitmap("plain", Bitmap(4, 4, Pixel::From(color)));
+}
+
+// Red at the lower left, green at the lower right, blue at the upper left and white.
+TexturePtr Quarters() {
+  Bitmap pixels(2, 2, {255, 255, 255, 255});
+  pixels.At(0, 0) = {255, 0, 0, 255};
+  pixels.At(1, 0) = {0, 255, 0, 255};
+  pixels.At(0, 1) = {0, 0, 255, 255};
+  const TexturePtr texture = Texture::FromBitmap("quarters", pixels);
+  texture->SetFilter(TextureFilter::Point);
+  return texture;
+}
+
+// A square of 400 units, as a widget in a panel would submit it.
+class Patch : public Drawable {
+ public:
+  DrawOrder order;
+  Brush brush;
+  Color color;
+
+  DrawOrder Order() const override { return order; }
+  void Draw(DrawList& list) override {
+    list.AddQuad(brush, node().WorldMatrix(),
+                 MakeQuad({-200, -200, 400, 400}, {0, 0, 1, 1}, color));
+  }
+};
+
+TEST_F(Drawing, EachRuleOfTheOrderOutranksTheOneBefore) {
+  const auto red = AddSquare(kRed);
+  const auto green = AddSquare(kGreen);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#00FF00")) << "later in the tree";
+  green->node().SetLocalZ(5);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000")) << "nearer";
+  green->sortingOrder = 1;
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#00FF00")) << "sorting order";
+  red->sortingLayer = SortingLayer("Front");
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000")) << "sorting layer";
+
+  camera->layers = LayerMask::Only(kDefaultLayer);
+  green->node().SetLayer(kUiLayer);
+  const auto overlay = AddCamera(1);
+  overlay->layers = LayerMask::Only(kUiLayer);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#00FF00")) << "camera depth";
+  overlay->viewport = {0, 0, 0.5f, 0.5f};
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-160, -284}), HasColor("#00FF00"));
+}
+
+TEST_F(Drawing, AGroupIsDrawnWholeBeforeTheNext) {
+  const auto add = [](const Ref<Node>& panel, Color color, int depth) {
+    const Ref<Patch> patch = Node::Create("Patch", panel)->Add<Patch>();
+    patch->order = {.group = panel.Get(), .depth = depth};
+    patch->color = color;
+    return patch;
+  };
+  const Ref<Node> first = Node::Create("First");
+  const Ref<Patch> red = add(first, kRed, 9);
+  add(first, kBlue, 1);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+  add(Node::Create("Second"), kGreen, 0);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#00FF00"));
+  red->order.groupDepth = 1;
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+}
+
+TEST_F(Drawing, NestedAndTurnedRegionsClipWithoutShiftingThePicture) {
+  const ClipRegion lowerPart = {.area = {-500, -500, 1000, 550}};
+  const ClipRegion diamond = {
+      {-100, -100, 200, 200}, glm::mat4_cast(RotationFromAngles({0, 0, 45})), &lowerPart};
+  const TexturePtr texture = Quarters();
+  Node::Create("Patch")->Add<Patch>()->brush = {.texture = texture.get(), .clip = &diamond};
+
+  EXPECT_THAT(PixelAt({-120, -5}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({5, -120}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({-5, 45}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-5, 55}), HasColor("#000000"));
+  EXPECT_THAT(PixelAt({90, -90}), HasColor("#000000"));
+  EXPECT_TRUE(diamond.Contains({-120, -5, 0}));
+  EXPECT_FALSE(diamond.Contains({-5, 55, 0}));
+}
+
+TEST_F(Drawing, MaterialsBlendAsTheySay) {
+  AddSquare({0, 0, 0.5f, 1})->size = {300, 300};
+  const auto square = AddSquare(Color::White());
+  square->texture = Plain(kRed);
+  const struct {
+    Material material;
+    Color color;
+    Vec2 point;
+    const char* wanted;
+  } cases[] = {
+      {Material::Tint, {1, 1, 1, 0.5f}, {0, 0}, "#800040"},
+      {Material::Additive, {1, 1, 1, 0.5f}, {0, 0}, "#800080"},
+      {Material::Grey, Color::White(), {0, 0}, "#4C4C4C"},
+      {Material::Silhouette, kGreen, {0, 0}, "#00FF00"},
+      {Material::Silhouette, kGreen, {51.5f, 0}, "#000080"},
+      {Material::Outline, kGreen, {51.5f, 0}, "#00FF00"},
+      {Material::Outline, kGreen, {54.5f, 0}, "#000080"},
+  };
+  for (const auto& test : cases) {
+    square->material = test.material;
+    square->color = test.color;
+    EXPECT_THAT(PixelAt(test.point), HasColor(test.wanted));
+  }
+}
+
+TEST_F(Drawing, ACardShowsOneFaceAsItTurnsInPerspective) {
+  camera->perspective = true;
+  camera->node().SetLocalZ(-1000);
+  const auto face = AddSquare(kRed);
+  const auto back = AddSquare(kBlue);
+  back->node().SetParent(face);
+  back->node().SetLocalAngles({0, 180, 0});
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+  face->node().SetLocalScale({-1, 1, 1});
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000")) << "mirroring is not turning";
+  face->node().SetLocalAngles({0, 120, 0});
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({40, 0}), HasColor("#000000"));
+}
+
+TEST_F(Drawing, SolidMeshesHideEachOtherByDistance) {
+  const auto red = AddSquare(kRed);
+  const auto green = AddSquare(kGreen);
+  red->solid = green->solid = true;
+  green->node().SetLocalAngles({0, 30, 0});
+  const auto glow = AddSquare(kBlue, {0, 60, 100});
+  glow->sortingOrder = 1;
+  EXPECT_THAT(PixelAt({-20, 20}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({20, 20}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({0, 80}), HasColor("#0000FF"));
+}
+
+TEST_F(Drawing, SpritesSitOnTheirPivotAndFlipAboutIt) {
+  const auto renderer = Node::Create("Sprite")->Add<SpriteRenderer>();
+  renderer->sprite =
+      std::make_shared<Sprite>(Sprite{.texture = Quarters(), .size = {100, 100}, .pivot = {0, 0}});
+  EXPECT_THAT(PixelAt({75, 25}), HasColor("#00FF00"));
+  renderer->flipX = true;
+  EXPECT_THAT(PixelAt({-75, 25}), HasColor("#00FF00"));
+}
+
+TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
+  const TexturePtr layers[] = {Plain(kRed), Plain(kGreen), Plain(kBlue)};
+  for (const float x : {-220.0f, -110.0f, 0.0f, 110.0f, 220.0f}) {
+    for (const TexturePtr& texture : layers) {
+      AddSquare(Color::White(), {x, 0, 0})->texture = texture;
+    }
+  }
+  AddSquare(Color::White(), {5000, 0, 0})->texture = Quarters();
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 3);
+
+  AddSquare(Color::White())->texture = layers[0];
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 4);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({220, 0}), HasColor("#0000FF"));
+}
+
+TEST_F(Drawing, APhotographCanBeCopiedIntoAnAtlasAndShownFromThere) {
+  const auto model = AddSquare(Color::White());
+  model->texture = Quarters();
+  camera->halfHeight = 100;
+  camera->clear = true;
+  camera->target = Texture::Blank("target", 40, 40);
+  camera->SetEnabled(false);
+  camera->Render();
+  const TexturePtr atlas = Texture::Blank("atlas", 80, 80);
+  atlas->CopyFrom(*camera->target, 40, 0);
+  atlas->Write(Bitmap(2, 2, Pixel::From(kBlue)), 0, 78);
+  EXPECT_THROW(atlas->CopyFrom(*camera->target, 41, 0), Error);
+
+  const Bitmap pixels = atlas->Read();
+  EXPECT_THAT(pixels.At(55, 15), HasColor("#FF0000"));
+  EXPECT_THAT(pixels.At(42, 2), HasColor("#00000000"));
+  EXPECT_THAT(pixels.At(1, 79), HasColor("#0000FF"));
+
+  AddCamera();
+  model->texture = atlas;
+  model->uvs = {{0.5f, 0}, {1, 0.5f}, {1, 0}, {0.5f, 0.5f}};
+  EXPECT_THAT(PixelAt({12, -12}), HasColor("#00FF00"));
+}
+
+TEST_F(Drawing, EffectsChangeWhatLiesBehindAndSpareLaterCameras) {
+  camera->layers = LayerMask::Only(kDefaultLayer);
+  AddCamera(1)->layers = LayerMask::Only(kUiLayer);
+  AddSquare(Color::White());
+  AddSquare(kGreen, {0, 300, 0})->node().SetLayer(kUiLayer);
+
+  const auto blur = camera->node().Add<ScreenBlur>();
+  EXPECT_NEAR(PixelAt({50, 0}).r, 128, 30);
+  EXPECT_THAT(PixelAt({48, 300}), HasColor("#00FF00"));
+  blur->SetEnabled(false);
+
+  const auto tone = camera->node().Add<ScreenTone>();
+  tone->addColor = {0, -0.25f, -0.5f, 0};
+  tone->ratio = 0.5f;
+  EXPECT_THAT(PixelAt({48, 0}), HasColor("#FFDFBF"));
+  EXPECT_THAT(PixelAt({48, 300}), HasColor("#00FF00"));
+}
+
+TEST_F(Drawing, TheWholeCanvasShowsInAnyWindow) {
+  Compositor::Get().bars = kBlue;
+  AddSquare(kRed)->size = {9000, 9000};
+  AddSquare(kGreen)->size = Screen::kCanvas - 20.0f;
+  for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(540, 1170)}) {
+    Resize(size.x, size.y);
+    EXPECT_THAT(PixelAt({305, 553}), HasColor("#00FF00"));
+    EXPECT_THAT(PixelAt({315, 0}), HasColor("#FF0000"));
+    EXPECT_THAT(PixelAt({0, 563}), HasColor("#FF0000"));
+    EXPECT_THAT(Capture().At(0, 0), HasColor(size.x > size.y ? "#0000FF" : "#FF0000"));
+  }
+}
+
+TEST_F(Drawing, ALowerRenderScaleSparesSmallWindows) {
+  AddSquare(kRed, {200, 400, 0});
+  Screen::SetRenderScale(0.8f);
+  EXPECT_EQ(Screen::Size(), Vec2(640, 1136));
+  Resize(1080, 2340);
+  EXPECT_EQ(Screen::Size(), Vec2(864, 1872));
+  EXPECT_THAT(PixelAt({245, 445}), HasColor("#FF0000"));
+}
+
+}  // namespace
+}  // namespace orvalen

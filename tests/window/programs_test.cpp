@@ -1,0 +1,68 @@
+#include <gmock/gmock.h>
+
+#include "platform/core/build_info.h"
+#include "platform/core/json.h"
+#include "platform/render/bitmap.h"
+#include "window/shell.h"
+
+namespace orvalen {
+namespace {
+
+using testing::HasSubstr;
+
+class Programs : public testing::Test {
+ protected:
+  // Runs in the scratch folder, with the built programs on the path.
+  ShellResult Shell(const std::string& command) {
+    return RunShell(fmt::format("cd '{}' && PATH='{}':$PATH && {}", scratch.path().string(),
+                                ProgramFolder().string(), command));
+  }
+
+  ShellResult Drive(std::string_view script) {
+    WriteFileAtomically(scratch / "assets/scenes/Stage.xml",
+                        R"(<Scene><Node name="Camera"><Camera/></Node>
+        <Node name="Wall"><MeshRenderer/><BoxCollider/></Node></Scene>)");
+    WriteFileAtomically(scratch / "script", script);
+    return Shell("orvalen-drive --assets assets --scene Stage --size 200x300 - < script");
+  }
+
+  TempFolder scratch;
+};
+
+TEST_F(Programs, TheGameExplainsItselfWithoutADisplay) {
+  EXPECT_EQ(Shell("orvalen --version").output, fmt::format("Orvalen {}\n", BuildVersion()));
+  EXPECT_NE(Shell("orvalen --nonsense").exitCode, 0);
+  const ShellResult blind = Shell(
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=$PWD orvalen "
+      "--data-dir data");
+  EXPECT_EQ(blind.exitCode, 1);
+  EXPECT_EQ(blind.output, "orvalen: there is no display to open a window on\n");
+}
+
+TEST_F(Programs, TheDriveToolPlaysAScript) {
+  const ShellResult result =
+      Drive("# A comment.\nwait Wall\ntap Wall\nmonkey 1 20\nshot wall.png\ntree\nstats\n");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("Wall *\n"));
+  const Dict stats = ParseJson(result.output.substr(result.output.find('{'))).AsDict();
+  EXPECT_EQ(stats["draw_calls"].ToInt(), 1);
+  EXPECT_GT(stats["frame_ms"].ToDouble(), stats["logic_ms"].ToDouble());
+  EXPECT_EQ(Bitmap::Measure(ReadFile(scratch / "wall.png")), glm::ivec2(200, 300));
+}
+
+TEST_F(Programs, TheDriveToolFailsWithTheLineAndTheReason) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"run 1\nwait Door", "line 2, \"wait Door\": waited 30 s for \"Door\" to show\nWall *"},
+      {"jump", "no command \"jump\""},
+      {"hold Wall", "expected: hold NAME SECONDS"},
+      {"scene Nowhere", "Nowhere"},
+  };
+  for (const auto& [script, message] : cases) {
+    const ShellResult result = Drive(script);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_THAT(result.output, HasSubstr(message));
+  }
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,96 @@
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "drive/driver.h"
+#include "drive/script.h"
+#include "main/game.h"
+#include "platform/core/crypto.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/strings.h"
+
+namespace orvalen {
+namespace {
+
+glm::ivec2 ParseSize(const std::string& text) {
+  const std::vector<std::string> sides = Split(text, 'x');
+  const glm::ivec2 size = {TryParseInt(sides.front()).value_or(0),
+                           TryParseInt(sides.back()).value_or(0)};
+  if (sides.size() != 2 || std::min(size.x, size.y) < 1 ||
+      std::max(size.x, size.y) > Bitmap::kMaxSide) {
+    throw Error("--size: \"{}\" is not WIDTHxHEIGHT, each from 1 to {}", text, Bitmap::kMaxSide);
+  }
+  return size;
+}
+
+void Drive(const GameOptions& options, const std::string& sizeText, const std::string& scriptPath) {
+  std::ifstream file(scriptPath);
+  if (scriptPath != "-" && !file) {
+    throw Error("cannot read {}", scriptPath);
+  }
+  const glm::ivec2 size = ParseSize(sizeText);
+  Random::Seed(1);
+  Driver driver;
+  driver.Resize(size.x, size.y);
+  const Game game(options);
+  RunScript(driver, scriptPath == "-" ? std::cin : file, std::cout);
+}
+
+}  // namespace
+}  // namespace orvalen
+
+int main(int argc, char** argv) {
+  using namespace orvalen;
+
+  GameOptions options;
+  std::string size = "640x1136";
+  std::string script;
+  CLI::App commandLine("Plays Orvalen off screen from a script, as fast as it can.",
+                       "orvalen-drive");
+  commandLine.footer(ScriptHelp());
+  commandLine
+      .add_option("--data-dir", options.dataFolder, "Keep saved data here (default: nowhere)")
+      ->type_name("DIR");
+  commandLine.add_option("--size", size, "The window's size in pixels")
+      ->type_name("WxH")
+      ->capture_default_str();
+  commandLine
+      .add_option("--server", options.serverUrl, "Play on this server, not the built-in one")
+      ->type_name("URL");
+  commandLine.add_option("--scene", options.firstScene, "Start in this scene")
+      ->type_name("NAME")
+      ->capture_default_str();
+  commandLine.add_option("--assets", options.extraAssetFolders, "Also find assets in this folder")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+  commandLine.add_option("SCRIPT", script, "The script's file, or - for standard input")
+      ->required();
+  CLI11_PARSE(commandLine, argc, argv);
+
+  // A script must never play on the user's own saved game by accident.
+  const bool isThrowaway = options.dataFolder.empty();
+  if (isThrowaway) {
+    options.dataFolder = std::filesystem::temp_directory_path() / ("orvalen-drive-" + RandomHex(8));
+  }
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  std::atomic<bool> failed = false;
+  const LogListener listener([&](LogLevel level, std::string_view) {
+    failed = failed || level == LogLevel::Error;
+    return false;
+  });
+  try {
+    Drive(options, size, script);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "orvalen-drive: {}\n", error.what());
+    failed = true;
+  }
+  if (isThrowaway) {
+    std::error_code ignored;
+    std::filesystem::remove_all(options.dataFolder, ignored);
+  }
+  return failed ? EXIT_FAILURE : EXIT_SUCCESS;
+}
