@@ -32,7 +32,7 @@ std::optional<Rect> AreaOf(Drawable& drawable) {
     return std::nullopt;
   }
   DrawList list;
-  list.Begin(camera->ViewProjection());
+  list.Begin(*camera);
   drawable.Draw(list);
   const Rect viewport = camera->ViewportInPixels();
   std::optional<Rect> area;

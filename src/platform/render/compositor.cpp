@@ -36,7 +36,7 @@ int Compositor::DrawFrame() {
 }
 
 void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
-  list_.Begin(camera.ViewProjection());
+  list_.Begin(camera);
   for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
     RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list_); },
                [&] { return component->Describe(); });

@@ -5,7 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include "platform/render/texture.h"
+#include "platform/render/camera.h"
 
 namespace orvalen {
 namespace {
@@ -15,6 +15,8 @@ constexpr size_t kBatchLookBack = 12;
 // A batch's footprint is kept as at most this many rectangles.
 constexpr size_t kMaxFootprints = 48;
 constexpr int kOutlineCopies = 8;
+// Plain filtering looks smooth until about this many of a picture's pixels fall on one of the screen.
+constexpr float kMostTexelsPerPixel = 2.6f * 2.6f;
 
 const Vec4 kWholeScreen = {-1, -1, 1, 1};
 
@@ -107,6 +109,26 @@ Vec4 FootprintOf(std::span<const DrawList::DeviceVertex> vertices) {
   return footprint;
 }
 
+float DoubledArea(Vec2 a, Vec2 b, Vec2 c) {
+  return std::abs(glm::determinant(glm::mat2(b - a, c - a)));
+}
+
+bool IsShrunk(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices, Vec2 viewportSize) {
+  if (!texture.IsPacked()) {
+    return false;
+  }
+  const auto place = [&](size_t i) { return Vec2(vertices[i].position) / vertices[i].position.w; };
+  float pictureArea = 0;
+  float screenArea = 0;
+  for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    pictureArea += DoubledArea(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv);
+    screenArea += DoubledArea(place(i), place(i + 1), place(i + 2));
+  }
+  const float texels = pictureArea * static_cast<float>(texture.Width() * texture.Height());
+  const float pixels = screenArea * viewportSize.x * viewportSize.y / 4;
+  return texels > pixels * kMostTexelsPerPixel;
+}
+
 Shader ShaderFor(const Brush& brush) {
   switch (brush.material) {
     case Material::Grey:
@@ -137,8 +159,9 @@ Quad MakeQuad(const Rect& area, const Rect& uv, Color color) {
   return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
 }
 
-void DrawList::Begin(const Mat4& worldToScreen) {
-  worldToScreen_ = worldToScreen;
+void DrawList::Begin(const Camera& camera) {
+  worldToScreen_ = camera.ViewProjection();
+  viewportSize_ = camera.ViewportInPixels().Size();
   batchCount_ = 0;
 }
 
@@ -180,7 +203,7 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
   const Vec4 footprint = FootprintOf(projected_);
   if (Overlap(footprint, kWholeScreen)) {
     Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
-    Batch& batch = BatchFor(texture, ShaderFor(brush), footprint);
+    Batch& batch = BatchFor({texture, ShaderFor(brush), IsShrunk(*texture, projected_, viewportSize_)}, footprint);
     batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
     if (batch.footprints.size() < kMaxFootprints) {
       batch.footprints.push_back(footprint);
@@ -227,10 +250,10 @@ void DrawList::Project(std::span<const Vertex> corners, const Mat4& localToScree
 
 // A shape may join an earlier batch as long as nothing drawn since then lies under it. That is what
 // lets a row of cards, each a sandwich of frame, figure and text, share a handful of calls.
-DrawList::Batch& DrawList::BatchFor(Texture* texture, Shader shader, const Vec4& footprint) {
+DrawList::Batch& DrawList::BatchFor(const DeviceState& state, const Vec4& footprint) {
   for (size_t back = 1; back <= std::min(batchCount_, kBatchLookBack); ++back) {
     Batch& batch = batches_[batchCount_ - back];
-    if (batch.texture == texture && batch.shader == shader) {
+    if (batch.state == state) {
       return batch;
     }
     if (std::ranges::any_of(batch.footprints,
@@ -242,8 +265,7 @@ DrawList::Batch& DrawList::BatchFor(Texture* texture, Shader shader, const Vec4&
     batches_.emplace_back();
   }
   Batch& batch = batches_[batchCount_++];
-  batch.texture = texture;
-  batch.shader = shader;
+  batch.state = state;
   batch.vertices.clear();
   batch.footprints.clear();
   return batch;

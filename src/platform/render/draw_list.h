@@ -10,6 +10,7 @@
 
 namespace orvalen {
 
+class Camera;
 class Texture;
 
 // How a picture and its colour are put on the screen.
@@ -67,16 +68,23 @@ class DrawList {
     Pixel color;
   };
 
-  // Triangles that go to the device in one call.
-  struct Batch {
+  struct DeviceState {
     Texture* texture = nullptr;
     Shader shader = Shader::Tint;
+    bool shrunk = false;  // The picture is shown at well under half its size in pixels.
+
+    bool operator==(const DeviceState&) const = default;
+  };
+
+  // Triangles that go to the device in one call.
+  struct Batch {
+    DeviceState state;
     std::vector<DeviceVertex> vertices;
     std::vector<Vec4> footprints;  // Screen rectangles: left, bottom, right, top.
   };
 
   // Empties the list for another camera. Its memory is kept.
-  void Begin(const Mat4& worldToScreen);
+  void Begin(const Camera& camera);
 
   // Adds shapes given in the space that `localToWorld` maps.
   void AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);
@@ -90,9 +98,10 @@ class DrawList {
   template <typename Shape>
   void Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes);
   void Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive);
-  Batch& BatchFor(Texture* texture, Shader shader, const Vec4& footprint);
+  Batch& BatchFor(const DeviceState& state, const Vec4& footprint);
 
   Mat4 worldToScreen_ = Mat4(1);
+  Vec2 viewportSize_ = {0, 0};
   std::vector<Batch> batches_;
   size_t batchCount_ = 0;
   std::vector<DeviceVertex> projected_;

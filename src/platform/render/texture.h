@@ -15,6 +15,7 @@ namespace gl {
 class Surface;
 }
 
+// For pictures made or downloaded at run time. Packed art is always smoothed.
 enum class TextureFilter { Point, Bilinear, Trilinear };
 
 class Texture;
@@ -46,6 +47,7 @@ class Texture {
   int Height() const { return height_; }
   // The size in canvas units. Packed art has more than one pixel to the unit.
   Vec2 Size() const { return size_; }
+  bool IsPacked() const { return packed_; }
   TextureFilter Filter() const { return filter_; }
   void SetFilter(TextureFilter filter) { filter_ = filter; }
 

@@ -47,6 +47,18 @@ TEST_F(Textures, PackedOnesAreSharedAndMeasuredInUnits) {
   EXPECT_EQ(Texture::Find("../" + assetFolder.path().filename().string() + "/Page"), nullptr);
 }
 
+TEST_F(Textures, FineArtIsAveragedWhenShownSmall) {
+  Bitmap stripes(64, 64, Pixel::From(Color::Black()));
+  for (int i = 0; i < 64 * 64; i += 4) {
+    stripes.At(i % 64, i / 64) = Pixel::From(kRed);
+  }
+  stripes.SavePng(assetFolder / "Stripes.png");
+  const auto square = AddSquare(Color::White());
+  square->texture = Texture::Load("Stripes");
+  square->size = {16, 16};
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#400000"));
+}
+
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
   std::string huge = png;
   huge[17] = 1;

@@ -177,17 +177,18 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
   glEnable(GL_BLEND);
   bool hasDepth = false;
   for (const DrawList::Batch& batch : list.Batches()) {
-    const bool solid = batch.shader == Shader::Solid;
+    const bool solid = batch.state.shader == Shader::Solid;
     if (solid && !std::exchange(hasDepth, true)) {
-      target.ClearDepth();
-      glEnable(GL_DEPTH_TEST);
+      target.BeginDepth();
     }
     glDepthMask(solid);
-    batch.texture->OnDevice().BindAsSource();
-    Use(batch.shader);
+    batch.state.texture->OnDevice().BindAsSource(batch.state.shrunk);
+    Use(batch.state.shader);
     DrawTriangles(batch.vertices);
   }
-  glDisable(GL_DEPTH_TEST);
+  if (hasDepth) {
+    target.EndDepth();
+  }
   glDisable(GL_BLEND);
 }
 

@@ -16,8 +16,7 @@ void main() {
   color = inColor;
 })";
 
-// Comes before each fragment shader. The bias in Sample picks the larger of the two nearest
-// reductions of a picture, so that art is never enlarged from a copy that is too small.
+// Comes before each fragment shader.
 inline constexpr const char* kPrelude = R"(#version 300 es
 precision highp float;
 uniform highp sampler2D picture;
@@ -25,24 +24,23 @@ uniform vec4 parameters;
 in vec2 uv;
 in vec4 color;
 out vec4 result;
-vec4 Sample() { return texture(picture, uv, -0.45); }
 vec3 Grey(vec3 rgb) { return vec3(dot(rgb, vec3(0.299, 0.587, 0.114))); }
 )";
 
-inline constexpr const char* kTint = "void main() { result = Sample() * color; }";
+inline constexpr const char* kTint = "void main() { result = texture(picture, uv) * color; }";
 
 inline constexpr const char* kGrey = R"(
 void main() {
-  vec4 texel = Sample();
+  vec4 texel = texture(picture, uv);
   result = vec4(Grey(texel.rgb), texel.a) * color;
 })";
 
-inline constexpr const char* kSilhouette = "void main() { result = Sample().a * color; }";
+inline constexpr const char* kSilhouette = "void main() { result = texture(picture, uv).a * color; }";
 
 // The clear corners of a solid shape must not hide what is behind them.
 inline constexpr const char* kSolid = R"(
 void main() {
-  vec4 texel = Sample();
+  vec4 texel = texture(picture, uv);
   if (texel.a < 0.3) discard;
   result = texel * color;
 })";

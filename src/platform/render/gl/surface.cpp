@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <utility>
+
 #include "platform/render/gl/device.h"
 
 namespace orvalen::gl {
@@ -21,13 +23,11 @@ Surface::Surface(const Bitmap& pixels, bool reduced)
       reduced_(reduced) {
   glGenTextures(1, &texture_);
   BindAsSource();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.Data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, reduced_ ? kReductions : 0);
   Reduce();
-  ApplyFilter();
 }
 
 Surface::~Surface() {
@@ -38,27 +38,6 @@ Surface::~Surface() {
   }
 }
 
-void Surface::SetFilter(TextureFilter filter) {
-  if (filter != filter_) {
-    filter_ = filter;
-    BindAsSource();
-    ApplyFilter();
-  }
-}
-
-void Surface::ApplyFilter() {
-  GLint magnify = filter_ == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-  GLint minify = magnify;
-  if (reduced_) {
-    // Picking single pixels out of art that is finer than the screen would only make it ragged.
-    magnify = GL_LINEAR;
-    minify =
-        filter_ == TextureFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
-  }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
-}
-
 void Surface::Reduce() {
   if (reduced_) {
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -67,15 +46,15 @@ void Surface::Reduce() {
 
 void Surface::Write(const Bitmap& patch, int x, int y) {
   BindAsSource();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                  patch.Data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE, patch.Data());
   Reduce();
 }
 
 void Surface::CopyFrom(Surface& source, int x, int y) {
+  BindAsTarget();
   source.BindForReading();
+  glBlitFramebuffer(0, 0, source.width_, source.height_, x, y, x + source.width_, y + source.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   BindAsSource();
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 0, 0, source.width_, source.height_);
   Reduce();
 }
 
@@ -86,8 +65,15 @@ Bitmap Surface::Read() {
   return pixels;
 }
 
-void Surface::BindAsSource() {
+void Surface::BindAsSource(bool shrunk) {
   glBindTexture(GL_TEXTURE_2D, texture_);
+  // Picking single pixels out of art that is finer than the screen would only make it ragged.
+  const GLint plain = filter_ == TextureFilter::Point && !reduced_ ? GL_NEAREST : GL_LINEAR;
+  const GLint minify = shrunk && reduced_ ? GL_LINEAR_MIPMAP_LINEAR : plain;
+  if (std::exchange(minifyInUse_, minify) != minify) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plain);
+  }
 }
 
 void Surface::BindForReading() {
@@ -110,15 +96,21 @@ void Surface::BindAsTarget() {
   glViewport(0, 0, width_, height_);
 }
 
-void Surface::ClearDepth() {
+void Surface::BeginDepth() {
   if (depthBuffer_ == 0) {
     glGenRenderbuffers(1, &depthBuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
   }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void Surface::EndDepth() {
+  glDisable(GL_DEPTH_TEST);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
 }
 
 }  // namespace orvalen::gl

@@ -23,20 +23,21 @@ class Surface {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  void SetFilter(TextureFilter filter);
+  void SetFilter(TextureFilter filter) { filter_ = filter; }
   void Write(const Bitmap& patch, int x, int y);
   void CopyFrom(Surface& source, int x, int y);
   Bitmap Read();
 
-  void BindAsSource();
+  // `shrunk` reads from the smaller copies, which is smoother and slower.
+  void BindAsSource(bool shrunk = false);
   void BindForReading();
   // Also sets the viewport to the whole surface.
   void BindAsTarget();
-  // Gives the bound target a cleared depth buffer. Most never need one.
-  void ClearDepth();
+  // Between these, the bound target has a depth buffer. Most drawing is faster without one.
+  void BeginDepth();
+  void EndDepth();
 
  private:
-  void ApplyFilter();
   void Reduce();
   void BindFramebuffer(unsigned role);
 
@@ -44,6 +45,7 @@ class Surface {
   int width_;
   int height_;
   bool reduced_ = false;
+  int minifyInUse_ = 0;
   TextureFilter filter_ = TextureFilter::Bilinear;
   unsigned texture_ = 0;
   unsigned framebuffer_ = 0;
