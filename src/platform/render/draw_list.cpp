@@ -15,7 +15,8 @@ constexpr size_t kBatchLookBack = 12;
 // A batch's footprint is kept as at most this many rectangles.
 constexpr size_t kMaxFootprints = 48;
 constexpr int kOutlineCopies = 8;
-// Plain filtering looks smooth until about this many of a picture's pixels fall on one of the screen.
+// Plain filtering looks smooth until about this many of a picture's pixels fall on one of the
+// screen.
 constexpr float kMostTexelsPerPixel = 2.6f * 2.6f;
 
 const Vec4 kWholeScreen = {-1, -1, 1, 1};
@@ -113,7 +114,8 @@ float DoubledArea(Vec2 a, Vec2 b, Vec2 c) {
   return std::abs(glm::determinant(glm::mat2(b - a, c - a)));
 }
 
-bool IsShrunk(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices, Vec2 viewportSize) {
+bool IsShrunk(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices,
+              Vec2 viewportSize) {
   if (!texture.IsPacked()) {
     return false;
   }
@@ -203,7 +205,8 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
   const Vec4 footprint = FootprintOf(projected_);
   if (Overlap(footprint, kWholeScreen)) {
     Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
-    Batch& batch = BatchFor({texture, ShaderFor(brush), IsShrunk(*texture, projected_, viewportSize_)}, footprint);
+    Batch& batch = BatchFor(
+        {texture, ShaderFor(brush), IsShrunk(*texture, projected_, viewportSize_)}, footprint);
     batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
     if (batch.footprints.size() < kMaxFootprints) {
       batch.footprints.push_back(footprint);

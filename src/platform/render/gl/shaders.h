@@ -35,7 +35,8 @@ void main() {
   result = vec4(Grey(texel.rgb), texel.a) * color;
 })";
 
-inline constexpr const char* kSilhouette = "void main() { result = texture(picture, uv).a * color; }";
+inline constexpr const char* kSilhouette =
+    "void main() { result = texture(picture, uv).a * color; }";
 
 // The clear corners of a solid shape must not hide what is behind them.
 inline constexpr const char* kSolid = R"(

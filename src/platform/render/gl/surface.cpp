@@ -23,7 +23,8 @@ Surface::Surface(const Bitmap& pixels, bool reduced)
       reduced_(reduced) {
   glGenTextures(1, &texture_);
   BindAsSource();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels.Data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, reduced_ ? kReductions : 0);
@@ -46,14 +47,16 @@ void Surface::Reduce() {
 
 void Surface::Write(const Bitmap& patch, int x, int y) {
   BindAsSource();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE, patch.Data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                  patch.Data());
   Reduce();
 }
 
 void Surface::CopyFrom(Surface& source, int x, int y) {
   BindAsTarget();
   source.BindForReading();
-  glBlitFramebuffer(0, 0, source.width_, source.height_, x, y, x + source.width_, y + source.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBlitFramebuffer(0, 0, source.width_, source.height_, x, y, x + source.width_,
+                    y + source.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   BindAsSource();
   Reduce();
 }
