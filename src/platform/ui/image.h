@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/render/sprite.h"
+#include "platform/ui/widget.h"
+
+namespace orvalen {
+
+// How a picture goes into a rectangle of another shape.
+enum class Fit {
+  Stretch,
+  Inside,  // Whole and undistorted, with room to spare.
+  Cover,   // Undistorted and filling the rectangle, with its ends cut off.
+};
+
+enum class FillMode { LeftToRight, RightToLeft, BottomToTop, TopToBottom, Clockwise };
+
+// A widget that shows a sprite of an atlas, nine-sliced when the sprite has a border.
+class Image : public Widget {
+ public:
+  Fit fit = Fit::Stretch;
+  bool flipX = false;
+  bool flipY = false;
+  // The share that shows. A plain sprite is cut there; a sliced one shrinks and keeps its ends.
+  float fillAmount = 1;
+  FillMode fillMode = FillMode::LeftToRight;
+
+  // Empty while nothing shows.
+  std::string SpriteName() const { return sprite_ ? sprite_->name : std::string(); }
+  // A name that no sprite has shows nothing.
+  void SetSprite(std::string_view name) { sprite_ = Sprite::Find(name); }
+  // The same, but then it is an error. Scene files use this.
+  void RequireSprite(std::string_view name);
+  const SpritePtr& GetSprite() const { return sprite_; }
+  // Shown in place of the sprite until it is set to none again.
+  void SetOverlaySprite(SpritePtr sprite) { overlay_ = std::move(sprite); }
+  void UseNaturalSize() { SetSize(Vec2(kUnset)); }
+
+ protected:
+  Vec2 Measure() const override;
+  void Paint(Canvas& canvas) override;
+
+ private:
+  SpritePtr sprite_;
+  SpritePtr overlay_;
+};
+
+// A widget that shows a whole texture or a part of it.
+class Picture : public Widget {
+ public:
+  TexturePtr texture;
+  Rect uv = {0, 0, 1, 1};
+  Fit fit = Fit::Stretch;
+
+  void UseNaturalSize() { SetSize(Vec2(kUnset)); }
+
+ protected:
+  Vec2 Measure() const override;
+  void Paint(Canvas& canvas) override;
+
+ private:
+  Vec2 NaturalSize() const;
+};
+
+}  // namespace orvalen
