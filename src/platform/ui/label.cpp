@@ -10,7 +10,8 @@ namespace orvalen {
 
 REFLECT_ENUM(Overflow, MEMBER(Auto), MEMBER(Shrink), MEMBER(Clamp), MEMBER(ResizeFreely), MEMBER(ResizeHeight));
 REFLECT_ENUM(TextAlign, MEMBER(Auto), MEMBER(Left), MEMBER(Center), MEMBER(Right));
-COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, InitStyle), FIELD(font), FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop), FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup), PROPERTY(text, Text, SetText), PROPERTY(key, Key, InitKey));
+// The colour is named again so that it is applied after the style.
+COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle), PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), FIELD(font), FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop), FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup), PROPERTY(text, Text, SetText), PROPERTY(key, Key, SetKey));
 
 namespace {
 
@@ -39,7 +40,7 @@ std::vector<MarkedChar> Characters(std::string_view text, bool markup) {
 
 }  // namespace
 
-Label::Label() { InitStyle("body"); }
+Label::Label() { SetStyle("body"); }
 
 void Label::SetText(std::string text) {
   key_.clear();
@@ -48,25 +49,14 @@ void Label::SetText(std::string text) {
 
 void Label::SetKey(std::string key) {
   key_ = std::move(key);
-  Show(TextTable::Get(key_));
-}
-
-void Label::InitKey(std::string key) {
-  if (!key.empty()) {
-    SetKey(std::move(key));
-  }
+  Translate();
 }
 
 void Label::SetStyle(std::string_view name) {
-  InitStyle(name);
-  SetColor(Theme::GetStyle(name).color.WithAlpha(Alpha()));
-}
-
-void Label::InitStyle(std::string_view name) {
   const ThemeStyle& style = Theme::GetStyle(name);
   static_cast<TextStyle&>(*this) = style;
   styleName_ = name;
-  SuggestTint(style.color);
+  SetColor(style.color.WithAlpha(Alpha()));
 }
 
 const TextLayout& Label::Layout() const {
@@ -92,6 +82,8 @@ const TextLayout& Label::Layout() const {
 }
 
 size_t Label::CharacterCount() const { return Characters(text_, markup).size(); }
+
+std::string Label::ReadableText() const { return markup ? StripMarkup(text_) : text_; }
 
 void Label::OnEnabled() {
   Translate();

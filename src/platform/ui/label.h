@@ -35,14 +35,18 @@ class Label : public Widget, public TextStyle {
   bool markup = true;
   Event<> textChanged;
 
+  Label();
+
   const std::string& Text() const { return text_; }
   // Also forgets the key.
   void SetText(std::string text);
   const std::string& Key() const { return key_; }
   // Shows the text of a key of the text table, from now on in whatever language is selected.
+  // An empty key leaves the text as it is.
   void SetKey(std::string key);
   // Takes everything from a style of the theme. A label starts with "body".
   void SetStyle(std::string_view name);
+  const std::string& StyleName() const { return styleName_; }
 
   const TextLayout& Layout() const;
   // The size of the text itself.
@@ -53,12 +57,7 @@ class Label : public Widget, public TextStyle {
   // Shows only the first characters, each at the place it has in the whole text.
   void SetCharacterLimit(size_t count) { characterLimit_ = count; }
 
-  // For scene files. Unlike SetStyle, InitStyle keeps a colour that the file gave.
-  Label();
-  const std::string& StyleName() const { return styleName_; }
-  void InitStyle(std::string_view name);
-  void InitKey(std::string key);
-
+  std::string ReadableText() const override;
   void OnEnabled() override;
 
  protected:

@@ -31,8 +31,8 @@ Rect Panel::ShownRect() const {
 DrawOrder Panel::Order() const {
   const UiElement* above = Above();
   DrawOrder order = above ? above->Order() : DrawOrder{};
-  if (!sortingLayer.empty()) {
-    order.sortingLayer = SortingLayerIndex(sortingLayer);
+  if (sortingLayer != SortingLayer()) {
+    order.sortingLayer = sortingLayer;
   }
   if (sortingOrder != 0) {
     order.sortingOrder = sortingOrder;
@@ -40,7 +40,7 @@ DrawOrder Panel::Order() const {
   if (depth != 0) {
     order.groupDepth = depth;
   }
-  if (!above || !sortingLayer.empty() || sortingOrder != 0 || depth != 0) {
+  if (!above || sortingLayer != SortingLayer() || sortingOrder != 0 || depth != 0) {
     order.group = &node();
     order.depth = 0;
   }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "platform/render/draw_list.h"
 #include "platform/ui/ui_element.h"
 
@@ -12,7 +10,7 @@ namespace orvalen {
 // widgets are simply drawn among those of that panel.
 class Panel : public UiElement {
  public:
-  std::string sortingLayer;
+  SortingLayer sortingLayer;
   int sortingOrder = 0;
   int depth = 0;
   // Shows only what lies within the panel's rectangle, moved by `clipOffset`.

@@ -24,14 +24,7 @@ bool IsClippedAway(const Rect& area, const Mat4& localToWorld, const ClipRegion&
 
 void Widget::SetColor(Color color) {
   tint_ = color.WithAlpha(1);
-  tintChosen_ = true;
   SetAlpha(color.a);
-}
-
-void Widget::SuggestTint(Color color) {
-  if (!tintChosen_) {
-    tint_ = color.WithAlpha(1);
-  }
 }
 
 void Widget::SetOverlay(Color shade, Vec2 contentShift) {

@@ -36,12 +36,9 @@ class Widget : public UiElement {
 
   virtual void Paint(Canvas& /*canvas*/) {}
   Color Tint() const { return tint_; }
-  // Sets the tint unless SetColor has chosen one.
-  void SuggestTint(Color color);
 
  private:
   Color tint_;
-  bool tintChosen_ = false;
 };
 
 }  // namespace orvalen

@@ -33,9 +33,9 @@ void TextInput::SetText(std::string_view text) {
   }
 }
 
-bool TextInput::IsEditing() const { return Input::Selected() == &node(); }
+bool TextInput::IsEditing() const { return Input::Selected() == node(); }
 
-void TextInput::BeginEditing() { Input::Select(&node()); }
+void TextInput::BeginEditing() { Input::Select(node()); }
 
 void TextInput::EndEditing() {
   if (IsEditing()) {
@@ -120,7 +120,7 @@ void TextInput::OnEditKey(EditKey key) {
       caretIndex_ = text_.size();
       break;
     case EditKey::Paste:
-      OnText(Device::Clipboard());
+      OnText(Device::ClipboardText());
       break;
     case EditKey::Enter:
       EndEditing();

@@ -4,7 +4,7 @@
 
 namespace orvalen {
 
-COMPONENT(Toggle, BASE(Button), PROPERTY(on, IsOn, InitOn), FIELD(radio), FIELD(whenOn), FIELD(whenOff), FIELD(onChange), HANDLER(SetOn));
+COMPONENT(Toggle, BASE(Button), PROPERTY(on, IsOn, InitOn), FIELD(radio), FIELD(whenOn), FIELD(whenOff), OPTIONAL(page), FIELD(onChange), HANDLER(SetOn));
 
 void Toggle::SetOn(bool on) { Change(on, true); }
 
@@ -48,6 +48,9 @@ void Toggle::ShowSide() const {
         shown->SetActive(side == on_);
       }
     }
+  }
+  if (page) {
+    page->SetActive(on_);
   }
 }
 

@@ -11,9 +11,11 @@ class Toggle : public Button {
  public:
   // Exactly one of the radio toggles with the same parent is on: clicking one turns the others off.
   bool radio = false;
-  // Active only in that state. A tab can list its page here.
+  // Active only in that state.
   std::vector<Ref<Node>> whenOn;
   std::vector<Ref<Node>> whenOff;
+  // Like `whenOn`, but left free by the templates: what a tab shows.
+  Ref<Node> page;
   // Gets the new state.
   Handlers onChange;
 
