@@ -7,8 +7,10 @@
 namespace orvalen {
 
 REFLECT_ENUM(Fit, MEMBER(Stretch), MEMBER(Inside), MEMBER(Cover));
-REFLECT_ENUM(FillMode, MEMBER(LeftToRight), MEMBER(RightToLeft), MEMBER(BottomToTop), MEMBER(TopToBottom), MEMBER(Clockwise));
-COMPONENT(Image, BASE(Widget), PROPERTY(sprite, SpriteName, RequireSprite), FIELD(fit), FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode));
+REFLECT_ENUM(FillMode, MEMBER(LeftToRight), MEMBER(RightToLeft), MEMBER(BottomToTop),
+             MEMBER(TopToBottom), MEMBER(Clockwise));
+COMPONENT(Image, BASE(Widget), PROPERTY(sprite, SpriteName, RequireSprite), FIELD(fit),
+          FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode));
 COMPONENT(Picture, BASE(Widget), FIELD(texture), FIELD(uv), FIELD(fit));
 
 namespace {
@@ -21,10 +23,13 @@ struct Patch {
 
 // `share` runs from 0 to 1 across `whole`.
 Rect PartOf(const Rect& whole, const Rect& share) {
-  return RectBetween(whole.Min() + whole.Size() * share.Min(), whole.Min() + whole.Size() * share.Max());
+  return RectBetween(whole.Min() + whole.Size() * share.Min(),
+                     whole.Min() + whole.Size() * share.Max());
 }
 
-Rect CentredShare(Vec2 size) { return RectBetween(0.5f - size / 2.0f, 0.5f + size / 2.0f); }
+Rect CentredShare(Vec2 size) {
+  return RectBetween(0.5f - size / 2.0f, 0.5f + size / 2.0f);
+}
 
 // A side that was not given follows the other in proportion, or is the picture's own.
 Vec2 CompleteSize(Vec2 given, Vec2 natural) {
@@ -34,7 +39,8 @@ Vec2 CompleteSize(Vec2 given, Vec2 natural) {
   if (natural.x <= 0 || natural.y <= 0) {
     return glm::max(given, Vec2(0));
   }
-  return {given.x < 0 ? given.y * natural.x / natural.y : given.x, given.y < 0 ? given.x * natural.y / natural.x : given.y};
+  return {given.x < 0 ? given.y * natural.x / natural.y : given.x,
+          given.y < 0 ? given.x * natural.y / natural.x : given.y};
 }
 
 Patch Fitted(Patch patch, Vec2 natural, Fit fit) {
@@ -79,14 +85,16 @@ std::vector<Quad> Slices(const Sprite& sprite, Vec2 fullSize, const Rect& area, 
     }
   }
   const Vec2 squeeze = glm::min(Vec2(scale), area.Size() / glm::max(borders, Vec2(0.001f)));
-  const Vec2 stops[] = {area.Min(), area.Min() + low * squeeze, area.Max() - high * squeeze, area.Max()};
+  const Vec2 stops[] = {area.Min(), area.Min() + low * squeeze, area.Max() - high * squeeze,
+                        area.Max()};
   const Vec2 shares[] = {Vec2(0), low / sprite.size, 1.0f - high / sprite.size, Vec2(1)};
 
   std::vector<Quad> quads;
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       const auto cell = [row, column](const Vec2* lines) {
-        return RectBetween({lines[column].x, lines[row].y}, {lines[column + 1].x, lines[row + 1].y});
+        return RectBetween({lines[column].x, lines[row].y},
+                           {lines[column + 1].x, lines[row + 1].y});
       };
       if (const Rect piece = cell(stops); piece.width > 0 && piece.height > 0) {
         quads.push_back(MakeQuad(piece, PartOf(sprite.uv, cell(shares)), color));
@@ -97,9 +105,10 @@ std::vector<Quad> Slices(const Sprite& sprite, Vec2 fullSize, const Rect& area, 
 }
 
 // Triangles that sweep clockwise from twelve o'clock, an eighth of a turn each.
-std::vector<Vertex> Fan(const Patch& patch, float amount, Color color) {
+std::vector<Triangle> Fan(const Patch& patch, float amount, Color color) {
   const auto at = [&](Vec2 share) {
-    return Vertex{Vec3(patch.area.Min() + patch.area.Size() * share, 0), patch.uv.Min() + patch.uv.Size() * share, color};
+    return Vertex{Vec3(patch.area.Min() + patch.area.Size() * share, 0),
+                  patch.uv.Min() + patch.uv.Size() * share, color};
   };
   const auto rim = [&](float turns) {
     const float angle = turns * glm::two_pi<float>();
@@ -107,11 +116,11 @@ std::vector<Vertex> Fan(const Patch& patch, float amount, Color color) {
     return at(0.5f + 0.5f * direction / std::max(std::abs(direction.x), std::abs(direction.y)));
   };
   constexpr float kStep = 0.125f;
-  std::vector<Vertex> vertices;
+  std::vector<Triangle> triangles;
   for (float from = 0; from < amount; from += kStep) {
-    vertices.insert(vertices.end(), {at(Vec2(0.5f)), rim(std::min(amount, from + kStep)), rim(from)});
+    triangles.push_back({at(Vec2(0.5f)), rim(std::min(amount, from + kStep)), rim(from)});
   }
-  return vertices;
+  return triangles;
 }
 
 // Mirrors the corners within `area`, and reverses them so that they still face the front.
@@ -125,7 +134,7 @@ void Mirror(std::span<Vertex> corners, const Rect& area, int axis) {
 }  // namespace
 
 void Image::RequireSprite(std::string_view name) {
-  sprite_ = name.empty() ? nullptr : Sprite::Get(name);
+  sprite_ = name.empty() ? nullptr : Sprite::Load(name);
 }
 
 Vec2 Image::Measure() const {
@@ -155,23 +164,27 @@ void Image::Paint(Canvas& canvas) {
   };
 
   if (fillMode == FillMode::Clockwise) {
-    std::vector<Vertex> fan = Fan(patch, amount, color);
-    flip(fan);
+    std::vector<Triangle> fan = Fan(patch, amount, color);
+    std::ranges::for_each(fan, flip);
     canvas.list.AddTriangles(canvas.brush, canvas.localToWorld, fan);
     return;
   }
   const Rect share = FilledShare(fillMode, amount);
   const Rect area = PartOf(patch.area, share);
-  std::vector<Quad> quads = IsSliced(*sprite) ? Slices(*sprite, patch.area.Size(), area, color) : std::vector{MakeQuad(area, PartOf(patch.uv, share), color)};
-  for (Quad& quad : quads) {
-    flip(quad);
-  }
+  std::vector<Quad> quads = IsSliced(*sprite)
+                                ? Slices(*sprite, patch.area.Size(), area, color)
+                                : std::vector{MakeQuad(area, PartOf(patch.uv, share), color)};
+  std::ranges::for_each(quads, flip);
   canvas.list.AddQuads(canvas.brush, canvas.localToWorld, quads);
 }
 
-Vec2 Picture::NaturalSize() const { return texture ? texture->Size() * glm::abs(uv.Size()) : Vec2(0); }
+Vec2 Picture::NaturalSize() const {
+  return texture ? texture->Size() * glm::abs(uv.Size()) : Vec2(0);
+}
 
-Vec2 Picture::Measure() const { return CompleteSize(GivenSize(), NaturalSize()); }
+Vec2 Picture::Measure() const {
+  return CompleteSize(GivenSize(), NaturalSize());
+}
 
 void Picture::Paint(Canvas& canvas) {
   if (!texture) {
@@ -179,7 +192,8 @@ void Picture::Paint(Canvas& canvas) {
   }
   canvas.brush.texture = texture.get();
   const Patch patch = Fitted({canvas.area, uv}, NaturalSize(), fit);
-  canvas.list.AddQuad(canvas.brush, canvas.localToWorld, MakeQuad(patch.area, patch.uv, Tint() * canvas.shade));
+  canvas.list.AddQuad(canvas.brush, canvas.localToWorld,
+                      MakeQuad(patch.area, patch.uv, Tint() * canvas.shade));
 }
 
 }  // namespace orvalen

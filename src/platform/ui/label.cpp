@@ -8,10 +8,16 @@
 
 namespace orvalen {
 
-REFLECT_ENUM(Overflow, MEMBER(Auto), MEMBER(Shrink), MEMBER(Clamp), MEMBER(ResizeFreely), MEMBER(ResizeHeight));
+REFLECT_ENUM(Overflow, MEMBER(Auto), MEMBER(Shrink), MEMBER(Clamp), MEMBER(ResizeFreely),
+             MEMBER(ResizeHeight));
 REFLECT_ENUM(TextAlign, MEMBER(Auto), MEMBER(Left), MEMBER(Center), MEMBER(Right));
 // The colour is named again so that it is applied after the style.
-COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle), PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), FIELD(font), FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop), FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup), PROPERTY(text, Text, SetText), PROPERTY(key, Key, SetKey));
+COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle),
+          PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), FIELD(font),
+          FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect),
+          FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop),
+          FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup),
+          PROPERTY(text, Text, SetText), PROPERTY(key, Key, SetKey));
 
 namespace {
 
@@ -40,7 +46,9 @@ std::vector<MarkedChar> Characters(std::string_view text, bool markup) {
 
 }  // namespace
 
-Label::Label() { SetStyle("body"); }
+Label::Label() {
+  SetStyle("body");
+}
 
 void Label::SetText(std::string text) {
   key_.clear();
@@ -60,7 +68,9 @@ void Label::SetStyle(std::string_view name) {
 }
 
 const TextLayout& Label::Layout() const {
-  LayoutInputs inputs{font, fontSize, {letterSpacing, lineSpacing}, GivenSize(), ActualOverflow(), maxLines, markup};
+  LayoutInputs inputs{font,        fontSize,         {letterSpacing, lineSpacing},
+                      GivenSize(), ActualOverflow(), maxLines,
+                      markup};
   if (inputs == layoutInputs_) {
     return layout_;
   }
@@ -70,20 +80,28 @@ const TextLayout& Label::Layout() const {
   }
   // Without a height, these two keep to one line, or to `maxLines`.
   const float lines = static_cast<float>(std::max(1, maxLines));
-  const float height = inputs.size.y >= 0 ? inputs.size.y : lines * format.LineHeight() + (lines - 1) * lineSpacing;
+  const float height =
+      inputs.size.y >= 0 ? inputs.size.y : lines * format.LineHeight() + (lines - 1) * lineSpacing;
   if (inputs.overflow == Overflow::Clamp) {
-    format.maxLines = maxLines > 0 ? std::min(maxLines, format.LinesIn(height)) : format.LinesIn(height);
+    format.maxLines =
+        maxLines > 0 ? std::min(maxLines, format.LinesIn(height)) : format.LinesIn(height);
   }
   const std::vector<MarkedChar> characters = Characters(text_, markup);
-  layout_ = inputs.overflow == Overflow::Shrink ? ShrinkTextToFit(characters, format, height, fontSize * kSmallestShrunkShare) : LayOutText(characters, format);
+  layout_ = inputs.overflow == Overflow::Shrink
+                ? ShrinkTextToFit(characters, format, height, fontSize * kSmallestShrunkShare)
+                : LayOutText(characters, format);
   layoutInputs_ = std::move(inputs);
   mesh_.reset();
   return layout_;
 }
 
-size_t Label::CharacterCount() const { return Characters(text_, markup).size(); }
+size_t Label::CharacterCount() const {
+  return Characters(text_, markup).size();
+}
 
-std::string Label::ReadableText() const { return markup ? StripMarkup(text_) : text_; }
+std::string Label::ReadableText() const {
+  return markup ? StripMarkup(text_) : text_;
+}
 
 void Label::OnEnabled() {
   Translate();
@@ -95,8 +113,10 @@ Vec2 Label::Measure() const {
   const Vec2 given = GivenSize();
   const Overflow mode = ActualOverflow();
   const bool ownWidth = mode == Overflow::ResizeFreely || given.x < 0;
-  const bool ownHeight = mode == Overflow::ResizeFreely || mode == Overflow::ResizeHeight || given.y < 0;
-  return {ownWidth ? std::ceil(TextSize().x) : given.x, ownHeight ? std::ceil(TextSize().y) : given.y};
+  const bool ownHeight =
+      mode == Overflow::ResizeFreely || mode == Overflow::ResizeHeight || given.y < 0;
+  return {ownWidth ? std::ceil(TextSize().x) : given.x,
+          ownHeight ? std::ceil(TextSize().y) : given.y};
 }
 
 void Label::Paint(Canvas& canvas) {
@@ -153,7 +173,9 @@ float Label::Density() const {
   while (top && top->EnclosingPanel()) {
     top = top->EnclosingPanel();
   }
-  const auto heightScale = [](const Node& node) { return glm::length(Vec3(node.WorldMatrix()[1])); };
+  const auto heightScale = [](const Node& node) {
+    return glm::length(Vec3(node.WorldMatrix()[1]));
+  };
   const float unit = top ? heightScale(top->node()) : 0;
   const float scale = unit > 0 ? std::clamp(heightScale(node()) / unit, 0.5f, 4.0f) : 1;
   const float density = Screen::PixelsPerUnit() * std::exp2(std::round(2 * std::log2(scale)) / 2);

@@ -5,7 +5,8 @@
 
 namespace orvalen {
 
-COMPONENT(Panel, BASE(UiElement), FIELD(sortingLayer), FIELD(sortingOrder), FIELD(depth), FIELD(clip), FIELD(clipOffset));
+COMPONENT(Panel, BASE(UiElement), FIELD(sortingLayer), FIELD(sortingOrder), FIELD(depth),
+          FIELD(clip), FIELD(clipOffset));
 COMPONENT(UiRoot, BASE(Panel));
 
 const ClipRegion* Panel::Clipping() const {
@@ -51,7 +52,9 @@ bool Panel::ShowsPoint(Vec3 worldPoint) const {
   return UiElement::ShowsPoint(worldPoint) && (!clip || Clipping()->Contains(worldPoint));
 }
 
-Vec2 UiRoot::ScreenSize() { return Screen::Size() / Screen::PixelsPerUnit(); }
+Vec2 UiRoot::ScreenSize() {
+  return Screen::Size() / Screen::PixelsPerUnit();
+}
 
 void UiRoot::OnWake() {
   Panel::OnWake();

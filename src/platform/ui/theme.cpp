@@ -13,7 +13,9 @@
 namespace orvalen {
 
 REFLECT_ENUM(TextEffect, MEMBER(None), MEMBER(Outline), MEMBER(Shadow));
-REFLECT(ThemeStyle, FIELD(font), FIELD(fontSize), FIELD(color), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop), FIELD(gradientBottom));
+REFLECT(ThemeStyle, FIELD(font), FIELD(fontSize), FIELD(color), FIELD(lineSpacing),
+        FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize), FIELD(gradient),
+        FIELD(gradientTop), FIELD(gradientBottom));
 
 namespace {
 
@@ -39,7 +41,9 @@ const T& Require(const ByName<T>& table, std::string_view kind, std::string_view
 
 // A style starts from the earlier one that it is "like", and may give its colours by name.
 ThemeStyle ReadStyle(const Dict& entries, const Tables& tables) {
-  ThemeStyle style = entries.Contains("like") ? Require(tables.styles, "style", entries["like"].AsText()) : ThemeStyle{};
+  ThemeStyle style = entries.Contains("like")
+                         ? Require(tables.styles, "style", entries["like"].AsText())
+                         : ThemeStyle{};
   for (const auto& [name, value] : entries) {
     const Field* field = FieldsOf<ThemeStyle>().FindField(name);
     if (name == "like") {
@@ -49,7 +53,8 @@ ThemeStyle ReadStyle(const Dict& entries, const Tables& tables) {
       throw Error("a style has no field \"{}\"", name);
     }
     if (&field->type() == &TypeOf<Color>() && !value.AsText().starts_with('#')) {
-      *static_cast<Color*>(field->Address(&style)) = Require(tables.colors, "colour", value.AsText());
+      *static_cast<Color*>(field->Address(&style)) =
+          Require(tables.colors, "colour", value.AsText());
     } else {
       field->type().Read(field->Address(&style), value, ReadRules::Copy);
     }
@@ -94,15 +99,21 @@ const Tables& Loaded() {
 
 }  // namespace
 
-Color Theme::GetColor(std::string_view name) { return Require(Loaded().colors, "colour", name); }
+Color Theme::GetColor(std::string_view name) {
+  return Require(Loaded().colors, "colour", name);
+}
 
 std::optional<Color> Theme::FindColor(std::string_view name) {
   const auto found = Loaded().colors.find(name);
   return found == Loaded().colors.end() ? std::nullopt : std::optional(found->second);
 }
 
-Font& Theme::GetFont(std::string_view name) { return *Require(Loaded().fonts, "font", name); }
+Font& Theme::GetFont(std::string_view name) {
+  return *Require(Loaded().fonts, "font", name);
+}
 
-const ThemeStyle& Theme::GetStyle(std::string_view name) { return Require(Loaded().styles, "style", name); }
+const ThemeStyle& Theme::GetStyle(std::string_view name) {
+  return Require(Loaded().styles, "style", name);
+}
 
 }  // namespace orvalen

@@ -42,9 +42,13 @@ void Typewriter::OnFrame() {
   }
 }
 
-void Typewriter::OnDisabled() { ShowEverything(); }
+void Typewriter::OnDisabled() {
+  ShowEverything();
+}
 
-Label& Typewriter::Target() const { return *Get<Label>(); }
+Label& Typewriter::Target() const {
+  return *Get<Label>();
+}
 
 void Typewriter::ShowEverything() {
   typing_ = false;

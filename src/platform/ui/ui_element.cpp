@@ -8,7 +8,9 @@
 
 namespace orvalen {
 
-COMPONENT(UiElement, PROPERTY(size, GivenSize, SetSize), PROPERTY(width, GivenWidth, SetWidth), PROPERTY(height, GivenHeight, SetHeight), PROPERTY(alpha, Alpha, SetAlpha), FIELD(pivot), FIELD(anchor), FIELD(fill), FIELD(anchorShift), FIELD(touch), FIELD(oneSided));
+COMPONENT(UiElement, PROPERTY(size, GivenSize, SetSize), PROPERTY(width, GivenWidth, SetWidth),
+          PROPERTY(height, GivenHeight, SetHeight), PROPERTY(alpha, Alpha, SetAlpha), FIELD(pivot),
+          FIELD(anchor), FIELD(fill), FIELD(anchorShift), FIELD(touch), FIELD(oneSided));
 
 namespace {
 
@@ -36,7 +38,8 @@ void AddBounds(const Node& node, const Mat4& toSpace, bool isTop, std::optional<
       if (widget->IsEnabled()) {
         add(widget->ShownRect());
       }
-    } else if (const auto* panel = dynamic_cast<const Panel*>(component.get()); panel && panel->clip && !isTop) {
+    } else if (const auto* panel = dynamic_cast<const Panel*>(component.get());
+               panel && panel->clip && !isTop) {
       add(panel->ShownRect());
       return;
     }
@@ -67,7 +70,8 @@ void UiElement::SetSize(Vec2 size) {
 void UiElement::SetPivotInPlace(Pivot newPivot) {
   const Vec2 step = (PivotShare(newPivot) - PivotShare(GetPivot())) * Size();
   pivot = newPivot;
-  node().SetLocalPosition(node().LocalPosition() + node().LocalRotation() * (Vec3(step, 0) * node().LocalScale()));
+  node().SetLocalPosition(node().LocalPosition() +
+                          node().LocalRotation() * (Vec3(step, 0) * node().LocalScale()));
 }
 
 Rect UiElement::LocalRect() const {
@@ -117,10 +121,18 @@ void UiElement::OnWake() {
   }
 }
 
-void UiElement::OnEnabled() { UpdateAnchors(); }
-void UiElement::OnLateFrame() { UpdateAnchors(); }
-void UiElement::OnReparented() { ++treeVersion; }
-void UiElement::OnDestroyed() { ++treeVersion; }
+void UiElement::OnEnabled() {
+  UpdateAnchors();
+}
+void UiElement::OnLateFrame() {
+  UpdateAnchors();
+}
+void UiElement::OnReparented() {
+  ++treeVersion;
+}
+void UiElement::OnDestroyed() {
+  ++treeVersion;
+}
 
 UiElement* UiElement::Above() const {
   if (!IsLive()) {
@@ -152,7 +164,9 @@ UiElement* UiElement::FindAbove() const {
 
 UiElement* UiElement::Frame() const {
   UiElement* frame = Above();
-  while (frame && (&frame->node() == &node() || (!frame->IsAnchored() && frame->size_ == Vec2(kUnset) && frame->Size() == Vec2(0)))) {
+  while (frame &&
+         (&frame->node() == &node() ||
+          (!frame->IsAnchored() && frame->size_ == Vec2(kUnset) && frame->Size() == Vec2(0)))) {
     frame = frame->Above();
   }
   return frame;

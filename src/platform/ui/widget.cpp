@@ -8,7 +8,8 @@
 namespace orvalen {
 
 // Alpha is named again so that it wins over the alpha of `color` when a file gives both.
-COMPONENT(Widget, BASE(UiElement), PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), FIELD(depth), FIELD(material));
+COMPONENT(Widget, BASE(UiElement), PROPERTY(color, GetColor, SetColor),
+          PROPERTY(alpha, Alpha, SetAlpha), FIELD(depth), FIELD(material));
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr float kOverhang = 16;
 
 bool IsClippedAway(const Rect& area, const Mat4& localToWorld, const ClipRegion& clip) {
   const Rect box = TransformedBounds(area, clip.worldToLocal * localToWorld);
-  return glm::any(glm::lessThan(box.Max() + kOverhang, clip.area.Min())) || glm::any(glm::greaterThan(box.Min() - kOverhang, clip.area.Max()));
+  return glm::any(glm::lessThan(box.Max() + kOverhang, clip.area.Min())) ||
+         glm::any(glm::greaterThan(box.Min() - kOverhang, clip.area.Max()));
 }
 
 }  // namespace
@@ -54,7 +56,8 @@ void Widget::Draw(DrawList& list) {
   }
   const Panel* panel = EnclosingPanel();
   brush.clip = panel ? panel->Clipping() : nullptr;
-  Canvas canvas{list, brush, glm::translate(node().WorldMatrix(), Vec3(shift, 0)), LocalRect(), shade};
+  Canvas canvas{list, brush, glm::translate(node().WorldMatrix(), Vec3(shift, 0)), LocalRect(),
+                shade};
   if (!brush.clip || !IsClippedAway(canvas.area, canvas.localToWorld, *brush.clip)) {
     Paint(canvas);
   }

@@ -10,7 +10,9 @@
 
 namespace orvalen {
 
-COMPONENT(Button, FIELD(onClick), OPTIONAL(face), OPTIONAL(caption), FIELD(pressedSprite), FIELD(disabledSprite), FIELD(pressedColor), FIELD(disabledColor), FIELD(pressDepth), FIELD(sound), HANDLER(Click), SHORTHAND(onClick));
+COMPONENT(Button, FIELD(onClick), OPTIONAL(face), OPTIONAL(caption), FIELD(pressedSprite),
+          FIELD(disabledSprite), FIELD(pressedColor), FIELD(disabledColor), FIELD(pressDepth),
+          FIELD(sound), HANDLER(Click), SHORTHAND(onClick));
 COMPONENT(PressScale, FIELD(pressed));
 
 namespace {
@@ -21,7 +23,9 @@ WorldLocal<Event<Button&>> clicked;
 
 }  // namespace
 
-Event<Button&>& Button::Clicked() { return *clicked; }
+Event<Button&>& Button::Clicked() {
+  return *clicked;
+}
 
 void Button::Click() {
   if (IsEnabled()) {
@@ -48,15 +52,20 @@ void Button::ShowState() {
     return;
   }
   const bool down = state == State::Pressed;
-  const Color shade = down ? pressedColor : state == State::Disabled ? disabledColor : Color::White();
+  const Color shade = down                       ? pressedColor
+                      : state == State::Disabled ? disabledColor
+                                                 : Color::White();
   widget->SetOverlay(shade, {0, down ? -pressDepth : 0});
   if (const Ref<Image> image = widget.As<Image>()) {
     const std::string& sprite = down ? pressedSprite : disabledSprite;
-    image->SetOverlaySprite(state == State::Normal || sprite.empty() ? nullptr : Sprite::Get(sprite));
+    image->SetOverlaySprite(state == State::Normal || sprite.empty() ? nullptr
+                                                                     : Sprite::Load(sprite));
   }
 }
 
-void Button::OnWake() { TouchArea::ForControl(node())->Refresh(); }
+void Button::OnWake() {
+  TouchArea::ForControl(node())->Refresh();
+}
 
 void Button::OnDisabled() {
   pressed_ = false;
@@ -73,7 +82,9 @@ void Button::OnClick() {
   Click();
 }
 
-void PressScale::OnWake() { TouchArea::ForControl(node()); }
+void PressScale::OnWake() {
+  TouchArea::ForControl(node());
+}
 
 void PressScale::OnFrame() {
   const float goal = down_ && Input::CurrentPointer().canClick ? pressed : 1;
@@ -95,6 +106,8 @@ void PressScale::OnDisabled() {
   }
 }
 
-void PressScale::OnPress(bool isDown) { down_ = isDown; }
+void PressScale::OnPress(bool isDown) {
+  down_ = isDown;
+}
 
 }  // namespace orvalen

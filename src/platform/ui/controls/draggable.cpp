@@ -9,7 +9,9 @@ namespace orvalen {
 
 COMPONENT(Draggable, OPTIONAL(target), FIELD(axes), FIELD(snapToPointer));
 
-void Draggable::OnWake() { node().GetOrAdd<TouchArea>()->scrolls = false; }
+void Draggable::OnWake() {
+  node().GetOrAdd<TouchArea>()->scrolls = false;
+}
 
 void Draggable::OnDrag(Vec2 delta) {
   Node& moved = target ? *target : node();

@@ -7,7 +7,8 @@
 
 namespace orvalen {
 
-COMPONENT(ProgressBar, FIELD(foreground), OPTIONAL(background), OPTIONAL(thumb), FIELD(steps), PROPERTY(value, GetValue, InitValue), FIELD(onChange), HANDLER(SetValue));
+COMPONENT(ProgressBar, FIELD(foreground), OPTIONAL(background), OPTIONAL(thumb), FIELD(steps),
+          PROPERTY(value, GetValue, InitValue), FIELD(onChange), HANDLER(SetValue));
 COMPONENT(Slider, BASE(ProgressBar), FIELD(onRelease));
 
 namespace {
@@ -55,7 +56,8 @@ void ProgressBar::Refresh() const {
   }
   foreground->UpdateAnchors();
   const auto [empty, full] = Ends(*foreground);
-  const Vec4 place = TransformBetween(foreground->node(), *thumb->Parent()) * Vec4(Lerp(empty, full, GetValue()), 0, 1);
+  const Vec4 place = TransformBetween(foreground->node(), *thumb->Parent()) *
+                     Vec4(Lerp(empty, full, GetValue()), 0, 1);
   // In a window that is scaled to nothing there is no telling where the thumb belongs.
   if (std::isfinite(place.x) && std::isfinite(place.y)) {
     thumb->SetLocalPosition(place.x, place.y);
@@ -67,7 +69,9 @@ float ProgressBar::ValueAt(Vec2 point) const {
   return glm::dot(point - empty, full - empty) / glm::dot(full - empty, full - empty);
 }
 
-void Slider::OnWake() { TouchArea::ForControl(node())->scrolls = false; }
+void Slider::OnWake() {
+  TouchArea::ForControl(node())->scrolls = false;
+}
 
 void Slider::OnPress(bool pressed) {
   if (pressed) {

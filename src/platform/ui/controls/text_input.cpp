@@ -11,7 +11,9 @@
 namespace orvalen {
 
 REFLECT_ENUM(TextInput::Allow, MEMBER(Anything), MEMBER(Digits), MEMBER(LettersAndDigits));
-COMPONENT(TextInput, FIELD(label), OPTIONAL(placeholder), OPTIONAL(caret), FIELD(characterLimit), FIELD(allow), PROPERTY(text, Text, SetText), FIELD(onChange), FIELD(onSubmit), HANDLER(BeginEditing));
+COMPONENT(TextInput, FIELD(label), OPTIONAL(placeholder), OPTIONAL(caret), FIELD(characterLimit),
+          FIELD(allow), PROPERTY(text, Text, SetText), FIELD(onChange), FIELD(onSubmit),
+          HANDLER(BeginEditing));
 
 namespace {
 
@@ -21,7 +23,9 @@ constexpr size_t kLongestText = 500;
 
 }  // namespace
 
-std::string TextInput::Text() const { return EncodeUtf8(text_); }
+std::string TextInput::Text() const {
+  return EncodeUtf8(text_);
+}
 
 void TextInput::SetText(std::string_view text) {
   text_.clear();
@@ -33,9 +37,13 @@ void TextInput::SetText(std::string_view text) {
   }
 }
 
-bool TextInput::IsEditing() const { return Input::Selected() == node(); }
+bool TextInput::IsEditing() const {
+  return Input::Selected() == node();
+}
 
-void TextInput::BeginEditing() { Input::Select(node()); }
+void TextInput::BeginEditing() {
+  Input::Select(node());
+}
 
 void TextInput::EndEditing() {
   if (IsEditing()) {
@@ -61,8 +69,11 @@ void TextInput::OnPress(bool pressed) {
   if (!pressed || !composition_.empty()) {
     return;
   }
-  const float x = PointerOnPlane(label->node(), Input::CurrentPointer().position).x - label->LocalRect().x;
-  const auto distanceTo = [&](size_t index) { return std::abs(WidthOf(text_.substr(firstShown_, index - firstShown_)) - x); };
+  const float x =
+      PointerOnPlane(label->node(), Input::CurrentPointer().position).x - label->LocalRect().x;
+  const auto distanceTo = [&](size_t index) {
+    return std::abs(WidthOf(text_.substr(firstShown_, index - firstShown_)) - x);
+  };
   caretIndex_ = firstShown_;
   while (caretIndex_ < text_.size() && distanceTo(caretIndex_ + 1) <= distanceTo(caretIndex_)) {
     ++caretIndex_;

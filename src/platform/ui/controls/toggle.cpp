@@ -4,11 +4,16 @@
 
 namespace orvalen {
 
-COMPONENT(Toggle, BASE(Button), PROPERTY(on, IsOn, InitOn), FIELD(radio), FIELD(whenOn), FIELD(whenOff), OPTIONAL(page), FIELD(onChange), HANDLER(SetOn));
+COMPONENT(Toggle, BASE(Button), PROPERTY(on, IsOn, InitOn), FIELD(radio), FIELD(whenOn),
+          FIELD(whenOff), OPTIONAL(page), FIELD(onChange), HANDLER(SetOn));
 
-void Toggle::SetOn(bool on) { Change(on, true); }
+void Toggle::SetOn(bool on) {
+  Change(on, true);
+}
 
-void Toggle::SetOnQuietly(bool on) { Change(on, false); }
+void Toggle::SetOnQuietly(bool on) {
+  Change(on, false);
+}
 
 void Toggle::Click() {
   if (IsEnabled()) {

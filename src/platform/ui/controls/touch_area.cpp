@@ -42,12 +42,16 @@ void TouchArea::Refresh() {
   }
 }
 
-void TouchArea::OnEnabled() { Refresh(); }
+void TouchArea::OnEnabled() {
+  Refresh();
+}
 
-void TouchArea::OnDisabled() { Release(); }
+void TouchArea::OnDisabled() {
+  LetGo();
+}
 
 void TouchArea::OnPress(bool pressed) {
-  Release();
+  LetGo();
   if (pressed && scrolls) {
     held_ = scrollView ? scrollView : GetInParents<ScrollView>();
   }
@@ -62,7 +66,7 @@ void TouchArea::OnDrag(Vec2 delta) {
   }
 }
 
-void TouchArea::Release() {
+void TouchArea::LetGo() {
   if (const Ref<ScrollView> held = std::exchange(held_, nullptr)) {
     held->LetGo();
   }
@@ -71,7 +75,8 @@ void TouchArea::Release() {
 Vec2 PointerOnPlane(const Node& node, Vec2 screenPosition) {
   const Ref<Camera>& pressedThrough = Input::CurrentPointer().camera;
   const Ref<Camera> camera = pressedThrough ? pressedThrough : Camera::Seeing(node.Layer());
-  return node.ToLocal(camera->ScreenToWorld(screenPosition, node.Position(), node.Rotation() * Vec3(0, 0, 1)));
+  return node.ToLocal(
+      camera->ScreenToWorld(screenPosition, node.Position(), node.Rotation() * Vec3(0, 0, 1)));
 }
 
 }  // namespace orvalen

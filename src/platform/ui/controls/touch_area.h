@@ -35,7 +35,7 @@ class TouchArea : public Behaviour, public PointerListener {
   void OnDrag(Vec2 delta) override;
 
  private:
-  void Release();
+  void LetGo();
 
   Ref<BoxCollider> collider_;
   Ref<ScrollView> held_;

@@ -6,22 +6,28 @@
 namespace orvalen {
 
 REFLECT_ENUM(Flow, MEMBER(Across), MEMBER(Down));
-COMPONENT(ChildLayout, FIELD(flow), FIELD(maxPerLine), FIELD(pivot), FIELD(sortByName), FIELD(hideInactive), HANDLER(Reposition));
+COMPONENT(ChildLayout, FIELD(flow), FIELD(maxPerLine), FIELD(pivot), FIELD(sortByName),
+          FIELD(hideInactive), HANDLER(Reposition));
 COMPONENT(Grid, BASE(ChildLayout), FIELD(cell));
 COMPONENT(Table, BASE(ChildLayout), FIELD(gap), FIELD(cellPivot));
 
 namespace {
 
 // The top left corner of an arrangement of that size whose pivot lies on the origin.
-Vec2 TopLeft(Vec2 size, Pivot pivot) { return size * (Vec2(0, 1) - PivotShare(pivot)); }
+Vec2 TopLeft(Vec2 size, Pivot pivot) {
+  return size * (Vec2(0, 1) - PivotShare(pivot));
+}
 
 }  // namespace
 
 std::vector<Ref<Node>> ChildLayout::Items() const {
   std::vector<Ref<Node>> items = node().Children();
-  std::erase_if(items, [this](const Ref<Node>& child) { return child->IsDying() || (hideInactive && !child->IsActiveSelf()); });
+  std::erase_if(items, [this](const Ref<Node>& child) {
+    return child->IsDying() || (hideInactive && !child->IsActiveSelf());
+  });
   if (sortByName) {
-    std::ranges::stable_sort(items, {}, [](const Ref<Node>& child) -> const std::string& { return child->Name(); });
+    std::ranges::stable_sort(
+        items, {}, [](const Ref<Node>& child) -> const std::string& { return child->Name(); });
   }
   return items;
 }
@@ -83,7 +89,8 @@ void Table::Arrange(const std::vector<Ref<Node>>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     const glm::uvec2 at = CellOf(i);
     const Vec2 size = {extents[0][at.x], extents[1][at.y]};
-    const Rect cell = {corner.x + starts[0][at.x], corner.y - starts[1][at.y] - size.y, size.x, size.y};
+    const Rect cell = {corner.x + starts[0][at.x], corner.y - starts[1][at.y] - size.y, size.x,
+                       size.y};
     const Vec2 step = PointOf(cell, cellPivot) - PointOf(boxes[i], cellPivot);
     items[i]->SetLocalPosition(items[i]->LocalPosition() + Vec3(step, 0));
   }

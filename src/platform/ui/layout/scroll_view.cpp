@@ -9,7 +9,8 @@
 namespace orvalen {
 
 REFLECT_ENUM(ScrollView::Axis, MEMBER(Vertical), MEMBER(Horizontal), MEMBER(Both));
-COMPONENT(ScrollView, BASE(Panel), FIELD(axis), FIELD(contentPivot), FIELD(padding), FIELD(markerColor), FIELD(onDragStarted), FIELD(onDragEnded), HANDLER(ResetPosition));
+COMPONENT(ScrollView, BASE(Panel), FIELD(axis), FIELD(contentPivot), FIELD(padding),
+          FIELD(markerColor), FIELD(onDragStarted), FIELD(onDragEnded), HANDLER(ResetPosition));
 COMPONENT(ScrollSnap, FIELD(springStrength), FIELD(onCenter), HANDLER(CenterOn), HANDLER(Recenter));
 
 namespace {
@@ -30,7 +31,9 @@ constexpr float kShortestMarker = 32;
 // The marker may lag behind a list that changes, since measuring a long one takes a while.
 constexpr double kMarkerRefreshSeconds = 0.25;
 
-float Decay(float rate, float seconds) { return std::exp(-rate * seconds); }
+float Decay(float rate, float seconds) {
+  return std::exp(-rate * seconds);
+}
 
 }  // namespace
 
@@ -49,7 +52,8 @@ void ScrollView::ResetPosition() {
     }
   }
   MeasureContent();
-  SetOffset(content_ ? PointOf(LocalRect(), contentPivot) - PointOf(*content_, contentPivot) : Vec2(0));
+  SetOffset(content_ ? PointOf(LocalRect(), contentPivot) - PointOf(*content_, contentPivot)
+                     : Vec2(0));
   placed_ = content_.has_value();
 }
 
@@ -67,7 +71,8 @@ void ScrollView::SpringTo(Vec2 offset, float strength) {
 }
 
 Vec2 ScrollView::OffsetCentring(const Node& item) const {
-  return glm::mix(Offset(), LocalRect().Center() - Vec2(TransformBetween(item, node())[3]), AxisMask());
+  return glm::mix(Offset(), LocalRect().Center() - Vec2(TransformBetween(item, node())[3]),
+                  AxisMask());
 }
 
 Vec2 ScrollView::Restricted(Vec2 offset) const {
@@ -84,7 +89,9 @@ void ScrollView::ScrollTo(const NodeArg& item, bool atOnce) {
   }
 }
 
-Vec2 ScrollView::RestingOffset() const { return goal_.value_or(Offset() + velocity_ / kFriction); }
+Vec2 ScrollView::RestingOffset() const {
+  return goal_.value_or(Offset() + velocity_ / kFriction);
+}
 
 void ScrollView::StopMoving() {
   velocity_ = {0, 0};
@@ -113,7 +120,8 @@ void ScrollView::Drag(Vec2 step) {
     onDragStarted.Call();
   }
   const Vec2 position = Input::CurrentPointer().position;
-  Vec2 move = (PointerOnPlane(node(), position) - PointerOnPlane(node(), position - step)) * AxisMask();
+  Vec2 move =
+      (PointerOnPlane(node(), position) - PointerOnPlane(node(), position - step)) * AxisMask();
   const Vec2 wanted = Offset() + move;
   const Vec2 excess = wanted - RestrictedAsMeasured(wanted);
   for (int i = 0; i < 2; ++i) {
@@ -149,7 +157,8 @@ void ScrollView::OnLateFrame() {
     return;
   }
   if (dragging_) {
-    velocity_ = glm::mix(std::exchange(draggedThisFrame_, Vec2(0)) / seconds, velocity_, Decay(kSpeedMemory, seconds));
+    velocity_ = glm::mix(std::exchange(draggedThisFrame_, Vec2(0)) / seconds, velocity_,
+                         Decay(kSpeedMemory, seconds));
   } else if (goal_) {
     Spring(seconds);
   } else if (velocity_ != Vec2(0)) {
@@ -192,12 +201,17 @@ void ScrollView::Draw(DrawList& list) {
   Vec2 size(kMarkerWidth);
   size[along] = std::max(kShortestMarker, length * length / content_->Size()[along]);
   Vec2 corner = {window.Max().x - kMarkerWidth, window.y};
-  corner[along] = window.Min()[along] + (length - size[along]) * Clamp01((window.Min()[along] - content_->Min()[along]) / hidden);
+  corner[along] =
+      window.Min()[along] +
+      (length - size[along]) * Clamp01((window.Min()[along] - content_->Min()[along]) / hidden);
   const Color color = markerColor.WithAlpha(markerColor.a * FinalAlpha());
-  list.AddQuad({.clip = Clipping()}, node().WorldMatrix(), MakeQuad(RectBetween(corner, corner + size), {0, 0, 1, 1}, color));
+  list.AddQuad({.clip = Clipping()}, node().WorldMatrix(),
+               MakeQuad(RectBetween(corner, corner + size), {0, 0, 1, 1}, color));
 }
 
-Vec2 ScrollView::AxisMask() const { return {axis != Axis::Vertical, axis != Axis::Horizontal}; }
+Vec2 ScrollView::AxisMask() const {
+  return {axis != Axis::Vertical, axis != Axis::Horizontal};
+}
 
 void ScrollView::MeasureContent() const {
   content_ = WidgetBounds(node(), node());
@@ -224,7 +238,8 @@ Vec2 ScrollView::RestrictedAsMeasured(Vec2 offset) const {
 void ScrollView::Move(Vec2 offset) {
   const Vec2 step = (offset - Offset()) * AxisMask();
   clipOffset -= step;
-  node().SetLocalPosition(node().LocalPosition() + node().LocalRotation() * (Vec3(step, 0) * node().LocalScale()));
+  node().SetLocalPosition(node().LocalPosition() +
+                          node().LocalRotation() * (Vec3(step, 0) * node().LocalScale()));
 }
 
 void ScrollView::Coast(float seconds) {
@@ -258,15 +273,19 @@ void ScrollSnap::Recenter() {
   const Ref<ScrollView> view = View();
   const std::vector<Ref<Node>> candidates = Candidates();
   if (!candidates.empty()) {
-    CenterOn(std::ranges::min(candidates, {}, [&view](const Ref<Node>& child) { return glm::distance(view->OffsetCentring(*child), view->RestingOffset()); }));
+    CenterOn(std::ranges::min(candidates, {}, [&view](const Ref<Node>& child) {
+      return glm::distance(view->OffsetCentring(*child), view->RestingOffset());
+    }));
   }
 }
 
 void ScrollSnap::Step(int places) {
   const std::vector<Ref<Node>> candidates = Candidates();
-  const auto current = std::ranges::find_if(candidates, [this](const Ref<Node>& child) { return child == centered_; });
+  const auto current = std::ranges::find_if(
+      candidates, [this](const Ref<Node>& child) { return child == centered_; });
   if (current != candidates.end()) {
-    const auto index = std::clamp<std::ptrdiff_t>(current - candidates.begin() + places, 0, std::ssize(candidates) - 1);
+    const auto index = std::clamp<std::ptrdiff_t>(current - candidates.begin() + places, 0,
+                                                  std::ssize(candidates) - 1);
     CenterOn(candidates[static_cast<size_t>(index)]);
   }
 }
@@ -285,11 +304,14 @@ void ScrollSnap::OnLateFrame() {
   }
 }
 
-Ref<ScrollView> ScrollSnap::View() const { return GetInParents<ScrollView>(); }
+Ref<ScrollView> ScrollSnap::View() const {
+  return GetInParents<ScrollView>();
+}
 
 std::vector<Ref<Node>> ScrollSnap::Candidates() const {
   std::vector<Ref<Node>> children = node().Children();
-  std::erase_if(children, [](const Ref<Node>& child) { return !child->IsActiveSelf() || child->IsDying(); });
+  std::erase_if(children,
+                [](const Ref<Node>& child) { return !child->IsActiveSelf() || child->IsDying(); });
   return children;
 }
 

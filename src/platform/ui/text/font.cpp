@@ -16,11 +16,13 @@ namespace orvalen {
 namespace {
 
 constexpr float kSubpixels = 64;
-constexpr std::array kDigitNames = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+constexpr std::array kDigitNames = {"zero", "one", "two",   "three", "four",
+                                    "five", "six", "seven", "eight", "nine"};
 
 std::filesystem::path LocateFont(const std::string& file) {
   const char* configured = std::getenv("XDG_DATA_DIRS");
-  std::istringstream folders(std::string(configured ? configured : "") + ":/usr/local/share:/usr/share");
+  std::istringstream folders(std::string(configured ? configured : "") +
+                             ":/usr/local/share:/usr/share");
   for (std::string folder; std::getline(folders, folder, ':');) {
     const std::filesystem::path path = std::filesystem::path(folder) / "fonts/truetype" / file;
     if (!folder.empty() && std::filesystem::exists(path)) {
@@ -59,11 +61,13 @@ struct Font::Faces {
   }
 };
 
-Font::Font(const std::vector<std::string>& files, const std::string& digitSuffix) : faces_(std::make_unique<Faces>()) {
+Font::Font(const std::vector<std::string>& files, const std::string& digitSuffix)
+    : faces_(std::make_unique<Faces>()) {
   if (files.empty()) {
     throw Error("A font needs at least one file");
   }
-  if (FT_Init_FreeType(&faces_->library) != 0 || FT_Stroker_New(faces_->library, &faces_->stroker) != 0) {
+  if (FT_Init_FreeType(&faces_->library) != 0 ||
+      FT_Stroker_New(faces_->library, &faces_->stroker) != 0) {
     throw Error("The font library cannot start");
   }
   for (const std::string& file : files) {
@@ -76,7 +80,8 @@ Font::Font(const std::vector<std::string>& files, const std::string& digitSuffix
 
   FT_Face first = faces_->list.front();
   for (size_t digit = 0; digit < kDigitNames.size() && !digitSuffix.empty(); ++digit) {
-    if (const unsigned index = FT_Get_Name_Index(first, (kDigitNames[digit] + digitSuffix).c_str())) {
+    if (const unsigned index =
+            FT_Get_Name_Index(first, (kDigitNames[digit] + digitSuffix).c_str())) {
       Remember(U'0' + static_cast<char32_t>(digit), 0, index);
     }
   }
@@ -86,7 +91,9 @@ Font::Font(const std::vector<std::string>& files, const std::string& digitSuffix
 
 Font::~Font() = default;
 
-float Font::Advance(char32_t code) { return GlyphOf(code).advance; }
+float Font::Advance(char32_t code) {
+  return GlyphOf(code).advance;
+}
 
 float Font::Kerning(char32_t first, char32_t second) {
   const Glyph& left = GlyphOf(first);
@@ -103,11 +110,14 @@ GlyphPicture Font::Rasterise(char32_t code, int pixelSize, float stroke) {
   const Glyph& glyph = GlyphOf(code);
   FT_Face face = faces_->list[glyph.face];
   FT_Glyph shape = nullptr;
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 || FT_Load_Glyph(face, glyph.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 || FT_Get_Glyph(face->glyph, &shape) != 0) {
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0 ||
+      FT_Load_Glyph(face, glyph.index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+      FT_Get_Glyph(face->glyph, &shape) != 0) {
     return {};
   }
   if (stroke > 0) {
-    FT_Stroker_Set(faces_->stroker, static_cast<FT_Fixed>(stroke * kSubpixels), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(faces_->stroker, static_cast<FT_Fixed>(stroke * kSubpixels),
+                   FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     FT_Glyph_StrokeBorder(&shape, faces_->stroker, false, true);
   }
   const bool drawn = FT_Glyph_To_Bitmap(&shape, FT_RENDER_MODE_NORMAL, nullptr, true) == 0;
@@ -133,7 +143,8 @@ const Font::Glyph& Font::GlyphOf(char32_t code) {
 void Font::Remember(char32_t code, size_t face, unsigned index) {
   FT_Face source = faces_->list[face];
   const bool loaded = FT_Load_Glyph(source, index, FT_LOAD_NO_SCALE) == 0;
-  const float advance = loaded ? static_cast<float>(source->glyph->advance.x) / source->units_per_EM : 0;
+  const float advance =
+      loaded ? static_cast<float>(source->glyph->advance.x) / source->units_per_EM : 0;
   glyphs_[code] = {face, index, advance};
 }
 

@@ -33,7 +33,9 @@ GlyphAtlas::Entry GlyphAtlas::Add(Font& font, char32_t code, int pixelSize, floa
   Shelf& shelf = ShelfFor(width, height);
   const int x = std::exchange(shelf.used, shelf.used + width);
   page_->Write(std::move(picture.pixels), x + kMargin, shelf.y + kMargin);
-  const Rect area = {static_cast<float>(picture.left - kMargin), static_cast<float>(picture.bottom - kMargin), static_cast<float>(width), static_cast<float>(height)};
+  const Rect area = {static_cast<float>(picture.left - kMargin),
+                     static_cast<float>(picture.bottom - kMargin), static_cast<float>(width),
+                     static_cast<float>(height)};
   return {page_, page_->UvOf(x, shelf.y, width, height), area};
 }
 

@@ -15,8 +15,12 @@ constexpr float kSlack = 0.01f;
 
 using Line = TextLayout::Line;
 
-bool IsSpace(char32_t code) { return code == U' ' || code == U'\t'; }
-bool IsControl(char32_t code) { return code < U' ' && code != U'\t'; }
+bool IsSpace(char32_t code) {
+  return code == U' ' || code == U'\t';
+}
+bool IsControl(char32_t code) {
+  return code < U' ' && code != U'\t';
+}
 
 float EndOf(const TextLayout::Placed& placed, const TextFormat& format) {
   return placed.x + format.font->Advance(placed.character.code) * format.fontSize;
@@ -28,7 +32,8 @@ void Append(Line& line, MarkedChar character, size_t index, const TextFormat& fo
   }
   float x = 0;
   if (!line.characters.empty()) {
-    const float kerning = format.font->Kerning(line.characters.back().character.code, character.code);
+    const float kerning =
+        format.font->Kerning(line.characters.back().character.code, character.code);
     x = line.width + format.letterSpacing + kerning * format.fontSize;
   }
   line.characters.push_back({character, index, x});
@@ -51,7 +56,8 @@ bool TooWide(const Line& line, const TextFormat& format) {
 void EndInEllipsis(Line& line, const TextFormat& format) {
   while (true) {
     Line marked = line;
-    const TextLayout::Placed last = line.characters.empty() ? TextLayout::Placed{} : line.characters.back();
+    const TextLayout::Placed last =
+        line.characters.empty() ? TextLayout::Placed{} : line.characters.back();
     Append(marked, {kEllipsis, last.character.color}, last.index, format);
     if (line.characters.empty() || !TooWide(marked, format)) {
       line = std::move(marked);
@@ -63,7 +69,8 @@ void EndInEllipsis(Line& line, const TextFormat& format) {
 
 // Adds the line that begins at `start`. Returns where the next one begins, which is beyond the end
 // of the text when there is none.
-size_t AddLine(TextLayout& layout, std::span<const MarkedChar> text, size_t start, bool lastAllowed) {
+size_t AddLine(TextLayout& layout, std::span<const MarkedChar> text, size_t start,
+               bool lastAllowed) {
   const TextFormat& format = layout.format;
   Line& line = layout.lines.emplace_back();
   size_t keptAtBreak = 0;
@@ -96,7 +103,9 @@ size_t AddLine(TextLayout& layout, std::span<const MarkedChar> text, size_t star
 
 }  // namespace
 
-float TextFormat::LineHeight() const { return fontSize * kLineHeightShare; }
+float TextFormat::LineHeight() const {
+  return fontSize * kLineHeightShare;
+}
 
 int TextFormat::LinesIn(float height) const {
   const float pitch = std::max(1.0f, LineHeight() + lineSpacing);
@@ -125,7 +134,8 @@ TextLayout LayOutText(std::span<const MarkedChar> text, const TextFormat& format
   return layout;
 }
 
-TextLayout ShrinkTextToFit(std::span<const MarkedChar> text, TextFormat format, float height, float minFontSize) {
+TextLayout ShrinkTextToFit(std::span<const MarkedChar> text, TextFormat format, float height,
+                           float minFontSize) {
   const int maxLines = format.maxLines;
   while (true) {
     const int room = format.LinesIn(height);

@@ -48,6 +48,7 @@ TextLayout LayOutText(std::span<const MarkedChar> text, const TextFormat& format
 
 // The layout at the largest size up to the format's at which all of the text fits, in whole words,
 // into `maxWidth` and `height`. What does not fit even at `minFontSize` is cut.
-TextLayout ShrinkTextToFit(std::span<const MarkedChar> text, TextFormat format, float height, float minFontSize);
+TextLayout ShrinkTextToFit(std::span<const MarkedChar> text, TextFormat format, float height,
+                           float minFontSize);
 
 }  // namespace orvalen

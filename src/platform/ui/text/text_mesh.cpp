@@ -26,7 +26,8 @@ void AddPass(TextMesh& mesh, const TextLayout& layout, Pass pass) {
   const TextMesh::Recipe& recipe = mesh.recipe;
   const TextStyle& style = recipe.style;
   const TextFormat& format = layout.format;
-  const int pixelSize = std::clamp(RoundHalfAwayToInt(format.fontSize * recipe.density), 1, kLargestGlyph);
+  const int pixelSize =
+      std::clamp(RoundHalfAwayToInt(format.fontSize * recipe.density), 1, kLargestGlyph);
   const float unitsPerPixel = format.fontSize / static_cast<float>(pixelSize);
   const float capHeight = format.font->CapHeight() * format.fontSize;
 
@@ -46,13 +47,15 @@ void AddPass(TextMesh& mesh, const TextLayout& layout, Pass pass) {
       if (placed.index >= recipe.characterLimit) {
         return;
       }
-      const GlyphAtlas::Entry glyph = atlas->Get(*format.font, placed.character.code, pixelSize, stroke);
+      const GlyphAtlas::Entry glyph =
+          atlas->Get(*format.font, placed.character.code, pixelSize, stroke);
       if (!glyph.page) {
         continue;
       }
       const Vec2 corner = Vec2(left + placed.x, baseline) + glyph.area.Min() * unitsPerPixel;
       const Vec2 size = glyph.area.Size() * unitsPerPixel;
-      Quad quad = MakeQuad({corner.x, corner.y, size.x, size.y}, glyph.uv, ColorOf(placed.character, pass, recipe) * recipe.shade);
+      Quad quad = MakeQuad({corner.x, corner.y, size.x, size.y}, glyph.uv,
+                           ColorOf(placed.character, pass, recipe) * recipe.shade);
       if (pass == Pass::Letters && style.gradient && !placed.character.color) {
         for (Vertex& vertex : quad) {
           const float height = (vertex.position.y - baseline) / capHeight;

@@ -8,7 +8,8 @@ namespace orvalen {
 
 enum class TextEffect { None, Outline, Shadow };
 
-// How a text looks, apart from its colour. The theme names these, and a label may change any part of its own copy.
+// How a text looks, apart from its colour. The theme names these, and a label may change any part
+// of its own copy.
 struct TextStyle {
   std::string font = "body";
   float fontSize = 24;
