@@ -95,7 +95,7 @@ void Behaviour::StopListeningTo(const void* event) {
   std::erase_if(listeners_, [event](const Listener& listener) { return listener.event == event; });
 }
 
-void Behaviour::Release(Ending ending) {
+void Behaviour::EndOwnedWork(Ending ending) {
   switch (ending) {
     case Ending::Disabled:
       std::erase_if(listeners_, [](const Listener& listener) { return listener.endsOnDisable; });

@@ -148,7 +148,7 @@ class Behaviour : public Component {
     listeners_.push_back({&event, endsOnDisable, event.Listen(IfAlive(action))});
   }
 
-  void Release(Ending ending) final;
+  void EndOwnedWork(Ending ending) final;
   void RequireLive() const;
   void StopListeningTo(const void* event);
   void Schedule(float delay, float interval, std::string key, std::function<void()> action);

@@ -74,7 +74,7 @@ void Component::Sync() {
     World::Current().Enlist(*this);
     Run(&Component::OnEnabled);
   } else {
-    Release(Ending::Disabled);
+    EndOwnedWork(Ending::Disabled);
     Run(&Component::OnDisabled);
   }
 }
@@ -88,7 +88,7 @@ void Component::Retire() {
   if (awake_) {
     Run(&Component::OnDestroyed);
   }
-  Release(Ending::Destroyed);
+  EndOwnedWork(Ending::Destroyed);
 }
 
 void Component::Run(void (Component::*hook)()) {

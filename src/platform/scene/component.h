@@ -100,7 +100,7 @@ class Component : public Entity {
   enum class Ending : std::uint8_t { Disabled, Deactivated, Destroyed };
 
   // Lets a behaviour drop whatever it owns that ends at this point.
-  virtual void Release(Ending /*ending*/) {}
+  virtual void EndOwnedWork(Ending /*ending*/) {}
   // Runs the hooks that bring the component in line with its own and its node's flags.
   void Sync();
   void Wake();

@@ -86,7 +86,7 @@ void Node::UpdateActiveFlags(std::vector<Ref<Component>>& changed) {
   for (const auto& component : components_) {
     changed.emplace_back(component.get());
     if (!active) {
-      component->Release(Component::Ending::Deactivated);
+      component->EndOwnedWork(Component::Ending::Deactivated);
     }
   }
   for (const auto& child : children_) {
@@ -136,7 +136,7 @@ void Node::Bury() {
   CutLifeline();
   for (auto& component : std::exchange(components_, {})) {
     component->dying_ = true;
-    component->Release(Component::Ending::Destroyed);
+    component->EndOwnedWork(Component::Ending::Destroyed);
     component->node_ = nullptr;
     component->CutLifeline();
     graveyard.push_back(std::move(component));

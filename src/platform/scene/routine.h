@@ -130,13 +130,12 @@ namespace detail {
 template <class T>
 constexpr bool kOutlivesCall = !std::is_reference_v<T> && !std::same_as<T, std::string_view>;
 
-// The first parameter may be the object of a member function. A const one that is neither an
-// entity nor empty is a capturing lambda or a borrowed argument.
-template <class T>
+// The first parameter may be the object of a member function. A const one that is no entity is a
+// lambda or a borrowed argument.
+template <class T, class Object = std::remove_reference_t<T>>
 constexpr bool kIsRoutineObject =
-    std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_reference_t<T>> &&
-    (!std::is_const_v<std::remove_reference_t<T>> || std::is_empty_v<std::remove_cvref_t<T>> ||
-     std::derived_from<std::remove_cvref_t<T>, Entity>);
+    std::is_lvalue_reference_v<T> && std::is_class_v<Object> &&
+    (!std::is_const_v<Object> || std::is_convertible_v<Object*, const Entity*>);
 
 template <class... Parameters>
 constexpr bool kSafeRoutineParameters = true;
@@ -151,6 +150,6 @@ template <class... Parameters>
 struct std::coroutine_traits<orvalen::Routine, Parameters...> {
   static_assert(orvalen::detail::kSafeRoutineParameters<Parameters...>,
                 "A routine outlives its call: take arguments by value (Ref<T>, std::string), and "
-                "never make a capturing lambda a routine.");
+                "never make a lambda a routine.");
   using promise_type = orvalen::Routine::Promise;
 };

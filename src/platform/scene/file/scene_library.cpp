@@ -1,9 +1,9 @@
 #include "platform/scene/file/scene_library.h"
 
 #include "platform/core/error.h"
-#include "platform/core/files.h"
 #include "platform/core/strings.h"
 #include "platform/scene/file/scene_builder.h"
+#include "platform/services/asset_store.h"
 
 namespace orvalen {
 
@@ -55,12 +55,7 @@ const SceneDocument& SceneLibrary::TemplateDocument(std::string_view name) {
 std::vector<std::string> SceneLibrary::Candidates(const std::string& folder,
                                                   std::string_view name) {
   if (!filesByFolder_.contains(folder)) {
-    // TODO(unwired): AssetStore::List and Read, in place of the packed folder.
-    std::error_code missing;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(PackedAssetFolder() / folder, missing)) {
-      filesByFolder_[folder].push_back(entry.path().lexically_relative(PackedAssetFolder()));
-    }
+    filesByFolder_[folder] = AssetStore::List(folder);
   }
   const std::string ending = fmt::format("/{}.xml", name);
   std::vector<std::string> candidates;
@@ -91,9 +86,7 @@ const SceneDocument& SceneLibrary::Document(std::string_view assetPath) {
   auto found = documents_.find(assetPath);
   if (found == documents_.end()) {
     const std::string path(assetPath);
-    found =
-        documents_.emplace(path, SceneDocument::Parse(ReadFile(PackedAssetFolder() / path), path))
-            .first;
+    found = documents_.emplace(path, SceneDocument::Parse(AssetStore::Read(path), path)).first;
   }
   return found->second;
 }
