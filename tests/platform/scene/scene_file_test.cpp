@@ -66,9 +66,9 @@ constexpr std::string_view kBoard = R"xml(
 class SceneFileTest : public ProbeTest {
  protected:
   SceneFileTest() {
-    Write("templates/parts/Tab.xml", R"(
+    Write("templates/parts/Dial.xml", R"(
       <Node scale="2">
-        <Params text="Tab" onTurn=""/>
+        <Params text="Dial" onTurn=""/>
         <Caption id="title" at="0 5" words="[${text}]"/>
         <Node name="Grip"><Knob onTurn="$onTurn"/></Node>
       </Node>)");
@@ -117,16 +117,16 @@ TEST_F(SceneFileTest, TemplatesTakeArgumentsAndOverrides) {
   const Ref<Node> root = LoadSceneText(R"(
     <Node>
       <Board id="view" title="#second/title"/>
-      <Node use="Tab" at="3 4"/>
-      <Node id="second" use="parts/Tab" text="Two" onTurn="#view.Reset" scale="3">
+      <Node use="Dial" at="3 4"/>
+      <Node id="second" use="parts/Dial" text="Two" onTurn="#view.Reset" scale="3">
         <Override of="title" tint="#000" at="1 1"/>
         <Override of="Grip"><Node name="Extra"/></Override>
       </Node>
     </Node>)");
   const Ref<Board> board = root->Get<Board>();
-  EXPECT_EQ(root->Find("Tab")->LocalScale(), Vec3(2));
-  EXPECT_EQ(root->Find("Tab/title")->Get<Caption>()->words, "[Tab]");
-  EXPECT_TRUE(root->Find("Tab/Grip")->Get<Knob>()->onTurn.IsEmpty());
+  EXPECT_EQ(root->Find("Dial")->LocalScale(), Vec3(2));
+  EXPECT_EQ(root->Find("Dial/title")->Get<Caption>()->words, "[Dial]");
+  EXPECT_TRUE(root->Find("Dial/Grip")->Get<Knob>()->onTurn.IsEmpty());
 
   EXPECT_EQ(root->Find("second")->LocalScale(), Vec3(3));
   EXPECT_EQ(board->title->words, "[Two]");
@@ -167,8 +167,8 @@ TEST_F(SceneFileTest, ABrokenFileFailsWithFileLineAndReason) {
       {"<Probe/><Node onTurn='Note(a, b)'/>", "Note takes 1 arguments, not 2"},
       {"<Node use='Missing'/>", "bad.xml:2: use=\"Missing\": there is no"},
       {"<Node use='Loop'/>", "the template contains itself"},
-      {"<Node use='Tab'><Override of='tilte'/></Node>", "nothing called \"tilte\""},
-      {"<Node use='Tab' onTurn='#nobody.Go'/>", "bad.xml:2: onTurn="},
+      {"<Node use='Dial'><Override of='tilte'/></Node>", "nothing called \"tilte\""},
+      {"<Node use='Dial' onTurn='#nobody.Go'/>", "bad.xml:2: onTurn="},
       {"<Node use='Broken'/>", "templates/Broken.xml:2: Caption has no field colour"},
   };
   for (const auto& [line, message] : cases) {
