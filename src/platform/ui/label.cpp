@@ -13,7 +13,7 @@ REFLECT_ENUM(Overflow, MEMBER(Auto), MEMBER(Shrink), MEMBER(Clamp), MEMBER(Resiz
 REFLECT_ENUM(TextAlign, MEMBER(Auto), MEMBER(Left), MEMBER(Center), MEMBER(Right));
 // The colour is named again so that it is applied after the style.
 COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle),
-          PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), FIELD(font),
+          PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), PROPERTY(font, FontName, SetFont),
           FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect),
           FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop),
           FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup),
@@ -65,6 +65,11 @@ void Label::SetStyle(std::string_view name) {
   static_cast<TextStyle&>(*this) = style;
   styleName_ = name;
   SetColor(style.color.WithAlpha(Alpha()));
+}
+
+void Label::SetFont(std::string_view name) {
+  Theme::GetFont(name);
+  font = name;
 }
 
 const TextLayout& Label::Layout() const {

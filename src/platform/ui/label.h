@@ -47,6 +47,9 @@ class Label : public Widget, public TextStyle {
   // Takes everything from a style of the theme. A label starts with "body".
   void SetStyle(std::string_view name);
   const std::string& StyleName() const { return styleName_; }
+  const std::string& FontName() const { return font; }
+  // An unknown name is an error.
+  void SetFont(std::string_view name);
 
   const TextLayout& Layout() const;
   // The size of the text itself.

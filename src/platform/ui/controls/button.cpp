@@ -42,7 +42,7 @@ void Button::ShowState() {
     return;
   }
   const Ref<BoxCollider> collider = Get<BoxCollider>();
-  if (collider && (!shown_ || (state == State::Disabled) != (shown_ == State::Disabled))) {
+  if (collider && (!shown_ || state == State::Disabled || shown_ == State::Disabled)) {
     collider->SetEnabled(state != State::Disabled);
   }
   shown_ = state;
@@ -57,9 +57,8 @@ void Button::ShowState() {
                                                  : Color::White();
   widget->SetOverlay(shade, {0, down ? -pressDepth : 0});
   if (const Ref<Image> image = widget.As<Image>()) {
-    const std::string& sprite = down ? pressedSprite : disabledSprite;
-    image->SetOverlaySprite(state == State::Normal || sprite.empty() ? nullptr
-                                                                     : Sprite::Load(sprite));
+    const SpritePtr& sprite = down ? pressedSprite : disabledSprite;
+    image->SetOverlaySprite(state == State::Normal ? nullptr : sprite);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/color.h"
 #include "platform/core/event.h"
 #include "platform/input/pointer.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/handler.h"
 
@@ -23,8 +24,8 @@ class Button : public Behaviour, public PointerListener {
   Ref<Widget> face;
   // Its text, for code that wants to change it.
   Ref<Label> caption;
-  std::string pressedSprite;
-  std::string disabledSprite;
+  SpritePtr pressedSprite;
+  SpritePtr disabledSprite;
   Color pressedColor = {0.85f, 0.85f, 0.85f, 1};
   Color disabledColor = {0.6f, 0.6f, 0.6f, 1};
   // How far what stands on the face sinks while it is pressed.

@@ -123,7 +123,8 @@ void ScrollView::Drag(Vec2 step) {
   Vec2 move =
       (PointerOnPlane(node(), position) - PointerOnPlane(node(), position - step)) * AxisMask();
   const Vec2 wanted = Offset() + move;
-  const Vec2 excess = wanted - RestrictedAsMeasured(wanted);
+  // A snapping view rests beyond the ends of its content as a matter of course.
+  const Vec2 excess = Snap() ? Vec2(0) : wanted - RestrictedAsMeasured(wanted);
   for (int i = 0; i < 2; ++i) {
     if (excess[i] * move[i] > 0) {
       const float beyond = std::copysign(std::min(std::abs(excess[i]), std::abs(move[i])), move[i]);
@@ -138,8 +139,11 @@ void ScrollView::LetGo() {
   const bool wasHeld = std::exchange(held_, false);
   const bool wasDragging = std::exchange(dragging_, false);
   draggedThisFrame_ = {0, 0};
-  if (wasHeld && !goal_ && glm::length(velocity_) < kRestingSpeed && !GetInChildren<ScrollSnap>()) {
+  if (wasHeld && !goal_ && glm::length(velocity_) < kRestingSpeed && !Snap()) {
     SpringTo(Restricted(Offset()));
+  }
+  if (wasDragging && Snap()) {
+    Snap()->Recenter();
   }
   if (wasDragging) {
     onDragEnded.Call();
@@ -175,7 +179,7 @@ void ScrollView::OnDisabled() {
 }
 
 bool ScrollView::OnWheel(float notches) {
-  if (const Ref<ScrollSnap> snap = GetInChildren<ScrollSnap>(); snap && snap->IsEnabled()) {
+  if (ScrollSnap* snap = Snap()) {
     snap->Step(notches > 0 ? -1 : 1);
     return true;
   }
@@ -185,7 +189,7 @@ bool ScrollView::OnWheel(float notches) {
 }
 
 void ScrollView::Draw(DrawList& list) {
-  if (markerColor.a <= 0 || axis == Axis::Both) {
+  if (markerColor.a <= 0 || axis == Axis::Both || Snap()) {
     return;
   }
   if (Clock::UnscaledTime() - measuredAt_ > kMarkerRefreshSeconds) {
@@ -208,6 +212,8 @@ void ScrollView::Draw(DrawList& list) {
   list.AddQuad({.clip = Clipping()}, node().WorldMatrix(),
                MakeQuad(RectBetween(corner, corner + size), {0, 0, 1, 1}, color));
 }
+
+ScrollSnap* ScrollView::Snap() const { return snap_ && snap_->IsLive() ? snap_.Get() : nullptr; }
 
 Vec2 ScrollView::AxisMask() const {
   return {axis != Axis::Vertical, axis != Axis::Horizontal};
@@ -291,11 +297,7 @@ void ScrollSnap::Step(int places) {
 }
 
 void ScrollSnap::OnWake() {
-  View()->onDragEnded.Add(this, [this] {
-    if (IsLive()) {
-      Recenter();
-    }
-  });
+  View()->snap_ = this;
 }
 
 void ScrollSnap::OnLateFrame() {

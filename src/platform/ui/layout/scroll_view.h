@@ -8,6 +8,8 @@
 
 namespace orvalen {
 
+class ScrollSnap;
+
 // A clipping panel whose children can be dragged, flung and wheeled. It scrolls by moving its own
 // node one way and its clip offset the other, so its window stays where it is. Disabled, it still
 // clips but does not scroll.
@@ -63,6 +65,9 @@ class ScrollView : public Panel, public PointerListener {
   void Draw(DrawList& list) override;
 
  private:
+  friend class ScrollSnap;
+
+  ScrollSnap* Snap() const;
   Vec2 AxisMask() const;
   void MeasureContent() const;
   Vec2 RestrictedAsMeasured(Vec2 offset) const;
@@ -70,6 +75,7 @@ class ScrollView : public Panel, public PointerListener {
   void Coast(float seconds);
   void Spring(float seconds);
 
+  Ref<ScrollSnap> snap_;
   mutable std::optional<Rect> content_;
   mutable double measuredAt_ = 0;
   bool placed_ = false;

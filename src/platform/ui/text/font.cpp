@@ -16,6 +16,8 @@ namespace orvalen {
 namespace {
 
 constexpr float kSubpixels = 64;
+// Book faces set their words too close for outlined captions.
+constexpr float kNarrowestSpace = 0.26f;
 constexpr std::array kDigitNames = {"zero", "one", "two",   "three", "four",
                                     "five", "six", "seven", "eight", "nine"};
 
@@ -145,7 +147,7 @@ void Font::Remember(char32_t code, size_t face, unsigned index) {
   const bool loaded = FT_Load_Glyph(source, index, FT_LOAD_NO_SCALE) == 0;
   const float advance =
       loaded ? static_cast<float>(source->glyph->advance.x) / source->units_per_EM : 0;
-  glyphs_[code] = {face, index, advance};
+  glyphs_[code] = {face, index, code == U' ' ? std::max(advance, kNarrowestSpace) : advance};
 }
 
 }  // namespace orvalen

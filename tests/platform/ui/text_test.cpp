@@ -1,0 +1,136 @@
+#include "platform/core/utf8.h"
+#include "platform/ui/label.h"
+#include "platform/ui/text/font.h"
+#include "platform/ui/theme.h"
+#include "platform/ui/typewriter.h"
+#include "platform/ui/ui_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using LabelTest = UiTest;
+
+std::vector<std::string> LinesOf(const Label& label) {
+  std::vector<std::string> lines;
+  for (const TextLayout::Line& line : label.Layout().lines) {
+    lines.emplace_back();
+    for (const TextLayout::Placed& placed : line.characters) {
+      AppendUtf8(lines.back(), placed.character.code);
+    }
+  }
+  return lines;
+}
+
+TEST(Markup, ColoursNestOrStayOpenAndOtherBracketsAreText) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a[FF0000]b[00ff0080]c[-]d[-]e", "a b:FF0000FF c:00FF0080 d:FF0000FF e "},
+      {"[0000FF]가", "가:0000FFFF "},
+      {"[-]a", "a "},
+      {"[Skills]", "[ S k i l l s ] "},
+      {"[FFF][", "[ F F F ] [ "},
+      {"[[FF0000]]", "[ ]:FF0000FF "},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string parsed;
+    for (const MarkedChar& character : ParseMarkup(text)) {
+      AppendUtf8(parsed, character.code);
+      parsed += character.color ? ":" + character.color->ToHexWithAlpha() + " " : " ";
+    }
+    EXPECT_EQ(parsed, expected) << text;
+  }
+}
+
+TEST_F(LabelTest, HangulComesFromTheFallbackFont) {
+  Font& font = Theme::GetFont("title");
+  const auto ink = [&font](char32_t code) {
+    const Bitmap pixels = font.Rasterise(code, 32, 0).pixels;
+    return std::vector(pixels.Data(), pixels.Data() + pixels.Width() * pixels.Height());
+  };
+  EXPECT_NE(ink(U'한'), ink(U'글'));
+  EXPECT_THROW(Font({"nowhere/Missing.ttf"}, ""), Error);
+}
+
+TEST_F(LabelTest, IsMeasuredAtOnceInEveryOverflowMode) {
+  Show(R"(<Label name="Text" text="one two"/>)");
+  const Ref<Label> label = Find<Label>("Text");
+  const Vec2 twoWords = label->Size();
+
+  label->SetText("[FF0000]one[-] two one-two\nthree");
+  EXPECT_THAT(LinesOf(*label), ElementsAre("one two one-two", "three"));
+  EXPECT_GT(label->Width(), 2 * twoWords.x);
+
+  label->SetWidth(twoWords.x);
+  EXPECT_THAT(LinesOf(*label), ElementsAre("one two", "one-two", "three"));
+  EXPECT_NEAR(label->Height(), 3 * twoWords.y, 1);
+
+  label->SetHeight(2 * twoWords.y);
+  label->overflow = Overflow::Clamp;
+  ASSERT_EQ(label->LineCount(), 2);
+  EXPECT_THAT(LinesOf(*label)[1], testing::EndsWith("…"));
+  EXPECT_LE(label->TextSize().x, twoWords.x);
+
+  label->overflow = Overflow::Shrink;
+  EXPECT_FALSE(label->Layout().cut);
+  EXPECT_LE(label->TextSize().y, label->Height());
+  EXPECT_LT(label->Layout().format.fontSize, label->fontSize);
+
+  label->overflow = Overflow::ResizeHeight;
+  label->SetWidth(1);
+  label->SetText("abc");
+  EXPECT_THAT(LinesOf(*label), ElementsAre("a", "b", "c"));
+}
+
+TEST_F(LabelTest, DrawsMarkupColoursAndOutlinesAndCopiesKeepTheirChanges) {
+  Show(R"(<Label name="Text" style="number" fontSize="200" color="#00FF00" effectColor="#0000FF" effectSize="12" text="I[FF0000]I" letterSpacing="60"/>)");
+  const Ref<Label> original = Find<Label>("Text");
+  const Ref<Label> copy = Instantiate(original, Find("Screen"));
+  original->SetActive(false);
+
+  const float stem = (copy->Width() + copy->letterSpacing) / 4;
+  EXPECT_THAT(PixelAt({-stem, 0}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({stem, 0}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({stem + 25, 0}), HasColor("#0000FF"));
+}
+
+TEST_F(LabelTest, ALanguageSwitchRelabelsAnOpenScreen) {
+  TextTable::Merge("KEY,English,Korean\nHELLO,Hello,안녕\n");
+  Show(R"(<Node name="Shown" use="PrimaryButton" key="HELLO"/>
+          <Label name="Hidden" key="HELLO" active="false"/>
+          <Label name="Rewritten" key="HELLO"/>)");
+  Find<Label>("Rewritten")->SetText("12");
+  ASSERT_TRUE(TextTable::SelectLanguage("Korean"));
+  Find("Screen")->Find("Hidden")->SetActive(true);
+
+  EXPECT_EQ(TextOf("Shown"), "안녕");
+  EXPECT_EQ(TextOf("Hidden"), "안녕");
+  EXPECT_EQ(TextOf("Rewritten"), "12");
+}
+
+TEST_F(LabelTest, TheTypewriterCountsVisibleCharactersAndStartsOverWithANewText) {
+  Show(R"(<Label name="Text" fontSize="200" color="white" text="[FFFFFF]I[-]"><Typewriter charsPerSecond="2"/></Label>)");
+  const Ref<Typewriter> typewriter = Find<Typewriter>("Text");
+  int finished = 0;
+  typewriter->onFinished.Add(typewriter, [&finished] { ++finished; });
+  EXPECT_THAT(PixelAt({0, 0}), testing::Not(HasColor("#FFFFFF")));
+  RunFor(0.6f);
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FFFFFF"));
+  EXPECT_EQ(finished, 1);
+
+  Find<Label>("Text")->SetText("A longer line");
+  EXPECT_TRUE(typewriter->IsTyping());
+  typewriter->Finish();
+  typewriter->Finish();
+  EXPECT_EQ(finished, 2);
+}
+
+TEST_F(LabelTest, UnknownNamesOfTheThemeOrTheAtlasFailTheLoad) {
+  for (const std::string_view attribute : {"style", "font", "color"}) {
+    EXPECT_THAT([&] { Show(fmt::format(R"(<Label name="L" {}="nonesuch"/>)", attribute)); }, testing::ThrowsMessage<Error>(testing::HasSubstr("nonesuch"))) << attribute;
+  }
+  EXPECT_THROW(Show(R"(<Image name="I" sprite="nonesuch"/>)"), Error);
+  EXPECT_THROW(Show(R"(<Image name="I"><Button pressedSprite="nonesuch"/></Image>)"), Error);
+}
+
+}  // namespace
+}  // namespace orvalen
