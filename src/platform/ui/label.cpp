@@ -13,11 +13,12 @@ REFLECT_ENUM(Overflow, MEMBER(Auto), MEMBER(Shrink), MEMBER(Clamp), MEMBER(Resiz
 REFLECT_ENUM(TextAlign, MEMBER(Auto), MEMBER(Left), MEMBER(Center), MEMBER(Right));
 // The colour is named again so that it is applied after the style.
 COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle),
-          PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha), PROPERTY(font, FontName, SetFont),
-          FIELD(fontSize), FIELD(lineSpacing), FIELD(letterSpacing), FIELD(effect),
-          FIELD(effectColor), FIELD(effectSize), FIELD(gradient), FIELD(gradientTop),
-          FIELD(gradientBottom), FIELD(overflow), FIELD(align), FIELD(maxLines), FIELD(markup),
-          PROPERTY(text, Text, SetText), PROPERTY(key, Key, SetKey));
+          PROPERTY(color, GetColor, SetColor), PROPERTY(alpha, Alpha, SetAlpha),
+          PROPERTY(font, FontName, SetFont), FIELD(fontSize), FIELD(lineSpacing),
+          FIELD(letterSpacing), FIELD(effect), FIELD(effectColor), FIELD(effectSize),
+          FIELD(gradient), FIELD(gradientTop), FIELD(gradientBottom), FIELD(overflow), FIELD(align),
+          FIELD(maxLines), FIELD(markup), PROPERTY(text, Text, SetText),
+          PROPERTY(key, Key, SetKey));
 
 namespace {
 

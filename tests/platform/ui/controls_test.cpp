@@ -21,7 +21,9 @@ class ControlsTest : public UiTest {
     for (int i = 0; i < 20; ++i) {
       rows += fmt::format(R"(<Node name="Row{}" use="SecondaryButton" size="300 100"/>)", i);
     }
-    Show(fmt::format(R"(<ScrollView name="List" size="400 500"><Grid name="Grid" flow="Down" cell="100">{}</Grid></ScrollView>)", rows));
+    Show(fmt::format(
+        R"(<ScrollView name="List" size="400 500"><Grid name="Grid" flow="Down" cell="100">{}</Grid></ScrollView>)",
+        rows));
     return Find<ScrollView>("List");
   }
 
@@ -29,7 +31,8 @@ class ControlsTest : public UiTest {
 };
 
 TEST_F(ControlsTest, AButtonShowsItsStateAndIsDeadWhileDisabled) {
-  Show(R"(<Node name="Ok" use="PrimaryButton"/><Image name="Tiny" sprite="white" at="0 300"><Button/></Image>)");
+  Show(
+      R"(<Node name="Ok" use="PrimaryButton"/><Image name="Tiny" sprite="white" at="0 300"><Button/></Image>)");
   const Ref<Button> button = Find<Button>("Ok");
   CountCalls(button->onClick);
   const Pixel normal = PixelAt({0, 0});
@@ -61,7 +64,8 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndIsDeadWhileDisabled) {
 }
 
 TEST_F(ControlsTest, TabsAreExclusiveAndCheckboxesFlip) {
-  Show(R"(<Node name="A" use="Tab" on="true" page="#pageA" at="-100 0"/><Node name="B" use="Tab" at="100 0"/>
+  Show(
+      R"(<Node name="A" use="Tab" on="true" page="#pageA" at="-100 0"/><Node name="B" use="Tab" at="100 0"/>
           <Node name="Check" use="Checkbox" at="0 200"/><Label id="pageA" name="Page" text="First" at="0 -200"/>)");
   Tap("B");
   Tap("B");
@@ -123,7 +127,8 @@ TEST_F(ControlsTest, ALongTextScrollsToKeepTheCaretInTheField) {
   Show(R"(<Node name="Field" use="TextField" width="200"/>)");
   Tap("Field");
   Type("The quick brown fox jumps to the end");
-  EXPECT_THAT(TextOf("Field"), testing::AllOf(testing::EndsWith("the end"), testing::Not(testing::HasSubstr("quick"))));
+  EXPECT_THAT(TextOf("Field"), testing::AllOf(testing::EndsWith("the end"),
+                                              testing::Not(testing::HasSubstr("quick"))));
   EXPECT_LT(PlaceOf("Caret").x, 80);
 }
 

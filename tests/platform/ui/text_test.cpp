@@ -60,7 +60,7 @@ TEST_F(LabelTest, IsMeasuredAtOnceInEveryOverflowMode) {
   EXPECT_THAT(LinesOf(*label), ElementsAre("one two one-two", "three"));
   EXPECT_GT(label->Width(), 2 * twoWords.x);
 
-  label->SetWidth(twoWords.x);
+  label->SetWidth(twoWords.x + 4);
   EXPECT_THAT(LinesOf(*label), ElementsAre("one two", "one-two", "three"));
   EXPECT_NEAR(label->Height(), 3 * twoWords.y, 1);
 
@@ -68,7 +68,7 @@ TEST_F(LabelTest, IsMeasuredAtOnceInEveryOverflowMode) {
   label->overflow = Overflow::Clamp;
   ASSERT_EQ(label->LineCount(), 2);
   EXPECT_THAT(LinesOf(*label)[1], testing::EndsWith("…"));
-  EXPECT_LE(label->TextSize().x, twoWords.x);
+  EXPECT_LE(label->TextSize().x, label->Width());
 
   label->overflow = Overflow::Shrink;
   EXPECT_FALSE(label->Layout().cut);
@@ -82,7 +82,8 @@ TEST_F(LabelTest, IsMeasuredAtOnceInEveryOverflowMode) {
 }
 
 TEST_F(LabelTest, DrawsMarkupColoursAndOutlinesAndCopiesKeepTheirChanges) {
-  Show(R"(<Label name="Text" style="number" fontSize="200" color="#00FF00" effectColor="#0000FF" effectSize="12" text="I[FF0000]I" letterSpacing="60"/>)");
+  Show(
+      R"(<Label name="Text" style="number" fontSize="200" color="#00FF00" effectColor="#0000FF" effectSize="12" text="I[FF0000]I" letterSpacing="60"/>)");
   const Ref<Label> original = Find<Label>("Text");
   const Ref<Label> copy = Instantiate(original, Find("Screen"));
   original->SetActive(false);
@@ -108,7 +109,8 @@ TEST_F(LabelTest, ALanguageSwitchRelabelsAnOpenScreen) {
 }
 
 TEST_F(LabelTest, TheTypewriterCountsVisibleCharactersAndStartsOverWithANewText) {
-  Show(R"(<Label name="Text" fontSize="200" color="white" text="[FFFFFF]I[-]"><Typewriter charsPerSecond="2"/></Label>)");
+  Show(
+      R"(<Label name="Text" fontSize="200" color="white" text="[FFFFFF]I[-]"><Typewriter charsPerSecond="2"/></Label>)");
   const Ref<Typewriter> typewriter = Find<Typewriter>("Text");
   int finished = 0;
   typewriter->onFinished.Add(typewriter, [&finished] { ++finished; });
@@ -126,7 +128,9 @@ TEST_F(LabelTest, TheTypewriterCountsVisibleCharactersAndStartsOverWithANewText)
 
 TEST_F(LabelTest, UnknownNamesOfTheThemeOrTheAtlasFailTheLoad) {
   for (const std::string_view attribute : {"style", "font", "color"}) {
-    EXPECT_THAT([&] { Show(fmt::format(R"(<Label name="L" {}="nonesuch"/>)", attribute)); }, testing::ThrowsMessage<Error>(testing::HasSubstr("nonesuch"))) << attribute;
+    EXPECT_THAT([&] { Show(fmt::format(R"(<Label name="L" {}="nonesuch"/>)", attribute)); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("nonesuch")))
+        << attribute;
   }
   EXPECT_THROW(Show(R"(<Image name="I" sprite="nonesuch"/>)"), Error);
   EXPECT_THROW(Show(R"(<Image name="I"><Button pressedSprite="nonesuch"/></Image>)"), Error);

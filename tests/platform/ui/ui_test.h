@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/text_table.h"
+#include "platform/input/input.h"
 #include "platform/services/asset_store.h"
 #include "support/driven_test.h"
 
@@ -17,10 +18,13 @@ class UiTest : public DrivenTest {
 
   // Shows these elements on an otherwise empty screen.
   Ref<Node> Show(std::string_view elements) {
-    return Load(fmt::format(R"(<Scene><Node name="Screen" use="UiScreen">{}</Node></Scene>)", elements));
+    return Load(
+        fmt::format(R"(<Scene><Node name="Screen" use="UiScreen">{}</Node></Scene>)", elements));
   }
 
-  Vec2 PlaceOf(const Target& target) const { return Find("Screen")->ToLocal(Find(target)->Position()); }
+  Vec2 PlaceOf(const Target& target) const {
+    return Find("Screen")->ToLocal(Find(target)->Position());
+  }
 };
 
 // Matches a Vec2 to a hundredth of a unit.

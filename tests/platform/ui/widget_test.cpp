@@ -9,7 +9,8 @@ namespace {
 using WidgetTest = UiTest;
 
 TEST_F(WidgetTest, DrawsByPanelThenDepthThenTreeOrder) {
-  Show(R"(<Panel name="Raised" depth="1"><Image name="Red" sprite="white" size="100" color="#FF0000" depth="-5"/></Panel>
+  Show(
+      R"(<Panel name="Raised" depth="1"><Image name="Red" sprite="white" size="100" color="#FF0000" depth="-5"/></Panel>
           <Image name="Green" sprite="white" size="200" color="#00FF00" depth="1"/>
           <Panel name="Plain"><Image name="Blue" sprite="white" size="400" color="#0000FF"/></Panel>
           <Image name="Later" sprite="white" size="50" color="#FFFF00" at="150 0"/>)");
@@ -50,11 +51,12 @@ TEST_F(WidgetTest, AFlippedCardShowsItsOtherFace) {
 }
 
 TEST_F(WidgetTest, FillsShowTheirShareAndSlicedCornersKeepTheirSize) {
-  Show(R"(<Image name="Back" sprite="white" color="black" fill="0"/><Image name="Box" sprite="white" size="400" fillAmount="0.3"/>)");
+  Show(
+      R"(<Image name="Back" sprite="white" color="black" fill="0"/><Image name="Box" sprite="white" size="400" fillAmount="0.3"/>)");
   const Ref<Image> image = Find<Image>("Box");
   const std::tuple<FillMode, Vec2, Vec2> cases[] = {
-      {FillMode::LeftToRight, {-90, 0}, {-70, 0}}, {FillMode::RightToLeft, {90, 0}, {70, 0}},
-      {FillMode::BottomToTop, {0, -90}, {0, -70}}, {FillMode::TopToBottom, {0, 90}, {0, 70}},
+      {FillMode::LeftToRight, {-90, 0}, {-70, 0}},   {FillMode::RightToLeft, {90, 0}, {70, 0}},
+      {FillMode::BottomToTop, {0, -90}, {0, -70}},   {FillMode::TopToBottom, {0, 90}, {0, 70}},
       {FillMode::Clockwise, {190, -50}, {190, -75}},
   };
   for (const auto& [mode, inside, outside] : cases) {

@@ -213,7 +213,9 @@ void ScrollView::Draw(DrawList& list) {
                MakeQuad(RectBetween(corner, corner + size), {0, 0, 1, 1}, color));
 }
 
-ScrollSnap* ScrollView::Snap() const { return snap_ && snap_->IsLive() ? snap_.Get() : nullptr; }
+ScrollSnap* ScrollView::Snap() const {
+  return snap_ && snap_->IsLive() ? snap_.Get() : nullptr;
+}
 
 Vec2 ScrollView::AxisMask() const {
   return {axis != Axis::Vertical, axis != Axis::Horizontal};

@@ -8,7 +8,8 @@ using PedlarTest = UiTest;
 
 TEST_F(PedlarTest, APurchaseAsksFirstAndLeavesDearerWaresOutOfReach) {
   OpenScene("Pedlar");
-  Find<PedlarView>("Pedlar")->Open({{"Lantern Oil", "ExpElixir", 400}, {"Key to the Doctor's Cellar", "LabKey", 1200}}, 1500);
+  Find<PedlarView>("Pedlar")->Open(
+      {{"Lantern Oil", "ExpElixir", 400}, {"Key to the Doctor's Cellar", "LabKey", 1200}}, 1500);
 
   Tap("Ware0/Buy");
   EXPECT_EQ(TextOf("Question"), "Buy Lantern Oil for 400 gold?");

@@ -12,7 +12,8 @@
 namespace orvalen {
 
 COMPONENT(PedlarRow, FIELD(icon), FIELD(title), FIELD(price), FIELD(buy));
-COMPONENT(PedlarView, FIELD(rowTemplate), FIELD(grid), FIELD(scrollView), FIELD(purse), FIELD(confirm), FIELD(question), HANDLER(OnAnswer), HANDLER(OnClose));
+COMPONENT(PedlarView, FIELD(rowTemplate), FIELD(grid), FIELD(scrollView), FIELD(purse),
+          FIELD(confirm), FIELD(question), HANDLER(OnAnswer), HANDLER(OnClose));
 
 void PedlarRow::Apply(const Ware& ware, bool affordable) {
   icon->SetSprite(ware.icon);
@@ -45,7 +46,9 @@ void PedlarView::OnAnswer(bool yes) {
   }
 }
 
-void PedlarView::OnClose() { SetActive(false); }
+void PedlarView::OnClose() {
+  SetActive(false);
+}
 
 void PedlarView::Ask(size_t index) {
   chosen_ = index;
