@@ -1,0 +1,200 @@
+#include "platform/motion/appearance.h"
+#include "platform/motion/clip_player.h"
+#include "platform/motion/spring_mover.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/register.h"
+#include "platform/scene/world_test.h"
+
+namespace orvalen {
+namespace {
+
+struct Lamp : Behaviour {
+  void Hear(const std::string& word) { heard += word; }
+  void Quit() { node().DestroyNow(); }
+  Routine Slide() {
+    co_await Tween::MoveLocalX(this, 60, 1);
+    co_await Tween::MoveLocalY(this, 30, 0.5f);
+  }
+
+  float glow = 0;
+  std::string heard;
+};
+COMPONENT(Lamp, FIELD(glow), HANDLER(Hear), HANDLER(Quit));
+
+class MotionTest : public WorldTest {
+ protected:
+  void Load(std::string_view inside = "") {
+    node = LoadSceneText(fmt::format("<Lamp name='lamp'>{}</Lamp>", inside));
+    lamp = node->Get<Lamp>();
+  }
+  Ref<ClipPlayer> Play(std::string_view clip) {
+    const Ref<ClipPlayer> player = node->Add<ClipPlayer>();
+    player->AddClip(Clip::Parse(clip, "test.clip"));
+    player->Play("test");
+    return player;
+  }
+  float X() const { return node->LocalPosition().x; }
+
+  Ref<Node> node;
+  Ref<Lamp> lamp;
+};
+
+TEST(EaseTest, EveryEaseRunsFromZeroToOneWithoutAJump) {
+  for (int number = static_cast<int>(Ease::Smooth); number <= static_cast<int>(Ease::InOutBounce);
+       ++number) {
+    const auto ease = static_cast<Ease>(number);
+    for (int i = 0; i < 1000; ++i) {
+      ASSERT_NEAR(Eased(ease, i / 1000.0f), Eased(ease, (i + 1) / 1000.0f), 0.05f) << number;
+    }
+  }
+  EXPECT_EQ(EaseByName("inOutCubic"), Ease::InOutCubic);
+  EXPECT_FLOAT_EQ(Eased(Ease::OutQuad, 0.5f), 0.75f);
+  EXPECT_GT(Eased(Ease::OutBack, 0.7f), 1);
+  EXPECT_FLOAT_EQ(Curve::FromScene("0=0 0.5=2:linear 1=1").At(0.25f), 1);
+}
+
+TEST_F(MotionTest, ATweenerIsEnabledWhileItRunsEitherWay) {
+  Load("<PositionTweener from='10 0' to='70 0' delay='0.5' onFinished='Hear(end)'/>");
+  const Ref<Tweener> tweener = node->Get<Tweener>();
+  Step(30);
+  EXPECT_NEAR(X(), 10, 0.01);
+  Step(59);
+  EXPECT_TRUE(tweener->IsEnabled());
+  Step();
+  EXPECT_FALSE(tweener->IsEnabled());
+  EXPECT_EQ(X(), 70);
+  EXPECT_EQ(lamp->heard, "end");
+
+  tweener->delay = 0;
+  tweener->PlayReverse();
+  Step(15);
+  EXPECT_NEAR(X(), 55, 0.01);
+  tweener->Restart();
+  EXPECT_EQ(X(), 10);
+  Step(15);
+  EXPECT_NEAR(X(), 25, 0.01);
+}
+
+TEST_F(MotionTest, TweenersLoopAndPingPong) {
+  Load(
+      "<PositionTweener to='60 0' repeat='PingPong'/><Widget/><AlphaTweener from='0' "
+      "repeat='Loop'/>");
+  Step(75);
+  EXPECT_NEAR(X(), 45, 0.01);
+  EXPECT_NEAR(Appearance::Alpha(*node), 0.25, 0.001);
+}
+
+TEST_F(MotionTest, RoutinesAwaitCodeTweens) {
+  Load();
+  const RoutineHandle routine = lamp->StartRoutine(lamp->Slide());
+  Step(75);
+  EXPECT_THAT(node->LocalPosition(), IsNear(Vec3(60, 15, 0)));
+  Step(16);
+  EXPECT_FALSE(routine);
+}
+
+TEST_F(MotionTest, ACodeTweenStartsAfterItsDelayAndEndsItsPasses) {
+  Load();
+  const Tween tween =
+      Tween::MoveLocalX(node, 70, 1).After(1).PingPong(2).Then(lamp, [&] { lamp->Hear("end"); });
+  Step(30);
+  node->SetLocalX(10);
+  Step(30 + 75);
+  EXPECT_NEAR(X(), 55, 0.01);
+  Step(45);
+  EXPECT_TRUE(tween.IsDone());
+  EXPECT_EQ(X(), 10);
+  EXPECT_EQ(lamp->heard, "end");
+
+  node->SetLocalAngles({0, 350, 0});
+  Tween::Rotate(node, {0, 10, 0}, 1);
+  Step(45);
+  EXPECT_NEAR(node->LocalAngles().y, 5, 0.01);
+}
+
+TEST_F(MotionTest, CancelledAndOrphanedTweensEndSilently) {
+  Load("<Node name='other'/>");
+  const Ref<Node> other = node->Find("other");
+  const auto fail = [] { ADD_FAILURE(); };
+  Tween::Value(lamp, 0, 60, 1, [&](float value) { lamp->glow = value; }).Then(lamp, fail);
+  const Tween orphan = Tween::Scale(other, 2, 1).Then(lamp, fail);
+  Step(10);
+  Tween::CancelOn(node);
+  EXPECT_TRUE(Tween::IsAnyOn(other));
+  other->Destroy();
+  Step(60);
+  EXPECT_NEAR(lamp->glow, 10, 0.01);
+  EXPECT_TRUE(orphan.IsDone());
+}
+
+TEST_F(MotionTest, ASpringArrivesExactlyAndSwitchesItselfOff) {
+  Load("<Node name='card' at='500 0'/>");
+  node->SetLocalScale(0.002f);
+  const Ref<Node> card = node->Find("card");
+  const Ref<SpringMover> spring = SpringMover::ToWorld(card, {0.2f, 0, 0}, 10);
+  spring->onFinished.Add(lamp, [&] { lamp->Hear("end"); });
+  Step(6);
+  EXPECT_NEAR(card->LocalPosition().x, 100 + 400 / std::exp(1.0f), 0.1);
+  Step(60);
+  EXPECT_FALSE(spring->IsEnabled());
+  EXPECT_THAT(card->LocalPosition(), IsNear(Vec3(100, 0, 0)));
+  EXPECT_EQ(lamp->heard, "end");
+}
+
+TEST_F(MotionTest, AClipMovesNodesAndFieldsAndRaisesEachEventOnce) {
+  Load("<Node name='body'><Node name='arm' at='5 7' scale='2'/></Node>");
+  const Ref<Node> arm = node->Find("body/arm");
+  const Ref<ClipPlayer> player = Play(R"(
+    ease linear  # for all that follow
+    arm +x 0=0 1=60
+    arm *scale 0=1 1=3
+    body active 0=1 0.75=0
+    tail rot 0=0 1=90
+    . Lamp.glow 0=0 1=4:inQuad
+    event 1 Hear c
+    event 0 Hear a
+    event 0.25 Hear b)");
+  Step(30);
+  EXPECT_THAT(arm->LocalPosition(), IsNear(Vec3(35, 7, 0)));
+  EXPECT_THAT(arm->LocalScale(), IsNear(Vec3(4)));
+  EXPECT_NEAR(lamp->glow, 1, 0.01);
+  EXPECT_TRUE(arm->IsActive());
+
+  player->State("test")->speed = 0;
+  Step(60);
+  player->State("test")->speed = 2;
+  Step(15);
+  EXPECT_FALSE(player->IsPlaying());
+  EXPECT_FALSE(arm->IsActive());
+  EXPECT_EQ(lamp->glow, 4);
+  EXPECT_EQ(lamp->heard, "abc");
+}
+
+TEST_F(MotionTest, ALoopingClipLeavesNoDriftAndMayDestroyItsPlayer) {
+  Load();
+  const Ref<ClipPlayer> player = Play("loop\n. +x 0=0 1=10\nevent 0 Hear a\nevent 1 Hear z");
+  Step(150);
+  EXPECT_EQ(lamp->heard, "azaza");
+  player->Stop();
+  EXPECT_EQ(X(), 0);
+
+  Play("event 0.1 Quit\nevent 0.1 Hear late\nlength 1");
+  Step(10);
+  EXPECT_FALSE(node);
+}
+
+TEST(ClipTest, ABrokenClipFailsWithFileAndLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"arm wobble 0=1", "unknown channel"}, {"arm *x 0=1", "unknown channel"},
+      {"arm x 1=0 0=1", "back in time"},     {"arm x 0=1:wild", "unknown ease"},
+      {"arm x 0", "is not a key"},           {". Lamp.heat 0=1", "not a field"},
+  };
+  for (const auto& [line, reason] : cases) {
+    EXPECT_THAT(MessageThrownBy([&] { Clip::Parse(std::string("loop\n") + line, "a.clip"); }),
+                testing::AllOf(testing::StartsWith("a.clip:2: "), testing::HasSubstr(reason)));
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
