@@ -50,6 +50,10 @@ double SinceSceneLoad() {
   return Time() - World::Current().clocks.sceneLoadTime;
 }
 
+float PhysicsStepFraction() {
+  return Clamp01(static_cast<float>(World::Current().clocks.physicsBacklog) / kPhysicsStep);
+}
+
 std::int64_t Frame() {
   return World::Current().clocks.frame;
 }
@@ -238,10 +242,10 @@ void World::Tick(Component::Tick tick, void (Component::*hook)()) {
 }
 
 void World::RunPhysicsSteps() {
-  physicsBacklog_ += clocks.delta;
+  clocks.physicsBacklog += clocks.delta;
   const float frameDelta = std::exchange(clocks.delta, Clock::kPhysicsStep);
-  while (physicsBacklog_ >= Clock::kPhysicsStep - Scheduler::kTimeSlack) {
-    physicsBacklog_ -= Clock::kPhysicsStep;
+  while (clocks.physicsBacklog >= Clock::kPhysicsStep - Scheduler::kTimeSlack) {
+    clocks.physicsBacklog -= Clock::kPhysicsStep;
     Tick(Component::kPhysicsTick, &Component::OnPhysicsStep);
     RunSystems(&WorldSystem::StepPhysics);
     scheduler_->ResumeAll(Wait::Kind::PhysicsStep);

@@ -30,6 +30,8 @@ double UnscaledTime();
 double RealTime();
 // Scaled time since the last single scene load.
 double SinceSceneLoad();
+// How far this frame lies beyond the last physics step, as a share of a step.
+float PhysicsStepFraction();
 std::int64_t Frame();
 float TimeScale();
 void SetTimeScale(float scale);
@@ -118,6 +120,7 @@ class World {
     double unscaledTime = 0;
     double realTime = 0;
     double sceneLoadTime = 0;
+    double physicsBacklog = 0;
     std::int64_t frame = 0;
   };
   Clocks clocks;
@@ -151,7 +154,6 @@ class World {
   std::vector<Doomed> doomed_;
   // Destroyed entities keep their memory until the frame ends, for the calls still inside them.
   std::vector<std::shared_ptr<Entity>> graveyard_;
-  double physicsBacklog_ = 0;
   bool paused_ = false;
   bool quitRequested_ = false;
   bool quitting_ = false;
