@@ -16,8 +16,8 @@ struct Step {
 
 // In order: a step may read what the earlier ones have put in the store.
 const std::vector<Step> kSteps = {
-    {"", CopyPlainFiles}, {"text", CollectTexts},       {"text", WriteLocalization},
-    {"art", PackArt},     {"art", WritePictureIndexes},
+    {"", CopyPlainFiles},        {"text", CollectTexts}, {"tables", PackTables},
+    {"text", WriteLocalization}, {"art", PackArt},       {"art", WritePictureIndexes},
 };
 
 const std::vector<Step> kChecks = {

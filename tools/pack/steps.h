@@ -13,6 +13,7 @@ void CheckAll(PackContext& context);
 // The steps.
 void CopyPlainFiles(PackContext& context);
 void CollectTexts(PackContext& context);
+void PackTables(PackContext& context);
 void WriteLocalization(PackContext& context);
 void PackArt(PackContext& context);
 void PackRigs(PackContext& context);
