@@ -24,6 +24,13 @@ const UserBuff* BattleUser::FindBuff(BuffType type) const {
   return found == userBuffList.end() ? nullptr : &*found;
 }
 
+std::vector<UserBuff> BattleUser::BuffsOf(BuffType type) const {
+  std::vector<UserBuff> buffs;
+  std::ranges::copy_if(userBuffList, std::back_inserter(buffs),
+                       [&](const UserBuff& buff) { return buff.buffType == type; });
+  return buffs;
+}
+
 double BattleUser::SumOfBuffs(BuffType type) const {
   double sum = 0;
   for (const UserBuff& buff : userBuffList) {

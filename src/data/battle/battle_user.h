@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +24,8 @@ struct DroppedItem {
 struct BattleUser {
   int GetShieldValue() const;
   const UserBuff* FindBuff(BuffType type) const;
+  // Copies, so that a loop over them may change the list.
+  std::vector<UserBuff> BuffsOf(BuffType type) const;
   double SumOfBuffs(BuffType type) const;
   bool IsImmortal() const;
 
@@ -49,7 +51,7 @@ struct BattleUser {
   std::vector<int> MasteryLevel;
   std::vector<DroppedItem> takenItems;
   std::vector<UserBuff> userBuffList;
-  std::vector<std::optional<RuneInfo>> RuneInfos;
+  std::vector<std::shared_ptr<RuneInfo>> RuneInfos;
   std::vector<PreApplySkill> userSkills;
   std::vector<PreApplySkill> runeAbilities;
   std::vector<GeneralReward> reservedRewards;

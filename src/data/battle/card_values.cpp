@@ -4,6 +4,7 @@
 
 #include "data/battle/battle_snapshot.h"
 #include "data/battle/card_info_in_battle.h"
+#include "data/battle/lists.h"
 #include "platform/core/numeric.h"
 
 namespace orvalen {
@@ -12,10 +13,6 @@ namespace {
 // The ids of the skills that an evaluation has counted already, on this card or on another.
 using Counted = std::vector<int>;
 using Evaluate = double (*)(const CardInfoInBattle&, const BattleSnapShot&, Counted);
-
-bool Holds(const std::vector<int>& ids, int id) {
-  return std::ranges::find(ids, id) != ids.end();
-}
 
 struct ElementBuffs {
   BuffType flat;

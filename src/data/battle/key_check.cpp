@@ -57,7 +57,7 @@ std::vector<std::string> FindUnknownKeys(const MasterMonsterSkill& row) {
   Findings findings;
   findings.Check("Type", row.Type, TryParseEnum<MonsterSkillType>(row.Type).has_value());
   findings.Check("Condition", row.Condition, TryParseEnum<MonsterEvent>(row.Condition).has_value());
-  findings.Check("ExtraCondition", Keyword<MonsterCondition>(row.ExtraCondition));
+  findings.Check("ExtraCondition", row.ExtraCondition);
   if (row.getSkillType() == MonsterSkillType::UserBuff && !UserBuff::FindType(row.StringParam)) {
     findings.unknown.push_back(fmt::format("StringParam \"{}\"", row.StringParam));
   }

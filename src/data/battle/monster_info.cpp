@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/battle/lists.h"
 #include "data/battle/simple_rng.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
@@ -31,10 +32,6 @@ namespace {
 
 constexpr int kMutationTries = 30;
 constexpr float kMutantGrowth = 1.15f;
-
-bool Holds(const std::vector<int>& ids, int id) {
-  return std::ranges::find(ids, id) != ids.end();
-}
 
 double Interpolated(double fixed, double min, double max, double ratio) {
   return fixed == 0 && min != 0 && max != 0 ? min + (max - min) * ratio : fixed;
@@ -214,6 +211,18 @@ bool MonsterInfo::Carries(DebuffType type) const {
 
 bool MonsterInfo::IsTaunt() const {
   return HasSkill(MonsterSkillType::Taunt) && HasDebuff(DebuffType::Untaunt) == 0;
+}
+
+bool MonsterInfo::Absorbs(CardAttribute element) const {
+  return element == GetAtb() && HasSkill(MonsterSkillType::AbsorbSameElement);
+}
+
+bool MonsterInfo::Ignores(CardAttribute element) const {
+  if (element == GetAtb() && HasSkill(MonsterSkillType::IgnoreSameElement)) {
+    return true;
+  }
+  const MasterMonsterSkill* row = GetSkill(MonsterSkillType::IgnoreElement);
+  return row != nullptr && static_cast<int>(element) == TruncateToInt(row->Param1);
 }
 
 int MonsterInfo::GetLimitMaxDamage() const {

@@ -92,6 +92,9 @@ struct MonsterInfo {
   // Whether a debuff of the kind is listed, even one that has run out.
   bool Carries(DebuffType type) const;
   bool IsTaunt() const;
+  // Whether a hit of the element heals the monster, or does nothing to it.
+  bool Absorbs(CardAttribute element) const;
+  bool Ignores(CardAttribute element) const;
   int GetLimitMaxDamage() const;
   void LimitMaxDamage(int& damage) const;
   // Lets a new debuff take over from shorter ones of its family what it could not lower itself.

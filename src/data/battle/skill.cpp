@@ -241,10 +241,11 @@ double Skill::GetParam(const BattleSnapShot& battleStatus, double param,
     return param;
   }
   // A skill that raises its card's attack by a share of that attack would ask for itself forever.
-  if (evaluating_) {
+  bool& underWay = &mod == &Param1Mod ? evaluating1_ : evaluating2_;
+  if (underWay) {
     return 0;
   }
-  const ScopedValue evaluating(evaluating_, true);
+  const ScopedValue evaluating(underWay, true);
   if (const std::optional<double> quantity = QuantityOf(mod.kind(), *this, battleStatus, cap)) {
     return std::floor(param * *quantity);
   }

@@ -81,7 +81,9 @@ struct Skill {
   Skill(BattleSnapShot& battleStatus, const MasterSkill& row, int casterID, int skillLevel,
         int generation);
 
-  mutable bool evaluating_ = false;
+  // Whether each of the two parameters is being worked out just now.
+  mutable bool evaluating1_ = false;
+  mutable bool evaluating2_ = false;
 };
 
 }  // namespace orvalen

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/battle/skill_keys.h"
 #include "data/tables/master_data.h"
 
 namespace orvalen {
@@ -151,7 +152,7 @@ struct MasterMonsterSkill : MasterData {
   double ExtraConditionParam = 0;
   float Delay = 0;
   std::string Target;
-  std::string ExtraCondition;
+  Keyword<MonsterCondition> ExtraCondition;
   std::string Icon;
   std::string Color;
   std::string StringParam;

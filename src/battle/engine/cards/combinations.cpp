@@ -1,0 +1,192 @@
+// The hands that the field cards form, by element and by job.
+
+#include <algorithm>
+#include <bitset>
+
+#include "battle/engine/game_master.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/util.h"
+#include "platform/core/reflect.h"
+
+namespace orvalen {
+namespace {
+
+// The different values of one trait among some cards.
+template <class E>
+class TraitSet {
+ public:
+  // False when the value was there already.
+  bool Add(E value) {
+    const bool isNew = !Has(value);
+    values_.set(Bit(value));
+    last_ = value;
+    return isNew;
+  }
+  bool Has(E value) const { return values_.test(Bit(value)); }
+  size_t size() const { return values_.count(); }
+  E last() const { return last_; }
+
+ private:
+  static constexpr size_t kBits = 64;
+  static size_t Bit(E value) { return static_cast<size_t>(value) % kBits; }
+
+  std::bitset<kBits> values_;
+  E last_{};
+};
+
+struct Hand {
+  TraitSet<CardAttribute> elements;
+  TraitSet<Job> jobs;
+  TraitSet<JobCategory> categories;
+  Job repeatedJob = Job::None;
+  size_t cardCount = 0;
+};
+
+struct Match {
+  CombinationType type;
+  Job job = Job::None;
+  JobCategory category = JobCategory::None;
+};
+
+std::optional<Match> MatchElements(const TraitSet<CardAttribute>& elements) {
+  const bool fire = elements.Has(CardAttribute::Fire);
+  const bool water = elements.Has(CardAttribute::Water);
+  const bool earth = elements.Has(CardAttribute::Earth);
+  if (elements.size() == 1 && (fire || water || earth)) {
+    return Match{fire    ? CombinationType::Fire
+                 : water ? CombinationType::Water
+                         : CombinationType::Earth};
+  }
+  if (elements.size() == 3 && fire && water && earth) {
+    return Match{CombinationType::AllElement};
+  }
+  return std::nullopt;
+}
+
+// A pair within one category is a flush; only a pair beside another category is a double.
+std::optional<Match> MatchJobs(const Hand& hand) {
+  if (hand.categories.size() != 1 || hand.categories.Has(JobCategory::Wild)) {
+    if (hand.repeatedJob == Job::Wild || hand.jobs.size() != 2) {
+      return std::nullopt;
+    }
+    return Match{CombinationType::Double, hand.repeatedJob,
+                 static_cast<JobCategory>(static_cast<int>(hand.repeatedJob) / kJobsPerCategory)};
+  }
+  const JobCategory category = hand.categories.last();
+  if (hand.jobs.size() == hand.cardCount) {
+    return Match{CombinationType::Straight, Job::None, category};
+  }
+  if (hand.jobs.size() == 1) {
+    return Match{CombinationType::Triple, hand.jobs.last(), category};
+  }
+  return Match{CombinationType::Flush, Job::None, category};
+}
+
+int MasteryOf(const BattleUser& user, CombinationType type) {
+  const int index = static_cast<int>(type);
+  if (index >= CountOf(user.MasteryLevel)) {
+    throw Error("MasteryLevel has no entry for {}", EnumName(type));
+  }
+  return user.MasteryLevel[index];
+}
+
+CardCombinationInfo BuffEntry(const UserBuff& buff, double factor, double addend) {
+  CardCombinationInfo entry;
+  entry.Type = CombinationType::Special;
+  entry.ValueToMul = factor;
+  entry.ValueToAdd = addend;
+  entry.SetName(buff.GetName());
+  return entry;
+}
+
+}  // namespace
+
+std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
+                                                             bool onlyCardCombination) const {
+  Hand hand{.cardCount = cards.size()};
+  for (const ITallowindable* card : cards) {
+    if (card == nullptr) {
+      return {};
+    }
+    hand.elements.Add(card->GetAtb(battle()));
+    hand.categories.Add(card->GetClass());
+    if (const Job job = card->GetJob(); !hand.jobs.Add(job)) {
+      hand.repeatedJob = job;
+    }
+  }
+  std::vector<CardCombinationInfo> found;
+  for (const std::optional<Match>& match : {MatchElements(hand.elements), MatchJobs(hand)}) {
+    if (match) {
+      found.push_back(GetCardCombination(match->type, MasteryOf(user(), match->type),
+                                         onlyCardCombination ? nullptr : &user(), match->job,
+                                         match->category));
+    }
+  }
+  return found;
+}
+
+CardCombinationInfo GameMaster::GetCardCombination(CombinationType type, int level,
+                                                   const BattleUser* buffed, Job job,
+                                                   JobCategory category) {
+  const MasterCardCombination* row =
+      MasterTable::Instance().CombinationSkill.Find([&](const MasterCardCombination& candidate) {
+        return candidate.Level == level && candidate.type() == type;
+      });
+  if (row == nullptr) {
+    throw Error("CombinationSkill has no row for {} at level {}", EnumName(type), level);
+  }
+  CardCombinationInfo entry(*row);
+  entry.job = job;
+  entry.jobCategory = category;
+  if (buffed != nullptr) {
+    for (const UserBuff& buff : buffed->userBuffList) {
+      if (buff.buffType == BuffType::IncreaseMultiplier && entry.IsNamed(buff.extraParam)) {
+        entry.ValueToMul += buff.value;
+        entry.Tier = buff.tier;
+      }
+    }
+  }
+  return entry;
+}
+
+void GameMaster::RecomputeCombinations() {
+  std::vector<CardCombinationInfo>& combos = battle().combos;
+  combos.clear();
+  for (const UserBuff& buff : user().userBuffList) {
+    if (buff.buffType == BuffType::BaseMultiplier) {
+      combos.push_back(BuffEntry(buff, buff.value + 1, 0));
+    }
+  }
+
+  std::vector<const ITallowindable*> cards;
+  cards.reserve(FIELD_SIZE);
+  for (const int id : battle().field) {
+    if (id != EMPTY_ID) {
+      cards.push_back(GetBCB(id));
+    }
+  }
+  std::ranges::move(CalcCombination(cards, false), std::back_inserter(combos));
+
+  for (const UserBuff& buff : user().userBuffList) {
+    const auto isNamed = [&](const CardCombinationInfo& entry) {
+      return entry.IsNamed(buff.extraParam);
+    };
+    if (buff.buffType == BuffType::ExtraMultiplier &&
+        (Util::IsNullOrEmptyOrNone(buff.extraParam) || std::ranges::any_of(combos, isNamed))) {
+      combos.push_back(BuffEntry(buff, 1, buff.value));
+    }
+  }
+}
+
+MessagePtr GameMaster::UpdateCombination() {
+  RecomputeCombinations();
+  MessagePtr m = NewMessage("NewCombination");
+  m->Params.Set("Combos", battle().combos);
+  return m;
+}
+
+double GameMaster::GetMultiplier(Cards cards, bool onlyCardCombination) const {
+  return GetMultiplier(CalcCombination(cards, onlyCardCombination));
+}
+
+}  // namespace orvalen

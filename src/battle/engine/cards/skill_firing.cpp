@@ -1,0 +1,178 @@
+// Which of a card's skills fire at a moment, and in what order.
+
+#include <algorithm>
+
+#include "battle/engine/game_master.h"
+#include "data/tables/master_table.h"
+#include "platform/core/numeric.h"
+#include "platform/core/scoped_value.h"
+
+namespace orvalen {
+namespace {
+
+// The blessing is for warriors. One other card counts as a warrior, and one is blessed twice.
+constexpr int lokiID = 126;
+constexpr int thorID = 91;
+constexpr int kBlessingSkillID = 206;
+
+// The quick test that spares most cards at most moments the full one.
+bool MayRespond(const CardInfoInBattle& card, Timing timing) {
+  return std::ranges::any_of(card.SkillIDs, [&](int id) {
+    const MasterSkill& row = SkillRow(id);
+    return row.ActivateTiming == timing || !row.SubSkillIDs.empty();
+  });
+}
+
+// A random choice is drawn anew at every moment, whether or not anything fires then.
+std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int level) {
+  std::vector<int> ids = row.SubSkillIDs;
+  if (row.CardMagic == CardEffect::RandomSubSkill) {
+    while (!ids.empty() && CountOf(ids) > row.GetParam1(level)) {
+      ids.erase(ids.begin() + master.RandomRange(0, CountOf(ids)));
+    }
+  }
+  return ids;
+}
+
+// Makes a live skill of each row that fires, and hands it over at once.
+template <class Take>
+void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take) {
+  const CardInfoInBattle* card = master.GetBCB(cardID);
+  if (card == nullptr || !MayRespond(*card, timing)) {
+    return;
+  }
+  const auto offer = [&](const MasterSkill& row, int level) {
+    if (master.CheckActivateCondition(timing, row, *card)) {
+      take(std::make_shared<Skill>(master.battle(), row, card, level));
+    }
+  };
+  const std::vector<int> skillIDs = card->SkillIDs;
+  for (int i = 0; i < CountOf(skillIDs) && i < CountOf(card->SkillLevels); ++i) {
+    const int level = card->SkillLevels[i];
+    if (level < 1) {
+      continue;
+    }
+    const MasterSkill& row = SkillRow(skillIDs[i]);
+    offer(row, level);
+    for (const int subSkillID : ChooseSubSkills(master, row, level)) {
+      offer(SkillRow(subSkillID), level);
+    }
+  }
+}
+
+void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, GameMessage& parent) {
+  const int level = TruncateToInt(buff.value);
+  master.GiveCardSkill(&card, kBlessingSkillID, level, nullptr);
+  const auto blessing = std::make_shared<Skill>(master.battle(), SkillRow(kBlessingSkillID),
+                                                master.GetBCB(buff.ownerCardID), level);
+  blessing->permanent = true;
+  blessing->OwnerCardID = card.ID;
+  blessing->affectedCardIds.push_back(card.ID);
+  card.skills.push_back(blessing);
+
+  GameMessage& m = parent.Add(master.NewMessage("OdinBless"));
+  m.CardID = buff.ownerCardID;
+  m.Params.Set("BuffedCard", card);
+}
+
+}  // namespace
+
+void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
+  ForEachFiringSkill(*this, cardID, timing,
+                     [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
+}
+
+void GameMaster::EachCardSkillActivate(std::vector<int> cardIDs, Timing timing,
+                                       GameMessage& parent) {
+  for (const int id : cardIDs) {
+    CardSkillActivate(id, timing, parent);
+  }
+}
+
+void GameMaster::CardsSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent) {
+  std::vector<SkillPtr> collected;
+  for (const int id : cardIDs) {
+    ForEachFiringSkill(*this, id, timing, [&](const SkillPtr& skill) {
+      // At once, so that the card's later skills find it a leader.
+      if (skill->CardMagic == CardEffect::SecondLeader) {
+        ActivateSkill(skill, parent);
+      } else {
+        collected.push_back(skill);
+      }
+    });
+  }
+  std::ranges::stable_sort(collected, {}, &Skill::ActivateOrder);
+  for (const SkillPtr& skill : collected) {
+    ActivateSkill(skill, parent);
+  }
+}
+
+bool GameMaster::ActivateSkill(const SkillPtr& skill, GameMessage& parent) {
+  const RuleLimits::Level level = limits.Enter();
+  if (!level) {
+    return false;
+  }
+  MessagePtr m = NewMessage("CardSkill");
+  m->CardID = skill->CasterCardID;
+  bool tookEffect = ApplyCardSkill(skill, *m);
+  tookEffect |= ApplyUserMagic(*skill, *m);
+  tookEffect |= ApplyMonDebuff(skill, *m);
+  tookEffect |= ApplyDungeonMagic(*skill, *m);
+  if (!tookEffect) {
+    return false;
+  }
+  if (skill->childSkill) {
+    ActivateSkill(skill->childSkill, *m);
+  }
+  m->Params.Set("Skill", *skill);
+  activatedSkills.push_back(ActivationKey(skill->masterSkillID, skill->CasterCardID));
+  parent.Add(std::move(m));
+  return true;
+}
+
+MessagePtr GameMaster::ApplyCardBaseSkill() {
+  if (!battle().rulesRunning) {
+    limits.StartAction();
+  }
+  const ScopedValue running(battle().rulesRunning, true);
+  MessagePtr m = NewMessage();
+  const std::vector<int> cards = FieldAndHand();
+  for (const auto& card : battle().cardinfos) {
+    card->ResetCurrentStats();
+  }
+  CardsSkillActivate(cards, Timing::BeforeSkillCheck, *m);
+  m->Add(UpdateCombination());
+  for (const Timing timing :
+       {Timing::OnUpdateCombination, Timing::BeforeAttackReady, Timing::BeforeAttackReady2}) {
+    CardsSkillActivate(cards, timing, *m);
+  }
+  return m;
+}
+
+void GameMaster::GiveCardSkill(CardInfoInBattle* card, int masterSkillID, int level,
+                               GameMessage* parent) {
+  if (card == nullptr || Holds(card->SkillIDs, masterSkillID)) {
+    return;
+  }
+  card->SkillIDs.push_back(masterSkillID);
+  card->SkillLevels.push_back(level);
+  if (parent != nullptr) {
+    GameMessage& m = parent->Add(NewMessage("GiveCardSkill"));
+    m.Params.Set("CardID", card->ID);
+    m.Params.Set("SkillID", masterSkillID);
+    m.Params.Set("SkillLevel", level);
+  }
+}
+
+void GameMaster::HardCodeApplyOdinBuff(GameMessage& message, CardInfoInBattle& card) {
+  if (card.GetJob() != Job::Warrior && card.MasterCardID != lokiID) {
+    return;
+  }
+  for (int runs = card.MasterCardID == thorID ? 2 : 1; runs > 0; --runs) {
+    for (const UserBuff& buff : user().BuffsOf(BuffType::OdinBless)) {
+      Bless(*this, card, buff, message);
+    }
+  }
+}
+
+}  // namespace orvalen

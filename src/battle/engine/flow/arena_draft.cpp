@@ -1,0 +1,145 @@
+#include <algorithm>
+
+#include "battle/engine/game_master.h"
+#include "data/player/card_info.h"
+#include "data/tables/master_table.h"
+#include "platform/core/numeric.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kCandidateCount = 3;
+constexpr int kHighestTier = 3;
+
+// The first tier whose running total of picks reaches this pick, which counts from 1.
+int TierOfPick(const std::vector<int>& picksPerTier, int pick) {
+  int picks = 0;
+  for (int tier = 0; tier < kHighestTier; ++tier) {
+    picks += tier < CountOf(picksPerTier) ? picksPerTier[tier] : 0;
+    if (picks >= pick) {
+      return tier;
+    }
+  }
+  return kHighestTier;
+}
+
+// Takes the pending offer off the dungeon, unless it has fewer redraws left than are needed.
+std::optional<ExtraComponent> TakeOffer(DungeonInfo& dungeon, bool needsRedraw) {
+  std::vector<ExtraComponent>& components = dungeon.ExtraComponents;
+  for (int i = CountOf(components) - 1; i >= 0; --i) {
+    if (components[i].Type != ComponentType::kCandidates) {
+      continue;
+    }
+    if (needsRedraw && components[i].Param2 < 1) {
+      break;
+    }
+    ExtraComponent offer = std::move(components[i]);
+    components.erase(components.begin() + i);
+    return offer;
+  }
+  return std::nullopt;
+}
+
+MessagePtr DropCandidates(GameMaster& master, std::vector<int> ids) {
+  std::erase_if(master.battle().cardinfos, [&](const auto& card) { return Holds(ids, card->ID); });
+  MessagePtr m = master.NewMessage("DropSelectableCards");
+  m->Params.Set("DroppedCardIDs", std::move(ids));
+  return m;
+}
+
+void SetHealthFromDeck(GameMaster& master) {
+  int health = 0;
+  for (const int id : master.battle().used) {
+    health += master.Card(id).HthOrigin;
+  }
+  BattleUser& user = master.user();
+  user.maxHP = TruncateToInt(health * user.MaxHPRatio);
+  user.initHP = user.maxHP;
+  user.currentHP = user.maxHP;
+}
+
+}  // namespace
+
+MessagePtr GameMaster::ArenaStart(const UserAction&) {
+  battle().Started = true;
+  MessagePtr m = NewMessage("ArenaStart");
+  m->Add(MakeArenaCandidate(MasterTable::Instance().Constants().ArenaMulliganCount));
+  return m;
+}
+
+MessagePtr GameMaster::MakeArenaCandidate(int redraws) {
+  const DeckOverideInfo& draft = battle().DeckOverideInfo;
+  const int tier =
+      TierOfPick(draft.ExtraCardTier, CountOf(battle().used) - CountOf(draft.PresetDeck) + 1);
+  std::vector<int> pool;
+  for (const MasterCard& row : MasterTable::Instance().MasterCard) {
+    if (row.ShowArena && row.Tier == tier) {
+      pool.push_back(row.ID);
+    }
+  }
+
+  ExtraComponent offer = MakeComponent(ComponentType::kCandidates, tier, redraws);
+  for (int i = 0; i < kCandidateCount; ++i) {
+    const int masterCardID =
+        RandomPick(pool, fmt::format("MasterCard row of tier {} left for the arena", tier));
+    std::erase(pool, masterCardID);
+    const int id = battle().cardIndexToClone++;
+    AddCard(*CardInfo::CreateMockCardInfo(id, masterCardID, draft.CardLevel, draft.CardGrade,
+                                          draft.CardSkillLevelMax));
+    offer.Params.push_back(id);
+  }
+
+  MessagePtr m = NewMessage("ArenaCardCandidate");
+  m->Param1 = tier;
+  m->Param2 = redraws;
+  m->Params.Set("Candidates", offer.Params);
+  battle().DungeonInfo.ExtraComponents.push_back(std::move(offer));
+  return m;
+}
+
+MessagePtr GameMaster::ExtraCardMulligan(const UserAction&) {
+  const std::optional<ExtraComponent> offer = TakeOffer(battle().DungeonInfo, true);
+  if (!offer) {
+    return nullptr;
+  }
+  MessagePtr m = DropCandidates(*this, offer->Params);
+  m->Add(MakeArenaCandidate(TruncateToInt(offer->Param2) - 1));
+  return m;
+}
+
+MessagePtr GameMaster::PickExtraCard(const UserAction& act) {
+  const std::optional<ExtraComponent> offer = TakeOffer(battle().DungeonInfo, false);
+  if (!offer) {
+    return nullptr;
+  }
+  MessagePtr m = NewMessage("OnPickExtraCard");
+  std::vector<int> dropped = offer->Params;
+  const int choice = TruncateToInt(act.Param1);
+  if (choice >= 0 && choice < CountOf(dropped)) {
+    m->Param1 = dropped[choice];
+    dropped.erase(dropped.begin() + choice);
+    battle().AddUsed(m->Param1);
+    m->Param2 = CountOf(battle().used);
+  }
+  m->Add(DropCandidates(*this, std::move(dropped)));
+
+  if (CountOf(battle().cardinfos) < battle().DeckOverideInfo.TotalCardCount()) {
+    m->Add(MakeArenaCandidate(TruncateToInt(offer->Param2)));
+  } else {
+    SetHealthFromDeck(*this);
+    m->Add(GameStart(UserAction()));
+  }
+  return m;
+}
+
+MessagePtr GameMaster::ArenaAnswer(const UserAction& act) {
+  if (IsUserDead()) {
+    return nullptr;
+  }
+  if (StageInfo* stage = battle().DungeonInfo.GetCurrentStage()) {
+    RemoveComponents(stage->ExtraComponents, ComponentType::kArenaAskPopup);
+  }
+  return act.Param1 == 0 ? EndBattle(true) : NewMessage();
+}
+
+}  // namespace orvalen

@@ -1,0 +1,139 @@
+// What a monster drops on an event, and which of its skills answer it.
+
+#include <algorithm>
+
+#include "battle/engine/game_master.h"
+#include "platform/core/numeric.h"
+
+namespace orvalen {
+namespace {
+
+// The element of the hit that raised an event, when a hit did.
+std::optional<int> ElementOf(const GameMessage& cause) {
+  const int* element = cause.Params.Find<int>("DamageType");
+  if (element == nullptr) {
+    element = cause.Params.Find<int>("Atb");
+  }
+  return element != nullptr ? std::optional(*element) : std::nullopt;
+}
+
+int AmountIn(const std::vector<DroppedItem>& items, std::string_view rewardType) {
+  int amount = 0;
+  for (const DroppedItem& item : items) {
+    if (item.Reward.RewardType == rewardType) {
+      amount += item.Reward.RewardValue;
+    }
+  }
+  return amount;
+}
+
+bool DropApplies(const MonsterDropInfo& rule, const MonsterInfo& monster, int hitElement,
+                 const BattleSnapShot& battle) {
+  const auto allows = [](int wanted, int actual) { return wanted == -1 || wanted == actual; };
+  return allows(rule.MineHardCode, monster.regenCount) &&
+         allows(rule.conditionCardAtb, hitElement) &&
+         allows(rule.conditionMonsterAtb, static_cast<int>(monster.GetAtb())) &&
+         (rule.conditionDebuff == -1 ||
+          monster.Carries(static_cast<DebuffType>(rule.conditionDebuff))) &&
+         (rule.maxTakeCnt == -1 || AmountIn(battle.User.takenItems, rule.RewardType) +
+                                           AmountIn(battle.droppedItems, rule.RewardType) <
+                                       rule.maxTakeCnt);
+}
+
+void RollDrops(GameMaster& master, const MonsterInfo& monster, MonsterEvent event,
+               GameMessage& parent) {
+  for (const MonsterDropInfo& rule : monster.DropInfos) {
+    if (rule.DropCondition != event) {
+      continue;
+    }
+    // The roll comes first, and is made even for a rule that cannot apply.
+    const bool lucky = master.RandomValue() < rule.Chance;
+    const std::optional<int> element = ElementOf(parent);
+    if (lucky && element && DropApplies(rule, monster, *element, master.battle())) {
+      parent.Add(master.DropItem(rule.RewardType, rule.RewardValue, rule.Extra, monster.ID,
+                                 rule.isQuestItem));
+    }
+  }
+}
+
+bool ExtraConditionHolds(const MasterMonsterSkill& row, const BattleSnapShot& battle,
+                         const GameMessage& cause) {
+  const double param = row.ExtraConditionParam;
+  switch (row.ExtraCondition.kind()) {
+    case MonsterCondition::TotalMonsterCountE:
+      return battle.DungeonInfo.CountFighting() == param;
+    case MonsterCondition::TotalMonsterCountLE:
+      return battle.DungeonInfo.CountFighting() <= param;
+    case MonsterCondition::TurnL:
+      return battle.turn < param;
+    case MonsterCondition::TurnE:
+      return battle.turn == TruncateToInt(param);
+    case MonsterCondition::TurnG:
+      return battle.turn > param;
+    case MonsterCondition::Fire:
+      return ElementOf(cause) == static_cast<int>(CardAttribute::Fire);
+    case MonsterCondition::Water:
+      return ElementOf(cause) == static_cast<int>(CardAttribute::Water);
+    case MonsterCondition::Earth:
+      return ElementOf(cause) == static_cast<int>(CardAttribute::Earth);
+    case MonsterCondition::None:
+    case MonsterCondition::Unknown:
+      break;
+  }
+  return true;
+}
+
+bool IsDeathEvent(MonsterEvent event) {
+  return event == MonsterEvent::BeforeDie || event == MonsterEvent::Die ||
+         event == MonsterEvent::Suicide;
+}
+
+// Taken before any of them fires, since firing can change the monster's list.
+std::vector<const MasterMonsterSkill*> SkillsOn(const MonsterInfo& monster, MonsterEvent event) {
+  std::vector<const MasterMonsterSkill*> rows;
+  for (const int id : monster.skill) {
+    const MasterMonsterSkill& row = MonsterSkillRow(id);
+    if (row.getConditionType() == event) {
+      rows.push_back(&row);
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
+  RollDrops(*this, monster, event, parent);
+  if (monster.HpBelowZero() && !IsDeathEvent(event)) {
+    return;
+  }
+  const bool stunned = monster.HasDebuff(DebuffType::Stun) > 0;
+  for (const MasterMonsterSkill* row : SkillsOn(monster, event)) {
+    if ((stunned && row->DisableAtStun) ||
+        (row->ActiveOnlyOnce && Holds(monster.SkillActivateHistory, row->ID))) {
+      continue;
+    }
+    const bool lucky = row->ActivateChance >= RandomValue();
+    if (!lucky || !ExtraConditionHolds(*row, battle(), parent)) {
+      continue;
+    }
+    const RuleLimits::Level level = limits.Enter();
+    if (!level || !FireMonsterSkill(monster, *row, stunned, parent)) {
+      return;
+    }
+  }
+}
+
+MessagePtr GameMaster::DropItem(const std::string& rewardType, int value, int extra, int monsterID,
+                                bool isQuestItem) {
+  MessagePtr m = NewMessage("ItemDrop");
+  if (monsterID != -1) {
+    m->Params.Set("MonsterID", monsterID);
+  }
+  battle().droppedItems.push_back(
+      {battle().GetNextID(), GeneralReward(rewardType, value, extra), isQuestItem});
+  m->Params.Set("Item", battle().droppedItems.back());
+  return m;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,64 @@
+#include "battle/engine/state/game_message.h"
+
+#include <atomic>
+
+#include "data/battle/battle_snapshot.h"
+#include "platform/core/error.h"
+
+namespace orvalen {
+namespace {
+
+// Nearly every message that has parameters or children has at most this many.
+constexpr size_t kUsualCount = 6;
+
+// The one thing that engines on different threads share.
+std::atomic<int> IDMaker = 0;
+
+}  // namespace
+
+std::any& MessageParams::Slot(std::string_view key) {
+  for (auto& [name, value] : entries_) {
+    if (name == key) {
+      return value;
+    }
+  }
+  entries_.reserve(kUsualCount);
+  return entries_.emplace_back(key, std::any()).second;
+}
+
+const std::any* MessageParams::FindAny(std::string_view key) const {
+  for (const auto& [name, value] : entries_) {
+    if (name == key) {
+      return &value;
+    }
+  }
+  return nullptr;
+}
+
+void MessageParams::ThrowMissing(std::string_view key) {
+  throw Error("the battle message has no parameter \"{}\" of the type asked for", key);
+}
+
+GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view type)
+    : Type(type),
+      ID(IDMaker.fetch_add(1, std::memory_order_relaxed)),
+      ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
+
+GameMessage& GameMessage::Add(MessagePtr child) {
+  children.reserve(kUsualCount);
+  return *children.emplace_back(std::move(child));
+}
+
+const GameMessage* GameMessage::Find(std::string_view type) const {
+  if (Type == type) {
+    return this;
+  }
+  for (const MessagePtr& child : children) {
+    if (const GameMessage* found = child->Find(type)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace orvalen
