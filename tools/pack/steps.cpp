@@ -18,6 +18,7 @@ struct Step {
 const std::vector<Step> kSteps = {
     {"", CopyPlainFiles},        {"text", CollectTexts}, {"tables", PackTables},
     {"text", WriteLocalization}, {"art", PackArt},       {"art", WritePictureIndexes},
+    {"sound", PackSounds},
 };
 
 const std::vector<Step> kChecks = {

@@ -16,6 +16,7 @@ void CollectTexts(PackContext& context);
 void PackTables(PackContext& context);
 void WriteLocalization(PackContext& context);
 void PackArt(PackContext& context);
+void PackSounds(PackContext& context);
 void PackRigs(PackContext& context);
 void WritePictureIndexes(PackContext& context);
 

@@ -52,8 +52,8 @@ void Push::SetSubscribed(bool subscribed) {
   Record("Push.SetSubscribed", {subscribed});
 }
 
-void Analytics::Report(std::string_view event) {
-  Record("Analytics.Report", {event});
+void Analytics::Report(std::string_view event, const Dict& values) {
+  Record("Analytics.Report", {event, values});
 }
 
 void Attribution::Start(std::string_view deviceHash) {

@@ -41,7 +41,7 @@ void SetSubscribed(bool subscribed);
 }  // namespace Push
 
 namespace Analytics {
-void Report(std::string_view event);
+void Report(std::string_view event, const Dict& values = {});
 }  // namespace Analytics
 
 namespace Attribution {

@@ -31,7 +31,7 @@ class Button : public Behaviour, public PointerListener {
   // How far what stands on the face sinks while it is pressed.
   float pressDepth = 0;
   // The sound of a click, for whoever listens to Clicked. Empty is silent.
-  std::string sound = "click";
+  std::string sound = "Click";
 
   // Raised for each click of the player on any button, before its handlers run.
   static Event<Button&>& Clicked();

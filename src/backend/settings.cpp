@@ -1,0 +1,24 @@
+#include "backend/settings.h"
+
+#include "platform/core/json.h"
+#include "platform/scene/world.h"
+#include "platform/services/asset_store.h"
+
+namespace orvalen {
+
+REFLECT(ClientSettings, FIELD(liveServer), FIELD(devServer), FIELD(localServer), FIELD(pushAppId),
+        FIELD(identityPoolId), FIELD(twitterConsumerKey));
+
+ClientSettings& ClientSettings::Current() {
+  static WorldLocal<std::optional<ClientSettings>> settings;
+  if (!*settings) {
+    try {
+      *settings = FromJson<ClientSettings>(AssetStore::Read("settings.json"));
+    } catch (const Error& error) {
+      throw Error("settings.json: {}", error.what());
+    }
+  }
+  return **settings;
+}
+
+}  // namespace orvalen

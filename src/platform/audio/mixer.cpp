@@ -1,0 +1,97 @@
+#include "platform/audio/mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "platform/core/log.h"
+#include "platform/core/numeric.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kBufferSamples = 1024;
+// Long enough that a sound which is cut off does not click.
+constexpr int kCutOffMs = 30;
+
+// A source at full volume leaves room for a few others before their sum would clip.
+int ChannelVolume(float volume) {
+  return RoundHalfEvenToInt(Clamp01(volume) * 0.7 * MIX_MAX_VOLUME);
+}
+
+}  // namespace
+
+Mixer::Mixer() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    open_ = Mix_OpenAudio(44'100, AUDIO_S16SYS, 2, kBufferSamples) == 0;
+    if (open_) {
+      Mix_AllocateChannels(kChannels);
+      return;
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  LogInfo("Playing without sound: {}", SDL_GetError());
+}
+
+Mixer::~Mixer() {
+  if (!open_) {
+    return;
+  }
+  for (const auto& [clip, chunk] : decoded_) {
+    Mix_FreeChunk(chunk);
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Mixer::Play(Voice voice, const AudioClipPtr& clip, float volume, bool loop) {
+  started.Raise(*clip);
+  Mix_Chunk* chunk = open_ ? Decode(clip) : nullptr;
+  const int channel = chunk ? Mix_GroupAvailable(-1) : -1;
+  if (channel >= 0) {
+    voices_[channel] = voice;
+    Mix_Volume(channel, ChannelVolume(volume));
+    Mix_PlayChannel(channel, chunk, loop ? -1 : 0);
+  }
+}
+
+void Mixer::SetVolume(int source, float volume) {
+  for (int channel = 0; open_ && channel < kChannels; ++channel) {
+    if (voices_[channel].source == source) {
+      Mix_Volume(channel, ChannelVolume(volume));
+    }
+  }
+}
+
+void Mixer::Stop(Voice voice) {
+  for (int channel = 0; open_ && channel < kChannels; ++channel) {
+    if (voices_[channel].source == voice.source && voices_[channel].oneShot == voice.oneShot) {
+      voices_[channel] = {};
+      // A silent channel would never finish fading.
+      Mix_Volume(channel, -1) > 0 ? Mix_FadeOutChannel(channel, kCutOffMs)
+                                  : Mix_HaltChannel(channel);
+    }
+  }
+}
+
+void Mixer::SetPaused(bool paused) {
+  if (open_) {
+    paused ? Mix_Pause(-1) : Mix_Resume(-1);
+  }
+}
+
+int Mixer::BusyChannels() const {
+  return open_ ? Mix_Playing(-1) : 0;
+}
+
+Mix_Chunk* Mixer::Decode(const AudioClipPtr& clip) {
+  const auto [entry, isNew] = decoded_.try_emplace(clip, nullptr);
+  if (isNew) {
+    entry->second = Mix_LoadWAV(clip->File().c_str());
+    if (!entry->second) {
+      LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
+    }
+  }
+  return entry->second;
+}
+
+}  // namespace orvalen
