@@ -22,7 +22,10 @@ COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle),
 
 namespace {
 
-constexpr float kSmallestShrunkShare = 0.5f;
+// Text shrinks to this size at most, and is cut rather than made unreadable. Text that is small to
+// begin with may lose a quarter.
+constexpr float kSmallestShrunkSize = 15;
+constexpr float kSmallestShrunkShare = 0.75f;
 // Text is seldom aligned with the screen's pixels. Below this density it is drawn twice as large
 // and filtered down, which keeps it equally sharp wherever it stands.
 constexpr float kOversampleBelow = 1.5f;
@@ -94,7 +97,7 @@ const TextLayout& Label::Layout() const {
   }
   const std::vector<MarkedChar> characters = Characters(text_, markup);
   layout_ = inputs.overflow == Overflow::Shrink
-                ? ShrinkTextToFit(characters, format, height, fontSize * kSmallestShrunkShare)
+                ? ShrinkTextToFit(characters, format, height, std::min(kSmallestShrunkSize, fontSize * kSmallestShrunkShare))
                 : LayOutText(characters, format);
   layoutInputs_ = std::move(inputs);
   mesh_.reset();

@@ -1,0 +1,84 @@
+#include "foundations/widgets/screen_fitters.h"
+
+#include <array>
+
+#include "foundations/widgets/widget_host.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/render/screen_effects.h"
+#include "platform/scene/register.h"
+#include "platform/scene/world.h"
+#include "platform/ui/widget.h"
+
+namespace orvalen {
+
+COMPONENT(AdjustCameraPos);
+COMPONENT(AdjustDisplayRatio);
+COMPONENT(AdjustHeightByCameraPos, FIELD(targetCamera), FIELD(targetWidget));
+COMPONENT(CheckLongDisplay);
+COMPONENT(ResolutionChanger);
+COMPONENT(BlurControl, FIELD(blur), FIELD(isOn), FIELD(blurSize), FIELD(blurSpeed));
+
+namespace {
+
+constexpr float kUsualAspect = 9.0f / 16;
+constexpr float kUsualAspectPercent = 56;
+constexpr float kUsualCameraZ = -700;
+constexpr float kCameraPullBack = -630;
+constexpr int kFrameRate = 60;
+constexpr std::array kResolutionBySetting = {0.5f, 0.6f, 0.8f, 1.0f};
+constexpr float kFaintestBlur = 0.01f;
+
+WorldLocal<bool> resolutionApplied;
+
+float Aspect() { return Screen::Size().x / Screen::Size().y; }
+float AspectPercent() { return std::floor(Aspect() * 100); }
+
+}  // namespace
+
+float AdjustCameraPos::GetHeightScale() { return std::min(1.0f, Aspect() / kUsualAspect); }
+
+void AdjustCameraPos::OnWake() {
+  if (const float scale = GetHeightScale(); scale < 1) {
+    node().SetLocalZ((1 - scale) * kCameraPullBack + kUsualCameraZ);
+  }
+}
+
+float AdjustDisplayRatio::GetHeightScale() { return std::min(1.0f, AspectPercent() / kUsualAspectPercent); }
+
+void AdjustDisplayRatio::OnWake() {
+  if (const float scale = GetHeightScale(); scale < 1) {
+    Rect& viewport = Get<Camera>()->viewport;
+    viewport.height *= scale;
+    viewport.y = (1 - viewport.height) / 2;
+  }
+}
+
+void AdjustHeightByCameraPos::OnWake() {
+  const float halfAngle = glm::radians(targetCamera->fieldOfView) / 2;
+  targetWidget->SetHeight(2 * std::abs(targetCamera->node().LocalPosition().z * std::tan(halfAngle)));
+}
+
+void CheckLongDisplay::OnWake() { SetActive(AspectPercent() < kUsualAspectPercent); }
+
+void ResolutionChanger::Apply() {
+  const auto setting = static_cast<size_t>(WidgetHost::Current().StoredPerformanceSetting());
+  Screen::SetTargetFrameRate(kFrameRate);
+  Screen::SetRenderScale(setting < kResolutionBySetting.size() ? kResolutionBySetting[setting] : 1);
+  *resolutionApplied = true;
+}
+
+void ResolutionChanger::OnWake() {
+  if (!*resolutionApplied) {
+    Apply();
+  }
+}
+
+void BlurControl::OnFrame() {
+  blur->blurSize = isOn ? std::min(blurSize, blur->blurSize + blurSpeed) : std::max(0.0f, blur->blurSize - blurSpeed);
+  if (isOn || blur->blurSize < kFaintestBlur) {
+    blur->SetEnabled(isOn);
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/scene/behaviour.h"
+
+// Behaviours that fit a scene to the shape and the resolution of the screen.
+namespace orvalen {
+
+class Camera;
+class ScreenBlur;
+class Widget;
+
+// On a screen narrower than 9:16, draws its camera back so that as much shows across.
+class AdjustCameraPos : public Behaviour {
+ public:
+  static float GetHeightScale();
+
+  void OnWake() override;
+};
+
+// On a screen narrower than 9:16, lets its camera draw only a band of that shape in the middle.
+class AdjustDisplayRatio : public Behaviour {
+ public:
+  static float GetHeightScale();
+
+  void OnWake() override;
+};
+
+// Makes a widget as high as what a perspective camera sees at its distance.
+class AdjustHeightByCameraPos : public Behaviour {
+ public:
+  Ref<Camera> targetCamera;
+  Ref<Widget> targetWidget;
+
+  void OnWake() override;
+};
+
+// Keeps its node only on screens narrower than 9:16.
+class CheckLongDisplay : public Behaviour {
+ public:
+  void OnWake() override;
+};
+
+// Draws the game with the share of the display's pixels that the performance setting asks for. The
+// window itself is the player's, and is never resized.
+class ResolutionChanger : public Behaviour {
+ public:
+  static void Apply();
+
+  void OnWake() override;
+};
+
+// Fades a screen blur in and out.
+class BlurControl : public Behaviour {
+ public:
+  Ref<ScreenBlur> blur;
+  bool isOn = false;
+  float blurSize = 3;
+  float blurSpeed = 0.3f;  // A frame.
+
+  void OnFrame() override;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,183 @@
+#include "foundations/widgets/clipboard.h"
+#include "foundations/widgets/followers.h"
+#include "foundations/widgets/loaders.h"
+#include "foundations/widgets/movers.h"
+#include "foundations/widgets/screen_fitters.h"
+#include "foundations/widgets/tween_helpers.h"
+#include "foundations/widgets/widgets_test.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/screen.h"
+#include "platform/render/screen_effects.h"
+#include "platform/ui/controls/slider.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+
+namespace orvalen {
+namespace {
+
+using DisplayTest = WidgetsTest;
+
+TEST_F(DisplayTest, FittersActOnlyOnScreensNarrowerThanNineBySixteen) {
+  const std::tuple<int, float, float, bool> cases[] = {{1920, -700, 1, false}, {2160, -770, 50.0f / 56, true}};
+  for (const auto& [height, z, share, isLong] : cases) {
+    Resize(1080, height);
+    const Ref<Node> screen = Show(R"(<Camera id="eye" at="0 0 -700" fieldOfView="90"><AdjustCameraPos/><AdjustDisplayRatio/></Camera>
+        <Widget name="Wall"><AdjustHeightByCameraPos targetCamera="#eye" targetWidget="."/></Widget><CheckLongDisplay name="Extra"/>)");
+    EXPECT_NEAR(Find("eye")->LocalPosition().z, z, 0.01);
+    EXPECT_FLOAT_EQ(Find<Camera>("eye")->viewport.height, share);
+    EXPECT_NEAR(Find<Camera>("eye")->viewport.Center().y, 0.5, 1e-6);
+    EXPECT_NEAR(Find<Widget>("Wall")->Height(), -2 * z, 0.1);
+    EXPECT_EQ(screen->Find("Extra")->IsActive(), isLong);
+    screen->DestroyNow();
+  }
+}
+
+TEST_F(DisplayTest, ThePerformanceSettingChangesThePictureButNotTheWindow) {
+  Resize(1440, 2560);
+  for (const auto& [setting, width] : {std::pair(0, 720), {2, 1152}, {7, 1440}, {-1, 1440}}) {
+    performanceSetting = setting;
+    ResolutionChanger::Apply();
+    EXPECT_EQ(Screen::Width(), width);
+    EXPECT_THAT(Screen::WindowSize(), IsAt(1440, 2560));
+  }
+}
+
+TEST_F(DisplayTest, ABlurGrowsAndShrinksAndIsOffWhenGone) {
+  Show(R"(<Node name="Eye"><ScreenBlur blurSize="0" enabled="false"/><BlurControl blur="." isOn="true"/></Node>)");
+  const Ref<ScreenBlur> blur = Find<ScreenBlur>("Eye");
+  Step(20);
+  EXPECT_EQ(blur->blurSize, 3);
+  Find<BlurControl>("Eye")->isOn = false;
+  Step(9);
+  EXPECT_TRUE(blur->IsEnabled());
+  Step();
+  EXPECT_FALSE(blur->IsEnabled());
+}
+
+TEST_F(DisplayTest, AShakeEndsAtTheRestPoseUnlessItIsStopped) {
+  Show(R"(<CameraShake name="Eye" at="10 20"/>)");
+  const Ref<CameraShake> shake = Find<CameraShake>("Eye");
+  shake->DoShake(0.1f, 0.01f);
+  Step(2);
+  shake->StopShake();
+  Step(20);
+  EXPECT_THAT(PlaceOf("Eye"), testing::Not(IsAt(10, 20)));
+  shake->DoShake(0.1f, 0.01f);
+  Step(20);
+  EXPECT_THAT(PlaceOf("Eye"), IsAt(10, 20));
+  EXPECT_FALSE(shake->Shaking);
+}
+
+TEST_F(DisplayTest, FollowersArriveHideWithTheirTargetAndSinusBobs) {
+  Load(R"(<Scene><Node id="goal" at="5 0"/>
+            <PositionFollow name="Arrives" target="#goal" DieAfterArrive="true"/>
+            <PositionFollow name="Hovers" target="#goal" DieAfterArrive="true" offset="0 1" damping="0"/>
+            <Sinus name="Buoy" rot="0 0 -90" SinusSpeed="60" SinusSpeedoffset="30"/></Scene>)");
+  const Ref<Node> hovers = Find("Hovers");
+  EXPECT_THAT(Vec2(hovers->Position()), IsAt(5, 1));
+  EXPECT_LT(Find("Arrives")->Position().x, 1);
+  RunFor(1);
+  EXPECT_THAT(Vec2(Find("Buoy")->Position()), IsAt(0.5, 0));
+  EXPECT_FALSE(Find("Arrives")->Get<PositionFollow>());
+  Find("goal")->SetActive(false);
+  Step();
+  EXPECT_FALSE(hovers->IsActive());
+}
+
+TEST_F(DisplayTest, WidgetsMirrorColourDepthTextAndSliderSteps) {
+  Show(R"(<Widget id="lead" name="Lead" color="#FF000000"/><Panel id="panel" name="Panel" depth="7"/>
+          <Widget name="Half"><HalfColorFollower follow="#lead"/><DepthFollower widget="." follow="#panel"/></Widget>
+          <Label name="Text" text="a"><UILabelShadow/><Label name="Shadow"/></Label>
+          <Node id="slider" use="Slider" steps="5" value="0.5"/>
+          <SliderState name="States" slider="#slider"><Node/><Node/><Node/><Node/><Node/></SliderState>
+          <Widget id="band" name="Band" width="390"/><Grid name="Grid"><GridColumnCountAuto standard="#band" target="."/></Grid>)");
+  EXPECT_EQ(Find<Widget>("Half")->GetColor(), (Color{1, 0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(Find<Widget>("Half")->depth, 7);
+  EXPECT_EQ(Find<Grid>("Grid")->maxPerLine, 3);
+  const auto shownStates = [this] {
+    std::string flags;
+    for (const Ref<Node>& child : Find("States")->Children()) {
+      flags += child->IsActive() ? '1' : '0';
+    }
+    return flags;
+  };
+  EXPECT_EQ(shownStates(), "00100");
+
+  Find<Label>("Text")->SetText("b");
+  Find<Slider>("slider")->SetValue(1);
+  Find("Lead")->DestroyNow();
+  Step();
+  EXPECT_EQ(TextOf("Shadow"), "b");
+  EXPECT_EQ(shownStates(), "00001");
+  EXPECT_FALSE(Find("Half")->Get<ColorFollower>());
+}
+
+TEST_F(DisplayTest, TweenHelpersStartRewindAndStopTheirTweeners) {
+  Show(R"(<Image name="Ring" sprite="ring"><TweenerGroup tweens="."/><FilledTweener sprite="." to="1" updateTable="true"/></Image>
+          <TweenRewinder name="Rewinds"><PositionTweener name="Slides" to="100 0"/></TweenRewinder>
+          <Widget name="Fades"><OnOffAlpha/></Widget>)");
+  const Ref<TweenerGroup> group = Find<TweenerGroup>("Ring");
+  EXPECT_FALSE(group->IsTweening());
+  group->StartTween();
+  Find<OnOffAlpha>("Fades")->Hide();
+  Step(30);
+  EXPECT_NEAR(Find<Image>("Ring")->fillAmount, 0.5, 0.01);
+  EXPECT_FALSE(Find<FilledTweener>("Ring")->updateTable);
+  EXPECT_EQ(Find<Widget>("Fades")->Alpha(), 0);
+  RunFor(1);
+  EXPECT_FALSE(group->IsTweening());
+
+  const Ref<Node> slides = Find("Slides");
+  slides->Parent()->SetActive(false);
+  EXPECT_EQ(slides->LocalPosition().x, 0);
+  slides->Parent()->SetActive(true);
+  Step(30);
+  EXPECT_NEAR(slides->LocalPosition().x, 50, 1);
+}
+
+TEST_F(DisplayTest, RewoundParticlesHoldOneMoment) {
+  Show(R"(<Particles name="Sparks" rate="10" duration="9" life="9"><ParticleRewinder force="true" time="2.05"/>
+          <SetRendererSortingLayer sortingLayerName="Top" sortingOrder="3"/></Particles>)");
+  const Ref<Particles> sparks = Find<Particles>("Sparks");
+  RunFor(1);
+  const int held = sparks->Count();
+  EXPECT_NEAR(held, 20, 1);
+  EXPECT_EQ(sparks->sortingLayer.Name(), "Top");
+  Find<ParticleRewinder>("Sparks")->force = false;
+  RunFor(1);
+  EXPECT_NEAR(sparks->Count(), held + 10, 1);
+}
+
+TEST_F(DisplayTest, PicturesAreLoadedAndTakeTurns) {
+  Show(R"(<Picture name="Packed"><UITextureLoader tex="." strTex="Backdrop/Night"/></Picture>
+          <Picture name="Asked"><TextureLoader/></Picture>
+          <Picture name="Slides"><TexturePicker target="." delay="1"/></Picture>)");
+  const TexturePtr night = Find<Picture>("Packed")->texture;
+  ASSERT_TRUE(night);
+  Find<TextureLoader>("Asked")->SetTexture("Backdrop/Night", Find<Picture>("Asked"), TextureFilter::Bilinear);
+  Find<TexturePicker>("Slides")->textures = {night, Texture::White()};
+  RunFor(1.1f);
+  EXPECT_EQ(Find<Picture>("Asked")->texture, night);
+  EXPECT_FALSE(Find("Asked")->Get<TextureLoader>());
+  EXPECT_EQ(Find<Picture>("Slides")->texture, Texture::White());
+  RunFor(1);
+  EXPECT_EQ(Find<Picture>("Slides")->texture, night);
+}
+
+TEST_F(DisplayTest, ABufferLoaderWarmsThePool) {
+  AddAsset("templates/Puff.xml", "<Node/>");
+  Show(R"(<PoolManager name="Pool"/><BufferLoader name="Loader" pool="@Puff"/>)");
+  EXPECT_EQ(Find("Loader")->ChildCount(), 1);
+}
+
+TEST_F(DisplayTest, AClickCopiesTheLabelAndSaysSo) {
+  Show(R"(<Label name="Code" text="AB-12"><CopyToClipboard/></Label>)");
+  Tap("Code");
+  EXPECT_EQ(EditorBoard::GetText(), "AB-12");
+  EXPECT_THAT(toasts, testing::ElementsAre(TextTable::Get("COPYED_TO_CLIPBOARD")));
+}
+
+}  // namespace
+}  // namespace orvalen
