@@ -18,15 +18,22 @@ constexpr float kToastSeconds = 1;
 
 }  // namespace
 
-void EditorBoard::SetText(const std::string& str) { Device::SetClipboardText(str); }
+void EditorBoard::SetText(const std::string& str) {
+  Device::SetClipboardText(str);
+}
 
-std::string EditorBoard::GetText() { return Device::ClipboardText(); }
+std::string EditorBoard::GetText() {
+  return Device::ClipboardText();
+}
 
-void CopyToClipboard::OnWake() { TouchArea::ForControl(node()); }
+void CopyToClipboard::OnWake() {
+  TouchArea::ForControl(node());
+}
 
 void CopyToClipboard::OnClick() {
   EditorBoard::SetText(Get<Label>()->Text());
-  WidgetHost::Current().ShowToast(ClientUtil::GetLocalStr("COPYED_TO_CLIPBOARD"), kToastY, kToastSeconds);
+  WidgetHost::Current().ShowToast(ClientUtil::GetLocalStr("COPYED_TO_CLIPBOARD"), kToastY,
+                                  kToastSeconds);
 }
 
 }  // namespace orvalen

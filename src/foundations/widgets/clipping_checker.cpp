@@ -14,7 +14,8 @@ void ClippingChecker::Add(Ref<Widget> widget, Ref<Node> target) {
 }
 
 void ClippingChecker::Remove(const Ref<Widget>& widget, const Ref<Node>& target) {
-  std::erase_if(targetList, [&](const Pair& pair) { return pair.widget == widget && pair.target == target; });
+  std::erase_if(targetList,
+                [&](const Pair& pair) { return pair.widget == widget && pair.target == target; });
 }
 
 void ClippingChecker::OnFrame() {

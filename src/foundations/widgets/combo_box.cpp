@@ -9,7 +9,9 @@
 
 namespace orvalen {
 
-COMPONENT(ComboBox, FIELD(seledted), FIELD(arrow), FIELD(dropDownPanel), FIELD(dropDownBack), FIELD(all), FIELD(grid), FIELD(animCurve), FIELD(onValueChanged), HANDLER(Toggle), HANDLER(Open), HANDLER(Close), HANDLER(OnClick));
+COMPONENT(ComboBox, FIELD(seledted), FIELD(arrow), FIELD(dropDownPanel), FIELD(dropDownBack),
+          FIELD(all), FIELD(grid), FIELD(animCurve), FIELD(onValueChanged), HANDLER(Toggle),
+          HANDLER(Open), HANDLER(Close), HANDLER(OnClick));
 
 namespace {
 
@@ -90,7 +92,8 @@ void ComboBox::AddOpeningTweens() {
   AddOpeningTween<HeightTweener>(dropDownBack->node(), 0.0f, dropDownBack->Height(), animCurve);
   for (const auto& [index, label] : dropDownMenuLabels) {
     Node& entry = label->node();
-    AddOpeningTween<PositionTweener>(entry, entry.Parent()->ToLocal(all->Position()), entry.LocalPosition(), animCurve);
+    AddOpeningTween<PositionTweener>(entry, entry.Parent()->ToLocal(all->Position()),
+                                     entry.LocalPosition(), animCurve);
   }
 }
 

@@ -13,8 +13,11 @@
 namespace orvalen {
 
 REFLECT_ENUM(Count::AniType, MEMBER(None), MEMBER(Linear), MEMBER(Lerp));
-COMPONENT(Count, FIELD(mMax), FIELD(mTarget), FIELD(mValue), FIELD(text), FIELD(indicateMax), FIELD(aniSpeed), FIELD(fixedTime), FIELD(aniType), FIELD(digitCnt), FIELD(mPrefix), FIELD(mSuffix), FIELD(isOneShot));
-COMPONENT(Gauge, BASE(Count), OPTIONAL(text), FIELD(bar), OPTIONAL(barFront), FIELD(inverse), FIELD(inbound));
+COMPONENT(Count, FIELD(mMax), FIELD(mTarget), FIELD(mValue), FIELD(text), FIELD(indicateMax),
+          FIELD(aniSpeed), FIELD(fixedTime), FIELD(aniType), FIELD(digitCnt), FIELD(mPrefix),
+          FIELD(mSuffix), FIELD(isOneShot));
+COMPONENT(Gauge, BASE(Count), OPTIONAL(text), FIELD(bar), OPTIONAL(barFront), FIELD(inverse),
+          FIELD(inbound));
 
 namespace {
 
@@ -84,11 +87,14 @@ void Count::OnFrame() {
 }
 
 double Count::StepToward(double goal) const {
-  if (aniSpeed == 0 || aniType == AniType::None) {
+  if (mValue == goal || aniSpeed == 0 || aniType == AniType::None) {
     return goal;
   }
   const double stride = std::abs(aniSpeed * Clock::Delta());
-  const double next = aniType == AniType::Linear ? std::clamp(goal, mValue - stride, mValue + stride) : orvalen::Lerp(static_cast<float>(mValue), static_cast<float>(goal), aniSpeed);
+  const double next =
+      aniType == AniType::Linear
+          ? std::clamp(goal, mValue - stride, mValue + stride)
+          : orvalen::Lerp(static_cast<float>(mValue), static_cast<float>(goal), aniSpeed);
   // In single precision a large number stops moving just short of its goal.
   const bool stalled = aniType == AniType::Lerp && next == mValue;
   return stalled || std::abs(goal - next) < stride ? goal : next;
@@ -123,17 +129,21 @@ void Gauge::SetGauge(double curr, double target, double max) {
   JumpTo(curr / max);
 }
 
-void Gauge::OnStart() { mValue = bar ? bar->GetValue() : 0; }
+void Gauge::OnStart() {
+  mValue = bar ? bar->GetValue() : 0;
+}
 
 void Gauge::OnFrame() {
   const double share = mTarget / mMax;
-  const double before = std::exchange(mValue, StepToward(inverse ? std::clamp(1 - share, 0.0, 1.0) : share));
+  const double before =
+      std::exchange(mValue, StepToward(inverse ? std::clamp(1 - share, 0.0, 1.0) : share));
   if (text && dirty) {
     text->SetText(mPrefix + ToText(mTarget) + mSuffix);
   }
   bar->SetValue(static_cast<float>(mValue));
   if (barFront) {
-    barFront->SetWidth(static_cast<float>(std::max(0.0, RoundHalfEven(before * bar->background->Width()))));
+    barFront->SetWidth(
+        static_cast<float>(std::max(0.0, RoundHalfEven(before * bar->background->Width()))));
   }
   // The state is settled first, because the callback often sets the gauge again.
   dirty = false;

@@ -30,7 +30,9 @@ void ColorFollower::OnFrame() {
   }
 }
 
-void DepthFollower::OnFrame() { widget->depth = follow->depth; }
+void DepthFollower::OnFrame() {
+  widget->depth = follow->depth;
+}
 
 void UILabelShadow::OnEnabled() {
   label = Get<Label>();
@@ -62,7 +64,8 @@ void SliderState::OnFrame() {
 }
 
 void GridColumnCountAuto::OnStart() {
-  target->maxPerLine = TruncateToInt(standard->Width()) / std::max(1, TruncateToInt(target->cell.x));
+  target->maxPerLine =
+      TruncateToInt(standard->Width()) / std::max(1, TruncateToInt(target->cell.x));
   target->Reposition();
 }
 

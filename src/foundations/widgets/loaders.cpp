@@ -37,9 +37,13 @@ void TextureLoader::Show(const TexturePtr& texture) {
   RemoveFromNode();
 }
 
-void UITextureLoader::OnStart() { tex->texture = Texture::Find(strTex); }
+void UITextureLoader::OnStart() {
+  tex->texture = Texture::Find(strTex);
+}
 
-void TexturePicker::OnStart() { Show(Random::Range(0, static_cast<int>(textures.size()))); }
+void TexturePicker::OnStart() {
+  Show(Random::Range(0, static_cast<int>(textures.size())));
+}
 
 void TexturePicker::OnFrame() {
   currTime += Clock::Delta();

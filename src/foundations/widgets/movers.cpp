@@ -8,7 +8,8 @@ namespace orvalen {
 
 COMPONENT(CameraShake, HANDLER(DoShake), HANDLER(StopShake), HANDLER(UpdateOriginalData));
 COMPONENT(PositionFollow, OPTIONAL(target), FIELD(offset), FIELD(damping), FIELD(DieAfterArrive));
-COMPONENT(Sinus, FIELD(StartAngle), FIELD(Sinusdistance), FIELD(SinusSpeed), FIELD(SinusSpeedoffset));
+COMPONENT(Sinus, FIELD(StartAngle), FIELD(Sinusdistance), FIELD(SinusSpeed),
+          FIELD(SinusSpeedoffset));
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr float kArrivalDistance = 0.01f;
 
 Vec3 RandomPointInUnitSphere() {
   while (true) {
-    const Vec3 point = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f)};
+    const Vec3 point = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
+                        Random::Range(-1.0f, 1.0f)};
     if (glm::length(point) <= 1) {
       return point;
     }
@@ -81,7 +83,8 @@ void PositionFollow::OnFrame() {
   if (!target) {
     return;
   }
-  node().SetPosition(SpringStep(node().Position(), target->Position() + offset, currVel, damping, Clock::Delta()));
+  node().SetPosition(
+      SpringStep(node().Position(), target->Position() + offset, currVel, damping, Clock::Delta()));
   if (DieAfterArrive && glm::distance(node().Position(), target->Position()) < kArrivalDistance) {
     RemoveFromNode();
   }

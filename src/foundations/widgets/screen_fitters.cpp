@@ -31,12 +31,18 @@ constexpr float kFaintestBlur = 0.01f;
 
 WorldLocal<bool> resolutionApplied;
 
-float Aspect() { return Screen::Size().x / Screen::Size().y; }
-float AspectPercent() { return std::floor(Aspect() * 100); }
+float Aspect() {
+  return Screen::Size().x / Screen::Size().y;
+}
+float AspectPercent() {
+  return std::floor(Aspect() * 100);
+}
 
 }  // namespace
 
-float AdjustCameraPos::GetHeightScale() { return std::min(1.0f, Aspect() / kUsualAspect); }
+float AdjustCameraPos::GetHeightScale() {
+  return std::min(1.0f, Aspect() / kUsualAspect);
+}
 
 void AdjustCameraPos::OnWake() {
   if (const float scale = GetHeightScale(); scale < 1) {
@@ -44,7 +50,9 @@ void AdjustCameraPos::OnWake() {
   }
 }
 
-float AdjustDisplayRatio::GetHeightScale() { return std::min(1.0f, AspectPercent() / kUsualAspectPercent); }
+float AdjustDisplayRatio::GetHeightScale() {
+  return std::min(1.0f, AspectPercent() / kUsualAspectPercent);
+}
 
 void AdjustDisplayRatio::OnWake() {
   if (const float scale = GetHeightScale(); scale < 1) {
@@ -56,10 +64,13 @@ void AdjustDisplayRatio::OnWake() {
 
 void AdjustHeightByCameraPos::OnWake() {
   const float halfAngle = glm::radians(targetCamera->fieldOfView) / 2;
-  targetWidget->SetHeight(2 * std::abs(targetCamera->node().LocalPosition().z * std::tan(halfAngle)));
+  targetWidget->SetHeight(2 *
+                          std::abs(targetCamera->node().LocalPosition().z * std::tan(halfAngle)));
 }
 
-void CheckLongDisplay::OnWake() { SetActive(AspectPercent() < kUsualAspectPercent); }
+void CheckLongDisplay::OnWake() {
+  SetActive(AspectPercent() < kUsualAspectPercent);
+}
 
 void ResolutionChanger::Apply() {
   const auto setting = static_cast<size_t>(WidgetHost::Current().StoredPerformanceSetting());
@@ -75,7 +86,8 @@ void ResolutionChanger::OnWake() {
 }
 
 void BlurControl::OnFrame() {
-  blur->blurSize = isOn ? std::min(blurSize, blur->blurSize + blurSpeed) : std::max(0.0f, blur->blurSize - blurSpeed);
+  blur->blurSize = isOn ? std::min(blurSize, blur->blurSize + blurSpeed)
+                        : std::max(0.0f, blur->blurSize - blurSpeed);
   if (isOn || blur->blurSize < kFaintestBlur) {
     blur->SetEnabled(isOn);
   }

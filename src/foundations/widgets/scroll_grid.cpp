@@ -12,7 +12,9 @@
 namespace orvalen {
 
 REFLECT_ENUM(ScrollGridOnScreen::EArrangement, MEMBER(Horizontal), MEMBER(Vertical));
-COMPONENT(ScrollGridOnScreen, FIELD(objTemplate), OPTIONAL(tileOrNull), FIELD(gridBound), FIELD(arrangement), FIELD(pivotOnTile), FIELD(cellWidth), FIELD(cellHeight), FIELD(maxPerLine));
+COMPONENT(ScrollGridOnScreen, FIELD(objTemplate), OPTIONAL(tileOrNull), FIELD(gridBound),
+          FIELD(arrangement), FIELD(pivotOnTile), FIELD(cellWidth), FIELD(cellHeight),
+          FIELD(maxPerLine));
 COMPONENT(ScrollViewBottomArea, FIELD(box));
 
 namespace {
@@ -142,7 +144,8 @@ void ScrollGridOnScreen::AddTile() {
 }
 
 void ScrollGridOnScreen::RemoveLastTile() {
-  const auto shown = std::ranges::find(mObjMap, static_cast<int>(mTileList.size()) - 1, &Shown::index);
+  const auto shown =
+      std::ranges::find(mObjMap, static_cast<int>(mTileList.size()) - 1, &Shown::index);
   if (shown != mObjMap.end() && std::ssize(mObjMap) >= mTileCount) {
     // The object goes with its tile.
     mObjMap.erase(shown);
@@ -240,7 +243,8 @@ void ScrollGridOnScreen::FollowScroll() {
   }
 }
 
-Ref<Node> ScrollViewBottomArea::Add(const NodeArg& parent, Ref<Grid> grid, Ref<ScrollView> scrollView, float addHeight) {
+Ref<Node> ScrollViewBottomArea::Add(const NodeArg& parent, Ref<Grid> grid,
+                                    Ref<ScrollView> scrollView, float addHeight) {
   const Ref<Node> object = Instantiate(LoadTemplate("BottomArea"), grid ? NodeArg(grid) : parent);
   ClientUtil::SetLayerRecursive(*object, parent->Layer(), true);
   const Ref<ScrollViewBottomArea> spacer = object->Get<ScrollViewBottomArea>();
@@ -257,7 +261,8 @@ Ref<Node> ScrollViewBottomArea::Add(Ref<Grid> grid, Ref<ScrollView> scrollView, 
   return Add(grid, grid, std::move(scrollView), addHeight);
 }
 
-Ref<Node> ScrollViewBottomArea::Add(const NodeArg& parent, Ref<ScrollView> scrollView, float addHeight) {
+Ref<Node> ScrollViewBottomArea::Add(const NodeArg& parent, Ref<ScrollView> scrollView,
+                                    float addHeight) {
   return Add(parent, nullptr, std::move(scrollView), addHeight);
 }
 

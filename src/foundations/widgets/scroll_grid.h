@@ -36,7 +36,8 @@ class ScrollGridOnScreen : public Behaviour {
   int maxPerLine = 0;  // 0: as many as fit.
 
   void Init(int tileCount, UpdateObj updateObj);
-  // Also binds every object afresh. A list that was hidden stands still until this or Init is called.
+  // Also binds every object afresh. A list that was hidden stands still until this or Init is
+  // called.
   void UpdateLength(int tileCount);
   void ResetGridChild();
   std::vector<Ref<Node>> AllObj() const;
@@ -87,7 +88,8 @@ class ScrollViewBottomArea : public Behaviour {
   float addHeight = 0;
   Ref<Widget> box;
 
-  static Ref<Node> Add(const NodeArg& parent, Ref<Grid> grid, Ref<ScrollView> scrollView, float addHeight);
+  static Ref<Node> Add(const NodeArg& parent, Ref<Grid> grid, Ref<ScrollView> scrollView,
+                       float addHeight);
   static Ref<Node> Add(Ref<Grid> grid, Ref<ScrollView> scrollView, float addHeight);
   static Ref<Node> Add(const NodeArg& parent, Ref<ScrollView> scrollView, float addHeight);
   static void Remove(const Ref<Grid>& grid, const Ref<Node>& obj);

@@ -11,7 +11,8 @@
 
 namespace orvalen {
 
-COMPONENT(SwipeChecker, FIELD(isVertical), FIELD(onLeft), FIELD(onRight), FIELD(onDrag), FIELD(onDragEnd), FIELD(scrollViews), FIELD(CHECK_TIME));
+COMPONENT(SwipeChecker, FIELD(isVertical), FIELD(onLeft), FIELD(onRight), FIELD(onDrag),
+          FIELD(onDragEnd), FIELD(scrollViews), FIELD(CHECK_TIME));
 COMPONENT(SwipeCheckerHelper, FIELD(fullScreenWidget));
 
 namespace {
@@ -62,7 +63,9 @@ void SwipeChecker::OnDragEnd() {
   }
 }
 
-void SwipeChecker::OnWake() { node().GetOrAdd<TouchArea>(); }
+void SwipeChecker::OnWake() {
+  node().GetOrAdd<TouchArea>();
+}
 
 void SwipeChecker::OnPress(bool pressed) {
   if (pressed) {
@@ -89,7 +92,8 @@ bool SwipeChecker::YieldsToScrollView() {
     return true;
   }
   waitDragEnd = nullptr;
-  const auto dragged = std::ranges::find_if(scrollViews, [](const Ref<ScrollView>& view) { return view && view->IsDragging(); });
+  const auto dragged = std::ranges::find_if(
+      scrollViews, [](const Ref<ScrollView>& view) { return view && view->IsDragging(); });
   if (dragged == scrollViews.end()) {
     return false;
   }

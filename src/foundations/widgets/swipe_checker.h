@@ -12,8 +12,8 @@ namespace orvalen {
 class ScrollView;
 class Widget;
 
-// Turns drags along one axis into swipes. It shares the drags with the scroll views inside its area,
-// and drops one when a popup opens or closes in the middle of it.
+// Turns drags along one axis into swipes. It shares the drags with the scroll views inside its
+// area, and drops one when a popup opens or closes in the middle of it.
 class SwipeChecker : public Behaviour, public PointerListener {
  public:
   // A release is a swipe beyond this speed, in units a second, or beyond this whole move.

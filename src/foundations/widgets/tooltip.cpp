@@ -1,8 +1,8 @@
 #include "foundations/widgets/tooltip.h"
 
 #include "data/game_context.h"
-#include "data/tables/master_table.h"
 #include "data/player/user_info.h"
+#include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/widgets/movers.h"
@@ -18,10 +18,13 @@
 
 namespace orvalen {
 
-REFLECT_ENUM(TooltipBtn::Param, MEMBER(None), MEMBER(DeckCount), MEMBER(ReqDiaCntToBox), MEMBER(FriendPoint));
+REFLECT_ENUM(TooltipBtn::Param, MEMBER(None), MEMBER(DeckCount), MEMBER(ReqDiaCntToBox),
+             MEMBER(FriendPoint));
 REFLECT_ENUM(TooltipBtn::horizon, MEMBER(left), MEMBER(center), MEMBER(right));
 REFLECT_ENUM(TooltipBtn::vertical, MEMBER(bottom), MEMBER(center), MEMBER(top));
-COMPONENT(TooltipBtn, FIELD(TOOLTIP_STRING), FIELD(desc), FIELD(descTextOverride), FIELD(param), FIELD(param1), FIELD(param2), FIELD(x), FIELD(y), FIELD(descWidth), FIELD(fontSize), FIELD(isVertical), FIELD(sortingLayerName));
+COMPONENT(TooltipBtn, FIELD(TOOLTIP_STRING), FIELD(desc), FIELD(descTextOverride), FIELD(param),
+          FIELD(param1), FIELD(param2), FIELD(x), FIELD(y), FIELD(descWidth), FIELD(fontSize),
+          FIELD(isVertical), FIELD(sortingLayerName));
 COMPONENT(UserTooltip, FIELD(desc), FIELD(border), FIELD(margin), FIELD(defaultWidth));
 
 namespace {
@@ -50,12 +53,20 @@ std::string SkillLines(const MasterCard& card) {
 }  // namespace
 
 void TooltipBtn::Apply(const MasterCard& card) {
-  TOOLTIP_STRING = Format("[{0}]{1} ({2}, {3}, {4})[-]\n\n[{5}]\n{6}", GameContext::Current().GetTierColorHTML(card.Tier), card.GetName(), GetLocalStr(Format("CARD_TIER_{0}", card.Tier)), TraitName(card.Job, "Wild_Job"), TraitName(card.Element, "Wild_Element"), GetLocalStr("LABEL_SKILL_COUNT"), SkillLines(card));
+  TOOLTIP_STRING = Format("[{0}]{1} ({2}, {3}, {4})[-]\n\n[{5}]\n{6}",
+                          GameContext::Current().GetTierColorHTML(card.Tier), card.GetName(),
+                          GetLocalStr(Format("CARD_TIER_{0}", card.Tier)),
+                          TraitName(card.Job, "Wild_Job"), TraitName(card.Element, "Wild_Element"),
+                          GetLocalStr("LABEL_SKILL_COUNT"), SkillLines(card));
 }
 
-bool TooltipBtn::IsShowing() const { return box && box->IsActive(); }
+bool TooltipBtn::IsShowing() const {
+  return box && box->IsActive();
+}
 
-void TooltipBtn::OnWake() { node().GetOrAdd<TouchArea>(); }
+void TooltipBtn::OnWake() {
+  node().GetOrAdd<TouchArea>();
+}
 
 void TooltipBtn::OnFrame() {
   if (box) {
@@ -124,7 +135,9 @@ void UserTooltip::Show(TooltipBtn& t) {
   KeepOnScreen();
 }
 
-void UserTooltip::DestroyTooltip() { (follower ? *follower : node()).Destroy(); }
+void UserTooltip::DestroyTooltip() {
+  (follower ? *follower : node()).Destroy();
+}
 
 void UserTooltip::Attach(TooltipBtn& t) {
   if (const Ref<ScrollView> list = t.GetInParents<ScrollView>(); list && !follower) {
@@ -164,7 +177,8 @@ void UserTooltip::KeepOnScreen() {
   }
   const Rect screen = root->LocalRect();
   const Rect box = Get<Panel>()->BoundsIn(root->node());
-  const Vec2 push = glm::max(screen.Min() - box.Min(), Vec2(0)) + glm::min(screen.Max() - box.Max(), Vec2(0));
+  const Vec2 push =
+      glm::max(screen.Min() - box.Min(), Vec2(0)) + glm::min(screen.Max() - box.Max(), Vec2(0));
   if (push != Vec2(0)) {
     node().SetPosition(node().Position() + Vec3(root->node().WorldMatrix() * Vec4(push, 0, 0)));
   }

@@ -21,9 +21,13 @@ constexpr unsigned kParticleSeed = 1;
 
 }  // namespace
 
-float FilledTweener::GetValue() const { return sprite->fillAmount; }
+float FilledTweener::GetValue() const {
+  return sprite->fillAmount;
+}
 
-void FilledTweener::SetValue(const float& value) { sprite->fillAmount = value; }
+void FilledTweener::SetValue(const float& value) {
+  sprite->fillAmount = value;
+}
 
 void FilledTweener::Apply(float blend) {
   ValueTweener::Apply(blend);
@@ -48,7 +52,9 @@ void ResetTweener::Stop() {
   }
 }
 
-std::vector<Ref<Tweener>> ResetTweener::Tweeners() const { return resetChildren ? GetAllInChildren<Tweener>() : node().GetAll<Tweener>(); }
+std::vector<Ref<Tweener>> ResetTweener::Tweeners() const {
+  return resetChildren ? GetAllInChildren<Tweener>() : node().GetAll<Tweener>();
+}
 
 void TweenRewinder::OnEnabled() {
   for (const Ref<Tweener>& tweener : GetAllInChildren<Tweener>()) {
@@ -75,10 +81,13 @@ void TweenerGroup::StopTween() {
 }
 
 bool TweenerGroup::IsTweening() const {
-  return std::ranges::any_of(tweens, [](const Ref<Tweener>& tweener) { return tweener->IsEnabled(); });
+  return std::ranges::any_of(tweens,
+                             [](const Ref<Tweener>& tweener) { return tweener->IsEnabled(); });
 }
 
-void OnOffAlpha::FadeTo(float alpha) { node().GetOrAdd<AlphaTweener>()->PlayTo(alpha, kFadeSeconds); }
+void OnOffAlpha::FadeTo(float alpha) {
+  node().GetOrAdd<AlphaTweener>()->PlayTo(alpha, kFadeSeconds);
+}
 
 void ParticleRewinder::OnStart() {
   particles = GetAllInChildren<Particles>();

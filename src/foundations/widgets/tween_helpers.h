@@ -47,7 +47,8 @@ class ResetTweener : public Behaviour {
   std::vector<Ref<Tweener>> Tweeners() const;
 };
 
-// Rewinds the tweeners on and below its node when it is disabled, and plays them when it is enabled.
+// Rewinds the tweeners on and below its node when it is disabled, and plays them when it is
+// enabled.
 class TweenRewinder : public Behaviour {
  public:
   void OnEnabled() override;

@@ -97,7 +97,8 @@ const TextLayout& Label::Layout() const {
   }
   const std::vector<MarkedChar> characters = Characters(text_, markup);
   layout_ = inputs.overflow == Overflow::Shrink
-                ? ShrinkTextToFit(characters, format, height, std::min(kSmallestShrunkSize, fontSize * kSmallestShrunkShare))
+                ? ShrinkTextToFit(characters, format, height,
+                                  std::min(kSmallestShrunkSize, fontSize * kSmallestShrunkShare))
                 : LayOutText(characters, format);
   layoutInputs_ = std::move(inputs);
   mesh_.reset();

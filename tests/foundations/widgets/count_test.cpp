@@ -16,7 +16,8 @@ using TooltipTest = WidgetsTest;
 TEST_F(CountTest, RoundsHalfToEvenAndShowsItsDecimals) {
   Show(R"(<Label name="Number"><Count text="."/></Label>)");
   const Ref<Count> count = Find<Count>("Number");
-  const std::tuple<double, int, std::string_view> cases[] = {{2.5, 0, "2 / 10"}, {3.5, 0, "4 / 10"}, {-0.2, 0, "0 / 10"}, {1.125, 2, "1.12 / 10.00"}};
+  const std::tuple<double, int, std::string_view> cases[] = {
+      {2.5, 0, "2 / 10"}, {3.5, 0, "4 / 10"}, {-0.2, 0, "0 / 10"}, {1.125, 2, "1.12 / 10.00"}};
   for (const auto& [value, decimals, expected] : cases) {
     count->digitCnt = decimals;
     count->SetGauge(value, 10, true);
@@ -81,7 +82,8 @@ TEST_F(CountTest, AGaugeStaysInRangeAndReportsEachArrivalAtFullOnce) {
 
 TEST_F(TooltipTest, ShowsBesideItsWidgetOnlyWhileHeld) {
   TextTable::Merge("KEY,English\nDECK_TIP,{0} of {1} cards left\n");
-  Show(R"(<Widget name="Deck" size="200" scale="0.5"><TooltipBtn TOOLTIP_STRING="DECK_TIP" param="DeckCount" param2="27" y="top" isVertical="true"/></Widget>
+  Show(
+      R"(<Widget name="Deck" size="200" scale="0.5"><TooltipBtn TOOLTIP_STRING="DECK_TIP" param="DeckCount" param2="27" y="top" isVertical="true"/></Widget>
           <Widget name="Mute" size="100" at="0 -300"><TooltipBtn/></Widget>)");
   const Ref<TooltipBtn> button = Find<TooltipBtn>("Deck");
   Press("Deck");
@@ -121,7 +123,8 @@ TEST_F(TooltipTest, EscapesTheClippingOfItsListAndStaysOnTheScreen) {
 TEST_F(TooltipTest, DescribesACardAndItsSkills) {
   MasterTable tables;
   const ScopedTables scope(tables);
-  tables.UpdateTableFromJson("MasterSkill", R"([{"ID": 0}, {"ID": 1, "Name": "Juggle", "Desc": "Throws things"}])", "1");
+  tables.UpdateTableFromJson(
+      "MasterSkill", R"([{"ID": 0}, {"ID": 1, "Name": "Juggle", "Desc": "Throws things"}])", "1");
   MasterCard card;
   card.Name = "Jester";
   card.Tier = 2;
@@ -132,7 +135,9 @@ TEST_F(TooltipTest, DescribesACardAndItsSkills) {
   TooltipBtn& button = *Node::Create("Card")->Add<TooltipBtn>();
   TextTable::Clear();
   button.Apply(card);
-  EXPECT_EQ(StripMarkup(button.TOOLTIP_STRING), "Jester (CARD_TIER_2, SCNDT_Wild_Job, SCNDT_Fire)\n\n[LABEL_SKILL_COUNT]\nJuggle : Throws things\nJuggle : Throws things");
+  EXPECT_EQ(StripMarkup(button.TOOLTIP_STRING),
+            "Jester (CARD_TIER_2, SCNDT_Wild_Job, SCNDT_Fire)\n\n[LABEL_SKILL_COUNT]\nJuggle : "
+            "Throws things\nJuggle : Throws things");
 }
 
 }  // namespace

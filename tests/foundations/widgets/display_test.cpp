@@ -20,10 +20,12 @@ namespace {
 using DisplayTest = WidgetsTest;
 
 TEST_F(DisplayTest, FittersActOnlyOnScreensNarrowerThanNineBySixteen) {
-  const std::tuple<int, float, float, bool> cases[] = {{1920, -700, 1, false}, {2160, -770, 50.0f / 56, true}};
+  const std::tuple<int, float, float, bool> cases[] = {{1920, -700, 1, false},
+                                                       {2160, -770, 50.0f / 56, true}};
   for (const auto& [height, z, share, isLong] : cases) {
     Resize(1080, height);
-    const Ref<Node> screen = Show(R"(<Camera id="eye" at="0 0 -700" fieldOfView="90"><AdjustCameraPos/><AdjustDisplayRatio/></Camera>
+    const Ref<Node> screen = Show(
+        R"(<Camera id="eye" at="0 0 -700" fieldOfView="90"><AdjustCameraPos/><AdjustDisplayRatio/></Camera>
         <Widget name="Wall"><AdjustHeightByCameraPos targetCamera="#eye" targetWidget="."/></Widget><CheckLongDisplay name="Extra"/>)");
     EXPECT_NEAR(Find("eye")->LocalPosition().z, z, 0.01);
     EXPECT_FLOAT_EQ(Find<Camera>("eye")->viewport.height, share);
@@ -45,7 +47,8 @@ TEST_F(DisplayTest, ThePerformanceSettingChangesThePictureButNotTheWindow) {
 }
 
 TEST_F(DisplayTest, ABlurGrowsAndShrinksAndIsOffWhenGone) {
-  Show(R"(<Node name="Eye"><ScreenBlur blurSize="0" enabled="false"/><BlurControl blur="." isOn="true"/></Node>)");
+  Show(
+      R"(<Node name="Eye"><ScreenBlur blurSize="0" enabled="false"/><BlurControl blur="." isOn="true"/></Node>)");
   const Ref<ScreenBlur> blur = Find<ScreenBlur>("Eye");
   Step(20);
   EXPECT_EQ(blur->blurSize, 3);
@@ -87,7 +90,8 @@ TEST_F(DisplayTest, FollowersArriveHideWithTheirTargetAndSinusBobs) {
 }
 
 TEST_F(DisplayTest, WidgetsMirrorColourDepthTextAndSliderSteps) {
-  Show(R"(<Widget id="lead" name="Lead" color="#FF000000"/><Panel id="panel" name="Panel" depth="7"/>
+  Show(
+      R"(<Widget id="lead" name="Lead" color="#FF000000"/><Panel id="panel" name="Panel" depth="7"/>
           <Widget name="Half"><HalfColorFollower follow="#lead"/><DepthFollower widget="." follow="#panel"/></Widget>
           <Label name="Text" text="a"><UILabelShadow/><Label name="Shadow"/></Label>
           <Node id="slider" use="Slider" steps="5" value="0.5"/>
@@ -115,7 +119,8 @@ TEST_F(DisplayTest, WidgetsMirrorColourDepthTextAndSliderSteps) {
 }
 
 TEST_F(DisplayTest, TweenHelpersStartRewindAndStopTheirTweeners) {
-  Show(R"(<Image name="Ring" sprite="ring"><TweenerGroup tweens="."/><FilledTweener sprite="." to="1" updateTable="true"/></Image>
+  Show(
+      R"(<Image name="Ring" sprite="ring"><TweenerGroup tweens="."/><FilledTweener sprite="." to="1" updateTable="true"/></Image>
           <TweenRewinder name="Rewinds"><PositionTweener name="Slides" to="100 0"/></TweenRewinder>
           <Widget name="Fades"><OnOffAlpha/></Widget>)");
   const Ref<TweenerGroup> group = Find<TweenerGroup>("Ring");
@@ -138,7 +143,8 @@ TEST_F(DisplayTest, TweenHelpersStartRewindAndStopTheirTweeners) {
 }
 
 TEST_F(DisplayTest, RewoundParticlesHoldOneMoment) {
-  Show(R"(<Particles name="Sparks" rate="10" duration="9" life="9"><ParticleRewinder force="true" time="2.05"/>
+  Show(
+      R"(<Particles name="Sparks" rate="10" duration="9" life="9"><ParticleRewinder force="true" time="2.05"/>
           <SetRendererSortingLayer sortingLayerName="Top" sortingOrder="3"/></Particles>)");
   const Ref<Particles> sparks = Find<Particles>("Sparks");
   RunFor(1);
@@ -156,7 +162,8 @@ TEST_F(DisplayTest, PicturesAreLoadedAndTakeTurns) {
           <Picture name="Slides"><TexturePicker target="." delay="1"/></Picture>)");
   const TexturePtr night = Find<Picture>("Packed")->texture;
   ASSERT_TRUE(night);
-  Find<TextureLoader>("Asked")->SetTexture("Backdrop/Night", Find<Picture>("Asked"), TextureFilter::Bilinear);
+  Find<TextureLoader>("Asked")->SetTexture("Backdrop/Night", Find<Picture>("Asked"),
+                                           TextureFilter::Bilinear);
   Find<TexturePicker>("Slides")->textures = {night, Texture::White()};
   RunFor(1.1f);
   EXPECT_EQ(Find<Picture>("Asked")->texture, night);

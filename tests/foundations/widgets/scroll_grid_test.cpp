@@ -13,7 +13,8 @@ class ScrollGridTest : public WidgetsTest {
  protected:
   ScrollGridTest() {
     AddAsset("templates/Cell.xml", R"(<Label size="100"/>)");
-    Show(R"(<Node name="List" use="LongList" size="408 508" item="@Cell" cellWidth="100" cellHeight="100" scale="0.1"/>)");
+    Show(
+        R"(<Node name="List" use="LongList" size="408 508" item="@Cell" cellWidth="100" cellHeight="100" scale="0.1"/>)");
     grid = Find<ScrollGridOnScreen>("List");
     view = Find<ScrollView>("List");
   }
@@ -29,7 +30,8 @@ class ScrollGridTest : public WidgetsTest {
   }
 
   int CountNamed(std::string_view name) const {
-    return static_cast<int>(std::ranges::count_if(grid->node().Children(), [name](const Ref<Node>& child) { return child->Name() == name; }));
+    return static_cast<int>(std::ranges::count_if(
+        grid->node().Children(), [name](const Ref<Node>& child) { return child->Name() == name; }));
   }
 
   Ref<ScrollGridOnScreen> grid;

@@ -29,7 +29,8 @@ class SwipeTest : public WidgetsTest {
 };
 
 TEST_F(SwipeTest, AQuickOrALongMoveIsASwipe) {
-  const std::tuple<float, float, std::string_view> cases[] = {{50, 0, "R"}, {-50, 0, "L"}, {12, 0, "E"}, {190, 1, "E"}, {250, 1, "R"}, {-250, 1, "L"}};
+  const std::tuple<float, float, std::string_view> cases[] = {
+      {50, 0, "R"}, {-50, 0, "L"}, {12, 0, "E"}, {190, 1, "E"}, {250, 1, "R"}, {-250, 1, "L"}};
   for (const auto& [distance, pause, expected] : cases) {
     PressAt({0, 0});
     MoveBy({distance, 0});
@@ -112,7 +113,8 @@ TEST_F(WidgetsTest, AComboBoxPicksAnEntryAndReplaysItsOpening) {
 }
 
 TEST_F(WidgetsTest, AnEffectShowsOnlyWhileItsWidgetIsWhollyInside) {
-  Show(R"(<Widget name="Area" size="200"><ClippingChecker/></Widget><Widget name="Item" size="50"/><Node name="Effect"/>)");
+  Show(
+      R"(<Widget name="Area" size="200"><ClippingChecker/></Widget><Widget name="Item" size="50"/><Node name="Effect"/>)");
   const Ref<Node> effect = Find("Effect");
   const Ref<ClippingChecker> checker = Find<ClippingChecker>("Area");
   checker->Add(Find<Widget>("Item"), effect);

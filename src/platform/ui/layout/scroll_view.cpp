@@ -248,6 +248,9 @@ void ScrollView::Move(Vec2 offset) {
   clipOffset -= step;
   node().SetLocalPosition(node().LocalPosition() +
                           node().LocalRotation() * (Vec3(step, 0) * node().LocalScale()));
+  if (const Ref<TouchArea> area = Get<TouchArea>(); area && area->IsLive()) {
+    area->Refresh();
+  }
 }
 
 void ScrollView::Coast(float seconds) {
