@@ -30,11 +30,12 @@ void ReadSheet(const fs::path& file, const PackContext& context, ArtSources& sou
       folder ? fs::path(folder.value())
              : file.lexically_relative(context.contentDir / "art").parent_path();
   for (Drawing& drawing : sheet.Drawings()) {
-    if (atlas.empty()) {
+    if (!atlas.empty()) {
+      sources.atlases[atlas].push_back(drawing);
+    }
+    if (atlas.empty() || folder) {
       drawing.name = (textureFolder / drawing.name).generic_string();
       sources.textures.push_back(std::move(drawing));
-    } else {
-      sources.atlases[atlas].push_back(std::move(drawing));
     }
   }
 }
