@@ -25,7 +25,7 @@
 namespace orvalen {
 
 // The runes of one board page, by position; null where the page is empty.
-using RuneBoard = std::vector<std::shared_ptr<RuneInfo>>;
+using RunePage = std::vector<std::shared_ptr<RuneInfo>>;
 
 // A player's record as the server sends it under "GameUser", with the values derived from it and
 // from the current design tables. A copy has its own lists and battle states but shares the cards.
@@ -119,17 +119,17 @@ struct UserInfo : UserBase {
   std::vector<int> GetRuneTakeHistory() const;
   bool CheckRuneHistory(int masterRuneID) const;
   void AddRuneHistory(int masterRuneID);
-  RuneBoard GetRuneInfos(int index) const;
+  RunePage GetRuneInfos(int index) const;
   std::set<std::string> GetAllMountedRunes() const;
   // Null when the player owns no such rune.
   std::shared_ptr<RuneInfo> FindRune(std::string_view objId) const;
   bool IsRuneEquippable(int idx, std::string_view objId, bool force) const;
   bool EquipRune(int idx, std::string_view objId);
   void UnEquipRune(std::string objId);
-  static const MasterRuneCombination* GetRuneCombination(const RuneBoard& runes);
+  static const MasterRuneCombination* GetRuneCombination(const RunePage& runes);
 
   // Effects that are settled before a battle.
-  std::vector<PreApplySkill> GetPreApplySkillFromRune(const RuneBoard& runes,
+  std::vector<PreApplySkill> GetPreApplySkillFromRune(const RunePage& runes,
                                                       const OwnedCards& cards) const;
   static std::vector<PreApplySkill> GetPreApplySkills(const OwnedCards& startingCards);
   // The cards that pass every comma-separated filter of `condition`, such as "Fire,Knight".

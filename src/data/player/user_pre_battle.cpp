@@ -96,7 +96,7 @@ OwnedCards TargetsOf(const MasterSkill& skill, const std::shared_ptr<CardInfo>& 
 
 }  // namespace
 
-std::vector<PreApplySkill> UserInfo::GetPreApplySkillFromRune(const RuneBoard& runes,
+std::vector<PreApplySkill> UserInfo::GetPreApplySkillFromRune(const RunePage& runes,
                                                               const OwnedCards& cards) const {
   std::vector<PreApplySkill> skills;
   const auto addAbilitiesOf = [&](const auto& row) {

@@ -62,8 +62,8 @@ std::shared_ptr<RuneInfo> UserInfo::FindRune(std::string_view objId) const {
   return rune == allRunes.end() ? nullptr : *rune;
 }
 
-RuneBoard UserInfo::GetRuneInfos(int index) const {
-  RuneBoard board;
+RunePage UserInfo::GetRuneInfos(int index) const {
+  RunePage board;
   if (index >= 0 && index < std::ssize(RuneSetting)) {
     for (const std::string& objId : RuneSetting[index]) {
       board.push_back(FindRune(objId));
@@ -105,7 +105,7 @@ void UserInfo::UnEquipRune(std::string objId) {
   UpdateUserStat();
 }
 
-const MasterRuneCombination* UserInfo::GetRuneCombination(const RuneBoard& runes) {
+const MasterRuneCombination* UserInfo::GetRuneCombination(const RunePage& runes) {
   if (std::ssize(runes) < RuneInfo::kBoardPositions || std::ranges::count(runes, nullptr) > 0) {
     return nullptr;
   }
