@@ -16,9 +16,9 @@ struct Step {
 
 // In order: a step may read what the earlier ones have put in the store.
 const std::vector<Step> kSteps = {
-    {"", CopyPlainFiles},        {"text", CollectTexts}, {"tables", PackTables},
-    {"text", WriteLocalization}, {"art", PackArt},       {"art", WritePictureIndexes},
-    {"sound", PackSounds},
+    {"", CopyPlainFiles},         {"text", CollectTexts}, {"tables", PackTables},
+    {"text", WriteLocalization},  {"art", PackArt},       {"rigs", PackRigs},
+    {"art", WritePictureIndexes}, {"sound", PackSounds},
 };
 
 const std::vector<Step> kChecks = {

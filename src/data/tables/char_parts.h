@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -20,10 +21,16 @@ struct CharPartData {
   Color color;
 };
 
+inline constexpr std::array kPartTypeNames = {"cs_hat", "cs_pant", "cs_top", "glass", "hair", "mst",
+                                              "skin",   "wp_1",    "wp_2",   "wp_sh", "wp_st"};
+
+// RRGGBB, and white for anything else.
+Color ParsePartColor(const std::string& text);
+
 // By the name of the part type.
 using CharPartTable = std::map<std::string, CharPartData, std::less<>>;
 
-// Reads a row's PartsData. Missing fields count as empty, and a colour that is not one as white.
+// Reads a row's PartsData. Missing fields count as empty.
 CharPartTable ParseCharParts(const CharacterData& row);
 
 }  // namespace orvalen

@@ -1,5 +1,6 @@
 #include "foundations/pool/pool_manager.h"
 
+#include "foundations/rig/char_animation_viewer.h"
 #include "platform/core/log.h"
 #include "platform/scene/register.h"
 
@@ -20,7 +21,7 @@ void PoolManager::OnWake() {
     }
   }
   PreLoad("CharAnimationViewerPrefab", kPreloadedRigs, false);
-  // TODO(unwired): CharAnimationViewer::PreLoadAnimation, to load the shared character clips.
+  CharAnimationViewer::PreLoadAnimation();
 }
 
 Ref<Node> PoolManager::Instantiate(std::string_view templateName, bool autoRelease) {

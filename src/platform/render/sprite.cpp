@@ -18,7 +18,7 @@ class SpriteIndex {
     for (const Value& name : names.AsList()) {
       const std::string file = "Atlas/" + name.AsText() + ".json";
       try {
-        AddAtlas(ParseJson(AssetStore::Read(file)).AsDict());
+        AddAtlas(ParseJson(AssetStore::Read(file)).AsDict(), atlases_[name.AsText()]);
       } catch (const Error& error) {
         throw Error("{}: {}", file, error.what());
       }
@@ -30,8 +30,10 @@ class SpriteIndex {
     return found == sprites_.end() ? nullptr : found->second;
   }
 
+  const std::vector<SpritePtr>& InAtlas(const std::string& atlas) { return atlases_[atlas]; }
+
  private:
-  void AddAtlas(const Dict& atlas) {
+  void AddAtlas(const Dict& atlas, std::vector<SpritePtr>& members) {
     std::vector<TexturePtr> pages;
     for (const Value& page : atlas.At("pages").AsList()) {
       pages.push_back(Texture::Load(Path(page.AsText()).replace_extension().generic_string()));
@@ -53,11 +55,13 @@ class SpriteIndex {
         const Vec4 edges = FromValue<Vec4>(*border);
         sprite.border = {.left = edges.x, .bottom = edges.w, .right = edges.z, .top = edges.y};
       }
-      sprites_.emplace(name, std::make_shared<const Sprite>(std::move(sprite)));
+      sprites_.emplace(name,
+                       members.emplace_back(std::make_shared<const Sprite>(std::move(sprite))));
     }
   }
 
   std::map<std::string, SpritePtr, std::less<>> sprites_;
+  std::map<std::string, std::vector<SpritePtr>> atlases_;
 };
 
 WorldLocal<SpriteIndex> spriteIndex;
@@ -66,6 +70,10 @@ WorldLocal<SpriteIndex> spriteIndex;
 
 SpritePtr Sprite::Find(std::string_view name) {
   return spriteIndex->Find(name);
+}
+
+const std::vector<SpritePtr>& Sprite::InAtlas(const std::string& atlas) {
+  return spriteIndex->InAtlas(atlas);
 }
 
 SpritePtr Sprite::Load(std::string_view name) {

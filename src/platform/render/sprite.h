@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/texture.h"
@@ -34,6 +35,8 @@ struct Sprite {
   // That sprite, or else the whole texture of that path. It is an error when there is neither.
   // This is what scene files use.
   static SpritePtr Load(std::string_view name);
+  // The sprites of one atlas, in the order of its index.
+  static const std::vector<SpritePtr>& InAtlas(const std::string& atlas);
   // All of a texture, at its own size and with the pivot in the middle. None for no texture.
   static SpritePtr Whole(TexturePtr texture);
 };

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "data/tables/card_rows.h"
 #include "data/tables/char_parts.h"
+#include "data/tables/master_table.h"
 #include "pack/art/atlas.h"
 #include "pack/pack_context.h"
 #include "pack/rig/portrait.h"
 #include "pack/rig/rig_library.h"
 #include "pack/steps.h"
 #include "platform/core/error.h"
-#include "platform/core/json.h"
 
 namespace orvalen {
 
@@ -118,12 +117,12 @@ void PackRigs(PackContext& context) {
   PackPosesAndClips(library, context);
 
   const auto rows =
-      FromJson<std::vector<CharacterData>>(context.store.Read("MasterTable/Character"));
+      MasterTable::convertList<CharacterData>(context.store.Read("MasterTable/Character"));
   Dresser dresser(library);
   std::vector<Figure> figures;
   for (const CharacterData& row : rows) {
     if (row.Enabled) {
-      context.Guard(context.contentDir / "tables/Character.csv",
+      context.Guard(context.contentDir / "tables/Character.tbl",
                     [&] { figures.push_back(dresser.Dress(row)); });
     }
   }
