@@ -71,7 +71,7 @@ class CharAnimationViewer : public Behaviour {
   // From 0 to 1.
   float GetCurAnimPos() const;
 
-  // A figure takes the sorting orders from base + 1 to at most base + 30.
+  // A figure takes the sorting orders from base + 1 to at most base + 35.
   void SetBaseSortingOrder(int order);
   void SetColor(const Color& color);
   void SetAlpha(float alpha);
