@@ -54,6 +54,10 @@ Color GetAttributeColorForFont(CardAttribute attribute) {
   return attribute == CardAttribute::Water ? ParseColor("#0055FF") : GetAttributeColor(attribute);
 }
 
+bool IsColorBlindMode() {
+  return colorBlindMode;
+}
+
 void SetColorBlindMode(bool enabled) {
   colorBlindMode = enabled;
 }

@@ -20,6 +20,7 @@ Color GetAttributeColor(CardAttribute attribute);
 Color GetAttributeColorForFont(CardAttribute attribute);
 // The hub passes the player's setting on whenever it is loaded or changed.
 void SetColorBlindMode(bool enabled);
+bool IsColorBlindMode();
 
 // Text that is no colour gives white.
 Color ParseColor(std::string_view text);

@@ -16,16 +16,6 @@ namespace {
 constexpr float kShakeTilt = 0.2f;
 constexpr float kArrivalDistance = 0.01f;
 
-Vec3 RandomPointInUnitSphere() {
-  while (true) {
-    const Vec3 point = {Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f),
-                        Random::Range(-1.0f, 1.0f)};
-    if (glm::length(point) <= 1) {
-      return point;
-    }
-  }
-}
-
 // One step of a critically damped spring, solved exactly.
 Vec3 SpringStep(Vec3 from, Vec3 goal, Vec3& velocity, float smoothTime, float seconds) {
   if (smoothTime <= 0) {
@@ -70,7 +60,7 @@ void CameraShake::OnFrame() {
     for (int part = 0; part < Quat::length(); ++part) {
       rotation[part] += Random::Range(-ShakeIntensity, ShakeIntensity) * kShakeTilt;
     }
-    node().SetPosition(OriginalPos + RandomPointInUnitSphere() * ShakeIntensity);
+    node().SetPosition(OriginalPos + Random::InUnitSphere() * ShakeIntensity);
     node().SetRotation(glm::normalize(rotation));
     ShakeIntensity -= ShakeDecay;
   } else if (std::exchange(Shaking, false)) {

@@ -32,7 +32,7 @@ void FilledTweener::SetValue(const float& value) {
 void FilledTweener::Apply(float blend) {
   ValueTweener::Apply(blend);
   if (updateTable && !table_) {
-    table_ = GetInParents<Table>();
+    table_ = GetInParents<TableLayout>();
     updateTable = static_cast<bool>(table_);
   }
   if (updateTable) {

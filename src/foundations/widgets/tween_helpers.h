@@ -9,7 +9,7 @@ namespace orvalen {
 
 class Image;
 class Particles;
-class Table;
+class TableLayout;
 
 // Tweens how much of an image is filled.
 class FilledTweener : public ValueTweener<float> {
@@ -30,7 +30,7 @@ class FilledTweener : public ValueTweener<float> {
  private:
   void Apply(float blend) override;
 
-  Ref<Table> table_;
+  Ref<TableLayout> table_;
 };
 
 // Plays the tweeners on and below its node from their beginning whenever it is enabled.

@@ -10,6 +10,17 @@ std::mt19937_64& Source() {
   return source;
 }
 
+template <class Point>
+Point WithinUnitRadius() {
+  Point point;
+  do {
+    for (int axis = 0; axis < Point::length(); ++axis) {
+      point[axis] = Range(-1.0f, 1.0f);
+    }
+  } while (glm::length(point) > 1);
+  return point;
+}
+
 }  // namespace
 
 int Range(int min, int max) {
@@ -22,6 +33,14 @@ float Range(float min, float max) {
 
 float Unit() {
   return static_cast<float>(Source()() >> 40) * 0x1p-24f;
+}
+
+Vec2 InUnitCircle() {
+  return WithinUnitRadius<Vec2>();
+}
+
+Vec3 InUnitSphere() {
+  return WithinUnitRadius<Vec3>();
 }
 
 void Seed(uint64_t seed) {

@@ -95,17 +95,17 @@ TEST_F(WidgetTest, GridsAndTablesLeaveNoGapForHiddenOrDyingChildren) {
   Show(R"(<Grid name="Grid" cell="100 50" maxPerLine="2" sortByName="true">
             <Node name="D"/><Node name="B" active="false"/><Node name="C"/><Node name="A"/>
           </Grid>
-          <Table name="Table" flow="Down" gap="0 10" pivot="TopLeft" cellPivot="Left">
+          <TableLayout name="TableLayout" flow="Down" gap="0 10" pivot="TopLeft" cellPivot="Left">
             <Widget name="Doomed" size="500"/>
             <Widget name="Tall" size="40 100"/>
             <Widget name="Wide" size="200 20" pivot="BottomRight" scale="2"/>
-          </Table>)");
+          </TableLayout>)");
   EXPECT_THAT(PlaceOf("A"), IsAt(-50, 0));
   EXPECT_THAT(PlaceOf("C"), IsAt(50, 0));
   EXPECT_THAT(PlaceOf("D"), IsAt(-50, -50));
 
   Find("Doomed")->Destroy();
-  Find<Table>("Table")->Reposition();
+  Find<TableLayout>("TableLayout")->Reposition();
   EXPECT_THAT(PlaceOf("Tall"), IsAt(20, -50));
   EXPECT_THAT(PlaceOf("Wide"), IsAt(400, -150));
 }

@@ -9,7 +9,7 @@ REFLECT_ENUM(Flow, MEMBER(Across), MEMBER(Down));
 COMPONENT(ChildLayout, FIELD(flow), FIELD(maxPerLine), FIELD(pivot), FIELD(sortByName),
           FIELD(hideInactive), HANDLER(Reposition));
 COMPONENT(Grid, BASE(ChildLayout), FIELD(cell));
-COMPONENT(Table, BASE(ChildLayout), FIELD(gap), FIELD(cellPivot));
+COMPONENT(TableLayout, BASE(ChildLayout), FIELD(gap), FIELD(cellPivot));
 
 namespace {
 
@@ -62,7 +62,7 @@ void Grid::Arrange(const std::vector<Ref<Node>>& items) {
   }
 }
 
-void Table::Arrange(const std::vector<Ref<Node>>& items) {
+void TableLayout::Arrange(const std::vector<Ref<Node>>& items) {
   std::vector<Rect> boxes;
   std::vector<float> extents[2];
   for (size_t i = 0; i < items.size(); ++i) {

@@ -50,7 +50,7 @@ class Grid : public ChildLayout {
 };
 
 // Columns and rows that are as large as the widgets in them. The pivot goes by the outer edges.
-class Table : public ChildLayout {
+class TableLayout : public ChildLayout {
  public:
   Vec2 gap = {0, 0};
   // Where a child stands in a cell that is larger than it.
