@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/engine/flow/battle_observer.h"
+#include "battle/engine/state/state_check.h"
 #include "platform/core/scoped_value.h"
 
 namespace orvalen {
@@ -54,7 +55,9 @@ std::vector<MonsterInfo> CopiesOf(const MonsterList& monsters) {
 }
 
 GameMaster::GameMaster(const BattleSnapShot& origin)
-    : battleStatus(std::make_shared<BattleSnapShot>(origin)), battleOrigin(battleStatus) {}
+    : battleStatus(std::make_shared<BattleSnapShot>(origin)), battleOrigin(battleStatus) {
+  CheckState(origin);
+}
 
 std::vector<std::string_view> GameMaster::ActionNames() {
   std::vector<std::string_view> names;

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "battle/engine/game_master.h"
+#include "battle/engine/state/state_check.h"
 #include "data/player/user_info.h"
 #include "platform/core/numeric.h"
 
@@ -72,6 +73,7 @@ double MaximumMultiplier(const BattleUser& user) {
 
 void GameMaster::GameInit(const UserInfo& player, const BattleSnapShot* origin) {
   if (origin != nullptr) {
+    CheckState(*origin);
     battleStatus = std::make_shared<BattleSnapShot>(*origin);
   } else if (!player.PlayStatus.empty()) {
     SetUpFromPlayer(player);

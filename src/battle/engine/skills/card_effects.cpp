@@ -38,6 +38,19 @@ GameMessage& Announce(GameMaster& master, std::string_view type, const CardInfoI
   return m;
 }
 
+// The most recent card of the used pile is meant to be the one that is being played. A card that is
+// replaced at any other moment goes there too, or it would be in no pile at all.
+void ReplaceFromUsed(GameMaster& master, const Skill& skill, const CardInfoInBattle& card,
+                     GameMessage& m) {
+  const Timing timing = skill.ActivateTiming.kind();
+  const bool beingPlayed = card.ID == skill.CasterCardID && timing >= Timing::BeforeGoTrash &&
+                           timing <= Timing::AfterGoTrash;
+  if (master.PickOneFromUsed(master.GetFieldIndex(card), 2, m) && !beingPlayed &&
+      !Holds(master.battle().used, card.ID)) {
+    master.battle().AddUsed(card.ID);
+  }
+}
+
 // The part of an effect that happens once. For all other effects, the attached copy is everything.
 void ActOnCard(GameMaster& master, const Skill& skill, CardInfoInBattle& card, GameMessage& m) {
   using enum CardEffect;
@@ -95,10 +108,8 @@ void ActOnCard(GameMaster& master, const Skill& skill, CardInfoInBattle& card, G
     case DestroyCard:
       m.Add(master.KillCard(card.ID, skill.masterSkillID));
       return;
-    // The most recent card of the used pile is the one that is being played.
     case NextCardFromUsed:
-      master.PickOneFromUsed(master.GetFieldIndex(card), 2, m);
-      return;
+      return ReplaceFromUsed(master, skill, card, m);
     case FindCardInDeck:
       if (Holds(battle.field, kEmptySlot) && Holds(battle.deck, card.ID)) {
         m.Add(master.PickOne(IndexOf(battle.field, kEmptySlot), card.ID));

@@ -1,0 +1,108 @@
+#include "battle/engine/battle_test.h"
+#include "data/battle/key_check.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+using StateTest = BattleTest;
+
+TEST_F(StateTest, RandomSourceGivesItsKnownSequence) {
+  SimpleRNG source = state().random;
+  EXPECT_EQ(source.GetUint(), 767928272u);
+  EXPECT_EQ(source.GetUint(), 2783600190u);
+  EXPECT_EQ(source.GetZeroToMann(), 69);
+  EXPECT_EQ(source.Range(0, -3), -2);  // 7857
+  EXPECT_EQ(source.Fraction(), 4622 / 10001.0);
+
+  std::vector<int> list{10, 20, 30};
+  EXPECT_EQ(Draws([&] { gm.ShuffleList(list); }), 3);
+  EXPECT_THAT(list, ElementsAre(30, 20, 10));
+}
+
+TEST_F(StateTest, PlayStatusNamesModeDungeonAndChapter) {
+  tables.MasterTrueClearDungeon.Put(With(MasterTrueClearDungeon(), "ID=5 ChapterID=7"));
+  EXPECT_EQ(BattleSnapShot::GetPlayStatusID("Normal:12"), 12);
+  EXPECT_EQ(BattleSnapShot::GetPlayStatusID("Normal:x"), -1);
+  EXPECT_EQ(BattleSnapShot::GetGameMod("Arena"), "Arena");
+  EXPECT_EQ(BattleSnapShot::GetDungeonID("Raid:abc"), 486);
+  state().PlayStatus = "TrueClear:5";
+  EXPECT_THAT(state().MakeDungeonParam(), ElementsAre("ChapterID:7", "DungeonID:-1"));
+}
+
+TEST_F(StateTest, JsonBeginsWithComputedValuesAndReadsBackTheSame) {
+  EXPECT_THAT(
+      ToJson(BattleSnapShot()),
+      StartsWith(
+          R"({"currentMultiplier":1.0,"GameMod":"","PlayStatusID":-1,"DungeonID":-1,"ChapterID":-1,"User":{)"));
+  EXPECT_EQ(FromJson<BattleSnapShot>("{}").cardIndexToClone, 10000);
+
+  Cast(0, "CardMagic=IncreaseAtkPersist Param2=[0.1] UserMagic=RatioShield Param1=[2]");
+  const std::string json = ToJson(state());
+  const auto read = FromJson<BattleSnapShot>(json);
+  EXPECT_EQ(ToJson(read), json);
+  EXPECT_EQ(read.GetBCB(0)->GetAtk(read), 100.1);
+}
+
+TEST_F(StateTest, ABrokenStateIsRefusedByName) {
+  state().deck.push_back(77);
+  EXPECT_THAT([&] { GameMaster{state()}; }, testing::ThrowsMessage<Error>(HasSubstr("cardinfos")));
+}
+
+TEST_F(StateTest, NothingOutsideAnActionChangesTheLiveState) {
+  Cast(0, "CardMagic=Stay ActivateOrder=2");
+  Cast(0, "CardMagic=Splash ActivateOrder=1");
+  const int skillID = Teach(0, "ActivateTiming=BeforeAttackReady CardMagic=ChangeAtk Param1=[2]");
+  user().userSkills.push_back(
+      With(PreApplySkill(), "ActivateTiming=OnUserDie UserSkill=true Magic=RecoverHP Param1=-0.5"));
+  const std::string before = ToJson(state());
+
+  card(0).GetAtk(state());
+  EXPECT_EQ(gm.UserDie()->children.size(), 1u);
+  EXPECT_EQ(gm.BattleEnd(true)->Param1, 1);
+  EXPECT_EQ(gm.GetDummySkill(0, skillID)->Param1, 2);
+  GameMaster preview = gm.Preview();
+  EXPECT_THAT(preview.GetActivatableSkills(0).at(0)->affectedCardIds, ElementsAre(0));
+  preview.ApplyCardBaseSkill();
+  EXPECT_EQ(preview.Card(0).AtkCurrent, 200);
+  EXPECT_EQ(preview.Card(0).skills.front()->CardMagic.text(), "ChangeAtk") << "the rules do sort";
+  EXPECT_EQ(ToJson(state()), before);
+}
+
+TEST_F(StateTest, ImmortalityAndCursesBendDamageAndHeals) {
+  user().currentHP = 5;
+  AddBuff("buffType=CursedImmortal value=10");
+  AddBuff("buffType=DeathCurse value=30");
+  user().Damage(10, false);
+  EXPECT_EQ(user().currentHP, 1);
+  user().Damage(10, true);
+  EXPECT_EQ(user().currentHP, -9);
+  user().Heal(30, true);
+  EXPECT_EQ(user().userBuffList.size(), 2u);
+  user().Heal(30, false);
+  ASSERT_EQ(user().userBuffList.size(), 1u);
+  EXPECT_EQ(user().userBuffList[0].value, 0);
+}
+
+TEST_F(StateTest, TakenItemsAreSummedByKind) {
+  user().takenItems = {
+      {1, {"Gold", 100}}, {2, {"Card", 9, 17}, true}, {3, {"Gold", 50}}, {4, {"Card", 9, 17}}};
+  EXPECT_THAT(user().GetTakenItemDictionary(false),
+              ElementsAre(std::pair("Gold", 150), std::pair("Card17", 2)));
+  EXPECT_THAT(user().GetTakenItemDictionary(true), ElementsAre(std::pair("Card17", 1)));
+}
+
+TEST_F(StateTest, MisspeltKeysAreFound) {
+  EXPECT_THAT(FindUnknownKeys(SkillRow(
+                  SkillRowOf("CardMagic=IncreseAtk CardTarget=OnFieldID:3 "
+                             "UserMagic=ExtraMultiplierFlush ActivateCondition=3SameSkill"))),
+              ElementsAre("CardMagic \"IncreseAtk\""));
+  EXPECT_THAT(FindUnknownKeys(MonsterSkillRow(TeachMonster("Type=UserBuff StringParam=Curse"))),
+              ElementsAre("StringParam \"Curse\""));
+}
+
+}  // namespace
+}  // namespace orvalen
