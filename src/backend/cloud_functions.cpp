@@ -8,6 +8,8 @@
 namespace orvalen {
 
 CloudCall GameServerInner::GetGameUserData(ReplyHandler handler) {
+  // The stored account may be out of date on its links and rights.
+  FetchUserAsync([](const BackendUser&) {});
   const Dict device{{"DeviceUID", Device::SecretId()}, {"DeviceName", Device::Name()},
                     {"DeviceType", Device::Kind()},    {"DeviceModelName", Device::Model()},
                     {"OS", Device::OperatingSystem()}, {"Language", TextTable::Language()}};

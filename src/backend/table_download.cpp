@@ -59,7 +59,7 @@ void GameServerInner::FetchUpdatedMasterData(Action onSuccess) {
 
 Routine GameServerInner::FetchUpdatedMasterDataCoroutine(Action onSuccess) {
   for (int tries = 1; tries <= kMaxTries; ++tries) {
-    const Dict held{{"TimeTableJson", ToJson(MasterTable::Instance().getVersionData())}};
+    const Dict held = MasterTable::Instance().getVersionData();
     const BackendTask task =
         BackendClient::Current().CallFunctionSignedOut("FetchUpdatedMasterData2", held);
     co_await NextFrame();

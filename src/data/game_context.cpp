@@ -29,8 +29,13 @@ std::vector<EnchantEvent> GameContext::LiveEvents() const {
   if (const UserInfo* player = Player()) {
     std::ranges::copy_if(player->OwnEvent, std::back_inserter(events), isActive);
   }
+  std::ranges::copy_if(OperatorEvents(), std::back_inserter(events), isActive);
   std::ranges::stable_sort(events, std::greater{}, &EnchantEvent::EndDate);
   return events;
+}
+
+std::vector<EnchantEvent> GameContext::OperatorEvents() const {
+  return {};
 }
 
 std::string GameContext::GetTierColorHTML(int tier) const {

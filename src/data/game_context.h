@@ -23,6 +23,8 @@ class GameContext {
   virtual const UserInfo* Player() const { return nullptr; }
   // By default, the active ones among the design table's events and the player's own.
   virtual std::vector<EnchantEvent> LiveEvents() const;
+  // The events that the operators have switched on, active now or not. LiveEvents adds these.
+  virtual std::vector<EnchantEvent> OperatorEvents() const;
   // Whether the operators have switched off the content with this tag.
   virtual bool IsBlocked(std::string_view /*uiTag*/) const { return false; }
   virtual std::vector<Color> TierColors() const { return {}; }

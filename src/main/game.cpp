@@ -1,16 +1,18 @@
 #include "main/game.h"
 
+#include "backend/settings.h"
+#include "platform/core/random.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/theme.h"
+#include "server/local_server.h"
 
 namespace orvalen {
 
 Game::Game(const GameOptions& options)
     : application_(
           {.dataFolder = options.dataFolder, .extraAssetFolders = options.extraAssetFolders}) {
-  // TODO(unwired): LocalServer, to be started here on the data folder unless options.serverUrl is
-  // set, and GameServerInner, to be given the address of either.
+  ChooseServer(options.serverUrl);
   Compositor::Get().backdrop = Theme::GetColor("night");
   Compositor::Get().bars = Lerp(Theme::GetColor("night"), Color::Black(), 0.5f);
   if (!options.firstScene.empty()) {
@@ -19,5 +21,19 @@ Game::Game(const GameOptions& options)
 }
 
 Game::~Game() = default;
+
+void Game::ChooseServer(std::string url) {
+  ClientSettings& settings = ClientSettings::Current();
+  url = url.empty() ? settings.liveServer : url;
+  if (url.empty()) {
+    const auto seed = static_cast<uint64_t>(Random::Range(0, std::numeric_limits<int>::max()));
+    server_ = std::make_unique<LocalServer>(
+        ServerOptions{.dataFolder = Folders::Data() / "server", .seed = seed});
+    url = server_->Url();
+  }
+  url += url.ends_with('/') ? "" : "/";
+  settings.liveServer = url.ends_with("/api/") ? url : url + "api/";
+  settings.liveServerIsBuiltIn = server_ != nullptr;
+}
 
 }  // namespace orvalen

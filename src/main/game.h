@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "platform/core/files.h"
 
 namespace orvalen {
+
+class LocalServer;
 
 struct GameOptions {
   Path dataFolder = {};              // Empty: the user's own data folder.
@@ -21,7 +24,14 @@ class Game {
   explicit Game(const GameOptions& options);
   ~Game();
 
+  // Null when the game plays against another server.
+  LocalServer* server() { return server_.get(); }
+
  private:
+  void ChooseServer(std::string url);
+
+  // Before the application, so that it outlives the client's last requests.
+  std::unique_ptr<LocalServer> server_;
   Application application_;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "main/game.h"
+#include "server/local_server.h"
 #include "support/driven_test.h"
 
 namespace orvalen {
@@ -32,6 +33,8 @@ class GameTest : public testing::Test, public Driver {
   void Quit() { game_.reset(); }
 
   Game& game() { return game_.value(); }
+  // The game's own server: its clock, settings and players, and faults on the way to it.
+  LocalServer& server() { return *game().server(); }
 
   TempFolder dataFolder;
   std::string serverUrl;  // Set it before Launch to play against another server.

@@ -9,7 +9,8 @@
 
 namespace orvalen {
 
-REFLECT(BackendUser, FIELD(objectId), FIELD(providers), FIELD(username), FIELD(sessionToken));
+REFLECT(BackendUser, FIELD(objectId), FIELD(providers), FIELD(SuperUser), FIELD(username),
+        FIELD(sessionToken));
 REFLECT(BackendObject, FIELD_AS("$class", className), FIELD(objectId), FIELD(createdAt),
         FIELD(updatedAt), FIELD(fields));
 REFLECT(BackendQuery, FIELD(equalTo), FIELD(greaterThan), FIELD(orderBy), FIELD(descending),

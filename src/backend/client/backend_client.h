@@ -15,6 +15,7 @@ struct BackendUser {
   std::string objectId;
   // The outside sign-in services that are linked to it.
   std::vector<std::string> providers;
+  bool SuperUser = false;
   // These two are secrets.
   std::string username;
   std::string sessionToken;

@@ -74,6 +74,9 @@ struct CardInfo : ITallowindable {
   bool IsJobCaregoryWild() const { return job > Job::Faith; }
   bool IsWildCard() const { return IsAtbWildCard() || job >= Job::Sword; }
 
+  // Whether a deck may hold it there, wherever it stands now.
+  bool FitsSlot(int slot) const;
+
   int attack() const { return cardStat.GetTotalStat(StatType::Atk); }
   int recover() const { return cardStat.GetTotalStat(StatType::Rcv); }
   int health() const { return cardStat.GetTotalStat(StatType::Hth); }

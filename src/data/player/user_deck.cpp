@@ -96,6 +96,12 @@ bool UserInfo::IsUsingFriend() const {
   return UsingFriendCard && !Util::IsNullOrEmptyOrNone(UsingFriendCard->objectId);
 }
 
+bool CardInfo::FitsSlot(int slot) const {
+  CardInfo unplaced = *this;
+  unplaced.Init(nullptr);
+  return unplaced.IsWildCard() ? WildCardFits(unplaced, slot) : unplaced.cardIndex == slot;
+}
+
 OwnedCards UserInfo::GetCardInfoByIndex(int slotIndex) const {
   OwnedCards cards;
   const auto addWhere = [&](auto fits) {

@@ -1,0 +1,62 @@
+#include "data/prices.h"
+
+#include "data/battle/battle_snapshot.h"
+#include "data/game_context.h"
+#include "data/player/user_info.h"
+#include "data/tables/master_table.h"
+#include "platform/core/numeric.h"
+
+namespace orvalen::Prices {
+namespace {
+
+bool IsToday(DateTime time) {
+  return time.Date() == Util::GetServerTime().Date();
+}
+
+}  // namespace
+
+int Continue(const UserInfo& user, std::string_view currency, std::string_view gameMod,
+             int dungeonID) {
+  const MasterTable& tables = MasterTable::Instance();
+  if (currency == "Cash") {
+    const bool fixed = std::ranges::count(GameContext::Current().LiveEvents(), "FixContinuePrice",
+                                          &EnchantEvent::Action) > 0;
+    const int price = fixed ? 1 : user.CashContinueTime + 1;
+    return gameMod == BattleMode::kDoctorsLab ? price * tables.Constants().LabResurrectionPriceRatio
+                                              : price;
+  }
+  if (gameMod == BattleMode::kMine) {
+    return tables.Constants().MineResurrectionGold;
+  }
+  return dungeonID == -1 ? 0
+                         : FloorToInt(tables.MasterDungeon[dungeonID].Gold *
+                                      tables.Constants().ResurrectionGoldRatio);
+}
+
+float ArenaRatio(const UserInfo& user, int lastDeadStage) {
+  const std::vector<double>& ratios =
+      MasterTable::Instance().Constants().ArenaPriceRatioByDeadStage;
+  const bool playedToday =
+      IsToday(user.LastArenaPlayedDate) || IsToday(user.LastArenaPlayedDateByAd);
+  return playedToday && lastDeadStage >= 0 && lastDeadStage < std::ssize(ratios)
+             ? static_cast<float>(ratios[lastDeadStage])
+             : 1;
+}
+
+int Arena(const UserInfo& user, int lastDeadStage) {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const int played = IsToday(user.LastArenaPlayedDate) ? user.LastArenaPlayedCount : 0;
+  return CeilToInt(ArenaRatio(user, lastDeadStage) *
+                   static_cast<float>(constants.ArenaPriceBase + played * constants.ArenaPriceInc));
+}
+
+int WeeklyEntriesLeft(const UserInfo& user, const MasterChapter& chapter) {
+  return chapter.EnterLimitInADay -
+         (IsToday(user.LastWeeklyDungeonPlayed) ? user.LastWeeklyDungeonPlayedCount : 0);
+}
+
+int WeeklyEntry(const UserInfo& user, const MasterChapter& chapter) {
+  return chapter.PriceToEnter * std::max(0, 1 - WeeklyEntriesLeft(user, chapter));
+}
+
+}  // namespace orvalen::Prices

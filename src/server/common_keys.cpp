@@ -1,0 +1,119 @@
+#include "platform/core/json.h"
+#include "server/call.h"
+
+namespace orvalen {
+namespace {
+
+using Presets = std::vector<std::vector<int>>;
+using RunePages = std::vector<std::vector<std::string>>;
+
+bool IsSoundPreset(const UserInfo& user, const std::vector<int>& preset) {
+  if (preset.size() != user.CardSlotPresets.at(0).size() ||
+      std::set(preset.begin(), preset.end()).size() != preset.size()) {
+    return false;
+  }
+  for (int slot = 0; slot < std::ssize(preset); ++slot) {
+    const auto owned = user.cardMapByID.find(preset[slot]);
+    if (preset[slot] < 0 || owned == user.cardMapByID.end() || !owned->second->FitsSlot(slot)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ApplyPresets(UserInfo& user, const std::string& json) {
+  Presets presets;
+  try {
+    presets = FromJson<Presets>(json);
+  } catch (const Error&) {
+    return;  // The client's stored copy is damaged, and it must be able to get rid of it.
+  }
+  const auto isSound = [&](const std::vector<int>& preset) { return IsSoundPreset(user, preset); };
+  if (presets.size() == user.CardSlotPresets.size() && std::ranges::all_of(presets, isSound)) {
+    user.CardSlotPresets = std::move(presets);
+  }
+}
+
+bool IsSoundRunePage(const UserInfo& user, const std::vector<std::string>& page) {
+  for (int position = 0; position < std::ssize(page); ++position) {
+    const std::shared_ptr<RuneInfo> rune = user.FindRune(page[position]);
+    const bool fits =
+        rune && rune->Position == position && rune->GetMasterRune().ReqLv <= user.Level;
+    if (!fits && page[position] != UserInfo::kEmptyRunePosition) {
+      return false;
+    }
+  }
+  return page.size() == RuneInfo::kBoardPositions;
+}
+
+// A client that has not booted yet sends no pages, and an index that means nothing.
+void ApplyRunes(UserInfo& user, const RunePages& pages, int index) {
+  const auto isSound = [&](const std::vector<std::string>& page) {
+    return IsSoundRunePage(user, page);
+  };
+  if (pages.size() == user.RuneSetting.size() && index >= 0 && index < std::ssize(pages) &&
+      std::ranges::all_of(pages, isSound)) {
+    user.RuneSetting = pages;
+    user.RuneIndex = index;
+  }
+}
+
+void ApplyQuestCounts(UserInfo& user, const Dict& parameters) {
+  using Counts = std::vector<LocalQuestState>;
+  const auto apply = [&user](const MasterQuest& quest, int count) {
+    const EQuestState state = quest.GetQuestState(user);
+    if (!quest.CheckOnServer && count >= 0 &&
+        (state == EQuestState::Accepted || state == EQuestState::Cleared)) {
+      quest.SetQuestStateValue(user, count);
+    }
+  };
+  const Table<MasterQuest>& quests = MasterTable::Instance().MasterQuest;
+  for (const LocalQuestState& counted :
+       ReadParameter<Counts>(parameters, "QuestStateUpdates", {})) {
+    if (quests.Has(counted.ID)) {
+      apply(quests[counted.ID], counted.Count);
+    }
+  }
+  for (const LocalQuestState& counted :
+       ReadParameter<Counts>(parameters, "DailyQuestStateUpdates", {})) {
+    if (const auto daily = std::ranges::find(user.DailyQuestList, counted.ID, &UserDailyQuest::ID);
+        daily != user.DailyQuestList.end()) {
+      apply(*daily, counted.Count);
+    }
+  }
+}
+
+void ApplyAchievements(UserInfo& user, const std::vector<int64_t>& progress) {
+  const int known =
+      std::min(static_cast<int>(progress.size()), MasterTable::Instance().MasterAchievement.size());
+  for (int id = 0; id < known; ++id) {
+    user.SetAchieveProgress(id, std::max<int64_t>(progress[id], 0));
+  }
+}
+
+}  // namespace
+
+Dict ApplyCommonKeys(Player& player, const Dict& parameters) {
+  UserInfo& user = player.user;
+  Dict acknowledgements;
+  if (parameters.Contains("CardSlotPresetsStr")) {
+    ApplyPresets(user, ReadParameter<std::string>(parameters, "CardSlotPresetsStr"));
+    acknowledgements.Set("CardSlotPresetsStrHandled", true);
+  }
+  if (parameters.Contains("CurrentCardPresetIndex")) {
+    const int index = ReadParameter<int>(parameters, "CurrentCardPresetIndex");
+    if (index >= 0 && index < std::ssize(user.CardSlotPresets)) {
+      user.CurrentCardPresetIndex = index;
+    }
+    acknowledgements.Set("CurrentCardPresetIndexHandled", true);
+  }
+  ApplyQuestCounts(user, parameters);
+  ApplyRunes(user, ReadParameter<RunePages>(parameters, "RuneSetting", {}),
+             ReadParameter<int>(parameters, "UsingRuneIndex", user.RuneIndex));
+  ApplyAchievements(user,
+                    ReadParameter<std::vector<int64_t>>(parameters, "AchievementProgress", {}));
+  player.Refresh();
+  return acknowledgements;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "battle/engine/game_master.h"
+#include "server/call.h"
+
+// What the battles of all modes have in common.
+namespace orvalen::Battles {
+
+// Checks the client's versions and deck, and drops any battle that was left open. Returns the seed
+// of the new one, for BattleSetup.
+int Prepare(Call& call);
+// Keeps the start state of the battle that BattleSetup has put into the player.
+void Open(Call& call);
+
+// Ends the open battle of that mode. Unless the player gave up or lost, its actions are played
+// again, and `pay` is given the result, which is a win. A repeated call gets the same answer, and
+// no more.
+void Settle(Call& call, std::string_view mode, const std::function<void(const GameMaster&)>& pay);
+
+}  // namespace orvalen::Battles

@@ -1,0 +1,283 @@
+#include "server/game_service.h"
+
+#include <mutex>
+
+#include "foundations/core/server_time.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "server/call.h"
+#include "server/store/table_set.h"
+
+namespace orvalen {
+namespace {
+
+constexpr std::string_view kAppIds[] = {"ORVALEN_LIVE", "ORVALEN_DEV", "TALLOWIND_DEV"};
+constexpr std::string_view kFunctions = "functions/";
+constexpr std::string_view kClasses = "classes/";
+
+Dict ParseBody(const std::string& body) {
+  try {
+    return ParseJson(body).AsDict();
+  } catch (const Error& error) {
+    throw RequestError::Malformed(error.what());
+  }
+}
+
+Database& RequireSound(Database& database, const Path& file) {
+  if (!database.PassesIntegrityCheck()) {
+    throw DamagedDatabaseError("{} is damaged", file.string());
+  }
+  return database;
+}
+
+Dict RefusalReply(const Refusal& refusal) {
+  Dict reply = refusal.keys.Copy();
+  reply.Set("ErrNo", refusal.what());
+  return reply;
+}
+
+}  // namespace
+
+class GameService::State {
+ public:
+  explicit State(const ServerOptions& options)
+      : folder(options.dataFolder),
+        settingsFile(folder / "settings.json",
+                     {.AllowStandInProviders = options.allowStandInProviders}),
+        database_(folder / "accounts.db"),
+        accounts_(RequireSound(database_, folder / "accounts.db")),
+        players_(database_),
+        logs_(database_),
+        tableSet_(options.tablesFolder),
+        dice_(options.seed) {
+    Transaction([this] {
+      if (players_.IsEmpty()) {
+        SeedPlayers(players_);
+      }
+    });
+  }
+
+  // Under the server's own tables and clock, whatever a client in this process is using.
+  void Transaction(const std::function<void()>& work) {
+    const std::lock_guard lock(mutex);
+    const ScopedTables tables(tableSet_.tables());
+    const ScopedServerTime time(Clock::UtcNow() + clockLead);
+    GameContext nobody;
+    const ScopedGameContext context(nobody);
+    settings_ = &settingsFile.Current();
+    database_.Transaction(work);
+  }
+
+  Value Route(const ServiceRequest& request) {
+    if (std::ranges::count(kAppIds, request.appId) == 0) {
+      throw RequestError::Forbidden("unknown application");
+    }
+    const std::string& path = request.path;
+    const Dict body = ParseBody(request.body);
+    if (path == "functions/FetchUpdatedMasterData2") {
+      return tableSet_.ChangedSince(body);
+    }
+    if (path == "signup" || path == "login" || path == "login/provider") {
+      return SignIn(path, body);
+    }
+    const Session session = accounts_.RequireSession(request.token);
+    if (path.starts_with(kFunctions)) {
+      return CallFunction(path.substr(kFunctions.size()), session, body);
+    }
+    return path.starts_with(kClasses) ? Value(Query(path.substr(kClasses.size()), session, body))
+                                      : ManageAccount(path, session, body);
+  }
+
+  Players& players() { return players_; }
+
+  const Path folder;
+  std::mutex mutex;
+  TimeSpan clockLead;
+  SettingsFile settingsFile;
+
+ private:
+  Dict DescribeAccount(const std::string& accountId) {
+    return {{"objectId", accountId},
+            {"providers", accounts_.Providers(accountId)},
+            {"SuperUser", settings_->IsSuperUser(players_.IdOfAccount(accountId))}};
+  }
+
+  std::string AllowedProvider(const Dict& body) const {
+    if (!settings_->AllowStandInProviders) {
+      throw RequestError::Forbidden("this server accepts no stand-in sign-in services");
+    }
+    return ReadParameter<std::string>(body, "provider");
+  }
+
+  Dict SignIn(const std::string& path, const Dict& body) {
+    std::string accountId;
+    if (path == "login/provider") {
+      accountId = accounts_.LogInWith(AllowedProvider(body), ReadParameter<Dict>(body, "authData"));
+    } else {
+      const auto username = ReadParameter<std::string>(body, "username");
+      const auto password = ReadParameter<std::string>(body, "password");
+      accountId = path == "signup" ? accounts_.SignUp(username, password)
+                                   : accounts_.LogIn(username, password);
+    }
+    Dict account = DescribeAccount(accountId);
+    account.Set("sessionToken", accounts_.OpenSession(accountId));
+    return account;
+  }
+
+  Dict ManageAccount(const std::string& path, const Session& session, const Dict& body) {
+    if (path == "me/link") {
+      accounts_.Link(session.accountId, AllowedProvider(body),
+                     ReadParameter<Dict>(body, "authData"));
+    } else if (path == "me/unlink") {
+      accounts_.Unlink(session.accountId, ReadParameter<std::string>(body, "provider"));
+    } else if (path == "me/delete") {
+      accounts_.Delete(session.accountId);
+    } else if (path == "logout") {
+      accounts_.CloseSession(session);
+    } else if (path != "me") {
+      throw RequestError::NotFound("no such path");
+    }
+    return DescribeAccount(session.accountId);
+  }
+
+  List Query(const std::string& className, const Session& session, const Dict& query) {
+    if (className != Logs::kActions && className != Logs::kRefusedBattles) {
+      throw RequestError::NotFound("class not found");
+    }
+    const std::string asker = players_.IdOfAccount(session.accountId);
+    const auto subject =
+        ReadParameter<std::string>(ReadParameter<Dict>(query, "equalTo", {}), "GameUser", "");
+    const bool ownActions = className == Logs::kActions && !asker.empty() && subject == asker;
+    if (!ownActions && !(className == Logs::kRefusedBattles && settings_->IsSuperUser(asker))) {
+      throw RequestError::Forbidden("not allowed");
+    }
+    return logs_.Find(className, subject, query);
+  }
+
+  Dict CallFunction(const std::string& name, const Session& session, const Dict& parameters) {
+    const CloudFunction* function = CloudFunction::Find(name);
+    if (!function) {
+      throw RequestError::NotFound("function not found");
+    }
+    Dict reply;
+    try {
+      Player player = Admit(name, function->access, session);
+      const Dict acknowledgements = ApplyCommonKeys(player, parameters);
+      // The edits stay even if the function refuses.
+      players_.Save(player);
+      reply = Run(*function, session, player, parameters);
+      for (const auto& [key, value] : acknowledgements) {
+        reply.Set(key, value);
+      }
+    } catch (const Refusal& refusal) {
+      reply = RefusalReply(refusal);
+    }
+    reply.Set("ServerTime", Util::GetServerTime());
+    return reply;
+  }
+
+  // The caller's player, if they may play now.
+  Player Admit(const std::string& name, CloudFunction::Access access, const Session& session) {
+    const DateTime now = Util::GetServerTime();
+    const std::string playerId = players_.IdOfAccount(session.accountId);
+    if (now < settings_->MaintenanceUntil && !settings_->IsSuperUser(playerId)) {
+      throw Refusal("UNDER_MAINTENANCE", {{"FinTime", settings_->MaintenanceUntil}});
+    }
+    Require(!settings_->IsBanned(playerId), "Criminal!");
+    std::optional<Player> player = players_.Find(playerId);
+    if (player && player->books.deleteAt && *player->books.deleteAt <= now) {
+      players_.Delete(playerId);
+      player.reset();
+    }
+    if (!player) {
+      Require(name == "CreateUser", "NoUser");
+      player = Player::New();
+      players_.Add(*player, session.accountId);
+    }
+    if (player->books.deleteAt && name != "RestoreAccount") {
+      throw Refusal("UnregisteredUser",
+                    {{"Deadline", *player->books.deleteAt}, {"CurrentTime", now}});
+    }
+    Require(access == CloudFunction::Access::Entering || player->books.activeSession == session.id,
+            "UserLoggedInOtherDevice");
+    return std::move(*player);
+  }
+
+  Dict Run(const CloudFunction& function, const Session& session, Player& player,
+           const Dict& parameters) {
+    Realm realm{database_, players_, logs_, *settings_, dice_};
+    Call call(realm, session, player, parameters);
+    const ScopedGameContext context(call);
+    Dict reply;
+    try {
+      database_.Transaction([&] {
+        function.run(call);
+        reply = call.Finish();
+        players_.Save(player);
+      });
+    } catch (const Refusal& refusal) {
+      if (!refusal.evidence.empty()) {
+        logs_.Add(Logs::kRefusedBattles, player.user.objectId, refusal.evidence);
+      }
+      return RefusalReply(refusal);
+    }
+    reply.Set("ErrNo", "0");
+    return reply;
+  }
+
+  Database database_;
+  Accounts accounts_;
+  Players players_;
+  Logs logs_;
+  TableSet tableSet_;
+  std::mt19937_64 dice_;
+  const OperatorSettings* settings_ = nullptr;
+};
+
+GameService::GameService(const ServerOptions& options) : state_(std::make_unique<State>(options)) {}
+
+GameService::~GameService() = default;
+
+ServiceResponse GameService::Handle(const ServiceRequest& request) {
+  try {
+    ServiceResponse response;
+    state_->Transaction([&] { response.body = ToJson(Dict{{"result", state_->Route(request)}}); });
+    return response;
+  } catch (const RequestError& error) {
+    return {error.status, ToJson(Dict{{"error", error.what()}})};
+  } catch (const std::exception& error) {
+    LogError("The server could not carry out {}: {}", request.path, error.what());
+    return {500, ToJson(Dict{{"error", "SERVER_ERROR"}})};
+  }
+}
+
+std::optional<std::string> GameService::PublicFile(std::string_view path) const {
+  const std::optional<Path> file = PathInside(state_->folder / "public", path);
+  const std::optional<std::string> content = file ? TryReadFile(*file) : std::nullopt;
+  // A server without text patches has an empty list of them.
+  return !content && path == "Localization/version.txt" ? "" : content;
+}
+
+void GameService::AdvanceClock(TimeSpan span) {
+  const std::lock_guard lock(state_->mutex);
+  state_->clockLead = state_->clockLead + span;
+}
+
+void GameService::EditSettings(const std::function<void(OperatorSettings&)>& edit) {
+  const std::lock_guard lock(state_->mutex);
+  OperatorSettings settings = state_->settingsFile.Current();
+  edit(settings);
+  state_->settingsFile.Write(settings);
+}
+
+void GameService::EditPlayer(const std::string& playerId,
+                             const std::function<void(Player&)>& edit) {
+  state_->Transaction([&] {
+    Player player = state_->players().Find(playerId).value();
+    edit(player);
+    player.Refresh();
+    state_->players().Save(player);
+  });
+}
+
+}  // namespace orvalen

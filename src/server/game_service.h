@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/date_time.h"
+#include "platform/core/error.h"
+#include "platform/core/files.h"
+
+namespace orvalen {
+
+struct OperatorSettings;
+struct Player;
+
+struct ServerOptions {
+  // Holds accounts.db, settings.json and the content server's public/ folder.
+  Path dataFolder;
+  Path tablesFolder = PackedAssetFolder() / "MasterTable";
+  // Decides every draw of the server, from battle seeds to loot.
+  uint64_t seed = 0;
+  // What a new settings file says of the stand-in sign-in services.
+  bool allowStandInProviders = true;
+};
+
+struct ServiceRequest {
+  std::string path;  // Below "/api/".
+  std::string appId;
+  std::string token;
+  std::string body;
+};
+
+struct ServiceResponse {
+  int status = 200;
+  std::string body;
+};
+
+// The server without its network (docs/protocol.md). It takes requests from any thread, one at a
+// time, and each is one transaction.
+class GameService {
+ public:
+  // Throws, naming the file, when one is damaged. It is left as it is.
+  explicit GameService(const ServerOptions& options);
+  ~GameService();
+
+  ServiceResponse Handle(const ServiceRequest& request);
+  std::optional<std::string> PublicFile(std::string_view path) const;
+
+  // For tests and tools.
+  void AdvanceClock(TimeSpan span);
+  void EditSettings(const std::function<void(OperatorSettings&)>& edit);
+  void EditPlayer(const std::string& playerId, const std::function<void(Player&)>& edit);
+
+ private:
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace orvalen

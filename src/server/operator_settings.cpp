@@ -1,0 +1,72 @@
+#include "server/operator_settings.h"
+
+#include "foundations/core/my_version.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/strings.h"
+
+namespace orvalen {
+
+REFLECT(MigrationCode, FIELD(Code), FIELD(Rewards));
+REFLECT(OperatorSettings, FIELD(AllowStandInProviders), FIELD(MaintenanceUntil),
+        FIELD(MinClientVersion), FIELD(MinClientVersionIOS), FIELD(ReviewZone),
+        FIELD(BlockContents), FIELD(BannedPlayers), FIELD(SuperUsers), FIELD(NoticeInGame),
+        FIELD(AdminEvent), FIELD(MigrationCodes));
+
+bool OperatorSettings::IsBanned(const std::string& playerId) const {
+  return std::ranges::count(BannedPlayers, playerId) > 0;
+}
+
+bool OperatorSettings::IsSuperUser(const std::string& playerId) const {
+  return !playerId.empty() && std::ranges::count(SuperUsers, playerId) > 0;
+}
+
+SettingsFile::SettingsFile(Path file, const OperatorSettings& defaults) : file_(std::move(file)) {
+  if (!std::filesystem::exists(file_)) {
+    Write(defaults);
+  }
+  text_ = ReadFile(file_);
+  Parse();
+}
+
+const OperatorSettings& SettingsFile::Current() {
+  const std::string text = TryReadFile(file_).value_or(text_);
+  if (text != text_) {
+    text_ = text;
+    try {
+      Parse();
+    } catch (const Error& error) {
+      LogError("{}. The previous settings stay in force.", error.what());
+    }
+  }
+  return settings_;
+}
+
+// A setting to a line, for whoever edits the file next.
+void SettingsFile::Write(const OperatorSettings& settings) {
+  const Value fields = ToValue(settings);
+  std::vector<std::string> lines;
+  for (const auto& [name, value] : fields.AsDict()) {
+    lines.push_back(fmt::format("  \"{}\": {}", name, ToJson(value)));
+  }
+  WriteFileAtomically(file_, "{\n" + Join(lines, ",\n") + "\n}\n", FileAccess::OwnerOnly);
+}
+
+void SettingsFile::Parse() {
+  try {
+    const Value fields = ParseJson(text_);
+    for (const auto& [name, value] : fields.AsDict()) {
+      if (!FieldsOf<OperatorSettings>().FindField(name)) {
+        throw Error("there is no setting \"{}\"", name);
+      }
+    }
+    auto settings = FromValue<OperatorSettings>(fields, ReadRules::Json);
+    // Clients read this, and should not be the first to find it wrong.
+    MyVersion::Meets(settings.MinClientVersion);
+    settings_ = std::move(settings);
+  } catch (const Error& error) {
+    throw Error("{}: {}", file_.string(), error.what());
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/admin_data.h"
+#include "data/general_reward.h"
+#include "platform/core/files.h"
+#include "platform/core/value.h"
+
+namespace orvalen {
+
+// A code that brings one player's belongings over from the game before this one.
+struct MigrationCode {
+  std::string Code;
+  std::vector<GeneralReward> Rewards;
+};
+
+// What the server's operator decides, in its settings.json (docs/protocol.md).
+struct OperatorSettings {
+  // The stand-in sign-in services prove nothing, so a public server should not accept them.
+  bool AllowStandInProviders = true;
+  DateTime MaintenanceUntil;
+  std::string MinClientVersion;
+  std::string MinClientVersionIOS;
+  bool ReviewZone = false;
+  std::vector<std::string> BlockContents;
+  // These two hold the ids that players see in their options.
+  std::vector<std::string> BannedPlayers;
+  std::vector<std::string> SuperUsers;
+  std::vector<orvalen::NoticeInGame> NoticeInGame;
+  std::vector<orvalen::AdminEvent> AdminEvent;
+  std::vector<MigrationCode> MigrationCodes;
+
+  bool IsBanned(const std::string& playerId) const;
+  bool IsSuperUser(const std::string& playerId) const;
+};
+
+// Follows the settings file while the server runs.
+class SettingsFile {
+ public:
+  // Writes the defaults if there is no file. Throws, naming the file and field, if it is broken.
+  SettingsFile(Path file, const OperatorSettings& defaults);
+
+  // An edit that breaks the file is logged, and the last good settings stay in force.
+  const OperatorSettings& Current();
+  void Write(const OperatorSettings& settings);
+
+ private:
+  void Parse();
+
+  Path file_;
+  std::string text_;
+  OperatorSettings settings_;
+};
+
+}  // namespace orvalen

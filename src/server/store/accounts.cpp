@@ -1,0 +1,138 @@
+#include "server/store/accounts.h"
+
+#include "platform/core/crypto.h"
+#include "server/parameters.h"
+
+namespace orvalen {
+namespace {
+
+constexpr size_t kLongestCredential = 256;
+constexpr int kSessionsPerAccount = 8;
+
+// The provider's id together with its token: the id alone is no secret.
+std::string SubjectOf(const std::string& provider, const Dict& authData) {
+  const std::map<std::string, std::string> tokenKeys{
+      {"facebook", "access_token"}, {"google", "id_token"}, {"twitter", "auth_token_secret"}};
+  const auto tokenKey = tokenKeys.find(provider);
+  if (tokenKey == tokenKeys.end()) {
+    throw RequestError::Malformed("unknown provider");
+  }
+  return Sha256Hex(ReadParameter<std::string>(authData, "id") + "\n" +
+                   ReadParameter<std::string>(authData, tokenKey->second));
+}
+
+}  // namespace
+
+std::string NewObjectId() {
+  return RandomHex(8);
+}
+
+Accounts::Accounts(Database& database) : database_(database) {
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS account (id TEXT PRIMARY KEY, name_hash TEXT UNIQUE, "
+      "password_hash TEXT)");
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS identity (provider TEXT, subject TEXT, "
+      "account TEXT NOT NULL REFERENCES account ON DELETE CASCADE, "
+      "PRIMARY KEY (provider, subject), UNIQUE (account, provider))");
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS session (token_hash TEXT PRIMARY KEY, "
+      "account TEXT NOT NULL REFERENCES account ON DELETE CASCADE)");
+}
+
+std::string Accounts::SignUp(const std::string& username, const std::string& password) {
+  if (username.empty() || password.empty() ||
+      std::max(username.size(), password.size()) > kLongestCredential) {
+    throw RequestError::Malformed("a name and a password are needed");
+  }
+  if (!database_.Run("SELECT 1 FROM account WHERE name_hash = ?", {Sha256Hex(username)}).empty()) {
+    throw RequestError::Forbidden("that name is taken");
+  }
+  const std::string id = NewObjectId();
+  database_.Run("INSERT INTO account VALUES (?, ?, ?)",
+                {id, Sha256Hex(username), HashPassword(password)});
+  return id;
+}
+
+std::string Accounts::LogIn(const std::string& username, const std::string& password) {
+  const auto rows = database_.Run("SELECT id, password_hash FROM account WHERE name_hash = ?",
+                                  {Sha256Hex(username)});
+  if (rows.empty() || !VerifyPassword(rows[0][1].AsText(), password)) {
+    throw RequestError::Unauthorized("invalid login parameters");
+  }
+  return rows[0][0].AsText();
+}
+
+std::string Accounts::LogInWith(const std::string& provider, const Dict& authData) {
+  if (const std::optional<std::string> owner = OwnerOf(provider, SubjectOf(provider, authData))) {
+    return *owner;
+  }
+  const std::string id = NewObjectId();
+  database_.Run("INSERT INTO account (id) VALUES (?)", {id});
+  Link(id, provider, authData);
+  return id;
+}
+
+void Accounts::Link(const std::string& accountId, const std::string& provider,
+                    const Dict& authData) {
+  const std::string subject = SubjectOf(provider, authData);
+  if (OwnerOf(provider, subject).value_or(accountId) != accountId) {
+    throw RequestError::Forbidden("that identity is linked to another account");
+  }
+  database_.Run("INSERT OR REPLACE INTO identity VALUES (?, ?, ?)", {provider, subject, accountId});
+}
+
+void Accounts::Unlink(const std::string& accountId, const std::string& provider) {
+  const bool hasPassword =
+      !database_.Run("SELECT 1 FROM account WHERE id = ? AND name_hash NOT NULL", {accountId})
+           .empty();
+  if (!hasPassword && Providers(accountId) == std::vector{provider}) {
+    throw RequestError::Forbidden("the account would have no way to sign in");
+  }
+  database_.Run("DELETE FROM identity WHERE account = ? AND provider = ?", {accountId, provider});
+}
+
+std::vector<std::string> Accounts::Providers(const std::string& accountId) {
+  std::vector<std::string> providers;
+  for (const auto& row : database_.Run(
+           "SELECT provider FROM identity WHERE account = ? ORDER BY rowid", {accountId})) {
+    providers.push_back(row[0].AsText());
+  }
+  return providers;
+}
+
+void Accounts::Delete(const std::string& accountId) {
+  database_.Run("DELETE FROM account WHERE id = ?", {accountId});
+}
+
+std::string Accounts::OpenSession(const std::string& accountId) {
+  const std::string token = RandomHex(32);
+  database_.Run("INSERT INTO session VALUES (?, ?)", {Sha256Hex(token), accountId});
+  database_.Run(
+      "DELETE FROM session WHERE rowid IN "
+      "(SELECT rowid FROM session WHERE account = ? ORDER BY rowid DESC LIMIT -1 OFFSET ?)",
+      {accountId, kSessionsPerAccount});
+  return token;
+}
+
+Session Accounts::RequireSession(const std::string& token) {
+  const std::string id = Sha256Hex(token);
+  const auto rows = database_.Run("SELECT account FROM session WHERE token_hash = ?", {id});
+  if (rows.empty()) {
+    throw RequestError::Unauthorized("invalid session token");
+  }
+  return {id, rows[0][0].AsText()};
+}
+
+void Accounts::CloseSession(const Session& session) {
+  database_.Run("DELETE FROM session WHERE token_hash = ?", {session.id});
+}
+
+std::optional<std::string> Accounts::OwnerOf(const std::string& provider,
+                                             const std::string& subject) {
+  const auto rows = database_.Run("SELECT account FROM identity WHERE provider = ? AND subject = ?",
+                                  {provider, subject});
+  return rows.empty() ? std::nullopt : std::optional(rows[0][0].AsText());
+}
+
+}  // namespace orvalen

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/sqlite.h"
+
+namespace orvalen {
+
+struct Session {
+  std::string id;  // The hash of its token.
+  std::string accountId;
+};
+
+// Who may sign in, and who has. A guest's password follows from the name, so names, identities and
+// tokens are stored hashed, like the passwords.
+class Accounts {
+ public:
+  explicit Accounts(Database& database);
+
+  // These return the account's id, or throw a RequestError.
+  std::string SignUp(const std::string& username, const std::string& password);
+  std::string LogIn(const std::string& username, const std::string& password);
+  // An identity that nobody has linked gets a new account.
+  std::string LogInWith(const std::string& provider, const Dict& authData);
+
+  void Link(const std::string& accountId, const std::string& provider, const Dict& authData);
+  void Unlink(const std::string& accountId, const std::string& provider);
+  std::vector<std::string> Providers(const std::string& accountId);
+  void Delete(const std::string& accountId);
+
+  // Returns the session's token, which is not stored.
+  std::string OpenSession(const std::string& accountId);
+  Session RequireSession(const std::string& token);
+  void CloseSession(const Session& session);
+
+ private:
+  std::optional<std::string> OwnerOf(const std::string& provider, const std::string& subject);
+
+  Database& database_;
+};
+
+// An unguessable id for a stored object.
+std::string NewObjectId();
+
+}  // namespace orvalen

@@ -1,0 +1,215 @@
+#include "server/store/player.h"
+
+#include <set>
+
+#include "data/battle/battle_snapshot.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/util.h"
+#include "server/store/accounts.h"
+
+namespace orvalen {
+
+REFLECT(OpenBattle, FIELD(originJson), FIELD(tableStamp), FIELD(continues));
+REFLECT(SettledBattle, FIELD(requestHash), FIELD(reply));
+REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD(language),
+        FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
+        FIELD(staminaGiftsFrom), FIELD(earnedFriendPoint), FIELD(helperPoints));
+
+namespace {
+
+constexpr int kStarterCards = 27;
+constexpr int kMasteryKinds = 8;
+constexpr int kStartingCash = 30;
+constexpr int kStartingGold = 1000;
+constexpr int kStartingFriendPoints = 50;
+
+// What a client works out for itself, or is sent under another key.
+const std::set<std::string_view> kNotInGameUser{"atk",
+                                                "rcv",
+                                                "hlth",
+                                                "myAtk",
+                                                "myRcv",
+                                                "myHlth",
+                                                "MaxExp",
+                                                "MaxStamina",
+                                                "TotalCost",
+                                                "currentCost",
+                                                "extraCost",
+                                                "allCards",
+                                                "allRunes",
+                                                "preApplySkills",
+                                                "BattleOrigin",
+                                                "UsingFriendCard",
+                                                "AdditionalCards",
+                                                "rawData",
+                                                "dicLastFriendUsedTime",
+                                                "initialized"};
+
+double MasterSkillValue(std::string_view type, int level) {
+  if (const MasterUserSkill* row = MasterTable::Instance().GetUserSkill(type, level)) {
+    return row->Value;
+  }
+  throw Error("Design table MasterUserSkill has no {} of level {}", type, level);
+}
+
+}  // namespace
+
+Dict CardFields(const CardInfo& card) {
+  Dict fields;
+  for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp", "Grade",
+                           "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+    fields.Set(name, GetFieldValue(card, name));
+  }
+  return fields;
+}
+
+List CardList(const OwnedCards& cards) {
+  List list;
+  for (const auto& card : cards) {
+    list.push_back(CardFields(*card));
+  }
+  return list;
+}
+
+Player Player::New() {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const DateTime now = Util::GetServerTime();
+  Player player;
+  player.books.friendId = NewObjectId();
+  player.books.lastActive = now;
+
+  UserInfo& user = player.user;
+  user.objectId = NewObjectId();
+  user.Level = 1;
+  user.Cash = kStartingCash;
+  user.Gold = kStartingGold;
+  user.FriendPoint = kStartingFriendPoints;
+  std::vector<int> preset;
+  for (int masterCardID = 0; masterCardID < kStarterCards; ++masterCardID) {
+    preset.push_back(player.AddCard(masterCardID).ID);
+  }
+  user.CardSlotPresets = {preset};
+  user.CardBackIDs = {0};
+  user.CardBackList = {0};
+  user.RuneSetting = {
+      std::vector(RuneInfo::kBoardPositions, std::string(UserInfo::kEmptyRunePosition))};
+  user.RuneInvenSize = constants.RuneInvenDefaultSize;
+  user.MasteryPage = {std::vector(kMasteryKinds, 0)};
+  user.AchievementProgress.resize(MasterTable::Instance().MasterAchievement.size());
+  // There is no story to play it in yet.
+  user.SetQuestStateValue(constants.IntroQuestID, QUEST_FINISH_VALUE);
+
+  user.ApplyLevelLimits();
+  user.Stamina = user.MaxStamina;
+  user.LastStaminaSpent = now;
+  user.LastElixirUpdated = now;
+  player.Refresh();
+  return player;
+}
+
+Player Player::FromStoredJson(std::string_view json) {
+  const Dict stored = ParseJson(json).AsDict();
+  Player player{FromValue<UserInfo>(stored.At("user"), ReadRules::Json),
+                FromValue<PlayerBooks>(stored.At("books"), ReadRules::Json)};
+  player.Refresh();
+  return player;
+}
+
+std::string Player::ToStoredJson() const {
+  Dict fields = GameUser();
+  fields.Set("allCards", CardList(user.allCards));
+  fields.Set("allRunes", ToValue(user.allRunes));
+  return ToJson(Dict{{"user", fields}, {"books", ToValue(books)}});
+}
+
+void Player::Refresh() {
+  for (const auto& card : user.allCards) {
+    card->Init(&user);
+  }
+  user.UpdateUserStat();
+  user.TotalStats = {user.myAtk, user.myHlth, user.myRcv};
+
+  const double hoursToFill = MasterSkillValue("ElixirRecharge", user.ElixirRechargeLevel) / 60;
+  user.MaxExpElixir = MasterSkillValue("ElixirBottle", user.ElixirBottleLevel);
+  user.RechargeElixirPerHour = user.MaxExpElixir / hoursToFill;
+  // A clock that was set back takes nothing away.
+  const DateTime now = Util::GetServerTime();
+  user.LastElixirUpdated = std::min(user.LastElixirUpdated, now);
+  user.UpdateUserStatTimer();
+  user.LastElixirUpdated = now;
+  // Time spent at full stamina earns nothing.
+  if (user.Stamina >= user.MaxStamina || user.LastStaminaSpent > now) {
+    user.LastStaminaSpent = now;
+  }
+}
+
+CardInfo& Player::AddCard(int masterCardID) {
+  const MasterCard& row = MasterTable::Instance().MasterCard[masterCardID];
+  const int id = user.allCards.empty() ? 0 : user.allCards.back()->ID + 1;
+  CardInfo& card = *user.allCards.emplace_back(std::make_shared<CardInfo>());
+  card.objectId = NewObjectId();
+  card.ID = id;
+  card.MasterCardID = masterCardID;
+  card.Level = 1;
+  card.SkillLevel1 = row.BaseSkillLv.empty() ? 0 : row.BaseSkillLv[0];
+  card.SkillLevel2 = row.BaseSkillLv.size() < 2 ? 0 : row.BaseSkillLv[1];
+  card.createdAt = Util::GetServerTime();
+  card.Init(&user);
+  return card;
+}
+
+void Player::AddCardExp(CardInfo& card, int exp) const {
+  card.Exp = std::max(card.Exp, std::min(card.Exp + exp, card.GetAccExp(card.maxLevel() - 1)));
+  while (card.Level < card.maxLevel() && card.Exp >= card.GetAccExp(card.Level)) {
+    ++card.Level;
+  }
+  card.CurrentExp = card.Exp - card.GetAccExp(card.Level - 1);
+  card.Init(&user);
+}
+
+void Player::AddExp(int exp) {
+  user.CurrentExp += exp;
+  while (user.CurrentExp >= user.MaxExp &&
+         user.Level < MasterTable::Instance().Constants().MaxUserLevel) {
+    user.CurrentExp -= static_cast<int>(user.MaxExp);
+    ++user.Level;
+    user.ApplyLevelLimits();
+    user.Stamina = std::max(user.Stamina, user.MaxStamina);
+  }
+  user.CurrentExp = static_cast<int>(std::min<int64_t>(user.CurrentExp, user.MaxExp));
+}
+
+Dict Player::GameUser() const {
+  Dict fields;
+  for (const Field& field : FieldsOf<UserInfo>().fields()) {
+    if (!field.IsComputed() && !kNotInGameUser.contains(field.name)) {
+      fields.Set(field.name, field.type().ToValue(field.Address(&user)));
+    }
+  }
+  if (user.IsUsingFriend()) {
+    fields.Set("UsingFriendCard", CardFields(*user.UsingFriendCard));
+  }
+  fields.Set("AdditionalCards", CardList(user.AdditionalCards));
+  return fields;
+}
+
+Dict Player::MyFriendInfo() const {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  return {{"objectId", books.friendId},
+          {"StmGiftFriend", books.staminaGiftsFrom},
+          {"RepresentCardObject", CardFields(*user.GetCardInfo(user.RepresentCardID))},
+          {"MaxFriendCount",
+           constants.BaseMaxFriendCount + user.Level / constants.IncMaxFriendCountLevel}};
+}
+
+Dict Player::PublicProfile() const {
+  return {{"objectId", books.friendId},
+          {"Nickname", user.Nickname},
+          {"Level", user.Level},
+          {"TotalStats", user.TotalStats},
+          {"RepresentCardObject", CardFields(*user.GetCardInfo(user.RepresentCardID))},
+          {"LastActiveTime", books.lastActive},
+          {"Language", books.language}};
+}
+
+}  // namespace orvalen

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/player/user_info.h"
+
+namespace orvalen {
+
+// The battle in progress, as the server set it up.
+struct OpenBattle {
+  std::string originJson;
+  std::string tableStamp;
+  // The share of health of each continue that was paid for.
+  std::vector<float> continues;
+};
+
+// The answer to the last end of a battle, kept for a client that did not hear it and asks again.
+struct SettledBattle {
+  std::string requestHash;
+  Dict reply;
+};
+
+// What the server knows of a player and the player's client is not told.
+struct PlayerBooks {
+  // Other players know this player by this id only.
+  std::string friendId;
+  // A seeded player is played by the server, and always counts as active.
+  bool seeded = false;
+  std::string activeSession;
+  std::string language;
+  DateTime lastActive;
+  std::optional<DateTime> deleteAt;
+  std::optional<OpenBattle> battle;
+  std::optional<SettledBattle> lastSettled;
+  std::vector<std::string> friends;
+  std::vector<std::string> staminaGiftsFrom;
+  // From lending the representative card, since the last boot.
+  int earnedFriendPoint = 0;
+  // What the helper of the open battle is worth if it is won.
+  int helperPoints = 0;
+};
+
+// One player. These all use the design tables and the server time of the calling thread.
+struct Player {
+  // With the starter cards in a preset, a rune board and a mastery page.
+  static Player New();
+  static Player FromStoredJson(std::string_view json);
+  std::string ToStoredJson() const;
+
+  // Works the derived values out again, and lets stamina and elixir catch up with the clock.
+  void Refresh();
+
+  CardInfo& AddCard(int masterCardID);
+  // Stops at the highest level of the card's grade.
+  void AddCardExp(CardInfo& card, int exp) const;
+  // Each new level refills the stamina.
+  void AddExp(int exp);
+
+  // The reply keys "GameUser" and "MyFriendInfo", and what other players are shown.
+  Dict GameUser() const;
+  Dict MyFriendInfo() const;
+  Dict PublicProfile() const;
+
+  UserInfo user;
+  PlayerBooks books;
+};
+
+// A card as replies carry it, without the values that clients derive.
+Dict CardFields(const CardInfo& card);
+List CardList(const OwnedCards& cards);
+
+}  // namespace orvalen

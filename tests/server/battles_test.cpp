@@ -1,0 +1,170 @@
+#include "support/test_client.h"
+
+namespace orvalen {
+namespace {
+
+using testing::HasSubstr;
+
+class ServerBattles : public ServerTest {
+ protected:
+  Dict Win(int dungeonID) {
+    EXPECT_EQ(me.StartDungeon(dungeonID)["ErrNo"].ToString(), "0");
+    return me.Call("NormalEnd", me.WinReport(me.PlayBattle().battle().userActions));
+  }
+
+  static void MakeStrong(Player& player) {
+    player.user.Level = 30;
+    player.user.Stamina = 500;
+    for (const auto& card : player.user.allCards) {
+      card->Grade = 4;
+      player.AddCardExp(*card, 1'000'000);
+    }
+  }
+
+  static int CountNamed(const Dict& reply, const char* name) {
+    return static_cast<int>(std::ranges::count_if(
+        reply["Rewards"].AsList(),
+        [&](const Value& reward) { return reward.AsDict()["Name"] == Value(name); }));
+  }
+};
+
+TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
+  const UserInfo before = me.user;
+  me.StartDungeon(0);
+  EXPECT_EQ(me.user.Stamina, before.Stamina - tables.MasterDungeon[0].Stamina);
+  const std::vector<int> three = me.user.PreDefinedThreeCards;
+  const std::string start = ToJson(me.user.BattleInfo);
+
+  Restart();
+  me.Call("GameBoot");
+  ASSERT_EQ(ToJson(me.user.BattleInfo), start);
+  ASSERT_TRUE(me.user.IsUsingFriend());
+  const GameMaster battle = me.PlayBattle();
+  Dict report = me.WinReport(battle.battle().userActions);
+  report.Set("Rejected", List{1});
+  report.Set("TakenRewards", List{GeneralReward("Cash", 9999).ToDictionary()});
+  const Dict reply = me.Call("NormalEnd", report);
+
+  ASSERT_EQ(reply["ErrNo"].ToString(), "0");
+  const auto learners = FromValue<OwnedCards>(reply["ExpUserCard"]);
+  EXPECT_EQ(learners.at(0)->ID, three[0]);
+  EXPECT_THAT(three, testing::Not(testing::Contains(learners.at(1)->ID)));
+  EXPECT_EQ(learners.at(2)->ID, three[2]);
+  EXPECT_EQ(learners[0]->Exp, reply["CardExp"].ToInt());
+  EXPECT_GE(me.user.Gold, before.Gold + tables.MasterDungeon[0].Gold);
+  EXPECT_LT(me.user.Cash, 100);
+  EXPECT_EQ(me.user.GetClearRecord(0), battle.battle().turn);
+  EXPECT_EQ(me.user.PlayStatus, "");
+
+  EXPECT_EQ(me.Call("NormalEnd", report)["Rewards"], reply["Rewards"]);
+  const int gold = me.user.Gold;
+  EXPECT_EQ(gold, reply["GameUser"].AsDict()["Gold"].ToInt());
+  Restart();
+  me.Call("GameBoot");
+  EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
+  EXPECT_EQ(me.user.Gold, gold);
+}
+
+TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
+  me.StartDungeon(0);
+  const std::vector<UserAction> honest = me.PlayBattle().battle().userActions;
+  const auto withSecond = [&](UserAction forged) {
+    std::vector<UserAction> actions = honest;
+    actions.insert(actions.begin() + 1, forged);
+    return me.WinReport(actions);
+  };
+  Dict otherTables = me.WinReport(honest);
+  otherTables.Set("MasterTableStamp", "other");
+  const std::pair<Dict, std::string> forgeries[] = {
+      {withSecond(UserAction("CheatClearDungeon", 1)), "CheatClearDungeon"},
+      {withSecond(UserAction("ActBattleEnd", 1)), "ActBattleEnd"},
+      {withSecond(UserAction("Resurrect", 1)), "not granted"},
+      {withSecond(UserAction("GameStart")), "GameStart"},
+      {withSecond(UserAction("ArenaAnswer", 1)), "ArenaAnswer"},
+      {withSecond(UserAction("PickExtraCard", 0)), "PickExtraCard"},
+      {withSecond(UserAction("Dopping", 0)), "Dopping"},
+      {me.WinReport({honest.begin(), honest.end() - 1}), "do not win"},
+      {otherTables, "other design tables"},
+  };
+  service->EditSettings(
+      [&](OperatorSettings& settings) { settings.SuperUsers = {me.user.objectId}; });
+  for (const auto& [report, reason] : forgeries) {
+    EXPECT_EQ(me.ErrNo("NormalEnd", report), "BATTLE_NOT_VALID") << reason;
+    const Value logged = me.Result("classes/GameValidateLog", {{"limit", 1}});
+    EXPECT_THAT(logged.AsList().at(0).AsDict()["fields"].AsDict()["detailMsg"].AsText(),
+                HasSubstr(reason));
+  }
+  EXPECT_EQ(me.ErrNo("TrueClearEnd", me.WinReport(honest)), "NO_BATTLE_IN_PROGRESS");
+  EXPECT_EQ(me.ErrNo("NormalEnd", me.WinReport(honest)), "0");
+}
+
+TEST_F(ServerBattles, ARefusedStartCostsNothing) {
+  const int stamina = me.user.Stamina;
+  EXPECT_EQ(me.StartDungeon(1)["ErrNo"].ToString(), "DUNGEON_NOT_OPEN");
+  EXPECT_EQ(me.StartDungeon(-1)["ErrNo"].ToString(), "INVALID_REQUEST");
+  EXPECT_EQ(me.ErrNo("TrueClearStart", {{"TCDID", 0}}), "DUNGEON_NOT_OPEN");
+  EXPECT_EQ(me.ErrNo("NormalStart", {{"DungeonID", 0}, {"FriendInfoID", me.friendId}}),
+            "HELPER_NOT_FOUND");
+  EXPECT_EQ(me.Call("NormalStart", {{"DungeonID", 0}, {"MasterTableStamp", "old"}})["FailReason"]
+                .ToString(),
+            "MASTER_VERSION_NOT_MATCHED");
+  me.Call("GameBoot");
+  EXPECT_EQ(me.user.Stamina, stamina);
+}
+
+TEST_F(ServerBattles, StaminaRunsOutAndComesBackOnlyFromWhenItWasSpent) {
+  service->AdvanceClock(TimeSpan::FromDays(3));
+  while (me.StartDungeon(0)["ErrNo"].ToString() == "0") {
+  }
+  EXPECT_EQ(me.StartDungeon(0)["ErrNo"].ToString(), "SHORTAGE_STAMINA");
+  const int left = me.user.Stamina;
+  service->AdvanceClock(TimeSpan::FromMinutes(2.5 * tables.Constants().StaminaChargeTimeByMinute));
+  me.Call("ClearPlayStatus");
+  EXPECT_EQ(me.user.Stamina, left + 2);
+}
+
+TEST_F(ServerBattles, ContinuesGetDearerAndAreHonoured) {
+  Arrange([](Player& player) {
+    player.user.ClearRecord.assign(21, 5);
+    player.user.DungeonStarRecord.assign(21, 1);
+    player.user.Cash = 5000;
+  });
+  me.StartDungeon(21);
+  GameMaster battle = me.PlayBattle();
+  ASSERT_TRUE(battle.IsUserDead());
+  EXPECT_EQ(me.ErrNo("BattleContinue", {{"IsCash", false}, {"IsFree", true}}),
+            "NOT_DOUBLE_MEMBERSHIP");
+  int continues = 0;
+  SimpleRNG whim;
+  for (bool won = false; !won; ++continues) {
+    const Dict reply = me.Call("BattleContinue", {{"IsCash", true}, {"IsFree", false}});
+    ASSERT_TRUE(battle.Action(UserAction("Resurrect", reply.At("HPRatio").ToFloat()), false));
+    Simulator::Play(battle, Simulator::Smart, whim, won);
+  }
+  EXPECT_EQ(me.user.Cash, 5000 - continues * (continues + 1) / 2);
+  EXPECT_EQ(me.ErrNo("NormalEnd", me.WinReport(battle.battle().userActions)), "0");
+}
+
+TEST_F(ServerBattles, AChapterPaysItsRewardsOnceAndOpensItsTrial) {
+  Arrange(MakeStrong);
+  const MasterChapter& chapter = tables.MasterChapter[1];
+  Dict last;
+  for (const int dungeonID : chapter.Dungeons) {
+    last = Win(dungeonID);
+    EXPECT_EQ(CountNamed(last, "REWARD_THREE_STARS"), 1) << dungeonID;
+  }
+  EXPECT_EQ(CountNamed(last, "REWARD_CHAPTER_CLEAR"), 1);
+  EXPECT_EQ(CountNamed(last, "REWARD_CHAPTER_PERFECT"), 1);
+  const Dict again = Win(chapter.Dungeons.back());
+  EXPECT_EQ(CountNamed(again, "REWARD_CHAPTER_CLEAR") + CountNamed(again, "REWARD_THREE_STARS"), 0);
+
+  const Dict trial{{"TCDID", chapter.TrueClearDungeonID}};
+  ASSERT_EQ(me.ErrNo("TrueClearStart", trial), "0");
+  const Dict reply = me.Call("TrueClearEnd", me.WinReport(me.PlayBattle().battle().userActions));
+  EXPECT_EQ(CountNamed(reply, "REWARD_TRUE_CLEAR"), 2);
+  EXPECT_TRUE(me.user.OwnsMasterCard(tables.MasterTrueClearDungeon[0].ExtraRewards[0].RewardValue));
+  EXPECT_EQ(me.ErrNo("TrueClearStart", trial), "DUNGEON_NOT_OPEN");
+}
+
+}  // namespace
+}  // namespace orvalen
