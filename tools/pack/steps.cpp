@@ -22,6 +22,7 @@ const std::vector<Step> kSteps = {
 };
 
 const std::vector<Step> kChecks = {
+    {"tables", CheckTables},
     {"scenes", CheckScenes},
 };
 

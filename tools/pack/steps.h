@@ -21,6 +21,7 @@ void PackRigs(PackContext& context);
 void WritePictureIndexes(PackContext& context);
 
 // The checks.
+void CheckTables(PackContext& context);
 void CheckScenes(PackContext& context);
 
 }  // namespace orvalen

@@ -1,0 +1,135 @@
+#include <thread>
+
+#include "data/data_fixture.h"
+#include "support/expected_errors.h"
+#include "support/test_files.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class TableCacheTest : public testing::Test {
+ protected:
+  TableCacheTest() {
+    Write("packed/MasterCard", R"([{"Tier":1}])");
+    Write("packed/MasterCard_Ver", "5");
+  }
+  void Write(std::string_view path, std::string_view text) {
+    WriteFileAtomically(folder_ / path, text);
+  }
+  bool Exists(std::string_view path) const { return std::filesystem::exists(folder_ / path); }
+  int LoadedTier() {
+    tables_.InitFromLocalData(folder_ / "cache", folder_ / "packed");
+    return tables_.MasterCard[0].Tier;
+  }
+
+  TempFolder folder_;
+  MasterTable tables_;
+};
+
+TEST_F(TableCacheTest, ACachedTableOfAnotherVersionWinsEvenWhenOlder) {
+  EXPECT_EQ(LoadedTier(), 1);
+  Write("cache/MasterCard", R"([{"Tier":2,"NotAField":true}])");
+  Write("cache/MasterCard_Ver", "4");
+  Write("cache/TimeStamp", "stamp");
+  EXPECT_EQ(LoadedTier(), 2);
+  EXPECT_EQ(tables_.MasterCard[0].GrowthRatio, 15);
+  EXPECT_EQ(tables_.TimeStamp, "stamp");
+
+  const auto times =
+      FromJson<std::vector<DataTime>>(tables_.getVersionData()["TimeTableJson"].AsText());
+  ASSERT_EQ(times.size(), 41U);
+  EXPECT_EQ(times[0].ClassName + times[0].updatedAt, "ConstValueNotExistYet");
+  EXPECT_EQ(times[1].ClassName + times[1].updatedAt, "MasterCard4");
+  EXPECT_EQ(times[40].ClassName, "WantedPoster");
+}
+
+TEST_F(TableCacheTest, FilesOfThePackedVersionOrOfNoTableAreDeleted) {
+  Write("cache/MasterCard", R"([{"Tier":2}])");
+  Write("cache/MasterCard_Ver", "5");
+  Write("cache/version", "[]");
+  Write("cache/version_Ver", "1");
+  EXPECT_EQ(LoadedTier(), 1);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_ / "cache"));
+}
+
+TEST_F(TableCacheTest, ABrokenCacheFileIsLoggedAndLeftAndTheOthersStillLoad) {
+  Write("cache/MasterCard", R"([{"Tier":"gold"}])");
+  Write("cache/MasterCard_Ver", "6");
+  Write("cache/MasterRune", "[{}]");
+  Write("cache/Shop", "[{}]");
+  Write("cache/Shop_Ver", "1");
+  const ExpectedErrors badField("Design table MasterCard: [0].Tier");
+  const ExpectedErrors noVersion("MasterRune_Ver");
+  EXPECT_EQ(LoadedTier(), 1);
+  EXPECT_EQ(tables_.version["MasterCard"], "5");
+  EXPECT_TRUE(Exists("cache/MasterCard") && Exists("cache/MasterRune"));
+  EXPECT_EQ(tables_.Shop.size(), 1);
+}
+
+using MasterTableTest = DataFixture;
+
+TEST_F(MasterTableTest, AnIDOutOfRangeNamesTheTableAndTheID) {
+  EXPECT_THAT(MessageThrownBy([&] { tables_.Shop[7]; }), HasSubstr("Shop has no row 7"));
+  EXPECT_THAT(MessageThrownBy([&] { tables_.MasterSkill[-1]; }),
+              HasSubstr("MasterSkill has no row -1"));
+}
+
+TEST_F(MasterTableTest, AWholeSetReplacesOnlyTablesWithRowsAndOnlyIfAllOfItReads) {
+  tables_.UpdateMasterTableFromJson(R"({"Shop":[{}],"MasterSkill":[],"TimeStamp":"a"})");
+  EXPECT_THROW(
+      tables_.UpdateMasterTableFromJson(R"({"Shop":[{},{}],"MasterNPC":[1],"TimeStamp":"b"})"),
+      Error);
+  EXPECT_EQ(tables_.Shop.size(), 1);
+  EXPECT_EQ(tables_.MasterSkill.size(), 1);
+  EXPECT_EQ(tables_.TimeStamp, "a");
+}
+
+TEST_F(MasterTableTest, AnotherThreadSeesNeitherTheseTablesNorThisPlayer) {
+  std::jthread([this] {
+    EXPECT_NE(&MasterTable::Instance(), &tables_);
+    EXPECT_THROW(CurrentPlayer(), Error);
+  }).join();
+  {
+    MasterTable inner;
+    const ScopedTables inForce(inner);
+    EXPECT_EQ(&MasterTable::Instance(), &inner);
+  }
+  EXPECT_EQ(&MasterTable::Instance(), &tables_);
+}
+
+TEST_F(MasterTableTest, AScriptIsOrderedByTimeThenByOrder) {
+  Load("TutorialScene",
+       R"([{"ID":0,"GroupID":1,"Timeline":1.5},{"ID":1,"GroupID":1,"Timeline":1,"OrderInGroup":2},
+      {"ID":2,"GroupID":2},{"ID":3,"GroupID":1,"Timeline":1,"OrderInGroup":1}])");
+  const auto withID = [](int id) { return testing::Field(&MasterData::ID, id); };
+  EXPECT_THAT(tables_.GetEventSceneData(true, 1), ElementsAre(withID(3), withID(1), withID(0)));
+  EXPECT_TRUE(tables_.GetEventSceneData(false, 1).empty());
+}
+
+TEST_F(MasterTableTest, LooksUpPricesLinksAndMines) {
+  Load(
+      "ConstValue",
+      R"([{"SkillEnchantPriceRatioByTier":[1,1.001],"FAQURL":[{"Language":"Default","Url":"any"},{"Language":"English","Url":"en"}]}])");
+  EXPECT_EQ(tables_.GetSkillEnchantPrice(3, 0), 500);
+  EXPECT_EQ(tables_.GetSkillEnchantPrice(1, 1), 201);
+  EXPECT_THROW(tables_.GetSkillEnchantPrice(1, 2), Error);
+
+  TextTable::Merge("KEY,English,Korean\na,b,c\n");
+  TextTable::SelectLanguage("Korean");
+  EXPECT_EQ(tables_.FAQInfo()->Url, "any");
+  TextTable::SelectLanguage("English");
+  EXPECT_EQ(tables_.FAQInfo()->Url, "en");
+  EXPECT_EQ(tables_.HelpDeskInfo(), nullptr);
+
+  Load("MasterChapter", R"([{"ChapterType":3}])");
+  Load("MasterDungeon", "[{}]");
+  Load("MasterMine", R"([{"DayOfWeek":2,"RegenCount":1},{"ID":1,"DayOfWeek":3,"RegenCount":1}])");
+  EXPECT_EQ(tables_.GetMasterMine(0, 1)->ID, 1);
+  EXPECT_EQ(tables_.GetMasterMine(0, 2), nullptr);
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,162 @@
+#include "data/tables/master_table.h"
+#include "foundations/core/util.h"
+#include "pack/tables/table_check.h"
+#include "platform/core/text_table.h"
+#include "tools/pack/pack_fixture.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class TablePackTest : public PackFixture {
+ protected:
+  std::vector<std::string> PackAndLoad() {
+    const auto problems = Pack([](PackContext& context) {
+      PackTables(context);
+      WriteLocalization(context);
+    });
+    tables_.LoadPacked(Stored("MasterTable"));
+    return problems;
+  }
+
+  MasterTable tables_;
+};
+
+TEST_F(TablePackTest, RowsTakeDefaultsPresetsLabelsAndTextsAndGapsArePadded) {
+  Write("tables/MasterMonster.tbl", "ID=4\nbat: Turn=2 # a remark\n");
+  Write("tables/MasterSkill.tbl", "MaxLv=3 Param1=0.1..0.4 Param2=7 CardTarget=OnFieldID:$bat\n");
+  Write("tables/MasterDungeon.tbl", R"(
+@filler Order=-1
+@default Enabled=true Order=<ID> Img=Map<_look>
+@preset pays Gold Cash Stamina=5
+@columns ID Name Stage _look
+2 "Duck Pond, # 1" [[$bat 4] []] Wet +pays(- 30) ThreeStarReward={Gold 9 Extra=-1}
+)");
+  ASSERT_THAT(PackAndLoad(), IsEmpty());
+  const MasterDungeon& pond = tables_.MasterDungeon[2];
+  EXPECT_EQ(std::tuple(pond.Order, pond.Img, pond.Gold, pond.Cash, pond.Stamina),
+            std::tuple(2, "MapWet", 0, 30, 5));
+  EXPECT_THAT(pond.Stage, ElementsAre(ElementsAre(5, 4), IsEmpty()));
+  EXPECT_EQ(pond.ThreeStarReward, GeneralReward("Gold", 9, -1));
+  EXPECT_THAT(ReadFile(Stored("Localization.csv")), HasSubstr(pond.Name + ",\"Duck Pond, # 1\""));
+  const MasterDungeon& filler = tables_.MasterDungeon[1];
+  EXPECT_EQ(std::tuple(filler.ID, filler.Enabled, filler.Order), std::tuple(1, false, -1));
+  EXPECT_THAT(tables_.MasterSkill[0].Param1, ElementsAre(0.1, 0.25, 0.4));
+  EXPECT_THAT(tables_.MasterSkill[0].Param2, ElementsAre(7, 7, 7));
+  EXPECT_EQ(tables_.MasterSkill[0].CardTarget, "OnFieldID:5");
+  EXPECT_EQ(tables_.version.size(), 41U);
+}
+
+TEST_F(TablePackTest, AVersionChangesWithTheRowsAndNotWithTheirWording) {
+  const auto versionOf = [this](std::string_view source) {
+    Write("tables/Shop.tbl", source);
+    PackAndLoad();
+    return tables_.version["Shop"];
+  };
+  EXPECT_EQ(versionOf("Extra=1"), versionOf("@columns Extra\n\n1"));
+  EXPECT_NE(versionOf("Extra=1"), versionOf("Extra=2"));
+}
+
+TEST_F(TablePackTest, AFaultNamesItsFileLineAndField) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Prise=1", "Prise"},
+      {"Extra=lots", "Extra"},
+      {"Extra=$nobody", "nobody"},
+      {"+cheap", "+cheap"},
+      {"7", "no column"},
+      {"PaidRequired=[1 2", "']' is missing"},
+      {"Name=\"Oops", "never closed"},
+      {"ID=0", "must be above"},
+      {"Img=<Colour>", "<Colour>"},
+      {"ExtraReward={Gold 1 2 3}", "only 3 fields"},
+      {"first: Extra=2", "is taken"},
+  };
+  for (const auto& [line, complaint] : cases) {
+    Write("tables/Shop.tbl", "first: Extra=1\n" + line);
+    EXPECT_THAT(PackAndLoad(),
+                ElementsAre(testing::AllOf(HasSubstr("Shop.tbl: line 2: "), HasSubstr(complaint))))
+        << line;
+  }
+}
+
+// Spoils one row of the game's own tables, and returns what the checks then find that is new.
+class TableCheckTest : public PackFixture {
+ protected:
+  ~TableCheckTest() override { TextTable::Clear(); }
+
+  std::vector<std::string> Findings(const MasterTable& tables) {
+    return Pack([&](PackContext& context) {
+      TableCheck check(context, tables);
+      CheckReferences(check);
+      CheckShapes(check);
+      CheckPlayability(check);
+      CheckPresentation(check);
+    });
+  }
+
+  void SetUp() override {
+    PackContext context(SourcePath("content"), folder_ / "game", folder_ / "cache");
+    CollectTexts(context);
+    PackTables(context);
+    WriteLocalization(context);
+    ASSERT_THAT(context.Problems(), IsEmpty());
+    TextTable::Merge(context.store.Read("Localization.csv"));
+    tables_.LoadPacked(folder_ / "game" / "MasterTable");
+    // No pictures or sounds were packed, so each of them is missed from the start.
+    known_ = Findings(tables_);
+  }
+
+  template <class Row>
+  void ExpectFinding(Table<Row>& table, int id, std::string_view change,
+                     const std::string& finding) {
+    const Row sound = table[id];
+    Row spoilt = sound;
+    Util::CopySameNameValues(ParseJson(change).AsDict(), spoilt);
+    table.Put(spoilt);
+    std::vector<std::string> fresh;
+    std::ranges::set_difference(Findings(tables_), known_, std::back_inserter(fresh));
+    EXPECT_THAT(fresh, testing::Contains(HasSubstr(finding))) << change;
+    table.Put(sound);
+  }
+
+  MasterTable tables_;
+  ScopedTables inForce_{tables_};
+  std::vector<std::string> known_;
+};
+
+TEST_F(TableCheckTest, FindsBrokenReferencesShapesAndTexts) {
+  ExpectFinding(tables_.MasterDungeon, 3, R"({"Stage":[[999]]})",
+                "MasterDungeon.tbl: row 3: Stage names MasterMonster 999");
+  ExpectFinding(tables_.MasterDungeon, 3, R"({"ThreeStarReward":{"RewardType":"Glod"}})",
+                "no reward of the kind Glod");
+  ExpectFinding(tables_.MasterDungeon, 3, R"({"Order":4})", "Order must be 3");
+  ExpectFinding(tables_.MasterCard, 5, R"({"LvLimit":[20]})", "STR needs one entry more");
+  ExpectFinding(tables_.MasterCard, 5, R"({"Img":"Nobody"})", "no picture CharImg/Nobody");
+  ExpectFinding(tables_.MasterCard, 5, R"({"Desc":"Unwritten"})", "no text Unwritten");
+  ExpectFinding(tables_.MasterRune, 0, R"({"Ability":[{"Magic":"Immortal"}]})",
+                "no text SKTP_Immortal");
+  TextTable::Merge("KEY,English\nGreedy,{9}\n");
+  ExpectFinding(tables_.MasterSkill, 1, R"({"Desc":"Greedy"})", "MasterSkill.tbl: row 1: ");
+}
+
+TEST_F(TableCheckTest, RefusesWhatTheRulesCannotPlay) {
+  auto& skills = tables_.MasterSkill;
+  ExpectFinding(skills, 1, R"({"ChildSkill":1})", "triggers itself");
+  ExpectFinding(skills, 1, R"({"ActivateTiming":"AfterGoTrash","CardMagic":"Clone"})",
+                "triggers itself");
+  ExpectFinding(skills, 1, R"({"CardMagic":"NextCardFromUsed"})", "any timing but AfterGoTrash");
+  ExpectFinding(skills, 1, R"({"ActivateTiming":"BeforeGoTrash","CardMagic":"Discard"})",
+                "never ends");
+  ExpectFinding(skills, 1,
+                R"({"ActivateTiming":"Wait","UserMagic":"ExtraHealth","Param1":[0,0,0,0,0]})",
+                "lifetime 0");
+  ExpectFinding(tables_.MasterLabPotion, 0, R"({"BuffType":"Haste"})", "do not know BuffType");
+  ExpectFinding(tables_.MasterMonsterSkill, 1, R"({"Type":"Attack","Condition":"AfterAttack"})",
+                "triggers itself");
+}
+
+}  // namespace
+}  // namespace orvalen
