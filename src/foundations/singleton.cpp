@@ -5,6 +5,10 @@
 
 namespace orvalen {
 
+Ref<Node> SingletonSlot::NewNode(const std::type_info& type) {
+  return Node::Create("(singleton) " + TypeName(type));
+}
+
 Ref<Component> SingletonSlot::FindOrCreate(const Kind& kind) {
   if (applicationIsQuitting) {
     LogWarning(
@@ -20,11 +24,10 @@ Ref<Component> SingletonSlot::FindOrCreate(const Kind& kind) {
 
   const std::vector<Ref<Component>> found = kind.findAll();
   if (found.empty()) {
-    const Ref<Node> node = Node::Create("(singleton) " + TypeName(kind.type));
-    node->SurviveSceneLoads();
-    _instance = kind.addTo(*node);
+    _instance = kind.create();
+    _instance->node().SurviveSceneLoads();
     LogDebug("[Singleton] {} was needed, so '{}' was created to survive scene loads.",
-             TypeName(kind.type), node->Name());
+             TypeName(kind.type), _instance->node().Name());
     return _instance;
   }
 

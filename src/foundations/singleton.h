@@ -15,10 +15,11 @@ class SingletonSlot {
   struct Kind {
     const std::type_info& type;
     std::vector<Ref<Component>> (*findAll)();
-    Ref<Component> (*addTo)(Node&);
+    Ref<Component> (*create)();
   };
 
   Ref<Component> FindOrCreate(const Kind& kind);
+  static Ref<Node> NewNode(const std::type_info& type);
 
   Ref<Component> _instance;
   bool applicationIsQuitting = false;
@@ -28,7 +29,8 @@ class SingletonSlot {
   std::recursive_mutex _lock;
 };
 
-// The base of the game's managers, of which there is one for the whole run.
+// The base of the game's managers, of which there is one for the whole run. One that has parts
+// names its template in `kTemplate`.
 template <class T>
 class Singleton : public Behaviour {
  public:
@@ -41,7 +43,7 @@ class Singleton : public Behaviour {
           const std::vector<Ref<T>> found = World::Current().FindAll<T>();
           return std::vector<Ref<Component>>(found.begin(), found.end());
         },
-        [](Node& node) -> Ref<Component> { return node.Add<T>(); }};
+        Create};
     return static_cast<T*>(slot_->FindOrCreate(kKind).Get());
   }
 
@@ -60,6 +62,14 @@ class Singleton : public Behaviour {
   }
 
  private:
+  static Ref<Component> Create() {
+    if constexpr (requires { T::kTemplate; }) {
+      return Instantiate(LoadTemplate(T::kTemplate))->template Get<T>();
+    } else {
+      return SingletonSlot::NewNode(typeid(T))->template Add<T>();
+    }
+  }
+
   static inline WorldLocal<SingletonSlot> slot_;
 
   bool quittingOverride = false;

@@ -1,5 +1,6 @@
 #include "main/game.h"
 
+#include "app/hub/game_manager.h"
 #include "backend/settings.h"
 #include "platform/core/random.h"
 #include "platform/render/compositor.h"
@@ -15,6 +16,8 @@ Game::Game(const GameOptions& options)
   ChooseServer(options.serverUrl);
   Compositor::Get().backdrop = Theme::GetColor("night");
   Compositor::Get().bars = Lerp(Theme::GetColor("night"), Color::Black(), 0.5f);
+  // The hub is there before the first scene wakes.
+  GameManager::Instance();
   if (!options.firstScene.empty()) {
     LoadScene(options.firstScene);
   }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <span>
 
 #include "platform/core/csv.h"
 #include "platform/core/strings.h"

@@ -1,5 +1,6 @@
 #include "platform/core/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>

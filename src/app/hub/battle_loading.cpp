@@ -1,0 +1,208 @@
+#include "app/hub/battle_loading.h"
+
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "app/ui/black_blocker.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/lists.h"
+#include "platform/core/random.h"
+#include "platform/core/strings.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/register.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+
+namespace orvalen {
+namespace {
+
+using BLInfo = BattleLoading::BLInfo;
+using Util::IsNullOrEmptyOrNone;
+
+constexpr int kDungeonTipShowings = 2;
+constexpr std::string_view kPortraitFolder = "CharImg/";
+constexpr std::string_view kGuidePortrait = "CharImg/PipChar";
+constexpr float kMonsterScale = 2.25f;
+// What fits between the top of the page and the text.
+constexpr float kTallestMonster = 320;
+
+BLInfo MonsterTip(const MasterMonster& monster) {
+  BLInfo tip;
+  tip.monsterImage = true;
+  tip.img = monster.Img;
+  tip.desc = monster.Tip;
+  tip.descY = -152;
+  tip.imgY = 120;
+  tip.imgSizeY = 200;
+  tip.minShowSec = 2;
+  return tip;
+}
+
+template <class Predicate>
+std::vector<BLInfo> TipsWhere(Predicate matches) {
+  std::vector<BLInfo> tips;
+  for (const MasterLoadingTip& row : MasterTable::Instance().LoadingTip) {
+    if (matches(row)) {
+      tips.emplace_back(row);
+    }
+  }
+  return tips;
+}
+
+const BLInfo& AnyOf(const std::vector<BLInfo>& tips) {
+  return tips.at(Random::Range(0, static_cast<int>(tips.size())));
+}
+
+// TODO(unwired): EventScene::ConvertStr, for the story's substitutions.
+std::string TextOf(std::string_view key) {
+  return IsNullOrEmptyOrNone(key) ? "" : ClientUtil::GetLocalStr(key);
+}
+
+}  // namespace
+
+COMPONENT(BattleLoading, FIELD(title), FIELD(text), FIELD(image), FIELD(closeBtn), FIELD(blocker),
+          FIELD(tweenAlpha), HANDLER(Close));
+
+BattleLoading::BLInfo::BLInfo(const MasterLoadingTip& row)
+    : title(row.Name),
+      desc(row.Desc),
+      img(row.Img),
+      titleY(row.TitleY),
+      descY(row.DescY),
+      imgY(row.ImgPosY),
+      imgSizeY(row.ImgSizeY),
+      minShowSec(row.MinShowSec),
+      monsterImage(row.IsMonster) {}
+
+void BattleLoading::Apply(const MasterDungeon* md) {
+  closeCheck_.Stop();
+  startTime = Util::GetServerTime();
+  closeBtn->SetActive(false);
+  if (md && ShowDungeonTip(*md)) {
+    return;
+  }
+  const std::vector<BLInfo> candidates = Candidates(md);
+  Apply(candidates.empty() ? BLInfo() : AnyOf(candidates));
+}
+
+bool BattleLoading::ShowDungeonTip(const MasterDungeon& md) {
+  const std::string counter = "DungeonTipDisplayed_" + md.Tip;
+  const int shown = Preferences::GetInt(counter);
+  if (IsNullOrEmptyOrNone(md.Tip) || shown >= kDungeonTipShowings) {
+    return false;
+  }
+  Preferences::SetInt(counter, shown + 1);
+  title->SetText("");
+  text->SetText(ClientUtil::GetLocalStr(md.Tip));
+  ShowPicture(Texture::Find(kGuidePortrait), 178, 222);
+  return true;
+}
+
+std::vector<BLInfo> BattleLoading::Candidates(const MasterDungeon* md) {
+  const UserInfo& user = Hub().user;
+  if (md && user.GetDungeonStarRecord(md->ID) == 0) {
+    std::vector<BLInfo> firstVisit =
+        TipsWhere([md](const MasterLoadingTip& row) { return Contains(row.ShowDungeons, md->ID); });
+    if (!firstVisit.empty()) {
+      return firstVisit;
+    }
+  }
+  if (md && md->GameMod == "DoctorsLab") {
+    std::vector<BLInfo> lab = TipsWhere([&](const MasterLoadingTip& row) {
+      return row.GameMod == "DoctorsLab" && row.ShowLevelMin <= user.PlayingLabID &&
+             user.PlayingLabID < row.ShowLevelMax;
+    });
+    lab.resize(std::min<size_t>(lab.size(), 1));
+    return lab;
+  }
+
+  std::vector<BLInfo> candidates;
+  if (md) {
+    for (const std::vector<int>& stage : md->Stage) {
+      for (const int id : stage) {
+        if (const MasterMonster& monster = MasterTable::Instance().MasterMonster[id];
+            !IsNullOrEmptyOrNone(monster.Tip)) {
+          candidates.push_back(MonsterTip(monster));
+        }
+      }
+    }
+  }
+  const std::vector<BLInfo> general = TipsWhere([&](const MasterLoadingTip& row) {
+    return row.GameMod == "Normal" && row.ShowLevelMin <= user.Level &&
+           user.Level <= row.ShowLevelMax;
+  });
+  if (!general.empty()) {
+    candidates.push_back(AnyOf(general));
+  }
+  return candidates;
+}
+
+void BattleLoading::Apply(const BLInfo& tip) {
+  std::vector<std::string> lines = Split(tip.desc, ',');
+  std::ranges::transform(lines, lines.begin(), TextOf);
+  title->SetText(TextOf(tip.title));
+  text->SetText(Join(lines, "\n"));
+  title->node().SetLocalPosition({0, tip.titleY, 0});
+  text->node().SetLocalPosition({0, tip.descY, 0});
+  minShowSec = tip.minShowSec;
+
+  if (!tip.monsterImage) {
+    ShowPicture(Texture::Find(tip.img), tip.imgY, tip.imgSizeY);
+    return;
+  }
+  const bool hasFolder =
+      EqualsIgnoreCase(tip.img.substr(0, kPortraitFolder.size()), kPortraitFolder);
+  TexturePtr portrait = Texture::Find(std::string(kPortraitFolder) +
+                                      tip.img.substr(hasFolder ? kPortraitFolder.size() : 0));
+  const float height = portrait ? std::min(portrait->Size().y * kMonsterScale, kTallestMonster) : 0;
+  ShowPicture(std::move(portrait), tip.imgY, height);
+}
+
+void BattleLoading::ShowPicture(TexturePtr texture, float y, float height) {
+  image->SetActive(texture != nullptr);
+  if (texture) {
+    image->SetSize(texture->Size() * (std::trunc(height) / texture->Size().y));
+    image->node().SetLocalPosition({0, y, 0});
+    image->texture = std::move(texture);
+  }
+}
+
+void BattleLoading::OnLoadingFinished() {
+  RestartRoutine(closeCheck_, CloseInTime());
+}
+
+Routine BattleLoading::CloseInTime() {
+  // TODO(unwired): EventSceneController::IsPlaying, which makes the delay 0.
+  co_await Until(
+      [this] { return (Util::GetServerTime() - startTime).TotalSeconds() >= minShowSec; });
+  Close();
+}
+
+void BattleLoading::Close() {
+  closeBtn->SetActive(false);
+  blocker->Off();
+  Hub().BattleLoadingOffed();
+}
+
+void BattleLoading::Abandon() {
+  SoundManager::Instance()->BGMPlayer->Play();
+  blocker->Off();
+}
+
+void BattleLoading::OnEnabled() {
+  // TODO(unwired): EventSceneController::IsSoundControl, which leaves the music playing.
+  SoundManager::Instance()->BGMPlayer->Stop();
+  ListenWhileEnabled(RadioStation::OnServerCommFail, &BattleLoading::OnServerCommFail);
+}
+
+void BattleLoading::OnServerCommFail() {
+  SoundManager::Instance()->BGMPlayer->Play();
+  SetActive(false);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,127 @@
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "backend/game_server.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/radio_station.h"
+#include "platform/core/format.h"
+#include "platform/core/reflect.h"
+#include "platform/core/strings.h"
+#include "platform/services/preferences.h"
+
+namespace orvalen {
+namespace {
+
+constexpr std::string_view kMutedNoticesKey = "DoNotShowNotice";
+
+std::vector<EnchantEvent> BakeActiveSets(const std::vector<AdminEvent>& sets) {
+  std::vector<EnchantEvent> events;
+  for (const AdminEvent& set : sets) {
+    if (set.Activatable()) {
+      std::ranges::move(set.BakeEvents(), std::back_inserter(events));
+    }
+  }
+  return events;
+}
+
+void ForgetMutedNoticesOtherThan(const std::vector<NoticeInGame>& current) {
+  std::vector<std::string> muted = SplitWords(Preferences::GetString(kMutedNoticesKey), ",");
+  const auto isOver = [&](const std::string& id) {
+    return std::ranges::find(current, id, &NoticeInGame::objectId) == current.end();
+  };
+  if (std::erase_if(muted, isOver) > 0) {
+    Preferences::SetString(kMutedNoticesKey, Join(muted, ","));
+  }
+}
+
+}  // namespace
+
+void GameManager::InitAdminDataTime() {
+  const DateTime longAgo = DateTime::FromCalendar(1999, 1, 1);
+  adminDataTimes = {{"NoticeInGame", longAgo}, {"AdminEvent", longAgo}};
+}
+
+void GameManager::FetchAdminData() {
+  GameServer::Instance()->CallCloudFuncNonBlock("FetchAdminDataV2",
+                                                KeepAlive(&GameManager::ApplyAdminData),
+                                                {{"DataTime", ToValue(adminDataTimes)}});
+}
+
+// A kind that the reply leaves out has not changed since it was last fetched.
+void GameManager::ApplyAdminData(bool success, const Dict& reply) {
+  if (!success) {
+    return;
+  }
+  if (const Value* list = reply.Find("NoticeInGame")) {
+    notices = FromValue<std::vector<NoticeInGame>>(*list);
+    adminDataTimes["NoticeInGame"] = Util::GetServerTime();
+  }
+  if (const Value* list = reply.Find("AdminEvent")) {
+    adminEvents = BakeActiveSets(FromValue<std::vector<AdminEvent>>(*list));
+    adminDataTimes["AdminEvent"] = Util::GetServerTime();
+  }
+  adminDataFetched = true;
+  RadioStation::AdminDataUpdated();
+}
+
+std::vector<std::string> GameManager::GetCurrNotice() const {
+  std::vector<std::string> lines;
+  for (const EnchantEvent& event : GetCurrEvent()) {
+    if (event.DescFlow) {
+      lines.push_back(Format(ClientUtil::GetLocalStr(event.Desc), event.Param2, event.Param2 - 1));
+    }
+  }
+  for (const NoticeInGame& notice : notices) {
+    if (notice.Activatable("Normal") && !notice.Localize().empty()) {
+      lines.push_back(notice.Localize());
+    }
+  }
+  return lines;
+}
+
+std::vector<NoticeInGame> GameManager::GetFullScreenNotice() const {
+  std::vector<NoticeInGame> current;
+  std::ranges::copy_if(notices, std::back_inserter(current),
+                       [](const NoticeInGame& notice) { return notice.Activatable("FullScreen"); });
+  return current;
+}
+
+RoutineHandle GameManager::ShowFullScreenNotice() {
+  return StartRoutine(ShowNotices(false));
+}
+
+RoutineHandle GameManager::ShowFullScreenNoticeForce() {
+  return StartRoutine(ShowNotices(true));
+}
+
+Routine GameManager::ShowNotices(bool /*force*/) {
+  if (!adminDataFetched) {
+    co_return;
+  }
+  const std::vector<NoticeInGame> current = GetFullScreenNotice();
+  ForgetMutedNoticesOtherThan(current);
+  // TODO(unwired): the full-screen notice view. For each current notice, wait while the view is
+  // active, then hand it the notice and `force`.
+}
+
+const WantedPoster* GameManager::GetCurWantedPosterInfo() const {
+  const std::optional<WantedPosterInfo>& poster = user.CurWantedPoster;
+  const Table<WantedPoster>& rows = MasterTable::Instance().WantedPoster;
+  return poster && poster->EndDate >= Util::GetServerTime() && rows.Has(poster->ID)
+             ? &rows[poster->ID]
+             : nullptr;
+}
+
+int GameManager::GetCurWantedPosterDropItemType() const {
+  if (const WantedPoster* poster = GetCurWantedPosterInfo()) {
+    for (const MaterMonsterDropInfo& drop : poster->MonsterDropInfo) {
+      if (drop.RewardType == "WantedPosterDropItem") {
+        return drop.Extra;
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace orvalen

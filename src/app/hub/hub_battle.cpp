@@ -1,0 +1,326 @@
+#include "app/hub/battle_loading.h"
+#include "app/hub/game_manager.h"
+#include "backend/game_server.h"
+#include "backend/user_action_analyzer.h"
+#include "battle/engine/flow/battle_observer.h"
+#include "battle/engine/game_master.h"
+#include "data/battle_name.h"
+#include "data/prices.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/scenes.h"
+#include "platform/services/preferences.h"
+
+namespace orvalen {
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+constexpr int kArenaChapterType = 10004;
+constexpr int kLabChapterType = 40001;
+constexpr int kChocoArenaDungeonID = 541;
+// The first day's analytics follow a player through this many dungeons.
+constexpr int kReportedDungeons = 7;
+
+constexpr std::string_view kProgressKey = "BattleProgress";
+constexpr std::string_view kOriginKey = "BattleOrigin";
+constexpr std::string_view kFocusKey = "BattleFocus";
+constexpr std::string_view kPlayStatusKey = "PlayStatus";
+constexpr std::string_view kPlayTimeKey = "BattlePlayTime";
+
+// Passes on what a live battle reports.
+class LiveBattleObserver : public WorldSystem, public BattleObserver {
+ public:
+  void SaveBattleProgress(GameMaster& master) override { Hub().SaveBattleProgress(master); }
+  void OnQuestEvent(std::string_view type, int count, std::string_view condition1,
+                    std::string_view condition2) override {
+    Hub().OnQuestEvent(type, count, condition1, condition2);
+  }
+  void OnAchievementEvent(std::string_view /*type*/, int64_t /*value*/) override {
+    // TODO(unwired): AchievementManager, to count the event.
+  }
+};
+
+struct SavedBattle {
+  Cloned<BattleSnapShot> status;
+  Cloned<BattleSnapShot> origin;
+  BattleFocus focus;
+};
+
+std::optional<SavedBattle> ReadSavedBattle() {
+  if (!GameManager::BattleLoadable()) {
+    return std::nullopt;
+  }
+  try {
+    SavedBattle saved{
+        Util::DeserializeJson<Cloned<BattleSnapShot>>(Preferences::GetString(kProgressKey)),
+        Util::DeserializeJson<Cloned<BattleSnapShot>>(Preferences::GetString(kOriginKey)),
+        Util::DeserializeJson<BattleFocus>(Preferences::GetString(kFocusKey, "{}"))};
+    if (!saved.status || !saved.origin || saved.status->PlayStatus.empty()) {
+      throw Error("it holds no battle");
+    }
+    return saved;
+  } catch (const Error& error) {
+    LogWarning("The saved battle cannot be read: {}", error.what());
+    return std::nullopt;
+  }
+}
+
+const MasterChapter& ChapterOfType(int type) {
+  const MasterChapter* chapter = MasterTable::Instance().MasterChapter.Find(
+      [type](const MasterChapter& row) { return row.ChapterType == type; });
+  if (!chapter || chapter->Dungeons.empty()) {
+    throw Error("MasterChapter has no chapter of type {} with a dungeon", type);
+  }
+  return *chapter;
+}
+
+int NextArenaDungeon(const UserInfo& user) {
+  const std::vector<int>& dungeons = ChapterOfType(kArenaChapterType).Dungeons;
+  return dungeons.at(user.ArenaPlayedCount % dungeons.size());
+}
+
+}  // namespace
+
+void GameManager::AskFirst(bool needed, std::string_view questionKey, Action next) {
+  if (needed) {
+    ShowYesNoPopUpBox(GetLocalStr(questionKey), std::move(next));
+  } else {
+    next();
+  }
+}
+
+bool GameManager::CheckStamina(int stamina) {
+  if (user.Stamina < stamina) {
+    ShowStmRecharge();
+  }
+  return user.Stamina >= stamina;
+}
+
+bool GameManager::CheckCost() {
+  if (user.currentCost <= user.GetTotalCost()) {
+    return true;
+  }
+  ShowYesNoPopUpBox(GetLocalStr("TOTAL_COST_EXCEEDED"), [] {
+    // TODO(unwired): MainMenuController, to open the card menu.
+  });
+  return false;
+}
+
+void GameManager::BattleStart(int dungeonID, const FriendUserInfo* /*friendInfo*/) {
+  const MasterDungeon& dungeon = MasterTable::Instance().MasterDungeon[dungeonID];
+  if (!CheckStamina(dungeon.Stamina) || !CheckCost()) {
+    return;
+  }
+  // TODO(unwired): FriendUserInfo, whose objectId and card's objectId make the helper.
+  const Helper helper;
+  // TODO(unwired): EventSceneController::IsPlaying, which skips both questions.
+  const bool isStory = MasterTable::Instance().MasterChapter[dungeon.ChapterID].ChapterType ==
+                       MasterChapter::kStoryType;
+  const bool runesFull = isStory && std::ssize(user.allRunes) >= user.RuneInvenSize;
+  const bool elixirFull = dungeon.ExpElixir >= 1 && user.ExpElixir >= user.MaxExpElixir;
+  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] {
+    AskFirst(elixirFull, "FULL_EXP_ELIXIR2", [=, this] { SendDungeonStart(dungeonID, helper); });
+  });
+}
+
+void GameManager::SendDungeonStart(int dungeonID, const Helper& helper) {
+  const MasterDungeon& dungeon = MasterTable::Instance().MasterDungeon[dungeonID];
+  const MasterChapter& chapter = MasterTable::Instance().MasterChapter[dungeon.ChapterID];
+  if (chapter.IsWeeklyDungeon() && Prices::WeeklyEntriesLeft(user, chapter) < 1) {
+    if (chapter.PriceToEnter < 1) {
+      Toast(GetLocalStr("ErrNotToday"));
+      return;
+    }
+    if (!OnUsing(Prices::WeeklyEntry(user, chapter), "Cash")) {
+      return;
+    }
+  }
+  PlaySound(battleEntranceClip);
+  GameServer::Instance()->BattleStart(dungeonID, helper,
+                                      KeepAlive(&GameManager::OnBattleStartComplete),
+                                      chapter.IsWeeklyDungeon() ? "MineStart" : "NormalStart");
+  if (dungeon.Order >= 0 && dungeon.Order < kReportedDungeons) {
+    UserActionAnalyzer::Instance()->OnFirstDayEvent(
+        fmt::format("StartDungeon{}", dungeon.Order + 1));
+  }
+}
+
+void GameManager::EnterArena() {
+  if (OnUsing(GetArenaPrice(user.LastDeadArenaStage), "Cash")) {
+    SendArenaStart("ArenaStart", NextArenaDungeon(user));
+  }
+}
+
+void GameManager::EnterArenaAd() {
+  if (user.LastArenaPlayedDateByAd.Date() != Util::GetServerTime().Date()) {
+    SendArenaStart("ArenaStartAd", NextArenaDungeon(user));
+  }
+}
+
+void GameManager::EnterChocoArena() {
+  SendArenaStart("ArenaStartChoco", kChocoArenaDungeonID);
+}
+
+void GameManager::SendArenaStart(std::string function, int dungeonID) {
+  StartBattleLoading(dungeonID);
+  GameServer::Instance()->CallCloudFunc(
+      std::move(function), KeepAlive(&GameManager::OnArenaStartComplete),
+      {{"DungeonID", dungeonID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+}
+
+void GameManager::EnterDoctorsLab() {
+  if (!CheckCost()) {
+    return;
+  }
+  AskFirst(user.Stamina >= user.MaxStamina, "FULL_STAMINA", [this] {
+    if (OnUsing(1, "LabKey")) {
+      StartBattleLoading(ChapterOfType(kLabChapterType).Dungeons.front());
+      GameServer::Instance()->CallCloudFunc(
+          "DoctorsLabStart", KeepAlive(&GameManager::OnDoctorsLabStartComplete),
+          {{"LabID", user.PlayingLabID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+    }
+  });
+}
+
+void GameManager::OnBattleStartComplete(bool success, const Dict& data) {
+  GoToBattleScene(success, data, "GameStart");
+}
+
+void GameManager::OnArenaStartComplete(bool success, const Dict& data) {
+  GoToBattleScene(success, data, "ArenaStart");
+}
+
+void GameManager::OnDoctorsLabStartComplete(bool success, const Dict& data) {
+  GoToBattleScene(success, data, "GameStart");
+}
+
+void GameManager::GoToBattleScene(bool success, const Dict& data, std::string firstAction) {
+  const std::string errNo = data["ErrNo"].ToString();
+  if (success && errNo == "0") {
+    // TODO(unwired): MainMenuController, to hide its dungeon entry panel.
+    StartRoutine(LoadBattleScene(std::move(firstAction)));
+    return;
+  }
+  HideBattleLoading();
+  if (const std::string reason = data["FailReason"].ToString();
+      reason == "GAMEMASTER_VERSION_NOT_MATCHED") {
+    ShowYesNoPopUpBox(GetLocalStr(reason), [this] { ShowMarket(); });
+  } else {
+    ShowPopUpBox(GetLocalStr(errNo));
+  }
+}
+
+Routine GameManager::LoadBattleScene(std::string firstAction) {
+  // The rest of the start reply, with the battle in it, is applied after its handler has run.
+  co_await NextFrame();
+  co_await While([this] { return battleLoading->tweenAlpha->IsLive(); });
+
+  const auto master = std::make_shared<GameMaster>();
+  master->GameInit(user, user.BattleOrigin.get());
+  master->SetObserver(&World::Current().System<LiveBattleObserver>());
+  // TODO(unwired): GameView::master = master.
+  const bool restored = LoadBattleProgress(*master);
+  const SceneRequest load = LoadSceneInBackground("Battle2");
+  co_await load;
+  if (load.Failed()) {
+    HideBattleLoading();
+  } else if (restored) {
+    // TODO(unwired): GameView::gv, to be told that the game is loaded.
+  } else {
+    // TODO(unwired): GameView::PushHistory, with the result.
+    master->Action(UserAction(firstAction), true);
+  }
+}
+
+void GameManager::StartBattleLoading(int dungeonID) {
+  ClearBattleProgress();
+  ResetOneBattleProgress();
+  ShowBattleLoading(&MasterTable::Instance().MasterDungeon[dungeonID]);
+}
+
+void GameManager::SaveBattleProgress(GameMaster& master) {
+  // TODO(unwired): GameView::eventSceneBattle, which saves nothing; and GameView::timeStamp, to add
+  // Clock::SinceSceneLoad less the stamp to master.playTime and renew the stamp.
+  Preferences::SetFloat(kPlayTimeKey, master.playTime);
+  Preferences::SetString(kProgressKey, Util::SerializeJson(master.battleStatus));
+  Preferences::SetString(kOriginKey, Util::SerializeJson(master.battleOrigin));
+  Preferences::SetString(kFocusKey, Util::SerializeJson(master.focus()));
+  Preferences::SetString(kPlayStatusKey, user.PlayStatus);
+  SetSavedGMVersion(std::string(GameServerInner::kEngineVersion));
+}
+
+bool GameManager::LoadBattleProgress(GameMaster& master) {
+  std::optional<SavedBattle> saved = ReadSavedBattle();
+  if (saved) {
+    master.playTime = Preferences::GetFloat(kPlayTimeKey);
+    master.battleStatus = std::move(saved->status);
+    master.battleOrigin = std::move(saved->origin);
+    master.SetFocus(saved->focus);
+  }
+  return saved.has_value();
+}
+
+bool GameManager::BattleLoadable() {
+  return SavedGMVersion() == GameServerInner::kEngineVersion && Preferences::HasKey(kProgressKey);
+}
+
+void GameManager::ClearBattleProgress() {
+  LogDebug("Clear BattleProgress");
+  for (const std::string_view key :
+       {kPlayTimeKey, kProgressKey, kOriginKey, kFocusKey, kPlayStatusKey}) {
+    Preferences::DeleteKey(key);
+  }
+  WriteToFile();
+}
+
+void GameManager::ForgetBattle() {
+  ClearBattleProgress();
+  ResetOneBattleProgress();
+  user.ClearBattleData();
+}
+
+void GameManager::ResumeBattle(const std::string& playstatus, const BattleSnapShot* battleInfo) {
+  const std::string name = BattleName(playstatus, user.PlayingLabID);
+  const Action quit = [this] { QuitBattle(); };
+  const bool isRaid = playstatus.starts_with("Raid");
+  if (!isRaid && battleInfo && playstatus == Preferences::GetString(kPlayStatusKey) &&
+      ReadSavedBattle()) {
+    ReservePopup(
+        "PopupBox2", "", Format(GetLocalStr("FOUND_BATTLE_PROGRESS"), name), {}, {},
+        [this, playstatus] { ContinueSavedBattle(playstatus); }, quit);
+    return;
+  }
+  ForgetBattle();
+  // The back key must lead on too, or the player would be left at the title.
+  const std::string message =
+      GetLocalStr(isRaid ? "CAN_NOT_RESUME_RAID_BATTLE" : "CAN_NOT_FOUND_BATTLE_PROGRESS");
+  ReservePopup("PopupBox", "", Format(message, name), {}, {}, quit, quit);
+}
+
+// A battle that a story scene plays in cannot be entered halfway.
+void GameManager::ContinueSavedBattle(const std::string& playstatus) {
+  if (GetBattleEventScene(BattleSnapShot::GetDungeonID(playstatus)) != -1) {
+    ClearBattleProgress();
+    ResetOneBattleProgress();
+  }
+  StartRoutine(LoadBattleScene("GameStart"));
+}
+
+void GameManager::QuitBattle() {
+  GameServer::Instance()->CallCloudFuncWithoutParam(
+      "ClearPlayStatus", KeepAlive([this](bool success, const Dict& reply) {
+        ForgetBattle();
+        LoadScene("MainMenu");
+        if (!success) {
+          Toast(GetLocalStr(reply["ErrNo"].ToString()));
+        }
+      }));
+}
+
+}  // namespace orvalen

@@ -1,0 +1,230 @@
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "data/battle/card_combination_info.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "platform/core/lists.h"
+#include "platform/core/reflect.h"
+#include "platform/core/strings.h"
+
+namespace orvalen {
+
+struct GameManager::QuestEvent {
+  std::string_view checkType;
+  int addCount;
+  const Conditions& condition1;
+  const Conditions& condition2;
+};
+
+namespace {
+
+using Conditions = GameManager::Conditions;
+
+// A quest's condition lists what it accepts, with commas between.
+bool Accepts(const std::string& wanted, const Conditions& given) {
+  return Util::IsNullOrEmptyOrNone(wanted) ||
+         std::ranges::any_of(Split(wanted, ','),
+                             [&](const std::string& part) { return Contains(given, Trim(part)); });
+}
+
+bool MeetsConditions(const MasterQuest& quest, const Conditions& condition1,
+                     const Conditions& condition2) {
+  if (quest.CheckType == "AtkMultiplier" || quest.CheckType == "Heal") {
+    return !condition1.empty() && ParseDouble(condition1.front()) >= ParseDouble(quest.Condition1);
+  }
+  return Accepts(quest.Condition1, condition1) && Accepts(quest.Condition2, condition2);
+}
+
+Conditions ListOf(std::string_view text, bool isSet) {
+  return isSet ? Conditions{std::string(text)} : Conditions();
+}
+
+template <class Record>
+Record* FindRecord(std::vector<Record>& records, int questID) {
+  const auto found = std::ranges::find(records, questID, &Record::ID);
+  return found == records.end() ? nullptr : &*found;
+}
+
+bool IsOfCategory(const CardInfo& card, const MasterQuest& quest) {
+  return EnumName(card.jobCatagory()) == quest.Condition1;
+}
+
+int SkillLevelOfDesign(const MasterQuest& quest, const UserInfo& user) {
+  const auto found =
+      std::ranges::find(user.allCards, ParseInt(quest.Condition1), &CardInfo::MasterCardID);
+  if (found == user.allCards.end()) {
+    return 0;
+  }
+  if (quest.Condition2 == "1") {
+    return (*found)->SkillLevel1;
+  }
+  return quest.Condition2 == "2" ? (*found)->SkillLevel2 : 0;
+}
+
+int BestSkillLevelInCategory(const MasterQuest& quest, const UserInfo& user) {
+  int best = 0;
+  for (const auto& card : user.allCards) {
+    if (IsOfCategory(*card, quest)) {
+      best = std::max({best, card->SkillLevel1, card->SkillLevel2});
+    }
+  }
+  return best;
+}
+
+int CardsOwned(const MasterQuest& quest, const UserInfo& user) {
+  return static_cast<int>(std::ranges::count_if(user.allCards, [&](const auto& card) {
+    return quest.Condition1 == "Monster"
+               ? MasterTable::Instance().Character[card->GetMasterCard().CharacterID].IsMonster
+               : IsOfCategory(*card, quest);
+  }));
+}
+
+int CardsAtLevel(const MasterQuest& quest, const UserInfo& user) {
+  const int level = ParseInt(quest.Condition2);
+  return static_cast<int>(std::ranges::count_if(user.allCards, [&](const auto& card) {
+    return IsOfCategory(*card, quest) && card->Level >= level;
+  }));
+}
+
+// The kinds of quest that are read off the player's record, and not counted as things happen.
+struct Measure {
+  std::string_view checkType;
+  int (*count)(const MasterQuest& quest, const UserInfo& user);
+};
+constexpr Measure kMeasures[] = {
+    {"CardSkillLevel", SkillLevelOfDesign},
+    {"CardSkillLevelByJobCategory", BestSkillLevelInCategory},
+    {"CardCount", CardsOwned},
+    {"CardLevel", CardsAtLevel},
+    {"MaxHealth", [](const MasterQuest&, const UserInfo& user) { return user.hlth; }},
+    {"CheckDungeonCleared",
+     [](const MasterQuest& quest, const UserInfo& user) {
+       return user.GetDungeonStarRecord(ParseInt(quest.Condition1)) > 0 ? 1 : 0;
+     }},
+};
+
+}  // namespace
+
+Conditions GameManager::ToStrList(const Combos& combos) {
+  Conditions kinds;
+  for (const CardCombinationInfo& combo : combos) {
+    kinds.push_back(EnumName(combo.Type));
+  }
+  return kinds;
+}
+
+void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
+                               std::string_view condition1, std::string_view condition2) {
+  OnQuestEvent(checkType, addCount, ListOf(condition1, !Util::IsNullOrEmptyOrNone(condition1)),
+               ListOf(condition2, !Util::IsNullOrEmptyOrNone(condition2)));
+}
+
+void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
+                               std::string_view condition1, const Conditions& condition2) {
+  OnQuestEvent(checkType, addCount, ListOf(condition1, !condition1.empty()), condition2);
+}
+
+void GameManager::OnQuestEvent(std::string_view checkType, int addCount, const Combos& combos) {
+  OnQuestEvent(checkType, addCount, ToStrList(combos), Conditions());
+}
+
+void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
+                               const std::vector<Combos>& comboHistory) {
+  const auto attacksAgo = [&](size_t back) {
+    return back < comboHistory.size() ? ToStrList(comboHistory[comboHistory.size() - 1 - back])
+                                      : Conditions();
+  };
+  OnQuestEvent(checkType, addCount, attacksAgo(0), attacksAgo(1));
+}
+
+void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
+                               const Conditions& condition1, const Conditions& condition2) {
+  // TODO(unwired): GameView::gv, whose replays must not advance quests.
+  std::vector<const MasterQuest*> story;
+  std::vector<const MasterQuest*> daily;
+  for (const MasterQuest* quest : user.GetAllQuests()) {
+    (IsDaily(*quest) ? daily : story).push_back(quest);
+  }
+  const QuestEvent event{checkType, addCount, condition1, condition2};
+  const bool storyCounted = CountQuestEvent(story, ignoreQuests, event);
+  const bool dailyCounted = CountQuestEvent(daily, ignoreDailyQuests, event);
+  if (storyCounted || dailyCounted) {
+    RadioStation::UserDataUpdated(user);
+  }
+}
+
+bool GameManager::CountQuestEvent(const std::vector<const MasterQuest*>& quests,
+                                  std::vector<int>& ignored, const QuestEvent& event) {
+  bool counted = false;
+  std::vector<int> advanced;
+  for (const MasterQuest* quest : quests) {
+    // The attack that completed one pair cannot also begin the next.
+    const bool overlaps = quest->IsContinuousAttack() && Contains(ignored, quest->ID);
+    if (quest->CheckOnServer || quest->CheckType != event.checkType || overlaps ||
+        !MeetsConditions(*quest, event.condition1, event.condition2)) {
+      continue;
+    }
+    const int before = quest->GetQuestStateValue(user);
+    const LocalQuestState* record = FindLocalRecord(*quest);
+    const int count = (record ? record->Count : std::max(before, 0)) + event.addCount;
+    SetLocalCount(*quest, count);
+    // Healing adds up all through a battle, so only its completion is announced.
+    if (before < count && before < quest->Repeat &&
+        (quest->CheckType != "AccHeal" || count >= quest->Repeat)) {
+      ToastQuest(*quest, count);
+    }
+    if (quest->IsContinuousAttack()) {
+      advanced.push_back(quest->ID);
+    }
+    counted = true;
+  }
+  if (event.checkType == "Attack" && !quests.empty()) {
+    ignored = std::move(advanced);
+  }
+  return counted;
+}
+
+bool GameManager::IsDaily(const MasterQuest& quest) {
+  return dynamic_cast<const UserDailyQuest*>(&quest) != nullptr;
+}
+
+LocalQuestState* GameManager::FindLocalRecord(const MasterQuest& quest) {
+  return IsDaily(quest) ? FindRecord(userInfoInternal.mLocalDailyQuestState, quest.ID)
+                        : FindRecord(userInfoInternal.mLocalQuestState, quest.ID);
+}
+
+void GameManager::SetLocalCount(const MasterQuest& quest, int count) {
+  LocalQuestState* record = FindLocalRecord(quest);
+  if (!record) {
+    record = IsDaily(quest) ? &userInfoInternal.mLocalDailyQuestState.emplace_back()
+                            : &userInfoInternal.mLocalQuestState.emplace_back();
+  }
+  record->ID = quest.ID;
+  record->Count = count;
+  quest.SetQuestStateValue(user, count);
+}
+
+void GameManager::UpdateLocalQuestState() {
+  for (const MasterQuest* quest : user.GetAllQuests()) {
+    const Measure* measure = std::ranges::find(kMeasures, quest->CheckType, &Measure::checkType);
+    if (measure != std::end(kMeasures)) {
+      UpdateLocalQuestState(*quest, measure->count(*quest, user));
+    }
+  }
+}
+
+void GameManager::UpdateLocalQuestState(const MasterQuest& mq, int count) {
+  const int before = mq.GetQuestStateValue(user);
+  if (before >= count) {
+    return;
+  }
+  SetLocalCount(mq, count);
+  RadioStation::UserDataUpdated(user);
+  if (before < mq.Repeat) {
+    ToastQuest(mq, count);
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,17 @@
+#include "data/player/raid_records.h"
+
+#include "platform/core/reflect.h"
+
+namespace orvalen {
+
+REFLECT(UserRaidPlayCount, FIELD(ID), FIELD(Count));
+REFLECT(UserRaid, FIELD(objectId), FIELD(updatedAt), FIELD(OwnerNickname), FIELD(OwnerObjectID),
+        FIELD(OwnerLevel), FIELD(RaidSeasonID), FIELD(MonsterID), FIELD(RaidLevel), FIELD(Stamina),
+        FIELD(MaxHP), FIELD(CurrentHP), FIELD(PlayedUsers), FIELD(RewardTakenUsers), FIELD(EndDate),
+        FIELD(RealEndDate), FIELD(PickUsers));
+REFLECT(UserRaidRecord, FIELD(RaidObjectID), FIELD(GameUserObjectID), FIELD(Nickname), FIELD(Level),
+        FIELD(PlayCount), FIELD(RepresentCardID), FIELD(AccDamage), FIELD(MaxDamage),
+        FIELD(RewardTaken), FIELD(AccDamageTime), FIELD(MaxDamageTime), FIELD(UserAction),
+        FIELD(OriginStatus), FIELD(MasterTableStamp), FIELD(ClientVersion), FIELD(GMVersion));
+
+}  // namespace orvalen
