@@ -1,4 +1,4 @@
-#include "support/test_client.h"
+#include "support/server_test.h"
 
 namespace orvalen {
 namespace {

@@ -66,6 +66,10 @@ void Attribution::SetActive(bool active) {
   Record("Attribution.SetActive", {active});
 }
 
+void CloudStorage::Start(std::string_view identityPoolId) {
+  Record("CloudStorage.Start", {identityPoolId});
+}
+
 void CloudStorage::Upload(std::string_view bucket, std::string_view key, std::string_view content) {
   Record("CloudStorage.Upload", {bucket, key, content});
 }

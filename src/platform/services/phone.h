@@ -51,6 +51,7 @@ void SetActive(bool active);
 }  // namespace Attribution
 
 namespace CloudStorage {
+void Start(std::string_view identityPoolId);
 void Upload(std::string_view bucket, std::string_view key, std::string_view content);
 }  // namespace CloudStorage
 

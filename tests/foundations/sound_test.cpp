@@ -1,0 +1,85 @@
+#include "foundations/sound/play_sfx.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/audio/mixer.h"
+#include "platform/services/asset_store.h"
+#include "platform/services/phone.h"
+#include "support/driven_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+
+class Sound : public DrivenTest {
+ protected:
+  Sound() {
+    Phone::State().hapticsSupported = true;
+    manager = SoundManager::Instance();
+  }
+
+  void Note(const AudioClip& clip) { heard.push_back(clip.Name()); }
+
+  std::vector<std::string> heard;
+  Subscription listening =
+      Mixer::Current().started.Listen([this](const AudioClip& clip) { Note(clip); });
+  Ref<SoundManager> manager;
+};
+
+TEST_F(Sound, AClipSoundsAndVibratesOnceAFrame) {
+  HapticTuple row;
+  row.SoundFile = "Hit";
+  manager->ApplySoundHapticList(std::vector{row});
+  for (const char* path : {"Hit", "Sound/Hit", "Explosion", "NoSuchSound", ""}) {
+    manager->PlaySfx(path);
+  }
+  EXPECT_THAT(heard, ElementsAre("Hit", "Explosion"));
+  EXPECT_GT(Mixer::Current().BusyChannels(), 0);
+
+  Step();
+  SoundManager::SetSFXVolume(0);
+  manager->ApplySFXVolume();
+  manager->PlaySfx("Hit");
+  EXPECT_EQ(heard.size(), 2);
+  EXPECT_EQ(Phone::Requests("Haptics.Vibrate").size(), 2);
+}
+
+TEST_F(Sound, MusicFadesOutBeforeItChanges) {
+  SoundManager::SetBGMVolume(0.8f);
+  manager->PlayMusic(AudioClip::Load("Music/Title"));
+  manager->PlayMusic(AudioClip::Load("Music/Title"));
+  manager->ChangeMusic(AudioClip::Load("Music/Menu"), 1);
+  RunFor(0.5f);
+  EXPECT_NEAR(manager->BGMPlayer->Volume(), 0.4f, 0.03f);
+  EXPECT_THAT(heard, ElementsAre("Title"));
+  RunFor(1.6f);
+  EXPECT_NEAR(manager->BGMPlayer->Volume(), 0.8f, 0.03f);
+  EXPECT_THAT(heard, ElementsAre("Title", "Menu"));
+}
+
+TEST_F(Sound, ADelayedEffectOutlivesItsNodeOnlyWhenItIsForTheClose) {
+  const Ref<Node> node = Load(R"(<Scene><Node>
+      <PlaySfx clip="Open" delay="0.5"/>
+      <PlaySfx clip="Close" delay="0.5" playAwake="false" playClose="true"/>
+      <PlaySfxRandom/>
+    </Node></Scene>)");
+  node->SetActive(false);
+  RunFor(1);
+  EXPECT_THAT(heard, ElementsAre("Close"));
+}
+
+TEST_F(Sound, NoPackedSoundClipsOrClicks) {
+  const std::vector<std::string> paths = AssetStore::List("Sound");
+  ASSERT_GT(paths.size(), 100);
+  for (const std::string& path : paths) {
+    const std::string wav = AssetStore::Read(path);
+    std::vector<int16_t> samples((wav.size() - 44) / 2);
+    std::memcpy(samples.data(), wav.data() + 44, samples.size() * 2);
+    EXPECT_LT(std::ranges::max(samples), 30'000) << path;
+    EXPECT_GT(std::ranges::min(samples), -30'000) << path;
+    // An effect starts and ends in silence, and a loop ends where it starts.
+    EXPECT_LT(std::abs(samples.front() - samples.back()), 600) << path;
+  }
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,180 @@
+#include "support/expected_errors.h"
+#include "support/server_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+using ServerAccounts = ServerTest;
+
+Dict Identity(const std::string& token) {
+  return {{"provider", "google"}, {"authData", Dict{{"id", "1"}, {"id_token", token}}}};
+}
+
+TEST_F(ServerAccounts, ANewPlayerIsReadyToPlayAndIsSentNothingDerived) {
+  TestClient other = NewDevice();
+  other.SignIn("signup", "other");
+  EXPECT_EQ(other.ErrNo("GameBoot"), "NoUser");
+  other.Call("CreateUser");
+  const Dict boot = other.Call("GameBoot");
+  EXPECT_EQ(other.user.CurrentDeck().size(), 27);
+  EXPECT_EQ(other.user.GetQuestState(tables.Constants().IntroQuestID), EQuestState::Finished);
+  EXPECT_FALSE(boot["GameUser"].AsDict().Contains("MaxStamina"));
+  EXPECT_FALSE(other.Call("FetchAdminDataV2").Contains("GameUser"));
+
+  const std::string id = other.user.objectId;
+  other.Call("CreateUser");
+  other.Call("GameBoot");
+  EXPECT_EQ(other.user.objectId, id);
+}
+
+TEST_F(ServerAccounts, NoSecretIsStoredInTheClear) {
+  TestClient other = NewDevice();
+  other.Join("a-very-telling-name");
+  service.reset();
+  const std::string stored = ReadFile(folder / "accounts.db");
+  EXPECT_THAT(stored, HasSubstr("$argon2id$"));
+  EXPECT_THAT(stored, Not(HasSubstr("a-very-telling-name")));
+  EXPECT_THAT(stored, Not(HasSubstr(other.token)));
+}
+
+TEST_F(ServerAccounts, TheDeviceThatBootedLastPlays) {
+  TestClient tablet = NewDevice();
+  tablet.SignIn("login", "me");
+  tablet.Call("GameBoot");
+  EXPECT_EQ(tablet.user.objectId, me.user.objectId);
+  EXPECT_EQ(me.ErrNo("ClearPlayStatus"), "UserLoggedInOtherDevice");
+  tablet.Result("logout");
+  EXPECT_THAT(tablet.Send("me").body, HasSubstr("invalid session token"));
+}
+
+TEST_F(ServerAccounts, AnIdentityLeadsToTheOneAccountThatLinkedIt) {
+  const Value account = me.Result("me/link", Identity("mine")).AsDict()["objectId"];
+  TestClient other = NewDevice();
+  EXPECT_EQ(other.Result("login/provider", Identity("mine")).AsDict()["objectId"], account);
+  EXPECT_NE(other.Result("login/provider", Identity("guessed")).AsDict()["objectId"], account);
+  other.Join("other");
+  EXPECT_EQ(other.Send("me/link", Identity("mine")).status, 403);
+
+  service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = false; });
+  EXPECT_EQ(other.Send("login/provider", Identity("mine")).status, 403);
+}
+
+TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
+  me.Call("DeleteAccount");
+  const Dict boot = me.Call("GameBoot");
+  EXPECT_EQ(boot["ErrNo"].ToString(), "UnregisteredUser");
+  EXPECT_EQ(boot["Deadline"].ToDateTime() - boot["CurrentTime"].ToDateTime(),
+            TimeSpan::FromDays(7));
+  me.Call("RestoreAccount");
+  EXPECT_EQ(me.ErrNo("GameBoot"), "0");
+
+  me.Call("DeleteAccount");
+  service->AdvanceClock(TimeSpan::FromDays(7));
+  EXPECT_EQ(me.ErrNo("RestoreAccount"), "NoUser");
+}
+
+TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {
+  const std::string before = ToJson(me.Call("GameBoot"));
+  const std::string app = "ORVALEN_LIVE";
+  const std::pair<ServiceRequest, int> cases[] = {
+      {{"functions/ClearPlayStatus", app, "", "{}"}, 401},
+      {{"functions/ClearPlayStatus", "other", me.token, "{}"}, 403},
+      {{"functions/ClearPlayStatus", app, me.token, "[1"}, 400},
+      {{"functions/Nothing", app, me.token, "{}"}, 404},
+      {{"functions/StartQuest", app, me.token, R"({"AchievementProgress":[9],"QuestID":"x"})"},
+       400},
+      {{"login", app, "", R"({"username":"me","password":"' OR 1=1 --"})"}, 401},
+      {{"signup", app, "", R"({"username":"me","password":"new"})"}, 403},
+      {{"classes/account", app, me.token, "{}"}, 404},
+      {{"classes/GameValidateLog", app, me.token, "{}"}, 403},
+      {{"classes/UserActionLog", app, me.token, "{}"}, 403},
+      {{"classes/UserActionLog", app, me.token, R"({"equalTo":{"GameUser":"other"}})"}, 403},
+  };
+  for (const auto& [request, status] : cases) {
+    EXPECT_EQ(service->Handle(request).status, status) << request.path << " " << request.body;
+  }
+  EXPECT_EQ(ToJson(me.Call("GameBoot")), before);
+}
+
+TEST_F(ServerAccounts, CommonKeysAreCheckedAndOutliveARefusal) {
+  Arrange([](Player& player) { player.AddCard(27); });
+  std::vector<int> deck = me.user.CurrentStartingCards();
+  const auto send = [&](const std::vector<int>& preset) {
+    const Dict reply = me.Call(
+        "NormalStart", {{"DungeonID", 5},
+                        {"CardSlotPresetsStr", ToJson(std::vector<std::vector<int>>{preset})},
+                        {"AchievementProgress", List{4}}});
+    EXPECT_EQ(reply["ErrNo"].ToString(), "DUNGEON_NOT_OPEN");
+    EXPECT_TRUE(reply["CardSlotPresetsStrHandled"].ToBool());
+    me.Call("GameBoot", {{"RuneSetting", List{}}, {"AchievementProgress", List{}}});
+    return me.user.CurrentStartingCards();
+  };
+  deck[0] = 27;
+  EXPECT_EQ(send(deck), deck);
+  EXPECT_EQ(me.user.GetAchieveProgress(0), 4);
+  EXPECT_EQ(me.user.RuneSetting.size(), 1);
+
+  for (const int wrong : {0, 27, 99, -1}) {
+    std::vector<int> forged = deck;
+    forged[1] = wrong;
+    EXPECT_EQ(send(forged), deck) << wrong;
+  }
+  me.Call("GameBoot", {{"RuneSetting", ParseJson(R"([["stolen", "None", "None"]])")}});
+  EXPECT_THAT(me.user.RuneSetting.at(0), ElementsAre("None", "None", "None"));
+}
+
+TEST_F(ServerAccounts, AQuestPaysOnceWhenItsCountIsReached) {
+  const MasterQuest* quest = tables.MasterQuest.Find([&](const MasterQuest& row) {
+    return row.CheckType == "KillMonster" && row.Type != "Daily" && row.IsOpen(me.user);
+  });
+  ASSERT_TRUE(quest);
+  const Dict which{{"QuestID", quest->ID}};
+  const Dict done{{"QuestID", quest->ID},
+                  {"QuestStateUpdates", List{Dict{{"ID", quest->ID}, {"Count", quest->Repeat}}}}};
+  EXPECT_EQ(me.ErrNo("FinishQuest", done), "QUEST_NOT_CLEARED");
+  EXPECT_EQ(me.ErrNo("StartQuest", which), "0");
+  EXPECT_EQ(me.ErrNo("FinishQuest", which), "QUEST_NOT_CLEARED");
+  EXPECT_TRUE(me.Call("FinishQuest", done).Contains("Rewards"));
+  EXPECT_FALSE(me.Call("FinishQuest", done).Contains("Rewards"));
+  EXPECT_EQ(me.ErrNo("DiscardQuest", which), "INVALID_REQUEST");
+  const Value log =
+      me.Result("classes/UserActionLog", {{"equalTo", Dict{{"GameUser", me.user.objectId}}}});
+  EXPECT_EQ(log.AsList().size(), 1);
+}
+
+TEST_F(ServerAccounts, TheOperatorsSettingsTakeEffectAtOnce) {
+  service->EditSettings([](OperatorSettings& settings) {
+    settings.MaintenanceUntil = Clock::UtcNow().AddHours(1);
+    settings.MigrationCodes = {{"old-friend", {{"Gold", 500}, {"Card", 30}}}};
+  });
+  EXPECT_EQ(me.ErrNo("GameBoot"), "UNDER_MAINTENANCE");
+  service->AdvanceClock(TimeSpan::FromHours(1));
+
+  const Dict code{{"MigrationCode", "old-friend"}};
+  EXPECT_EQ(me.Call("VeldrithMigration", code).At("OldCardIDs").AsList().size(), 28);
+  EXPECT_EQ(me.ErrNo("VeldrithMigration", code), "MIGRATION_CODE_USED");
+
+  service->EditSettings(
+      [&](OperatorSettings& settings) { settings.BannedPlayers = {me.user.objectId}; });
+  EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
+  const ExpectedErrors complaint("settings.json: there is no setting \"Banned\"");
+  WriteFileAtomically(folder / "settings.json", R"({"Banned": []})");
+  EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
+}
+
+TEST_F(ServerAccounts, ADamagedDatabaseIsNamedAndLeftAlone) {
+  service.reset();
+  const std::string sound = ReadFile(folder / "accounts.db");
+  for (const std::string& damaged : {"garbage" + sound, sound.substr(0, sound.size() / 2)}) {
+    WriteFileAtomically(folder / "accounts.db", damaged);
+    EXPECT_THAT(MessageThrownBy([&] { Restart(); }), HasSubstr("accounts.db"));
+    EXPECT_TRUE(ReadFile(folder / "accounts.db") == damaged);
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
