@@ -72,6 +72,7 @@ class GameServerInner : public ServerController {
 
   // Downloads the design tables that have changed into MasterTable::Instance and the cache.
   void FetchUpdatedMasterData(Action onSuccess);
+  static Path TableCacheFolder();
 
   // The guest account, whose name is the device's id.
   using ResultAction = std::function<void(bool success)>;

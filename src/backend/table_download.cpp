@@ -10,7 +10,7 @@ constexpr std::string_view kVersionSuffix = "_Ver";
 
 // The version goes last, so a kill in between leaves a table that is downloaded again.
 void KeepInCache(const std::string& name, const std::string& rows, const std::string& version) {
-  const Path table = Folders::Cache() / "Data" / name;
+  const Path table = GameServerInner::TableCacheFolder() / name;
   const Path versionFile = table.string().append(kVersionSuffix);
   try {
     std::error_code absent;
@@ -52,6 +52,10 @@ bool TryApplyTables(const Dict& result) {
 }
 
 }  // namespace
+
+Path GameServerInner::TableCacheFolder() {
+  return Folders::Cache() / "Data";
+}
 
 void GameServerInner::FetchUpdatedMasterData(Action onSuccess) {
   StartRoutine(FetchUpdatedMasterDataCoroutine(std::move(onSuccess)));

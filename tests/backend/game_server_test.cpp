@@ -1,0 +1,232 @@
+#include "backend/game_server.h"
+
+#include "app/hub/game_manager.h"
+#include "backend/account/platform_manager.h"
+#include "backend/cloud_storage_manager.h"
+#include "backend/user_action_analyzer.h"
+#include "foundations/text/localization_loader.h"
+#include "platform/services/device.h"
+#include "platform/services/phone.h"
+#include "platform/services/preferences.h"
+#include "support/expected_errors.h"
+#include "support/game_test.h"
+#include "support/test_client.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+// The client and the hub without the title scene, against the game's own server.
+class Backend : public GameTest {
+ protected:
+  void Start() {
+    Launch("");
+    LocalizationLoader::InitLocalization();
+    MasterTable::Instance().InitFromLocalData(GameServerInner::TableCacheFolder());
+    client().InitServerInfo(ServerType::Live);
+  }
+
+  void Boot() {
+    Start();
+    client().Register([](bool) {});
+    WaitUntil(ServerController::IsSignedIn);
+    ASSERT_TRUE(Finish(client().CreateGameUser({})).Succeeded());
+    ASSERT_TRUE(Finish(client().GetGameUserData({})).Succeeded());
+  }
+
+  static GameServerInner& client() { return *GameServer::Instance(); }
+
+  CloudCall Finish(CloudCall call) {
+    WaitUntil([call] { return call.IsDone(); }, "the call's end");
+    return call;
+  }
+
+  template <class Begin>
+  bool Outcome(Begin begin) {
+    std::optional<bool> outcome;
+    begin([&outcome](bool success) { outcome = success; });
+    WaitUntil([&outcome] { return outcome.has_value(); });
+    return *outcome;
+  }
+
+  void WaitForText(const std::string& text) {
+    WaitUntil([&] { return ShowsText(text); }, text);
+  }
+};
+
+TEST_F(Backend, AGuestRegistersOnceAndStaysSignedIn) {
+  Start();
+  EXPECT_FALSE(Outcome([](auto done) { client().LogIn("", done); }));
+  EXPECT_TRUE(Outcome([](auto done) { client().Register(done); }));
+  const BackendUser account = *BackendClient::Current().CurrentUser();
+
+  Start();
+  EXPECT_TRUE(ServerController::IsSignedIn());
+  EXPECT_TRUE(
+      Outcome([&](auto done) { client().LogInWithSessionKey(account.sessionToken, done); }));
+  client().Logout({});
+  Start();
+  EXPECT_FALSE(ServerController::IsSignedIn());
+  EXPECT_TRUE(Outcome([](auto done) { client().LogIn("", done); }));
+  EXPECT_EQ(BackendClient::Current().CurrentUser()->objectId, account.objectId);
+  EXPECT_TRUE(Outcome([](auto done) { client().DeleteCurrentUser(done); }));
+  EXPECT_FALSE(Outcome([](auto done) { client().LogIn("", done); }));
+}
+
+TEST_F(Backend, AChangedTableIsDownloadedAndThenComesFromTheCache) {
+  TempFolder elsewhere;
+  std::filesystem::copy(MasterTable::PackedFolder(), elsewhere / "tables");
+  const Path constants = elsewhere / "tables/ConstValue";
+  const Value rows = ParseJson(ReadFile(constants));
+  Dict(rows.AsList().at(0).AsDict()).Set("MaxLabKey", 77);
+  WriteFileAtomically(constants, ToJson(rows));
+  WriteFileAtomically(elsewhere / "tables/ConstValue_Ver", "changed");
+  LocalServer other({.dataFolder = elsewhere / "server", .tablesFolder = elsewhere / "tables"});
+  serverUrl = other.Url();
+
+  Start();
+  other.Fail("FetchUpdatedMasterData2");
+  bool done = false;
+  client().FetchUpdatedMasterData([&done] { done = true; });
+  WaitForText("(1/5)");
+  Tap("PopupBox/OK");
+  WaitUntil([&done] { return done; });
+  EXPECT_EQ(MasterTable::Instance().Constants().MaxLabKey, 77);
+  EXPECT_FALSE(std::filesystem::exists(Folders::Cache() / "Data/MasterCard"));
+
+  MasterTable::Instance().LoadPacked();
+  Start();
+  EXPECT_EQ(MasterTable::Instance().Constants().MaxLabKey, 77);
+}
+
+TEST_F(Backend, RetriesAreCountedAndRecoverHoweverThePopupIsClosed) {
+  Boot();
+  server().Fail("GameBoot", 4);
+  std::vector<int> order;
+  const CloudCall first = client().GetGameUserData([&](bool, Dict) { order.push_back(1); });
+  const CloudCall second =
+      client().CallCloudFuncNonBlock("FetchAdminDataV2", [&](bool, Dict) { order.push_back(2); });
+  for (int tries = 1; tries <= 4; ++tries) {
+    WaitForText(fmt::format("({}/5)", tries));
+    RunFor(0.5f);
+    tries % 2 == 0 ? Back() : Tap("PopupBox/OK");
+  }
+  Finish(second);
+  EXPECT_TRUE(first.Succeeded());
+  EXPECT_THAT(order, ElementsAre(1, 2));
+
+  server().Fail("GameBoot", 5);
+  client().GetGameUserData({});
+  for (int tries = 1; tries <= 5; ++tries) {
+    WaitForText(fmt::format("({}/5)", tries));
+    Tap("PopupBox/OK");
+  }
+  WaitForText("will now close");
+  Tap("PopupBox/OK");
+  WaitUntil([] { return World::Current().QuitRequested(); });
+}
+
+TEST_F(Backend, EveryFailureEndsTheCallAndFreesTheScreen) {
+  Boot();
+  const auto expectEnd = [&](const std::string& function, bool handlerRuns,
+                             const std::string& text) {
+    const CloudCall call = Finish(client().CallCloudFunc(function, {}));
+    EXPECT_FALSE(call.Succeeded());
+    EXPECT_EQ(call.HandlerRan(), handlerRuns) << function;
+    EXPECT_FALSE(client().IsSending() || Hub().WaitBoxShowing());
+    if (!text.empty()) {
+      WaitForText(text);
+      Tap("PopupBox/OK");
+    }
+  };
+  expectEnd("NoSuchFunction", false, "");
+  server().Fail("ClearPlayStatus");
+  expectEnd("ClearPlayStatus", true, "cannot be reached");
+  server().service().EditSettings(
+      [](OperatorSettings& settings) { settings.MaintenanceUntil = Clock::UtcNow().AddHours(1); });
+  expectEnd("ClearPlayStatus", false,
+            Clock::ToLocal(Clock::UtcNow().AddHours(1)).ToShortDateString());
+  server().service().AdvanceClock(TimeSpan::FromHours(2));
+
+  TestClient otherDevice(server().service());
+  otherDevice.token = BackendClient::Current().CurrentUser()->sessionToken;
+  otherDevice.Result("logout");
+  expectEnd("ClearPlayStatus", false, "You were signed out");
+  WaitUntil([] { return World::Current().QuitRequested(); });
+  EXPECT_FALSE(ServerController::IsSignedIn());
+}
+
+TEST_F(Backend, ASecondDeviceWithALinkedIdentitySignsTheFirstOut) {
+  Boot();
+  const Ref<PlatformManager> providers = PlatformManager::Instance();
+  providers->Initialize();
+  providers->Login(
+      "google", [&] { client().LinkWithAuth("google", *providers->GetAuthData("google"), {}, {}); },
+      {});
+  WaitUntil([] { return !ServerController::IsGuestAccount(); });
+
+  TestClient tablet(server().service());
+  const Dict identity{{"provider", "google"}, {"authData", *providers->GetAuthData("google")}};
+  tablet.token = tablet.Result("login/provider", identity).AsDict()["sessionToken"].AsText();
+  tablet.Call("GameBoot");
+  EXPECT_EQ(tablet.user.objectId, Hub().user.objectId);
+  EXPECT_FALSE(Finish(client().CallCloudFunc("ClearPlayStatus", {})).HandlerRan());
+  WaitForText("another device");
+}
+
+TEST_F(Backend, AnAcknowledgementKeepsAnEditMadeInFlight) {
+  Boot();
+  Preferences::SetString("CardSlotPreset", "[[1]]");
+  Preferences::SetInt("CurrentCardPresetIndex", 0);
+  const CloudCall call = client().CallCloudFuncNonBlock("FetchAdminDataV2", {});
+  Preferences::SetString("CardSlotPreset", "[[2]]");
+  Finish(call);
+  EXPECT_FALSE(Preferences::HasKey("CurrentCardPresetIndex"));
+  EXPECT_EQ(Preferences::GetString("CardSlotPreset"), "[[2]]");
+  Finish(client().CallCloudFuncNonBlock("FetchAdminDataV2", {}));
+  EXPECT_FALSE(Preferences::HasKey("CardSlotPreset"));
+}
+
+TEST_F(Backend, AReplyIsAppliedEvenIfItsHandlerFails) {
+  Boot();
+  server().service().EditPlayer(Hub().user.objectId,
+                                [](Player& player) { player.user.Gold = 4321; });
+  const ExpectedErrors complaint("The reply handler of ClearPlayStatus failed");
+  Finish(client().CallCloudFunc("ClearPlayStatus", [](bool, Dict reply) { reply.At("Missing"); }));
+  EXPECT_EQ(Hub().user.Gold, 4321);
+}
+
+TEST_F(Backend, AnotherAccountsReplyWipesWhatTheDeviceKeptForTheFirst) {
+  Boot();
+  Preferences::SetString("BattleProgress", "{}");
+  Hub().userInfoInternal.mOldCardList = {30};
+  client().DefaultRecvFunc({{"results", Dict{{"GameUser", Dict{{"objectId", "someone else"}}}}}});
+  EXPECT_FALSE(Preferences::HasKey("BattleProgress"));
+  EXPECT_THAT(Hub().userInfoInternal.mOldCardList, ElementsAre());
+  EXPECT_EQ(Preferences::GetString("GameUserObjectID"), "someone else");
+}
+
+TEST_F(Backend, OutsideServicesHearOfEachThingOnceAndNeverOfTheDevicesId) {
+  Boot();
+  for (int time = 0; time < 2; ++time) {
+    UserActionAnalyzer::Instance()->OnFirstDayEvent("EnterMainMenu");
+    TestClient rival(server().service());
+    rival.Join(std::to_string(time));
+    rival.StartDungeon(0);
+    const GameMaster battle = rival.PlayBattle();
+    CloudStorageManager::Instance()->HandleException(battle, "it broke", "", LogLevel::Error);
+  }
+  EXPECT_EQ(Phone::Requests("Attribution.Report").size(), 1);
+  ASSERT_EQ(Phone::Requests("CloudStorage.Upload").size(), 1);
+  EXPECT_THAT(Phone::Requests("CloudStorage.Upload")[0][1].AsText(),
+              testing::EndsWith(Hub().user.objectId + ".json"));
+  for (const char* kind : {"Attribution.Start", "Analytics.Report"}) {
+    EXPECT_THAT(ToJson(Phone::Requests(kind).at(0)), Not(HasSubstr(Device::SecretId())));
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
