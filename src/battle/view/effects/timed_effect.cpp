@@ -1,0 +1,21 @@
+#include "battle/view/effects/timed_effect.h"
+
+#include "foundations/sound/sound_manager.h"
+#include "platform/scene/register.h"
+
+namespace orvalen {
+
+COMPONENT(TimedEffect, FIELD(seconds), FIELD(sound));
+
+void TimedEffect::OnEnabled() {
+  if (!sound.empty()) {
+    PlaySound(sound);
+  }
+  CallAfter(seconds, [this] { SetActive(false); });
+}
+
+void TimedEffect::OnDisabled() {
+  CancelAllCalls();
+}
+
+}  // namespace orvalen
