@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/core/build_info.h"
 #include "platform/scene/behaviour.h"
 
 namespace orvalen {
@@ -17,7 +18,7 @@ class GlobalValues : public Behaviour {
   static inline WorldLocal<std::string> buildTime;
 
   orvalen::ServerType ServerType = orvalen::ServerType::Dev;
-  std::string BuildTime;
+  std::string BuildTime{BuildDate()};
 };
 
 }  // namespace orvalen

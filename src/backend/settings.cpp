@@ -6,7 +6,7 @@
 
 namespace orvalen {
 
-REFLECT(ClientSettings, FIELD(liveServer), FIELD(devServer), FIELD(localServer), FIELD(pushAppId),
+REFLECT(ClientSettings, FIELD(liveServer), FIELD(devServer), FIELD(localServer), FIELD(supportMail), FIELD(pushAppId),
         FIELD(identityPoolId), FIELD(twitterConsumerKey));
 
 ClientSettings& ClientSettings::Current() {

@@ -17,6 +17,7 @@ struct ClientSettings {
   // The game's own server gets a new port on every launch, but stays the same server.
   bool liveServerIsBuiltIn = false;
 
+  std::string supportMail;
   std::string pushAppId;
   std::string identityPoolId;
   std::string twitterConsumerKey;

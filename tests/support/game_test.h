@@ -3,7 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "app/hub/game_manager.h"
+#include "app/startup/title_scene.h"
 #include "main/game.h"
+#include "server/store/player.h"
 #include "server/local_server.h"
 #include "support/driven_test.h"
 
@@ -12,7 +15,7 @@ namespace orvalen {
 // The real game, with its own server and data folder, played through a Driver:
 //
 //   TEST_F(ShopTest, SellsAPotion) {
-//     Launch();
+//     SignIn();
 //     Tap("ShopButton");
 //     EXPECT_EQ(TextOf("Potion/Price"), "50");
 //   }
@@ -28,6 +31,30 @@ class GameTest : public testing::Test, public Driver {
                               .serverUrl = serverUrl,
                               .firstScene = std::move(firstScene)});
     Step();
+  }
+
+  // Launches the game and plays up to the main menu as a guest, who has a nickname already.
+  void SignIn() {
+    SignInAsNewcomer();
+    if (Hub().user.GetNickname().empty()) {
+      const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
+      Hub().user.Nickname = nickname;
+      if (game().server()) {
+        server().service().EditPlayer(Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
+      }
+    }
+    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+  }
+
+  // The same, but it returns as soon as the player is loaded, with the title still up.
+  void SignInAsNewcomer() {
+    Launch();
+    const auto loaded = [] { return !Hub().user.objectId.empty(); };
+    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
+    if (!loaded()) {
+      Tap("Login/Guest");
+    }
+    WaitUntil(loaded, "the player");
   }
 
   void Quit() { game_.reset(); }

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "app/hub/battle_loading.h"
+#include "app/options/option_panel.h"
+#include "app/startup/game_starter.h"
 #include "app/hub/local_notification.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/content_blocker.h"
@@ -244,7 +246,7 @@ void GameManager::CheckShowGuestAlertPopup(int alertLevel) {
   StartRoutine(ClientUtil::DelayAction(1, [this] {
     ReservePopup("PopupBox2", "", ClientUtil::GetLocalStr("POPUP_GUEST_ALERT"), {}, {}, [this] {
       ShowOptionPanel();
-      // TODO(unwired): OptionPanel, to show its account-link page.
+      optionPanelInst->Get<OptionPanel>()->ShowAccountLinkPage();
     });
   }));
 }
@@ -262,13 +264,15 @@ void GameManager::OnElixirFull() {
 }
 
 bool GameManager::IsMasterTableUpdated() const {
-  // TODO(unwired): GameStarter::IsMasterTableUpdated, while there is a starter.
-  return true;
+  return !GameStarter::obj || GameStarter::obj->IsMasterTableUpdated();
 }
 
 bool GameManager::ReturnToSignIn() {
-  // TODO(unwired): GameStarter::ReturnToSignIn, while there is a starter.
-  return false;
+  if (!GameStarter::obj) {
+    return false;
+  }
+  GameStarter::obj->ReturnToSignIn();
+  return true;
 }
 
 void GameManager::ApplyMyFriendInfo(const Dict& /*friendInfo*/) {

@@ -107,7 +107,7 @@ bool GameManager::CheckCost() {
     return true;
   }
   ShowYesNoPopUpBox(GetLocalStr("TOTAL_COST_EXCEEDED"), [] {
-    // TODO(unwired): MainMenuController, to open the card menu.
+    // TODO(unwired): CardList, opened through MainMenuController::GoToCardMenu.
   });
   return false;
 }
@@ -203,7 +203,7 @@ void GameManager::OnDoctorsLabStartComplete(bool success, const Dict& data) {
 void GameManager::GoToBattleScene(bool success, const Dict& data, std::string firstAction) {
   const std::string errNo = data["ErrNo"].ToString();
   if (success && errNo == "0") {
-    // TODO(unwired): MainMenuController, to hide its dungeon entry panel.
+    // TODO(unwired): DungeonInfoPanel, the main menu's, hidden here.
     StartRoutine(LoadBattleScene(std::move(firstAction)));
     return;
   }

@@ -58,7 +58,7 @@ void GameManager::ApplyUpdatedCard(std::shared_ptr<CardInfo> ci) {
 void GameManager::OnCardChanged(const std::shared_ptr<CardInfo>& card) {
   user.UpdateCardStat(*card);
   user.UpdateUserStat();
-  // TODO(unwired): MainMenuController, to refresh the card list's slot card->cardIndex.
+  // TODO(unwired): CardList, to refresh its slot card->cardIndex.
   RadioStation::CardStatUpdated(card);
   RadioStation::UserDataUpdated(user);
 }

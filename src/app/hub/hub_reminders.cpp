@@ -1,5 +1,6 @@
 #include "app/hub/game_manager.h"
 #include "app/hub/local_notification.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -78,10 +79,9 @@ void RemindOfElixir(const UserInfo& user) {
   TryCompose([&] {
     const EnchantEvent* event = MasterTable::Instance().EnchantEvent.Find(
         [day](const EnchantEvent& row) { return row.Action == "Enchant" && row.Day == day; });
-    if (!event) {
-      throw Error("EnchantEvent has no enchant bonus on day {}", day);
+    if (event) {
+      message = WithoutMarkup(Format(GetLocalStr(event->Desc), event->Param2, event->Param2 - 1));
     }
-    message = WithoutMarkup(Format(GetLocalStr(event->Desc), event->Param2, event->Param2 - 1));
   });
   RemindIn(delay, "PUSH_ELIXIR_FULL", message, kElixirFull);
 }
@@ -145,7 +145,7 @@ void GameManager::OnAppPause(bool pauseStatus) {
 void GameManager::OnAppResumed() {
   if (MainSceneName() == "MainMenu") {
     if (VersionCheck() || popupBox->IsActiveSelf()) {
-      // TODO(unwired): MainMenuController::DoVeldrithMigration.
+      MainMenuController::obj->DoVeldrithMigration();
     } else {
       ShowPopUpBox(GetLocalStr("CLIENT_UPDATE_REQUIRED"), {}, [this] { ShowMarket(); });
       RadioStation::DisableKeybind();

@@ -2,6 +2,7 @@
 
 #include "foundations/widgets/tween_helpers.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -74,11 +75,16 @@ void ComboBox::UpdateSelectedLabel() {
 
 void ComboBox::OnWake() {
   Close();
-  dropDownMenuLabels[kAll] = all->GetInChildren<Label>(Include::Inactive);
+  AddEntry(kAll, all);
   for (int index = 0; index < grid->node().ChildCount(); ++index) {
-    dropDownMenuLabels[index] = grid->node().Child(index)->GetInChildren<Label>(Include::Inactive);
+    AddEntry(index, grid->node().Child(index));
   }
   ShowPickedText();
+}
+
+void ComboBox::AddEntry(int index, const Ref<Node>& entry) {
+  dropDownMenuLabels[index] = entry->GetInChildren<Label>(Include::Inactive);
+  entry->Get<Button>()->onClick.Add(this, [this, entry] { OnClick(entry); });
 }
 
 void ComboBox::ShowPickedText() {

@@ -13,7 +13,7 @@ class Image;
 class Label;
 class Panel;
 
-// A drop-down list of an "all" entry and the children of a grid.
+// A drop-down list of an "all" entry and the children of a grid. Each is a button.
 class ComboBox : public Behaviour {
  public:
   static constexpr int kAll = -1;
@@ -41,6 +41,7 @@ class ComboBox : public Behaviour {
   void OnWake() override;
 
  private:
+  void AddEntry(int index, const Ref<Node>& entry);
   void ShowPickedText();
   void AddOpeningTweens();
 };

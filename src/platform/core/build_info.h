@@ -5,6 +5,7 @@
 namespace orvalen {
 
 std::string_view BuildVersion();
+std::string_view BuildDate();
 bool IsDevelopmentBuild();
 
 }  // namespace orvalen

@@ -1,0 +1,64 @@
+#include "app/admin/dummy_user_generator.h"
+
+#include "data/tables/master_table.h"
+#include "platform/core/log.h"
+#include "platform/core/numeric.h"
+#include "platform/scene/register.h"
+
+namespace orvalen {
+
+COMPONENT(Dummy);
+
+namespace {
+
+constexpr int kCardsInDeck = 27;
+constexpr size_t kRunesOnPage = 3;
+constexpr size_t kMasteries = 8;
+
+int HighestSkillLevel(std::string_view type, int playerLevel) {
+  int highest = 0;
+  for (const MasterUserSkill& row : MasterTable::Instance().MasterUserSkill) {
+    if (row.Type == type && row.Level <= playerLevel) {
+      highest = std::max(highest, row.Level);
+    }
+  }
+  return highest;
+}
+
+}  // namespace
+
+UserInfo DummyUserGenerator::GetNewbie() {
+  UserInfo user;
+  user.Level = 1;
+  user.RuneSetting = {std::vector<std::string>(kRunesOnPage, "None")};
+  user.MasteryPage = {std::vector<int>(kMasteries, 0)};
+  user.CardSlotPresets.resize(1);
+  for (int id = 0; id < kCardsInDeck; ++id) {
+    const auto card = std::make_shared<CardInfo>();
+    card->ID = id;
+    card->MasterCardID = id;
+    user.allCards.push_back(card);
+    user.CardSlotPresets.front().push_back(id);
+  }
+  return user;
+}
+
+UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int cardlevel, int cardPlus) {
+  UserInfo user = GetNewbie();
+  for (const std::shared_ptr<CardInfo>& card : user.allCards) {
+    card->MasterCardID += tier * kCardsInDeck;
+    card->Level = cardlevel;
+    card->Grade = grade;
+    card->Plus = cardPlus;
+  }
+  user.Level = level;
+  user.MasteryPage = {std::vector<int>(kMasteries, RoundHalfEvenToInt(static_cast<double>(level) / kMasteries))};
+  user.SuperSwapLevel = HighestSkillLevel("SuperSwap", level);
+  user.SubSlotLevel = HighestSkillLevel("SubSlot", level);
+  user.HealthBonusLevel = HighestSkillLevel("HealthBonus", level);
+  return user;
+}
+
+void Dummy::OnFrame() { LogDebug("Editor causes this Update"); }
+
+}  // namespace orvalen

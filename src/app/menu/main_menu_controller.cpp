@@ -1,0 +1,204 @@
+#include "app/menu/main_menu_controller.h"
+
+#include "app/admin/admin_panels.h"
+#include "app/hub/game_manager.h"
+#include "app/menu/check_gesture.h"
+#include "app/startup/title_scene.h"
+#include "app/ui/back_btn.h"
+#include "app/ui/popup_manager.h"
+#include "app/ui/slide_panel.h"
+#include "backend/user_action_analyzer.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/tween_helpers.h"
+#include "platform/core/strings.h"
+#include "platform/render/camera.h"
+#include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
+#include "platform/ui/controls/button.h"
+
+namespace orvalen {
+
+COMPONENT(MainMenuController, OPTIONAL(dungeonMenu), OPTIONAL(dungeonMap), OPTIONAL(kingdomPanel), OPTIONAL(nickNameWindow), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice), HANDLER(Option));
+
+namespace {
+
+constexpr float kFirstPollDelay = 2;
+constexpr float kBriefDelay = 0.1f;
+constexpr float kTitleLingers = 1;
+constexpr float kEntranceSeconds = 1.5f;
+
+// The server gives every chosen name a "#tag".
+bool NeedsNickname(const UserInfo& user) { return user.GetNickname().empty() || !Contains(user.Nickname, "#"); }
+
+std::shared_ptr<CardInfo> ReadCard(const Value& fields) {
+  const auto card = std::make_shared<CardInfo>();
+  Util::CopySameNameValues(fields.AsDict(), *card);
+  card->Init(&Hub().user);
+  return card;
+}
+
+}  // namespace
+
+void MainMenuController::DoVeldrithMigration() {
+  if (!veldrithMigration.doing) {
+    StartRoutine(veldrithMigration.Do());
+  }
+}
+
+void MainMenuController::PollServer() {
+  // TODO(unwired): MailBox::OnFetchMail, as the handler of "FetchUserMail", sent here without blocking.
+  FetchAdminData();
+}
+
+void MainMenuController::FetchAdminData() {
+  if (!veldrithMigration.doing) {
+    Hub().FetchAdminData();
+  }
+}
+
+void MainMenuController::OnGetNewCard(bool success, const Dict& data, bool cardGachaGetView) {
+  // TODO(unwired): CardGachaGetView::Apply for a drawn card, and ::Close after a failure.
+  if (!success) {
+    return;
+  }
+  for (const auto& [key, fields] : data) {
+    if ((key == "NewCard" || key == "UpdatedCard") && !cardGachaGetView) {
+      Hub().ShowRewardCard(ReadCard(fields));
+    }
+  }
+  RadioStation::UserDataUpdated(Hub().user);
+}
+
+void MainMenuController::OnMultiGachaAck(bool success, const Dict& data) {
+  // TODO(unwired): CardGachaGetView::Apply with the drawn cards, and ::Close after a failure.
+  if (!success || !data["Cards"].IsList()) {
+    return;
+  }
+  for (const Value& fields : data["Cards"].AsList()) {
+    const std::shared_ptr<CardInfo> card = ReadCard(fields);
+    if (Hub().GetCardByID(card->ID)) {
+      Hub().ApplyUpdatedCard(card);
+    } else {
+      Hub().ApplyNewCard(card);
+    }
+  }
+}
+
+void MainMenuController::OpenFriendMenu() { LoadScene("FriendMenu", LoadMode::Additive); }
+
+void MainMenuController::ShowAchievement() { LoadScene("Achievement", LoadMode::Additive); }
+
+void MainMenuController::ShowActionLog() { LoadScene("UserActionLog", LoadMode::Additive); }
+
+void MainMenuController::ShowValidateFailReplay() {
+  if (AdminCommandBase::IsSuperUser() && !IsSceneLoaded("FailerReplayList")) {
+    LoadScene("FailerReplayList", LoadMode::Additive);
+  }
+}
+
+void MainMenuController::ShowStaminaRecharge() { Hub().ShowStmRecharge(); }
+
+void MainMenuController::OpenNotice() { Hub().ShowFullScreenNoticeForce(); }
+
+void MainMenuController::Option() { Hub().ShowOptionPanel(); }
+
+void MainMenuController::OpenDungeonPanel(int /*dungeonID*/) {
+  Hub().ClearBattleProgress();
+  Hub().ResetOneBattleProgress();
+  // TODO(unwired): DungeonInfoPanel::Open, with the dungeon's row.
+}
+
+void MainMenuController::OffLoading() { Hub().HideBattleLoading(); }
+
+void MainMenuController::OnWake() {
+  if (!obj) {
+    obj = this;
+  }
+  // TODO(unwired): MainCardTable, whose scene "MainCardTable" is loaded here, additively.
+  // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after it
+  // in the background.
+  PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
+  DoVeldrithMigration();
+  if (dungeonMenu) {
+    dungeonMenu->SetActive(false);
+  }
+  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
+}
+
+void MainMenuController::OnEnabled() {
+  if (!Hub().VersionCheck()) {
+    Hub().ShowPopUpBox(ClientUtil::GetLocalStr("CLIENT_UPDATE_REQUIRED"), {}, [] { Hub().ShowMarket(); });
+    RadioStation::DisableKeybind();
+  }
+  if (mButton) {
+    Highlight(*mButton);
+  }
+  // TODO(unwired): FriendManager::OnBackToMainMenu.
+  if (!veldrithMigration.doing) {
+    SoundManager::Instance()->PlayMusic(bgm);
+  }
+  CallAfter(kBriefDelay, &MainMenuController::OffLoading);
+}
+
+Routine MainMenuController::Begin() {
+  if (dungeonMenu) {
+    RegisterSubMenu(MenuType::MainMenu, dynamic_cast<Component*>(dungeonMenu->GetPtr<ISubMenu>()));
+  }
+  RadioStation::UserDataUpdated(Hub().user);
+  if (!veldrithMigration.doing) {
+    // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music and
+    // the first popups.
+    ServeAutoOpenRequest();
+  }
+  BackFromBattleReady();
+  co_await Seconds(kTitleLingers);
+
+  TitleScene::Off();
+  if (TitleScene::IsOn()) {
+    // TODO(unwired): MainCardTable::camTweens, started here too.
+    firstTweens->StartTween();
+  }
+  UserActionAnalyzer::Instance()->OnFirstDayEvent("EnterMainMenu");
+  if (!IsMapOpen()) {
+    co_await Seconds(kEntranceSeconds);
+  }
+  co_await While([this] { return veldrithMigration.doing; });
+  RestartRoutine(firstPopups_, ShowFirstPopup());
+}
+
+void MainMenuController::ServeAutoOpenRequest() {
+  GameManager& hub = Hub();
+  // TODO(unwired): the scenes "TrueClearEnter" and "RaidEnter", for the hub's other two requests.
+  if (hub.autoOpenDungeonID != -1) {
+    ShowMapAtOnce();
+    BackFromBattleReady();
+    // TODO(unwired): DungeonMenu::OpenDungeonPanelDirect, with hub.autoOpenDungeonID.
+    hub.autoOpenDungeonID = -1;
+    hub.ShowAskFriend();
+  } else if (Contains(hub.prevScene, "Battle")) {
+    ShowMapAtOnce();
+    CallAfter(kBriefDelay, [] { Hub().ShowAskFriend(); });
+  }
+}
+
+void MainMenuController::ShowMapAtOnce() {
+  if (dungeonMap) {
+    dungeonMap->OnOpenImmediatly();
+  }
+}
+
+Routine MainMenuController::ShowFirstPopup() {
+  co_await While([this] { return IsKingdomOpen() || IsMapOpen(); });
+  if (nickNameWindow && NeedsNickname(Hub().user)) {
+    nickNameWindow->SetActive(true);
+    co_await While([this] { return nickNameWindow && nickNameWindow->IsActiveSelf(); });
+  }
+  // TODO(unwired): the "ChainLogin" popup, on the first visit of a server day, waited for with
+  // GameManager::IsPopupPending; then NewUserPresent.
+  Hub().ShowFullScreenNotice();
+}
+
+}  // namespace orvalen

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "app/menu/veldrith_migration.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/value.h"
+#include "platform/scene/behaviour.h"
+
+namespace orvalen {
+
+class Button;
+class Camera;
+class CheckGesture;
+class OpenClose;
+class SlidePanel;
+class TweenerGroup;
+
+// A page of the main menu. Exactly one is open at a time.
+class ISubMenu {
+ public:
+  virtual Ref<OpenClose> oc() const = 0;
+  // Whether the account bar shows the deck's strength while this page is open.
+  virtual bool ShowBattleStat() const = 0;
+
+ protected:
+  ~ISubMenu() = default;
+};
+
+// The screen that the player comes back to after start-up and after every battle. It keeps the
+// operators' data fresh, decides what is shown first, and switches between its pages.
+class MainMenuController : public Behaviour {
+ public:
+  enum class MenuType { MainMenu, CardList, Mastery, Rune, Shop };
+
+  static constexpr int ADMIN_DATA_REFRESH_TIME = 300;
+  static inline Ref<MainMenuController> obj;
+
+  // ---- Polling. None of it happens during a migration. ----
+  void DoVeldrithMigration();
+  void PollServer();
+  void FetchAdminData();
+
+  // ---- Pages ----
+  // A page that lives in a scene of its own calls this as it wakes. It has to be an ISubMenu.
+  void RegisterSubMenu(MenuType type, Ref<Component> menu) { SubMenuDic[type] = std::move(menu); }
+  void OpenMainMenu() { OpenPageAndCloseAnother(MenuType::MainMenu); }
+  void OpenPageAndCloseAnother(MenuType mt);
+  static void OpenClosePage(const ISubMenu* menu, bool show);
+  // Clicks a button as if the player had.
+  static void ButtonExecute(Button& button);
+  void OnMainButtonSelect(Ref<Button> button);
+  void BackFromBattleReady();
+
+  // ---- The immersive layout, in which the map or the town has the whole screen ----
+  void UpdateEmersiveMainMenu(const SlidePanel* from, bool immediately);
+  void OnEmersiveMode(bool immediately);
+  void OffEmersiveMode(bool immediately);
+
+  // ---- Replies that bring cards ----
+  void OnNewCardAck(bool success, const Dict& data) { OnGetNewCard(success, data, false); }
+  void OnGachaAck(bool success, const Dict& data) { OnGetNewCard(success, data, true); }
+  void OnGetNewCard(bool success, const Dict& data, bool cardGachaGetView);
+  void OnMultiGachaAck(bool success, const Dict& data);
+
+  // ---- Buttons ----
+  void OpenFriendMenu();
+  void ShowAchievement();
+  void ShowActionLog();
+  void ShowValidateFailReplay();
+  void ShowStaminaRecharge();
+  void OpenNotice();
+  void Option();
+  void OpenDungeonPanel(int dungeonID);
+  void OffLoading();
+
+  // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, OnCardSelected, SlotSelected,
+  // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu, OpenShopMenu,
+  // ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
+  // ShowNewUserPresent, ShowWantedPoster, ShowQuestList, ShowRaidUserList and GotoMyDungeonEditor, each
+  // with its screen.
+
+  void OnWake() override;
+  void OnEnabled() override;
+  void OnStart() override { StartRoutine(Begin()); }
+
+  // Parts of content/scenes/MainMenu.xml.
+  Ref<Node> dungeonMenu;
+  Ref<SlidePanel> dungeonMap;
+  Ref<SlidePanel> kingdomPanel;
+  Ref<Node> nickNameWindow;
+  Ref<Button> mohumBtn;
+  // The main button that is highlighted.
+  Ref<Button> mButton;
+  Ref<Camera> camera;
+  Ref<TweenerGroup> firstTweens;
+  Ref<CheckGesture> checkGesture;
+  Ref<Node> mainButtons;
+  Ref<Node> mainBtnBg;
+  float backBtnOriginalY = 0;
+  float backBtnEmersiveY = 0;
+  AudioClipPtr menuChangeSound;
+  AudioClipPtr bgm;
+
+  VeldrithMigration veldrithMigration;
+
+ private:
+  Routine Begin();
+  void ServeAutoOpenRequest();
+  void ShowMapAtOnce();
+  Routine ShowFirstPopup();
+  bool IsMapOpen() const;
+  bool IsKingdomOpen() const;
+  ISubMenu* SubMenu(MenuType type) const;
+  void Highlight(Button& button);
+
+  std::map<MenuType, Ref<Component>> SubMenuDic;
+  std::string mButtonImgName;
+  Vec3 mButtonScale = {1, 1, 1};
+  bool prevKingdomOpen = false;
+  RoutineHandle firstPopups_;
+};
+
+}  // namespace orvalen

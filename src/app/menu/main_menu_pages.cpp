@@ -1,0 +1,177 @@
+// How the main menu switches between its pages, and makes room for the map and the town.
+
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/back_btn.h"
+#include "app/ui/open_close.h"
+#include "app/ui/popup_manager.h"
+#include "app/ui/slide_panel.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/strings.h"
+#include "platform/input/input.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/tweener.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
+
+namespace orvalen {
+namespace {
+
+constexpr std::string_view kHighlightSuffix = "_2";
+constexpr float kHighlightScale = 1.1f;
+constexpr float kHighlightSeconds = 0.05f;
+
+constexpr float kSlideSeconds = 0.2f;
+constexpr float kTownReturnDelay = 0.4f;
+constexpr float kTownImmersiveY = 130;
+constexpr float kButtonsY = 22;
+constexpr float kButtonsImmersiveY = -114;
+constexpr float kBackgroundImmersiveY = -40;
+
+void SlideToHeight(Node& node, float y, bool immediately, float delay = 0) {
+  Tween::CancelOn(node);
+  if (immediately) {
+    node.SetLocalPosition({0, y, 0});
+  } else {
+    Tween::MoveLocal(node, {0, y, 0}, kSlideSeconds).After(delay);
+  }
+}
+
+void ShutPanel(SlidePanel& panel, bool animated) {
+  if (animated && panel.IsOpen()) {
+    panel.OnClose();
+  } else {
+    panel.OnCloseImmediatly();
+  }
+}
+
+void EnablePressScale(const Button& button, bool enabled) {
+  if (const Ref<PressScale> effect = button.Get<PressScale>()) {
+    effect->SetEnabled(enabled);
+  }
+}
+
+}  // namespace
+
+void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
+  const bool mapWasOpen = IsMapOpen();
+  if (dungeonMap) {
+    ShutPanel(*dungeonMap, mt == MenuType::MainMenu);
+  }
+  if (kingdomPanel && !mapWasOpen) {
+    // TODO(unwired): KingdomPanel::UnselectScene, while it is open.
+    ShutPanel(*kingdomPanel, mt == MenuType::MainMenu);
+  }
+  PopupManager::Instance()->PopAll();
+  for (const auto& [type, menu] : SubMenuDic) {
+    if (type != mt) {
+      OpenClosePage(SubMenu(type), false);
+    }
+  }
+  OpenClosePage(SubMenu(mt), true);
+  // TODO(unwired): AccountInfoBar::ShowBattleStat(mt == MenuType::CardList) when the page asks for
+  // it, else ::HideBattleStat.
+}
+
+void MainMenuController::OpenClosePage(const ISubMenu* menu, bool show) {
+  const Ref<OpenClose> page = menu ? menu->oc() : nullptr;
+  if (page && show) {
+    page->Open();
+  } else if (page) {
+    page->Close();
+  }
+}
+
+void MainMenuController::ButtonExecute(Button& button) {
+  const Ref<Node> selected = Input::Selected();
+  Input::Select(button.node());
+  button.Click();
+  Input::Select(selected);
+}
+
+void MainMenuController::OnMainButtonSelect(Ref<Button> button) {
+  const bool changed = button != mButton;
+  if (mButton) {
+    mButton->Get<Image>()->SetSprite(mButtonImgName);
+    EnablePressScale(*mButton, true);
+    Tween::CancelOn(mButton);
+    mButton->node().SetLocalScale(mButtonScale);
+  }
+  if (button) {
+    mButton = button;
+    EnablePressScale(*button, false);
+    Highlight(*button);
+    Tween::Scale(button, mButtonScale * kHighlightScale, kHighlightSeconds);
+  }
+  PopupManager::Instance()->PopAll();
+  if (changed) {
+    PlaySound(menuChangeSound);
+  }
+}
+
+void MainMenuController::BackFromBattleReady() {
+  // TODO(unwired): CardList, hidden here.
+  if (dungeonMenu) {
+    dungeonMenu->SetActive(true);
+  }
+}
+
+void MainMenuController::UpdateEmersiveMainMenu(const SlidePanel* from, bool immediately) {
+  const bool kingdomOpen = IsKingdomOpen();
+  const bool immersive = kingdomOpen || IsMapOpen();
+  // The town moves itself when it is the one that opens or closes.
+  const bool townChanged = (from && kingdomPanel == from) || kingdomOpen != prevKingdomOpen;
+  if (kingdomPanel && immersive) {
+    Tween::CancelOn(kingdomPanel);
+  }
+  if (const Ref<PositionTweener> entrance = kingdomPanel ? kingdomPanel->Get<PositionTweener>() : nullptr) {
+    entrance->SetEnabled(false);
+  }
+
+  BackBtn& back = *PopupManager::Instance()->backBtn;
+  if (immersive) {
+    if (!townChanged) {
+      OnEmersiveMode(immediately);
+    }
+    back.SetAnchorYNow(backBtnEmersiveY);
+  } else {
+    if (!townChanged || immediately) {
+      OffEmersiveMode(immediately);
+    }
+    back.anchorLocalPosY = backBtnOriginalY;
+  }
+  SlideToHeight(*mainButtons, immersive ? kButtonsImmersiveY : kButtonsY, immediately);
+  SlideToHeight(*mainBtnBg, immersive ? kBackgroundImmersiveY : 0, immediately);
+  prevKingdomOpen = kingdomOpen;
+}
+
+void MainMenuController::OnEmersiveMode(bool immediately) {
+  // TODO(unwired): AccountInfoBar::OnEmersiveMode, restarted after stopping the bar's routines.
+  if (kingdomPanel) {
+    SlideToHeight(kingdomPanel->node(), kTownImmersiveY, immediately);
+  }
+}
+
+void MainMenuController::OffEmersiveMode(bool immediately) {
+  // TODO(unwired): AccountInfoBar::OffEmersiveMode, restarted after stopping the bar's routines.
+  if (kingdomPanel) {
+    SlideToHeight(kingdomPanel->node(), 0, immediately, kTownReturnDelay);
+  }
+}
+
+bool MainMenuController::IsMapOpen() const { return dungeonMap && dungeonMap->IsOpen(); }
+
+bool MainMenuController::IsKingdomOpen() const { return kingdomPanel && kingdomPanel->IsOpen(); }
+
+ISubMenu* MainMenuController::SubMenu(MenuType type) const {
+  const auto found = SubMenuDic.find(type);
+  return found == SubMenuDic.end() ? nullptr : dynamic_cast<ISubMenu*>(found->second.Get());
+}
+
+void MainMenuController::Highlight(Button& button) {
+  Image& face = *button.Get<Image>();
+  mButtonImgName = ReplaceAll(face.SpriteName(), kHighlightSuffix, "");
+  mButtonScale = button.node().LocalScale();
+  face.SetSprite(mButtonImgName + std::string(kHighlightSuffix));
+}
+
+}  // namespace orvalen

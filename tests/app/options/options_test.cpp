@@ -1,0 +1,193 @@
+#include "app/options/action_log.h"
+#include "app/options/option_panel.h"
+#include "backend/game_server.h"
+#include "data/tables/master_table.h"
+#include "foundations/radio_station.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/json.h"
+#include "platform/core/text_table.h"
+#include "platform/services/phone.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/slider.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/scroll_view.h"
+#include "server/operator_settings.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class OptionsTest : public GameTest {
+ protected:
+  void OpenOptions(const std::string& tab) {
+    Tap("Options");
+    Tap(tab + "Tab");
+  }
+
+  static std::string LastLink() { return Phone::Requests("OpenLink").back().at(0).AsText(); }
+};
+
+TEST_F(OptionsTest, SettingsTakeEffectAndSurviveARestartUntilTheyAreCleared) {
+  SignIn();
+  int redraws = 0;
+  const Subscription listening = RadioStation::OnColorBlindModeChanged.Listen([&redraws] { ++redraws; });
+  OpenOptions("Settings");
+  DragBy("Music/Thumb", {-400, 0});
+  DragBy("Effects/Thumb", {-141, 0});
+  TapAt(Vec2(Hub().uiRoot->ToLocal(Find("Graphics")->Position())) + Vec2(-50, 0));
+  Tap("Reminders");
+  Tap("ColorBlind");
+  EXPECT_EQ(SoundManager::Instance()->BGMPlayer->Volume(), 0);
+  EXPECT_FALSE(IsVisible("Haptics"));
+  EXPECT_EQ(redraws, 0);
+  Back();
+  WaitUntilGone("Music");
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(Phone::Requests("Push.SetSubscribed").back().at(0), Value(false));
+
+  SignIn();
+  OpenOptions("Settings");
+  EXPECT_EQ(Find<Slider>("Music")->GetValue(), 0);
+  EXPECT_NEAR(SoundManager::Instance()->Audio->Volume(), 0.5, 0.02);
+  EXPECT_EQ(TextOf("Graphics/Level"), "Quick");
+  EXPECT_FALSE(IsVisible("Reminders/On"));
+  EXPECT_TRUE(IsVisible("ColorBlind/On"));
+
+  Tap("AccountTab");
+  Tap("Cleanup");
+  Tap("SettingsTab");
+  EXPECT_EQ(SoundManager::Instance()->BGMPlayer->Volume(), 1);
+  EXPECT_FALSE(IsVisible("ColorBlind/On"));
+}
+
+TEST_F(OptionsTest, ChoosingALanguageRelabelsTheOpenPanel) {
+  SignIn();
+  TextTable::Merge("KEY,Korean\nOPTIONS_MUSIC,음악\n");
+  OpenOptions("Settings");
+  Tap("Language");
+  EXPECT_FALSE(CanTap("Languages/English"));
+  Tap("Languages/Korean");
+  EXPECT_EQ(TextOf("Music/Caption"), "음악");
+  EXPECT_EQ(TextOf("Language/Name"), TextTable::Get("Korean"));
+}
+
+TEST_F(OptionsTest, HapticsThatTheOperatorBlockedCannotBeSwitchedOn) {
+  SignIn();
+  server().service().EditSettings([](OperatorSettings& settings) { settings.BlockContents = {"Haptic"}; });
+  Launch("");
+  Phone::State().hapticsSupported = true;
+  OpenScene("Title");
+  OpenOptions("Settings");
+  Tap("Haptics");
+  Wait("text=" + TextTable::Get("LABEL_BLOCK_HAPTIC"));
+  EXPECT_FALSE(IsVisible("Haptics/On"));
+}
+
+TEST_F(OptionsTest, TheBackKeyClosesStackedPanelsOneByOneAndThenAsksToQuit) {
+  SignIn();
+  OpenOptions("Help");
+  Tap("Credits");
+  const Ref<ScrollView> roll = Wait("Roll")->Get<ScrollView>();
+  const float start = roll->Offset().y;
+  RunFor(2);
+  EXPECT_GT(roll->Offset().y, start);
+  Back();
+  Tap("AccountTab");
+  Tap("Link");
+  Wait("LinkPage/google");
+  Back();
+  WaitUntilGone("LinkPage/google");
+  EXPECT_TRUE(CanTap("Logout"));
+  Back();
+  WaitUntilGone("Logout");
+  Back();
+  Tap("PopupBox2/No");
+  EXPECT_FALSE(World::Current().QuitRequested());
+  WaitUntilGone("PopupBox2/No");
+  Back();
+  Tap("PopupBox2/Yes");
+  EXPECT_TRUE(World::Current().QuitRequested());
+}
+
+TEST_F(OptionsTest, ANicknameCannotAddFieldsToSupportAddresses) {
+  SignIn();
+  Hub().user.Nickname = "A &bcc=x#12";
+  OpenOptions("Help");
+  Tap("Mail");
+  EXPECT_THAT(LastLink(), StartsWith("mailto:support@orvalen.example?subject=A%20question%20from%20A%20%26bcc%3Dx&body="));
+  EXPECT_EQ(std::ranges::count(LastLink(), '&'), 1);
+  EXPECT_THAT(LastLink(), HasSubstr(Hub().user.objectId));
+
+  const UrlInfo page{.Language = "", .Url = "https://help.example/q?topic=a b&stray", .UrlScheme = "game://forum", .UrlSchemeIOS = "", .BtnName = ""};
+  OptionPanel::OpenURLWithParam(&page);
+  EXPECT_THAT(LastLink(), StartsWith("https://help.example/q?topic=a+b&consultCn=" + Hub().user.objectId + "&consultUserPinId=A+%26bcc%3Dx%2312&device="));
+
+  // No application takes the scheme, so the web page opens.
+  Find<OptionPanel>("OptionPanel")->OpenCommunity(&page);
+  RunFor(0.3f);
+  EXPECT_EQ(LastLink(), "https://help.example/q?topic=a%20b&stray");
+}
+
+TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
+  SignIn();
+  const MasterTable& tables = MasterTable::Instance();
+  const std::string piece = TextTable::Get(tables.MasterCard[5].Name) + " Piece";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {R"("Func": "BattleEnd", "Param": {"DungeonID": 1}, "ExtraReward": [{"Name": "x", "Gold": 20}, {"GachaTicket": 1}])", tables.MasterChapter[tables.MasterDungeon[1].ChapterID].GetName() + " - " + tables.MasterDungeon[1].GetName(), "Gold(20)"},
+      {R"("Func": "Other", "ExtraReward": [{"CardPiece": 3, "CardPieceID": 5}])", "", piece + "(3)"},
+      {R"("Func": "RankBattleEnd", "Param": {"RankID": 0, "ID": 7})", "Nothing recorded", ""},
+      {R"("Func": "CardSkillEnchant", "Param": {"UserCardID": 2, "SkillIndex": 1})", tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName()},
+      {R"("Func": "BuyItem", "Param": {}, "AcquiredCardMIDs": [4])", "", tables.MasterCard[4].GetName()},
+  };
+  const auto rowFor = [](const std::string& fields) {
+    const auto row = Instantiate(LoadTemplate("ActionLogRow"), Hub().uiRoot)->Get<UserActionRecordViewElement>();
+    row->Apply(ParseJson(R"({"createdAt": "2030-01-02T03:04:05Z", )" + fields + "}").AsDict());
+    return row;
+  };
+  for (const auto& [fields, subject, item] : cases) {
+    const auto row = rowFor(fields);
+    EXPECT_EQ(row->subName->Text(), subject) << fields;
+    EXPECT_EQ(row->simpleText->Text(), item) << fields;
+    EXPECT_FALSE(row->showBtn->IsActiveSelf()) << fields;
+    row->node().DestroyNow();
+  }
+
+  Tap(rowFor(R"("Func": "BattleEnd", "AcquiredCardMIDs": [4], "ExtraReward": [{"Desc": "hidden", "Cash": 7}])")->showBtn);
+  Wait("PopupBox/OK");
+  EXPECT_THAT(TextOf("PopupBox"), testing::AllOf(HasSubstr(StripMarkup(tables.MasterCard[4].GetName()) + "\n"), HasSubstr("(7)"), Not(HasSubstr("hidden"))));
+}
+
+TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
+  SignIn();
+  Tap("Journal");
+  Wait("Empty/Text");
+  Back();
+
+  const auto call = [this](const std::string& function, const Dict& parameters) {
+    Dict answer;
+    const CloudCall sent = GameServer::Instance()->CallCloudFunc(function, [&answer](bool, const Dict& reply) { answer = reply; }, parameters);
+    WaitUntil([&sent] { return sent.IsDone(); });
+    EXPECT_TRUE(sent.Succeeded()) << answer["ErrNo"].ToString();
+    return answer;
+  };
+  const Value helper = call("RecommendedUser", {}).At("RecommendedFriends").AsList().at(0).AsDict()["objectId"];
+  call("NormalStart", {{"DungeonID", 0}, {"FriendInfoID", helper}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+  Tap("Journal");
+  Wait("ActionLogRow");
+  EXPECT_EQ(TextOf("ActionLogRow/Category"), "Set Out");
+  EXPECT_THAT(TextOf("ActionLogRow/Subject"), HasSubstr(MasterTable::Instance().MasterDungeon[0].GetName()));
+  Tap("ActionLog/Close");
+
+  server().Fail("UserActionLog");
+  Tap("Journal");
+  Tap("PopupBox/OK");
+  Tap("ActionLog/Close");
+}
+
+}  // namespace
+}  // namespace orvalen
