@@ -6,8 +6,8 @@
 
 namespace orvalen {
 
-REFLECT(ClientSettings, FIELD(liveServer), FIELD(devServer), FIELD(localServer), FIELD(supportMail), FIELD(pushAppId),
-        FIELD(identityPoolId), FIELD(twitterConsumerKey));
+REFLECT(ClientSettings, FIELD(liveServer), FIELD(devServer), FIELD(localServer), FIELD(supportMail),
+        FIELD(pushAppId), FIELD(identityPoolId), FIELD(twitterConsumerKey));
 
 ClientSettings& ClientSettings::Current() {
   static WorldLocal<std::optional<ClientSettings>> settings;

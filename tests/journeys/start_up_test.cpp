@@ -43,7 +43,9 @@ class StartUpJourney : public GameTest {
     WaitForQuit();
   }
 
-  void EditSettings(const std::function<void(OperatorSettings&)>& edit) { server().service().EditSettings(edit); }
+  void EditSettings(const std::function<void(OperatorSettings&)>& edit) {
+    server().service().EditSettings(edit);
+  }
 };
 
 TEST_F(StartUpJourney, TheFirstLaunchAsksHowToSignInAndTheSecondDoesNot) {
@@ -62,7 +64,8 @@ TEST_F(StartUpJourney, TheFirstLaunchAsksHowToSignInAndTheSecondDoesNot) {
 }
 
 TEST_F(StartUpJourney, TheTitleShowsTheStoredHeroOrItsOwnWhenThatIsGone) {
-  for (const auto& [stored, shown, scale] : {std::tuple("KingChar", "KingChar", 1.2f), {"Vanished", "LamplighterChar", 1.0f}}) {
+  for (const auto& [stored, shown, scale] :
+       {std::tuple("KingChar", "KingChar", 1.2f), {"Vanished", "LamplighterChar", 1.0f}}) {
     Launch();
     Preferences::SetString("TitleCharacter", stored);
     Preferences::SetFloat("TitleCharacterScale", 1.2f);
@@ -103,7 +106,8 @@ TEST_F(StartUpJourney, AFailedAccountCreationCanBeTriedAgain) {
 TEST_F(StartUpJourney, ALostSessionBringsTheSignInPanelBack) {
   SignIn();
   const std::string player = Hub().user.objectId;
-  server().service().Handle({"logout", "ORVALEN_LIVE", BackendClient::Current().CurrentUser()->sessionToken, "{}"});
+  server().service().Handle(
+      {"logout", "ORVALEN_LIVE", BackendClient::Current().CurrentUser()->sessionToken, "{}"});
   Launch();
   Tap("Login/Guest");
   WaitForMenu();
@@ -191,7 +195,8 @@ TEST_F(StartUpJourney, TheOfferToRestoreRunsOut) {
 TEST_F(StartUpJourney, AMigrationCodeOnTheClipboardIsRedeemedOnce) {
   SignIn();
   const auto gold = Hub().user.Gold;
-  EditSettings([](OperatorSettings& settings) { settings.MigrationCodes = {{"abc", {{"Gold", 500}}}}; });
+  EditSettings(
+      [](OperatorSettings& settings) { settings.MigrationCodes = {{"abc", {{"Gold", 500}}}}; });
   Launch();
   Device::SetClipboardText("MigrationCode:abc");
   Answer("SUCCESS_VELDRITH_MIGRATION", "OK");
@@ -216,7 +221,8 @@ TEST_F(StartUpJourney, AMigrationCodeOnTheClipboardIsRedeemedOnce) {
 
 TEST_F(StartUpJourney, MaintenanceHoldsThePlayerAtTheTitleUntilItEnds) {
   SignIn();
-  EditSettings([](OperatorSettings& settings) { settings.MaintenanceUntil = Clock::UtcNow().AddHours(1); });
+  EditSettings(
+      [](OperatorSettings& settings) { settings.MaintenanceUntil = Clock::UtcNow().AddHours(1); });
   Launch();
   Answer("UNDER_MAINTENANCE", "OK");
   EXPECT_FALSE(MainMenuController::obj);
@@ -236,7 +242,9 @@ TEST_F(StartUpJourney, AnOutdatedClientIsSentToTheStore) {
 
 TEST_F(StartUpJourney, ABannedPlayerIsOfferedTheHelpDeskAndCanQuit) {
   SignIn();
-  EditSettings([player = Hub().user.objectId](OperatorSettings& settings) { settings.BannedPlayers = {player}; });
+  EditSettings([player = Hub().user.objectId](OperatorSettings& settings) {
+    settings.BannedPlayers = {player};
+  });
   Launch();
   Answer("BANNED_USER_INFORM", "PopupBox2/Yes");
   RunFor(3);

@@ -6,8 +6,8 @@
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
 #include "main/game.h"
-#include "server/store/player.h"
 #include "server/local_server.h"
+#include "server/store/player.h"
 #include "support/driven_test.h"
 
 namespace orvalen {
@@ -40,7 +40,8 @@ class GameTest : public testing::Test, public Driver {
       const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
       Hub().user.Nickname = nickname;
       if (game().server()) {
-        server().service().EditPlayer(Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
+        server().service().EditPlayer(
+            Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
       }
     }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");

@@ -43,7 +43,8 @@ UserInfo DummyUserGenerator::GetNewbie() {
   return user;
 }
 
-UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int cardlevel, int cardPlus) {
+UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int cardlevel,
+                                        int cardPlus) {
   UserInfo user = GetNewbie();
   for (const std::shared_ptr<CardInfo>& card : user.allCards) {
     card->MasterCardID += tier * kCardsInDeck;
@@ -52,13 +53,16 @@ UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int card
     card->Plus = cardPlus;
   }
   user.Level = level;
-  user.MasteryPage = {std::vector<int>(kMasteries, RoundHalfEvenToInt(static_cast<double>(level) / kMasteries))};
+  user.MasteryPage = {
+      std::vector<int>(kMasteries, RoundHalfEvenToInt(static_cast<double>(level) / kMasteries))};
   user.SuperSwapLevel = HighestSkillLevel("SuperSwap", level);
   user.SubSlotLevel = HighestSkillLevel("SubSlot", level);
   user.HealthBonusLevel = HighestSkillLevel("HealthBonus", level);
   return user;
 }
 
-void Dummy::OnFrame() { LogDebug("Editor causes this Update"); }
+void Dummy::OnFrame() {
+  LogDebug("Editor causes this Update");
+}
 
 }  // namespace orvalen

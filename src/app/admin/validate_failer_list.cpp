@@ -45,7 +45,8 @@ void ValidateFailerView::Apply(const Dict& record) {
 
 void ValidateFailerView::OnClick() {
   // TODO(unwired): ReplayController, given `sendedParam` and a new GameMaster as GameView::master,
-  // behind GameManager::ShowBattleLoading(nullptr); then the scenes "Battle2" and "ReplayController".
+  // behind GameManager::ShowBattleLoading(nullptr); then the scenes "Battle2" and
+  // "ReplayController".
 }
 
 Routine ValidateFailerList::Start() {
@@ -53,7 +54,8 @@ Routine ValidateFailerList::Start() {
     co_return;
   }
   RadioStation::SyncPacketSended();
-  const BackendTask query = BackendClient::Current().Find({.className = "GameValidateLog", .equalTo = {}, .greaterThan = {}, .limit = kMostRecords});
+  const BackendTask query = BackendClient::Current().Find(
+      {.className = "GameValidateLog", .equalTo = {}, .greaterThan = {}, .limit = kMostRecords});
   co_await query;
   RadioStation::SyncPacketReceived();
   if (query.IsFaulted()) {

@@ -21,7 +21,8 @@ class ValidateFailerView : public Behaviour {
   SendedParam sendedParam;
 };
 
-// The operators' list of the latest refused battles of all players. Only super users get to see any.
+// The operators' list of the latest refused battles of all players. Only super users get to see
+// any.
 class ValidateFailerList : public Behaviour {
  public:
   void OnStart() override { StartRoutine(Start()); }

@@ -3,9 +3,9 @@
 #include <chrono>
 
 #include "app/hub/battle_loading.h"
+#include "app/hub/local_notification.h"
 #include "app/options/option_panel.h"
 #include "app/startup/game_starter.h"
-#include "app/hub/local_notification.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/noti_popup_view.h"

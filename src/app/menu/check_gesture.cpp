@@ -6,7 +6,8 @@
 
 namespace orvalen {
 
-REFLECT_ENUM(CheckGesture::Gesture::Type, MEMBER(Left), MEMBER(Right), MEMBER(Up), MEMBER(Down), MEMBER(Pattern));
+REFLECT_ENUM(CheckGesture::Gesture::Type, MEMBER(Left), MEMBER(Right), MEMBER(Up), MEMBER(Down),
+             MEMBER(Pattern));
 SCENE_RECORD(CheckGesture::Gesture, FIELD(type), FIELD(pattern), FIELD(fucn));
 COMPONENT(CheckGesture, FIELD(gestures), FIELD(justPattern), HANDLER(SetJustPattern));
 
@@ -33,7 +34,9 @@ Kind DirectionOf(Vec2 move) {
 }  // namespace
 
 int CheckGesture::GetCurPatternPos() const {
-  const glm::ivec2 cell = glm::clamp(glm::ivec2(Input::CurrentPointer().position * static_cast<float>(kCellsEachWay) / Screen::Size()), 0, kCellsEachWay - 1);
+  const glm::ivec2 cell = glm::clamp(glm::ivec2(Input::CurrentPointer().position *
+                                                static_cast<float>(kCellsEachWay) / Screen::Size()),
+                                     0, kCellsEachWay - 1);
   return cell.x + cell.y * kCellsEachWay + 1;
 }
 

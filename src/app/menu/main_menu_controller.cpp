@@ -21,7 +21,13 @@
 
 namespace orvalen {
 
-COMPONENT(MainMenuController, OPTIONAL(dungeonMenu), OPTIONAL(dungeonMap), OPTIONAL(kingdomPanel), OPTIONAL(nickNameWindow), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice), HANDLER(Option));
+COMPONENT(MainMenuController, OPTIONAL(dungeonMenu), OPTIONAL(dungeonMap), OPTIONAL(kingdomPanel),
+          OPTIONAL(nickNameWindow), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera),
+          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
+          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
+          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OpenFriendMenu),
+          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
+          HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice), HANDLER(Option));
 
 namespace {
 
@@ -31,7 +37,9 @@ constexpr float kTitleLingers = 1;
 constexpr float kEntranceSeconds = 1.5f;
 
 // The server gives every chosen name a "#tag".
-bool NeedsNickname(const UserInfo& user) { return user.GetNickname().empty() || !Contains(user.Nickname, "#"); }
+bool NeedsNickname(const UserInfo& user) {
+  return user.GetNickname().empty() || !Contains(user.Nickname, "#");
+}
 
 std::shared_ptr<CardInfo> ReadCard(const Value& fields) {
   const auto card = std::make_shared<CardInfo>();
@@ -49,7 +57,8 @@ void MainMenuController::DoVeldrithMigration() {
 }
 
 void MainMenuController::PollServer() {
-  // TODO(unwired): MailBox::OnFetchMail, as the handler of "FetchUserMail", sent here without blocking.
+  // TODO(unwired): MailBox::OnFetchMail, as the handler of "FetchUserMail", sent here without
+  // blocking.
   FetchAdminData();
 }
 
@@ -87,11 +96,17 @@ void MainMenuController::OnMultiGachaAck(bool success, const Dict& data) {
   }
 }
 
-void MainMenuController::OpenFriendMenu() { LoadScene("FriendMenu", LoadMode::Additive); }
+void MainMenuController::OpenFriendMenu() {
+  LoadScene("FriendMenu", LoadMode::Additive);
+}
 
-void MainMenuController::ShowAchievement() { LoadScene("Achievement", LoadMode::Additive); }
+void MainMenuController::ShowAchievement() {
+  LoadScene("Achievement", LoadMode::Additive);
+}
 
-void MainMenuController::ShowActionLog() { LoadScene("UserActionLog", LoadMode::Additive); }
+void MainMenuController::ShowActionLog() {
+  LoadScene("UserActionLog", LoadMode::Additive);
+}
 
 void MainMenuController::ShowValidateFailReplay() {
   if (AdminCommandBase::IsSuperUser() && !IsSceneLoaded("FailerReplayList")) {
@@ -99,11 +114,17 @@ void MainMenuController::ShowValidateFailReplay() {
   }
 }
 
-void MainMenuController::ShowStaminaRecharge() { Hub().ShowStmRecharge(); }
+void MainMenuController::ShowStaminaRecharge() {
+  Hub().ShowStmRecharge();
+}
 
-void MainMenuController::OpenNotice() { Hub().ShowFullScreenNoticeForce(); }
+void MainMenuController::OpenNotice() {
+  Hub().ShowFullScreenNoticeForce();
+}
 
-void MainMenuController::Option() { Hub().ShowOptionPanel(); }
+void MainMenuController::Option() {
+  Hub().ShowOptionPanel();
+}
 
 void MainMenuController::OpenDungeonPanel(int /*dungeonID*/) {
   Hub().ClearBattleProgress();
@@ -111,15 +132,17 @@ void MainMenuController::OpenDungeonPanel(int /*dungeonID*/) {
   // TODO(unwired): DungeonInfoPanel::Open, with the dungeon's row.
 }
 
-void MainMenuController::OffLoading() { Hub().HideBattleLoading(); }
+void MainMenuController::OffLoading() {
+  Hub().HideBattleLoading();
+}
 
 void MainMenuController::OnWake() {
   if (!obj) {
     obj = this;
   }
   // TODO(unwired): MainCardTable, whose scene "MainCardTable" is loaded here, additively.
-  // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after it
-  // in the background.
+  // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after
+  // it in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   if (dungeonMenu) {
@@ -130,7 +153,8 @@ void MainMenuController::OnWake() {
 
 void MainMenuController::OnEnabled() {
   if (!Hub().VersionCheck()) {
-    Hub().ShowPopUpBox(ClientUtil::GetLocalStr("CLIENT_UPDATE_REQUIRED"), {}, [] { Hub().ShowMarket(); });
+    Hub().ShowPopUpBox(ClientUtil::GetLocalStr("CLIENT_UPDATE_REQUIRED"), {},
+                       [] { Hub().ShowMarket(); });
     RadioStation::DisableKeybind();
   }
   if (mButton) {
@@ -149,8 +173,8 @@ Routine MainMenuController::Begin() {
   }
   RadioStation::UserDataUpdated(Hub().user);
   if (!veldrithMigration.doing) {
-    // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music and
-    // the first popups.
+    // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music
+    // and the first popups.
     ServeAutoOpenRequest();
   }
   BackFromBattleReady();

@@ -76,10 +76,10 @@ class MainMenuController : public Behaviour {
   void OffLoading();
 
   // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, OnCardSelected, SlotSelected,
-  // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu, OpenShopMenu,
-  // ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
-  // ShowNewUserPresent, ShowWantedPoster, ShowQuestList, ShowRaidUserList and GotoMyDungeonEditor, each
-  // with its screen.
+  // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu,
+  // OpenShopMenu, ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1,
+  // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowQuestList, ShowRaidUserList
+  // and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
   void OnEnabled() override;

@@ -123,7 +123,8 @@ void MainMenuController::UpdateEmersiveMainMenu(const SlidePanel* from, bool imm
   if (kingdomPanel && immersive) {
     Tween::CancelOn(kingdomPanel);
   }
-  if (const Ref<PositionTweener> entrance = kingdomPanel ? kingdomPanel->Get<PositionTweener>() : nullptr) {
+  if (const Ref<PositionTweener> entrance =
+          kingdomPanel ? kingdomPanel->Get<PositionTweener>() : nullptr) {
     entrance->SetEnabled(false);
   }
 
@@ -158,9 +159,13 @@ void MainMenuController::OffEmersiveMode(bool immediately) {
   }
 }
 
-bool MainMenuController::IsMapOpen() const { return dungeonMap && dungeonMap->IsOpen(); }
+bool MainMenuController::IsMapOpen() const {
+  return dungeonMap && dungeonMap->IsOpen();
+}
 
-bool MainMenuController::IsKingdomOpen() const { return kingdomPanel && kingdomPanel->IsOpen(); }
+bool MainMenuController::IsKingdomOpen() const {
+  return kingdomPanel && kingdomPanel->IsOpen();
+}
 
 ISubMenu* MainMenuController::SubMenu(MenuType type) const {
   const auto found = SubMenuDic.find(type);

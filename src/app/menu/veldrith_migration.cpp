@@ -19,7 +19,9 @@ constexpr std::string_view kCodePrefix = "MigrationCode:";
 constexpr float kToastY = 150;
 constexpr float kUntilHidden = 1'000'000'000;
 
-bool HasProgress(const UserInfo& user) { return user.Level > 1 || user.CurrentExp > 0 || user.PaidCount > 0; }
+bool HasProgress(const UserInfo& user) {
+  return user.Level > 1 || user.CurrentExp > 0 || user.PaidCount > 0;
+}
 
 // What comes over from the other game is not new to the player.
 void MarkAsSeen(const Dict& reply) {
@@ -38,7 +40,8 @@ void OnMigrated(bool success, const Dict& reply, const std::string& code) {
     MarkAsSeen(reply);
     Hub().ShowMessage(GetLocalStr("SUCCESS_VELDRITH_MIGRATION"), ClientUtil::AppQuit);
   } else if (reply.Contains("ErrNo")) {
-    Hub().ShowPopUpBox(Format(GetLocalStr("FAIL_VELDRITH_MIGRATION"), GetLocalStr(reply["ErrNo"].ToString()), code));
+    Hub().ShowPopUpBox(Format(GetLocalStr("FAIL_VELDRITH_MIGRATION"),
+                              GetLocalStr(reply["ErrNo"].ToString()), code));
   }
 }
 
@@ -56,7 +59,9 @@ Routine VeldrithMigration::Do() {
 
   if (HasProgress(Hub().user)) {
     const auto agreed = std::make_shared<std::optional<bool>>();
-    Hub().ShowYesNoPopUpBox(GetLocalStr("POPUP_VELDRITH_MIGRATION"), [agreed] { *agreed = true; }, [agreed] { *agreed = false; });
+    Hub().ShowYesNoPopUpBox(
+        GetLocalStr("POPUP_VELDRITH_MIGRATION"), [agreed] { *agreed = true; },
+        [agreed] { *agreed = false; });
     co_await Until([agreed] { return agreed->has_value(); });
     if (!agreed->value()) {
       doing = false;
@@ -65,7 +70,10 @@ Routine VeldrithMigration::Do() {
   }
 
   Hub().Toast(GetLocalStr("TOAST_VELDRITH_MIGRATION"), kToastY, {}, kUntilHidden);
-  const CloudCall call = GameServer::Instance()->CallCloudFunc("VeldrithMigration", [code](bool success, const Dict& reply) { OnMigrated(success, reply, code); }, {{"MigrationCode", code}});
+  const CloudCall call = GameServer::Instance()->CallCloudFunc(
+      "VeldrithMigration",
+      [code](bool success, const Dict& reply) { OnMigrated(success, reply, code); },
+      {{"MigrationCode", code}});
   co_await call;
   Hub().toast->Close();
   if (!call.Succeeded()) {

@@ -19,8 +19,10 @@
 
 namespace orvalen {
 
-COMPONENT(UserActionRecordViewElement, FIELD(time), FIELD(subName), FIELD(categoryName), FIELD(simpleText), FIELD(showBtn), HANDLER(OnShow));
-COMPONENT(UserActionRecordViewer, FIELD(grveInst), FIELD(scrollView), FIELD(grid), FIELD(emptyNote));
+COMPONENT(UserActionRecordViewElement, FIELD(time), FIELD(subName), FIELD(categoryName),
+          FIELD(simpleText), FIELD(showBtn), HANDLER(OnShow));
+COMPONENT(UserActionRecordViewer, FIELD(grveInst), FIELD(scrollView), FIELD(grid),
+          FIELD(emptyNote));
 
 namespace {
 
@@ -29,12 +31,18 @@ using ClientUtil::GetLocalStr;
 constexpr int kMostRecords = 100;
 constexpr int kRunePositions = 3;
 
-std::string CardName(int masterCardID) { return MasterTable::Instance().MasterCard[masterCardID].GetName(); }
+std::string CardName(int masterCardID) {
+  return MasterTable::Instance().MasterCard[masterCardID].GetName();
+}
 
-bool IsCaption(std::string_view key) { return key == "Name" || key == "Desc"; }
+bool IsCaption(std::string_view key) {
+  return key == "Name" || key == "Desc";
+}
 
 // Cards are listed by name, apart from the rewards.
-bool IsListedInDetails(std::string_view key) { return !IsCaption(key) && key != "RaidBoxTier" && key != "None" && !Contains(key, "Card"); }
+bool IsListedInDetails(std::string_view key) {
+  return !IsCaption(key) && key != "RaidBoxTier" && key != "None" && !Contains(key, "Card");
+}
 
 }  // namespace
 
@@ -49,7 +57,8 @@ void UserActionRecordViewElement::Apply(const Dict& record) {
 
   const bool severalItems = cardMasterIDs.size() + rewards.size() > 1;
   showBtn->SetActive(severalItems);
-  const ActionSubject subject = DescribeAction(function, record["Param"].IsDict() ? record["Param"].AsDict() : Dict());
+  const ActionSubject subject =
+      DescribeAction(function, record["Param"].IsDict() ? record["Param"].AsDict() : Dict());
   subName->SetText(subject.name);
   simpleText->SetText(subject.detail);
   if (!subject.category.empty()) {
@@ -87,7 +96,8 @@ void UserActionRecordViewElement::OnShow() {
 std::string UserActionRecordViewElement::GetRewardStr(const std::string& key, const Value& value) {
   if (key == "Rune" || key == "PosedRune") {
     const MasterRune& rune = MasterTable::Instance().MasterRune[value.ToInt() / kRunePositions];
-    return Format("[{0}]{1} - [-]{2}", Hub().tierColor.at(static_cast<size_t>(rune.Tier)).ToHex(), GetLocalStr("LABEL_RUNE"), rune.GetName());
+    return Format("[{0}]{1} - [-]{2}", Hub().tierColor.at(static_cast<size_t>(rune.Tier)).ToHex(),
+                  GetLocalStr("LABEL_RUNE"), rune.GetName());
   }
   if (key == "CardPiece") {
     return Format("({0})", value);
@@ -114,7 +124,8 @@ void UserActionRecordViewElement::ShowOnlyItem() const {
     for (const auto& [key, value] : reward) {
       // The number of pieces comes first, and their name is put in front of it.
       if (!IsCaption(key)) {
-        simpleText->SetText(GetRewardStr(key, value) + (key == "CardPieceID" ? simpleText->Text() : ""));
+        simpleText->SetText(GetRewardStr(key, value) +
+                            (key == "CardPieceID" ? simpleText->Text() : ""));
       }
     }
   }
@@ -124,7 +135,11 @@ Routine UserActionRecordViewer::Fetch() {
   emptyNote->SetActive(false);
   waiting_ = true;
   RadioStation::SyncPacketSended();
-  const BackendTask query = BackendClient::Current().Find({.className = "UserActionLog", .equalTo = {{"GameUser", Hub().user.objectId}}, .greaterThan = {}, .limit = kMostRecords});
+  const BackendTask query =
+      BackendClient::Current().Find({.className = "UserActionLog",
+                                     .equalTo = {{"GameUser", Hub().user.objectId}},
+                                     .greaterThan = {},
+                                     .limit = kMostRecords});
   co_await query;
   waiting_ = false;
   RadioStation::SyncPacketReceived();

@@ -13,32 +13,48 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-const MasterTable& Tables() { return MasterTable::Instance(); }
+const MasterTable& Tables() {
+  return MasterTable::Instance();
+}
 
-const MasterDungeon& DungeonOf(const Dict& param) { return Tables().MasterDungeon[param["DungeonID"].ToInt()]; }
+const MasterDungeon& DungeonOf(const Dict& param) {
+  return Tables().MasterDungeon[param["DungeonID"].ToInt()];
+}
 
-std::string ChapterName(int chapterID) { return Tables().MasterChapter[chapterID].GetName(); }
+std::string ChapterName(int chapterID) {
+  return Tables().MasterChapter[chapterID].GetName();
+}
 
 template <class Row>
 ActionSubject NameUnlessZero(const Table<Row>& table, int id) {
   return {id == 0 ? GetLocalStr("NO_DATA") : table[id].GetName()};
 }
 
-ActionSubject Dungeon(const Dict& param) { return {ChapterName(DungeonOf(param).ChapterID) + " - " + DungeonOf(param).GetName()}; }
-
-ActionSubject TrueClear(const Dict& param) {
-  return {ChapterName(Tables().MasterTrueClearDungeon[param["TCDID"].ToInt()].ChapterID) + " - " + GetLocalStr("TITLE_TRUE_CLEAR_DUNGEON")};
+ActionSubject Dungeon(const Dict& param) {
+  return {ChapterName(DungeonOf(param).ChapterID) + " - " + DungeonOf(param).GetName()};
 }
 
-ActionSubject Mine(const Dict& param) { return {ChapterName(DungeonOf(param).ChapterID)}; }
+ActionSubject TrueClear(const Dict& param) {
+  return {ChapterName(Tables().MasterTrueClearDungeon[param["TCDID"].ToInt()].ChapterID) + " - " +
+          GetLocalStr("TITLE_TRUE_CLEAR_DUNGEON")};
+}
 
-ActionSubject Arena(const Dict& param) { return {DungeonOf(param).GetName()}; }
+ActionSubject Mine(const Dict& param) {
+  return {ChapterName(DungeonOf(param).ChapterID)};
+}
 
-ActionSubject Lab(const Dict& param) { return {Format(GetLocalStr("CODE_LAB_NAME"), param["LabID"].ToInt() + 1)}; }
+ActionSubject Arena(const Dict& param) {
+  return {DungeonOf(param).GetName()};
+}
+
+ActionSubject Lab(const Dict& param) {
+  return {Format(GetLocalStr("CODE_LAB_NAME"), param["LabID"].ToInt() + 1)};
+}
 
 ActionSubject RankBattle(const Dict& param) {
   const int id = param[param.Contains("RankID") ? "RankID" : "ID"].ToInt();
-  return {.name = id != 0 ? "-" : GetLocalStr("NO_DATA"), .category = param["Practice"].ToBool() ? GetLocalStr("RankBattleStartPracice") : ""};
+  return {.name = id != 0 ? "-" : GetLocalStr("NO_DATA"),
+          .category = param["Practice"].ToBool() ? GetLocalStr("RankBattleStartPracice") : ""};
 }
 
 ActionSubject Upgrade(const Dict& param) {
@@ -50,30 +66,45 @@ ActionSubject Upgrade(const Dict& param) {
   if (!param.Contains("SkillIndex")) {
     return {row.GetName()};
   }
-  return {row.GetName(), row.GetSkills().at(static_cast<size_t>(param["SkillIndex"].ToInt() - 1))->GetName()};
+  return {row.GetName(),
+          row.GetSkills().at(static_cast<size_t>(param["SkillIndex"].ToInt() - 1))->GetName()};
 }
 
-ActionSubject Achievement(const Dict& param) { return NameUnlessZero(Tables().MasterAchievement, param["ID"].ToInt()); }
+ActionSubject Achievement(const Dict& param) {
+  return NameUnlessZero(Tables().MasterAchievement, param["ID"].ToInt());
+}
 
-ActionSubject UserSkill(const Dict& param) { return {GetLocalStr(param["skill"].ToString())}; }
+ActionSubject UserSkill(const Dict& param) {
+  return {GetLocalStr(param["skill"].ToString())};
+}
 
-ActionSubject Purchase(const Dict& param) { return NameUnlessZero(Tables().Shop, param["ShopItemID"].ToInt()); }
+ActionSubject Purchase(const Dict& param) {
+  return NameUnlessZero(Tables().Shop, param["ShopItemID"].ToInt());
+}
 
 ActionSubject Mail(const Dict& param) {
   const std::string key = param["Title"].ToString();
-  const std::string title = param["MulLangTitle"].IsDict() ? UserMail::GetLocalized(param["MulLangTitle"].AsDict(), key) : GetLocalStr(key);
-  return {param.Contains("MailCount") ? Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, param["MailCount"]) : title};
+  const std::string title = param["MulLangTitle"].IsDict()
+                                ? UserMail::GetLocalized(param["MulLangTitle"].AsDict(), key)
+                                : GetLocalStr(key);
+  return {param.Contains("MailCount")
+              ? Format(GetLocalStr("LABEL_CLAIM_MAIL_REWARD_ALL"), title, param["MailCount"])
+              : title};
 }
 
 ActionSubject LevelPackage(const Dict& param) {
   const int level = param["Level"].ToInt();
-  if (!Tables().MasterLvUPPackageReward.Find([level](const MasterLvUPPackageReward& row) { return row.Level == level; })) {
+  if (!Tables().MasterLvUPPackageReward.Find(
+          [level](const MasterLvUPPackageReward& row) { return row.Level == level; })) {
     throw Error("no package reward is for level {}", level);
   }
-  return {level < 1 ? GetLocalStr("VIZIV_IMMEDIATLY") : Format(GetLocalStr("VIZIV_LV_CNDT"), level)};
+  return {level < 1 ? GetLocalStr("VIZIV_IMMEDIATLY")
+                    : Format(GetLocalStr("VIZIV_LV_CNDT"), level)};
 }
 
-ActionSubject KingdomShop(const Dict& param) { return {GetLocalStr("LABEL_KINGDOM_SHOP_TITLE" + param["KingdomShopID"].ToString())}; }
+ActionSubject KingdomShop(const Dict& param) {
+  return {GetLocalStr("LABEL_KINGDOM_SHOP_TITLE" + param["KingdomShopID"].ToString())};
+}
 
 ActionSubject Pieces(const Dict& param) {
   const int id = param["MasterCardID"].ToInt();
@@ -85,7 +116,9 @@ ActionSubject Raid(const Dict& param) {
     return {};
   }
   const MasterMonster& boss = Tables().MasterMonster[param["MonsterID"].ToInt()];
-  return {WithTierColor(Format(GetLocalStr("CODE_LV"), param["RaidLevel"]) + " " + GetLocalStr(boss.Name), boss.Tier)};
+  return {WithTierColor(
+      Format(GetLocalStr("CODE_LV"), param["RaidLevel"]) + " " + GetLocalStr(boss.Name),
+      boss.Tier)};
 }
 
 struct Category {
@@ -117,7 +150,8 @@ constexpr Category kCategories[] = {
 
 ActionSubject DescribeAction(std::string_view function, const Dict& param) {
   for (const Category& category : kCategories) {
-    if (std::ranges::count(SplitWords(category.functions), function) > 0 && (category.needs.empty() || param.Contains(category.needs))) {
+    if (std::ranges::count(SplitWords(category.functions), function) > 0 &&
+        (category.needs.empty() || param.Contains(category.needs))) {
       return category.describe(param);
     }
   }
@@ -125,7 +159,8 @@ ActionSubject DescribeAction(std::string_view function, const Dict& param) {
 }
 
 std::string CardPieceName(int masterCardID) {
-  return Format(GetLocalStr("CODE_RAID_BOSS_PIECE"), GetLocalStr(Tables().MasterCard[masterCardID].Name));
+  return Format(GetLocalStr("CODE_RAID_BOSS_PIECE"),
+                GetLocalStr(Tables().MasterCard[masterCardID].Name));
 }
 
 }  // namespace orvalen

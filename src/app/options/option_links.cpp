@@ -24,11 +24,18 @@ constexpr double kAwaySeconds = 1;
 
 std::string SupportMailBody(const UserInfo& user) {
   if (const std::string form = GetLocalStr("EMAIL_AUTO_BODY", true); !form.empty()) {
-    return Format(form, GetLocalStr("EMAIL_ABOUT_PAYMENT_ERROR"), GetLocalStr("EMAIL_INFO_MASSAGE"), user.GetNickname(), user.objectId, MyVersion::version(), Device::Model(), Device::OperatingSystem());
+    return Format(form, GetLocalStr("EMAIL_ABOUT_PAYMENT_ERROR"), GetLocalStr("EMAIL_INFO_MASSAGE"),
+                  user.GetNickname(), user.objectId, MyVersion::version(), Device::Model(),
+                  Device::OperatingSystem());
   }
   // TODO(unwired): FriendManager::friendInfo, whose objectId belongs here.
   const std::string friendInfoID;
-  return fmt::format("\n\n\n{0}\n{1}\n{0}\n{2}\n\nGameUser ID : {3} ({4})\nFriendInfo ID : {5}\nApp Ver. : {6}\nModel : {7}\nOS : {8}\n{0}", std::string(30, '-'), GetLocalStr("EMAIL_ABOUT_PAYMENT_ERROR"), GetLocalStr("EMAIL_INFO_MESSAGE"), user.GetNickname(), user.objectId, friendInfoID, MyVersion::version(), Device::Model(), Device::OperatingSystem());
+  return fmt::format(
+      "\n\n\n{0}\n{1}\n{0}\n{2}\n\nGameUser ID : {3} ({4})\nFriendInfo ID : {5}\nApp Ver. : "
+      "{6}\nModel : {7}\nOS : {8}\n{0}",
+      std::string(30, '-'), GetLocalStr("EMAIL_ABOUT_PAYMENT_ERROR"),
+      GetLocalStr("EMAIL_INFO_MESSAGE"), user.GetNickname(), user.objectId, friendInfoID,
+      MyVersion::version(), Device::Model(), Device::OperatingSystem());
 }
 
 }  // namespace
@@ -37,16 +44,26 @@ std::string SupportMailBody(const UserInfo& user) {
 void OptionPanel::MailToHelpdesk() {
   const UserInfo& user = Hub().user;
   const std::string subject = Format(GetLocalStr("EMAIL_AUTO_SUBJECT"), user.GetNickname());
-  Device::OpenLink(fmt::format("mailto:{}?subject={}&body={}", ClientSettings::Current().supportMail, EscapeUriValue(subject), EscapeUriValue(SupportMailBody(user))));
+  Device::OpenLink(fmt::format("mailto:{}?subject={}&body={}",
+                               ClientSettings::Current().supportMail, EscapeUriValue(subject),
+                               EscapeUriValue(SupportMailBody(user))));
 }
 
-void OptionPanel::ShowFAQ() { OpenURLWithParam(MasterTable::Instance().FAQInfo()); }
+void OptionPanel::ShowFAQ() {
+  OpenURLWithParam(MasterTable::Instance().FAQInfo());
+}
 
-void OptionPanel::ShowHelpdesk() { OpenURLWithParam(MasterTable::Instance().HelpDeskInfo()); }
+void OptionPanel::ShowHelpdesk() {
+  OpenURLWithParam(MasterTable::Instance().HelpDeskInfo());
+}
 
-void OptionPanel::OpenMainCommunity() { OpenCommunity(MasterTable::Instance().MainCommunityInfo()); }
+void OptionPanel::OpenMainCommunity() {
+  OpenCommunity(MasterTable::Instance().MainCommunityInfo());
+}
 
-void OptionPanel::OpenSubCommunity() { OpenCommunity(MasterTable::Instance().SubCommunityInfo()); }
+void OptionPanel::OpenSubCommunity() {
+  OpenCommunity(MasterTable::Instance().SubCommunityInfo());
+}
 
 void OptionPanel::OpenCommunity(const UrlInfo* info) {
   if (info) {
@@ -54,16 +71,25 @@ void OptionPanel::OpenCommunity(const UrlInfo* info) {
   }
 }
 
-void OptionPanel::Rating() { Hub().ShowMarket(); }
+void OptionPanel::Rating() {
+  Hub().ShowMarket();
+}
 
-void OptionPanel::Credit() { LoadScene("Credit", LoadMode::Additive); }
+void OptionPanel::Credit() {
+  LoadScene("Credit", LoadMode::Additive);
+}
 
-void OptionPanel::OnGachaRecord() { LoadScene("UserActionLog", LoadMode::Additive); }
+void OptionPanel::OnGachaRecord() {
+  LoadScene("UserActionLog", LoadMode::Additive);
+}
 
-void OptionPanel::OpenURL(std::string_view url) { Device::OpenLink(MyEscapeURL(url)); }
+void OptionPanel::OpenURL(std::string_view url) {
+  Device::OpenLink(MyEscapeURL(url));
+}
 
 void OptionPanel::OpenURLWithParam(const UrlInfo* info) {
-  const std::vector<std::string> pieces = info ? SplitWords(info->Url, "?&") : std::vector<std::string>();
+  const std::vector<std::string> pieces =
+      info ? SplitWords(info->Url, "?&") : std::vector<std::string>();
   if (pieces.empty()) {
     return;
   }
@@ -89,10 +115,14 @@ std::string OptionPanel::GetCommunityBtnName(const UrlInfo* info, bool main) {
   return GetLocalStr(main ? "LABEL_MAIN_COMMUNITY" : "LABEL_FACEBOOK_PAGE");
 }
 
-std::string OptionPanel::MyEscapeURL(std::string_view url) { return ReplaceAll(EscapeUri(url), "+", "%20"); }
+std::string OptionPanel::MyEscapeURL(std::string_view url) {
+  return ReplaceAll(EscapeUri(url), "+", "%20");
+}
 
-void OptionPanel::AppendParam(std::string& builder, std::string_view paramName, std::string_view param) {
-  builder += fmt::format("{}{}={}", builder.empty() ? "" : "&", paramName, ReplaceAll(EscapeUriValue(param), "%20", "+"));
+void OptionPanel::AppendParam(std::string& builder, std::string_view paramName,
+                              std::string_view param) {
+  builder += fmt::format("{}{}={}", builder.empty() ? "" : "&", paramName,
+                         ReplaceAll(EscapeUriValue(param), "%20", "+"));
 }
 
 Routine OptionPanel::OpenAppOrPage(std::string scheme, std::string url) {

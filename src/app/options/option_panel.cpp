@@ -24,7 +24,17 @@
 
 namespace orvalen {
 
-COMPONENT(OptionPanel, FIELD(bgm), FIELD(sfx), FIELD(performance), FIELD(pushMessage), FIELD(colorBlindMode), FIELD(haptic), FIELD(hapticThumb), FIELD(sliderGrid), FIELD(linkedGrid), FIELD(accountLinkPage), FIELD(languages), FIELD(accountLinkBtnLabel), FIELD(mainCommunityBtnLabel), FIELD(subCommunityBtnLabel), FIELD(currLang), FIELD(playerId), HANDLER(OnChangeSfx), HANDLER(OnChangeBGM), HANDLER(OnPerformance), HANDLER(OnChangePushMessage), HANDLER(OnChangeColorBlindMode), HANDLER(OnChangeHaptic), HANDLER(TogglePushMessage), HANDLER(ToggleColorBlindMode), HANDLER(ToggleHaptic), HANDLER(CleanupLocalData), HANDLER(ShowAccountLinkPage), HANDLER(LinkToThirdPartyAuth), HANDLER(DeleteAccount), HANDLER(Logout), HANDLER(MailToHelpdesk), HANDLER(ShowFAQ), HANDLER(ShowHelpdesk), HANDLER(OpenMainCommunity), HANDLER(OpenSubCommunity), HANDLER(Rating), HANDLER(Credit), HANDLER(OnGachaRecord));
+COMPONENT(OptionPanel, FIELD(bgm), FIELD(sfx), FIELD(performance), FIELD(pushMessage),
+          FIELD(colorBlindMode), FIELD(haptic), FIELD(hapticThumb), FIELD(sliderGrid),
+          FIELD(linkedGrid), FIELD(accountLinkPage), FIELD(languages), FIELD(accountLinkBtnLabel),
+          FIELD(mainCommunityBtnLabel), FIELD(subCommunityBtnLabel), FIELD(currLang),
+          FIELD(playerId), HANDLER(OnChangeSfx), HANDLER(OnChangeBGM), HANDLER(OnPerformance),
+          HANDLER(OnChangePushMessage), HANDLER(OnChangeColorBlindMode), HANDLER(OnChangeHaptic),
+          HANDLER(TogglePushMessage), HANDLER(ToggleColorBlindMode), HANDLER(ToggleHaptic),
+          HANDLER(CleanupLocalData), HANDLER(ShowAccountLinkPage), HANDLER(LinkToThirdPartyAuth),
+          HANDLER(DeleteAccount), HANDLER(Logout), HANDLER(MailToHelpdesk), HANDLER(ShowFAQ),
+          HANDLER(ShowHelpdesk), HANDLER(OpenMainCommunity), HANDLER(OpenSubCommunity),
+          HANDLER(Rating), HANDLER(Credit), HANDLER(OnGachaRecord));
 
 namespace {
 
@@ -34,11 +44,18 @@ constexpr float kHighestPerformance = 3;
 constexpr float kCellWidthWithoutHaptics = 146;
 constexpr float kLinkToastY = 22;
 
-bool IsOn(const ProgressBar& slider) { return slider.GetValue() == 1; }
+bool IsOn(const ProgressBar& slider) {
+  return slider.GetValue() == 1;
+}
 
-float AsValue(bool on) { return on ? 1 : 0; }
+float AsValue(bool on) {
+  return on ? 1 : 0;
+}
 
-bool HapticsUsable() { return SoundManager::Instance()->HapticSupportedDevice() && !ContentBlocker::CheckBlocking("Haptic"); }
+bool HapticsUsable() {
+  return SoundManager::Instance()->HapticSupportedDevice() &&
+         !ContentBlocker::CheckBlocking("Haptic");
+}
 
 void OnLinkRefused(const std::string& authType) {
   PlatformManager::Instance()->Logout(authType, [] {
@@ -58,7 +75,9 @@ void SendAccountDeletion() {
 }
 
 void ConfirmAccountDeletion() {
-  Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_SECOND"), [] { Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_FINAL"), SendAccountDeletion); });
+  Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_SECOND"), [] {
+    Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_FINAL"), SendAccountDeletion);
+  });
 }
 
 }  // namespace
@@ -74,13 +93,18 @@ void OptionPanel::OnChangeBGM() {
 }
 
 void OptionPanel::OnPerformance() {
-  GameManager::SetPerformanceSetting(RoundHalfEvenToInt(performance->GetValue() * kHighestPerformance));
+  GameManager::SetPerformanceSetting(
+      RoundHalfEvenToInt(performance->GetValue() * kHighestPerformance));
   ResolutionChanger::Apply();
 }
 
-void OptionPanel::OnChangePushMessage() { GameManager::SetPushMessage(IsOn(*pushMessage)); }
+void OptionPanel::OnChangePushMessage() {
+  GameManager::SetPushMessage(IsOn(*pushMessage));
+}
 
-void OptionPanel::OnChangeColorBlindMode() { GameManager::SetColorBlindMode(IsOn(*colorBlindMode)); }
+void OptionPanel::OnChangeColorBlindMode() {
+  GameManager::SetColorBlindMode(IsOn(*colorBlindMode));
+}
 
 void OptionPanel::OnChangeHaptic() {
   if (!CheckBlockHaptic()) {
@@ -88,12 +112,18 @@ void OptionPanel::OnChangeHaptic() {
   }
 }
 
-void OptionPanel::TogglePushMessage() { pushMessage->SetValue(AsValue(!GameManager::PushMessage())); }
+void OptionPanel::TogglePushMessage() {
+  pushMessage->SetValue(AsValue(!GameManager::PushMessage()));
+}
 
-void OptionPanel::ToggleColorBlindMode() { colorBlindMode->SetValue(AsValue(!GameManager::ColorBlindMode())); }
+void OptionPanel::ToggleColorBlindMode() {
+  colorBlindMode->SetValue(AsValue(!GameManager::ColorBlindMode()));
+}
 
 // The change handler refuses it, and says why, when haptics cannot be used.
-void OptionPanel::ToggleHaptic() { haptic->SetValue(AsValue(!IsOn(*haptic))); }
+void OptionPanel::ToggleHaptic() {
+  haptic->SetValue(AsValue(!IsOn(*haptic)));
+}
 
 bool OptionPanel::CheckBlockHaptic() {
   if (HapticsUsable()) {
@@ -118,7 +148,9 @@ void OptionPanel::CleanupLocalData() {
   OnChangeColorBlindMode();
 }
 
-void OptionPanel::ShowAccountLinkPage() { accountLinkPage->SetActive(true); }
+void OptionPanel::ShowAccountLinkPage() {
+  accountLinkPage->SetActive(true);
+}
 
 void OptionPanel::LinkToThirdPartyAuth(const std::string& authType) {
   if (std::ranges::count(ServerController::GetLinkedAuthList(), authType) > 0) {
@@ -128,7 +160,9 @@ void OptionPanel::LinkToThirdPartyAuth(const std::string& authType) {
   LogDebug("Link with {}", authType);
   RadioStation::SyncPacketSended();
   const auto link = [authType, onLinked = KeepAlive(&OptionPanel::OnLinked)] {
-    GameServer::Instance()->LinkWithAuth(authType, PlatformManager::Instance()->GetAuthData(authType).value(), onLinked, [authType] { OnLinkRefused(authType); });
+    GameServer::Instance()->LinkWithAuth(authType,
+                                         PlatformManager::Instance()->GetAuthData(authType).value(),
+                                         onLinked, [authType] { OnLinkRefused(authType); });
   };
   PlatformManager::Instance()->Login(authType, link, RadioStation::SyncPacketReceived);
 }
@@ -143,11 +177,15 @@ void OptionPanel::UpdateAuthIcons() {
 }
 
 void OptionPanel::SetAccountLinkButtonLabel(Label& label) {
-  label.SetKey(ServerController::IsGuestAccount() ? "LABEL_ACCOUNT_LINK" : "LABEL_ACCOUNT_ADDITIONAL_LINK");
+  label.SetKey(ServerController::IsGuestAccount() ? "LABEL_ACCOUNT_LINK"
+                                                  : "LABEL_ACCOUNT_ADDITIONAL_LINK");
 }
 
-// The first question is whether to keep the account, so that tapping Yes throughout deletes nothing.
-void OptionPanel::DeleteAccount() { Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_FIRST"), {}, ConfirmAccountDeletion); }
+// The first question is whether to keep the account, so that tapping Yes throughout deletes
+// nothing.
+void OptionPanel::DeleteAccount() {
+  Hub().ShowYesNoPopUpBox(GetLocalStr("DELETE_CONFIRM_FIRST"), {}, ConfirmAccountDeletion);
+}
 
 void OptionPanel::Logout() {
   Hub().ShowYesNoPopUpBox(GetLocalStr("POPUP_LOGOUT_DESC"), [] { Hub().LogoutAndQuit(); });
@@ -160,7 +198,9 @@ void OptionPanel::OnLocalize() {
   subCommunityBtnLabel->SetText(GetCommunityBtnName(tables.SubCommunityInfo(), false));
 }
 
-void OptionPanel::OnPopupClose() { Get<PopupController>()->Close(); }
+void OptionPanel::OnPopupClose() {
+  Get<PopupController>()->Close();
+}
 
 void OptionPanel::OnEnabled() {
   prevColorBlindMode = GameManager::ColorBlindMode();
@@ -192,7 +232,8 @@ void OptionPanel::OnDisabled() {
 void OptionPanel::ShowSettings() {
   sfx->SetValueQuietly(SoundManager::SFXVolume());
   bgm->SetValueQuietly(SoundManager::BGMVolume());
-  performance->SetValueQuietly(static_cast<float>(GameManager::PerformanceSetting()) / kHighestPerformance);
+  performance->SetValueQuietly(static_cast<float>(GameManager::PerformanceSetting()) /
+                               kHighestPerformance);
   colorBlindMode->SetValueQuietly(AsValue(GameManager::ColorBlindMode()));
   pushMessage->SetValueQuietly(AsValue(GameManager::PushMessage()));
   haptic->SetValueQuietly(AsValue(HapticsUsable() && SoundManager::Instance()->HapticSupport()));

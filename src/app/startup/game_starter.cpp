@@ -21,7 +21,8 @@
 
 namespace orvalen {
 
-COMPONENT(GameStarter, FIELD(console), FIELD(loginOption), FIELD(restorePopup), HANDLER(ToggleConsole));
+COMPONENT(GameStarter, FIELD(console), FIELD(loginOption), FIELD(restorePopup),
+          HANDLER(ToggleConsole));
 
 namespace {
 
@@ -33,9 +34,13 @@ constexpr double kNewForHours = 24;
 // Every player starts with the cards up to this one, so those are never marked as new.
 constexpr int kLastStarterCard = 26;
 
-void ShowProgress(std::string_view key) { TitleScene::SetProgressText(GetLocalStr(key)); }
+void ShowProgress(std::string_view key) {
+  TitleScene::SetProgressText(GetLocalStr(key));
+}
 
-bool IsRecent(DateTime createdAt, DateTime now) { return (now - createdAt).TotalHours() < kNewForHours; }
+bool IsRecent(DateTime createdAt, DateTime now) {
+  return (now - createdAt).TotalHours() < kNewForHours;
+}
 
 void TakeCards(const List& entries, DateTime now) {
   UserInfo& user = Hub().user;
@@ -71,7 +76,8 @@ void TakePlayer(const Dict& reply) {
   hub.LoadFromFile();
   hub.LoadFromPrefs();
   // The client's clock is only set from this reply after its handler has run.
-  const DateTime now = reply["ServerTime"].IsNull() ? Util::GetServerTime() : reply["ServerTime"].ToDateTime();
+  const DateTime now =
+      reply["ServerTime"].IsNull() ? Util::GetServerTime() : reply["ServerTime"].ToDateTime();
   TakeCards(reply.At("MyCards").AsList(), now);
   TakeRunes(reply.At("MyRunes").AsList(), now);
   hub.user.CardStatLoaded();
@@ -86,13 +92,16 @@ void AnnounceFriendPoints(Dict& reply) {
   }
   Hub().ShowPopUpBox(Format(GetLocalStr("FRIEND_POINT_EARNED"), reply["EarnedFriendPoint"]));
   if (Value* rewards = reply.Find("Rewards"); rewards && rewards->IsList()) {
-    std::erase_if(rewards->AsList(), [](const Value& reward) { return reward.AsDict().Contains("FriendPoint"); });
+    std::erase_if(rewards->AsList(),
+                  [](const Value& reward) { return reward.AsDict().Contains("FriendPoint"); });
   }
 }
 
 void AnnounceBan() {
   ShowProgress("ACCOUNT_SUSPENDED");
-  Hub().ShowYesNoPopUpBox(GetLocalStr("BANNED_USER_INFORM"), [] { OptionPanel::OpenURLWithParam(MasterTable::Instance().HelpDeskInfo()); });
+  Hub().ShowYesNoPopUpBox(GetLocalStr("BANNED_USER_INFORM"), [] {
+    OptionPanel::OpenURLWithParam(MasterTable::Instance().HelpDeskInfo());
+  });
 }
 
 }  // namespace
@@ -102,7 +111,8 @@ Routine GameStarter::GetGameUserData(float delay) {
     co_await Seconds(delay);
   }
   co_await Until([this] { return masterTableUpdated; });
-  co_await Await(GameServer::Instance()->GetGameUserData(IfAlive(&GameStarter::OnGetGameUserDataComplete)));
+  co_await Await(
+      GameServer::Instance()->GetGameUserData(IfAlive(&GameStarter::OnGetGameUserDataComplete)));
 }
 
 void GameStarter::OnGetGameUserDataComplete(bool success, Dict reply) {
@@ -113,7 +123,8 @@ void GameStarter::OnGetGameUserDataComplete(bool success, Dict reply) {
     AnnounceFriendPoints(reply);
     gameUserFetched = true;
   } else if (error == "NoUser") {
-    RestartRoutine(playerFetch_, Await(GameServer::Instance()->CreateGameUser(IfAlive(&GameStarter::OnCreateGameUserComplete))));
+    RestartRoutine(playerFetch_, Await(GameServer::Instance()->CreateGameUser(
+                                     IfAlive(&GameStarter::OnCreateGameUserComplete))));
   } else if (error == "UnregisteredUser") {
     restorePopup->Apply(reply.At("Deadline").ToString(), reply.At("CurrentTime").ToString());
   } else if (error == "Criminal!") {
@@ -157,10 +168,13 @@ void GameStarter::ReturnToSignIn() {
 }
 
 void GameStarter::OfferToRetryOrQuit() {
-  Hub().ShowYesNoPopUpBox(GetLocalStr("START_RETRY_OR_QUIT"), IfAlive([this] { StartFetchingPlayer(0); }), ClientUtil::AppQuit);
+  Hub().ShowYesNoPopUpBox(GetLocalStr("START_RETRY_OR_QUIT"),
+                          IfAlive([this] { StartFetchingPlayer(0); }), ClientUtil::AppQuit);
 }
 
-void GameStarter::ToggleConsole() { console->SetActive(!console->IsActiveSelf()); }
+void GameStarter::ToggleConsole() {
+  console->SetActive(!console->IsActiveSelf());
+}
 
 void GameStarter::OnWake() {
   obj = this;
@@ -174,7 +188,9 @@ Routine GameStarter::Begin() {
   ShowProgress("LOAD_LOCALIZATION");
   LocalizationLoader::LoadFromCacheOrDownload(IfAlive([this] { localizationLoaded_ = true; }));
   const double deadline = Clock::UnscaledTime() + kLongestWaitForData;
-  co_await Until([this, deadline] { return (localizationLoaded_ && masterTableUpdated) || Clock::UnscaledTime() > deadline; });
+  co_await Until([this, deadline] {
+    return (localizationLoaded_ && masterTableUpdated) || Clock::UnscaledTime() > deadline;
+  });
   if (!loggedIn) {
     co_await Frames(2);
     loginOption->SetActive(true);
@@ -198,6 +214,8 @@ Routine GameStarter::Await(CloudCall call) {
   }
 }
 
-void GameStarter::StartFetchingPlayer(float delay) { RestartRoutine(playerFetch_, GetGameUserData(delay)); }
+void GameStarter::StartFetchingPlayer(float delay) {
+  RestartRoutine(playerFetch_, GetGameUserData(delay));
+}
 
 }  // namespace orvalen

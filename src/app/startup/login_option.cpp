@@ -16,7 +16,8 @@
 
 namespace orvalen {
 
-COMPONENT(LoginOption, FIELD(grid), FIELD(backgroundTween), HANDLER(GuestLogin), HANDLER(LoginWithThirdPartyAuth), HANDLER(Close));
+COMPONENT(LoginOption, FIELD(grid), FIELD(backgroundTween), HANDLER(GuestLogin),
+          HANDLER(LoginWithThirdPartyAuth), HANDLER(Close));
 
 using ClientUtil::GetLocalStr;
 
@@ -27,12 +28,16 @@ void LoginOption::GuestLogin() {
   UserActionAnalyzer::Instance()->OnFirstDayEvent("TryLogin_Guest");
 }
 
-std::string LoginOption::GetGuestUsername() { return Device::SecretId(); }
+std::string LoginOption::GetGuestUsername() {
+  return Device::SecretId();
+}
 
 void LoginOption::LoginWithThirdPartyAuth(const std::string& authType) {
   RadioStation::SyncPacketSended();
   const auto signInToServer = IfAlive([this, authType] {
-    GameServer::Instance()->LoginWithAuth(authType, PlatformManager::Instance()->GetAuthData(authType).value(), IfAlive([this] { OnLogInComplete(true); }), RadioStation::SyncPacketReceived);
+    GameServer::Instance()->LoginWithAuth(
+        authType, PlatformManager::Instance()->GetAuthData(authType).value(),
+        IfAlive([this] { OnLogInComplete(true); }), RadioStation::SyncPacketReceived);
   });
   PlatformManager::Instance()->Login(authType, signInToServer, RadioStation::SyncPacketReceived);
 }

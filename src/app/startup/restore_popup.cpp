@@ -24,7 +24,9 @@ void RestorePopup::Apply(const std::string& deadline, const std::string& request
   RestartRoutine(countdown_, CountDown(Util::GetServerTime() + ts));
 }
 
-void RestorePopup::Yes() { GameServer::Instance()->RestoreAccount(IfAlive(&RestorePopup::OnRestored)); }
+void RestorePopup::Yes() {
+  GameServer::Instance()->RestoreAccount(IfAlive(&RestorePopup::OnRestored));
+}
 
 void RestorePopup::No() {
   SetActive(false);
@@ -33,7 +35,9 @@ void RestorePopup::No() {
 
 Routine RestorePopup::CountDown(DateTime end) {
   for (TimeSpan left = ts; left > TimeSpan(); left = end - Util::GetServerTime()) {
-    timer->SetText(Format("{3} : {0:D2} : {1:D2} : {2:D2}", TruncateToInt(left.TotalHours()), left.Minutes(), left.Seconds(), GetLocalStr("LABEL_LEFT_TIME_ELIXIR_FULL")));
+    timer->SetText(Format("{3} : {0:D2} : {1:D2} : {2:D2}", TruncateToInt(left.TotalHours()),
+                          left.Minutes(), left.Seconds(),
+                          GetLocalStr("LABEL_LEFT_TIME_ELIXIR_FULL")));
     co_await Seconds(1);
   }
   timer->SetText("-");
@@ -46,7 +50,8 @@ void RestorePopup::OnRestored(bool success, const Dict& reply) {
     return;
   }
   SetActive(false);
-  Hub().ShowMessage(GetLocalStr("POPUP_RESTORED_ACCOUNT"), GameStarter::obj->IfAlive(&GameStarter::GetRestoredGameUserData));
+  Hub().ShowMessage(GetLocalStr("POPUP_RESTORED_ACCOUNT"),
+                    GameStarter::obj->IfAlive(&GameStarter::GetRestoredGameUserData));
 }
 
 }  // namespace orvalen

@@ -22,7 +22,10 @@
 
 namespace orvalen {
 
-COMPONENT(TitleScene, FIELD(root), FIELD(splash), FIELD(splashImage), FIELD(titleRoot), FIELD(titleCharacter), FIELD(titleCard), FIELD(effects), FIELD(titleCharacterImg), FIELD(titleCharacterImgScale), FIELD(processText), OPTIONAL(versionText), FIELD(localizeTitle), FIELD(music));
+COMPONENT(TitleScene, FIELD(root), FIELD(splash), FIELD(splashImage), FIELD(titleRoot),
+          FIELD(titleCharacter), FIELD(titleCard), FIELD(effects), FIELD(titleCharacterImg),
+          FIELD(titleCharacterImgScale), FIELD(processText), OPTIONAL(versionText),
+          FIELD(localizeTitle), FIELD(music));
 
 namespace {
 
@@ -30,7 +33,9 @@ constexpr int kSettlingFrames = 6;
 // Heroes hold their weapon out to the right, so they stand a little to the left.
 constexpr float kHeroX = -12;
 
-TexturePtr FindPortrait(const std::string& name) { return Texture::Find("CharImg/" + name); }
+TexturePtr FindPortrait(const std::string& name) {
+  return Texture::Find("CharImg/" + name);
+}
 
 }  // namespace
 
@@ -107,20 +112,23 @@ Routine TitleScene::Begin() {
 void TitleScene::ShowVersion() const {
   if (versionText) {
     const std::string& builtAt = *GlobalValues::buildTime;
-    versionText->SetText(fmt::format("v{} ({})", MyVersion::version(), builtAt.empty() ? "unknown" : builtAt));
+    versionText->SetText(
+        fmt::format("v{} ({})", MyVersion::version(), builtAt.empty() ? "unknown" : builtAt));
   }
 }
 
 void TitleScene::LoadTitleCharacter() {
   // A stored picture may have left the game since. Its scale goes with it.
-  if (const std::string stored = Preferences::GetString("TitleCharacter", titleCharacterImg); FindPortrait(stored)) {
+  if (const std::string stored = Preferences::GetString("TitleCharacter", titleCharacterImg);
+      FindPortrait(stored)) {
     titleCharacterImg = stored;
     titleCharacterImgScale = Preferences::GetFloat("TitleCharacterScale", titleCharacterImgScale);
   }
   titleCharacter->texture = FindPortrait(titleCharacterImg);
   titleCharacter->UseNaturalSize();
   titleCharacter->node().SetLocalScale(titleCharacterImgScale);
-  titleCharacter->node().SetLocalPosition({ToLower(titleCharacterImg).starts_with("monster") ? 0 : kHeroX, 0, 0});
+  titleCharacter->node().SetLocalPosition(
+      {ToLower(titleCharacterImg).starts_with("monster") ? 0 : kHeroX, 0, 0});
 }
 
 }  // namespace orvalen

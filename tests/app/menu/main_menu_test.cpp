@@ -58,7 +58,9 @@ TEST_F(MainMenuTest, OnlyASuperUserGetsTheConsoleAndTheRefusedBattles) {
   drawPattern();
   EXPECT_FALSE(IsSceneLoaded("FailerReplayList"));
 
-  server().service().EditSettings([player = Hub().user.objectId](OperatorSettings& settings) { settings.SuperUsers = {player}; });
+  server().service().EditSettings([player = Hub().user.objectId](OperatorSettings& settings) {
+    settings.SuperUsers = {player};
+  });
   Hub().LogoutAndQuit();
   WaitUntil([] { return World::Current().QuitRequested(); });
   SignIn();
@@ -73,7 +75,10 @@ TEST_F(MainMenuTest, OnlyASuperUserGetsTheConsoleAndTheRefusedBattles) {
 TEST(DummyUserGenerator, BuildsADeckOfOneTierWithEvenMasteries) {
   MasterTable tables;
   const ScopedTables scope(tables);
-  tables.UpdateTableFromJson("MasterUserSkill", R"([{"ID": 0, "Type": "SubSlot", "Level": 5}, {"ID": 1, "Type": "SubSlot", "Level": 21}])", "1");
+  tables.UpdateTableFromJson(
+      "MasterUserSkill",
+      R"([{"ID": 0, "Type": "SubSlot", "Level": 5}, {"ID": 1, "Type": "SubSlot", "Level": 21}])",
+      "1");
   const UserInfo user = DummyUserGenerator::CreateUser(20, 2, 1, 30, 4);
   EXPECT_EQ(user.allCards.at(26)->MasterCardID, 80);
   EXPECT_EQ(user.CardSlotPresets.at(0).size(), 27U);

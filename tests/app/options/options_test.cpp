@@ -35,7 +35,8 @@ class OptionsTest : public GameTest {
 TEST_F(OptionsTest, SettingsTakeEffectAndSurviveARestartUntilTheyAreCleared) {
   SignIn();
   int redraws = 0;
-  const Subscription listening = RadioStation::OnColorBlindModeChanged.Listen([&redraws] { ++redraws; });
+  const Subscription listening =
+      RadioStation::OnColorBlindModeChanged.Listen([&redraws] { ++redraws; });
   OpenOptions("Settings");
   DragBy("Music/Thumb", {-400, 0});
   DragBy("Effects/Thumb", {-141, 0});
@@ -78,7 +79,8 @@ TEST_F(OptionsTest, ChoosingALanguageRelabelsTheOpenPanel) {
 
 TEST_F(OptionsTest, HapticsThatTheOperatorBlockedCannotBeSwitchedOn) {
   SignIn();
-  server().service().EditSettings([](OperatorSettings& settings) { settings.BlockContents = {"Haptic"}; });
+  server().service().EditSettings(
+      [](OperatorSettings& settings) { settings.BlockContents = {"Haptic"}; });
   Launch("");
   Phone::State().hapticsSupported = true;
   OpenScene("Title");
@@ -119,13 +121,22 @@ TEST_F(OptionsTest, ANicknameCannotAddFieldsToSupportAddresses) {
   Hub().user.Nickname = "A &bcc=x#12";
   OpenOptions("Help");
   Tap("Mail");
-  EXPECT_THAT(LastLink(), StartsWith("mailto:support@orvalen.example?subject=A%20question%20from%20A%20%26bcc%3Dx&body="));
+  EXPECT_THAT(
+      LastLink(),
+      StartsWith(
+          "mailto:support@orvalen.example?subject=A%20question%20from%20A%20%26bcc%3Dx&body="));
   EXPECT_EQ(std::ranges::count(LastLink(), '&'), 1);
   EXPECT_THAT(LastLink(), HasSubstr(Hub().user.objectId));
 
-  const UrlInfo page{.Language = "", .Url = "https://help.example/q?topic=a b&stray", .UrlScheme = "game://forum", .UrlSchemeIOS = "", .BtnName = ""};
+  const UrlInfo page{.Language = "",
+                     .Url = "https://help.example/q?topic=a b&stray",
+                     .UrlScheme = "game://forum",
+                     .UrlSchemeIOS = "",
+                     .BtnName = ""};
   OptionPanel::OpenURLWithParam(&page);
-  EXPECT_THAT(LastLink(), StartsWith("https://help.example/q?topic=a+b&consultCn=" + Hub().user.objectId + "&consultUserPinId=A+%26bcc%3Dx%2312&device="));
+  EXPECT_THAT(LastLink(),
+              StartsWith("https://help.example/q?topic=a+b&consultCn=" + Hub().user.objectId +
+                         "&consultUserPinId=A+%26bcc%3Dx%2312&device="));
 
   // No application takes the scheme, so the web page opens.
   Find<OptionPanel>("OptionPanel")->OpenCommunity(&page);
@@ -138,14 +149,21 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
   const MasterTable& tables = MasterTable::Instance();
   const std::string piece = TextTable::Get(tables.MasterCard[5].Name) + " Piece";
   const std::tuple<std::string, std::string, std::string> cases[] = {
-      {R"("Func": "BattleEnd", "Param": {"DungeonID": 1}, "ExtraReward": [{"Name": "x", "Gold": 20}, {"GachaTicket": 1}])", tables.MasterChapter[tables.MasterDungeon[1].ChapterID].GetName() + " - " + tables.MasterDungeon[1].GetName(), "Gold(20)"},
-      {R"("Func": "Other", "ExtraReward": [{"CardPiece": 3, "CardPieceID": 5}])", "", piece + "(3)"},
+      {R"("Func": "BattleEnd", "Param": {"DungeonID": 1}, "ExtraReward": [{"Name": "x", "Gold": 20}, {"GachaTicket": 1}])",
+       tables.MasterChapter[tables.MasterDungeon[1].ChapterID].GetName() + " - " +
+           tables.MasterDungeon[1].GetName(),
+       "Gold(20)"},
+      {R"("Func": "Other", "ExtraReward": [{"CardPiece": 3, "CardPieceID": 5}])", "",
+       piece + "(3)"},
       {R"("Func": "RankBattleEnd", "Param": {"RankID": 0, "ID": 7})", "Nothing recorded", ""},
-      {R"("Func": "CardSkillEnchant", "Param": {"UserCardID": 2, "SkillIndex": 1})", tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName()},
-      {R"("Func": "BuyItem", "Param": {}, "AcquiredCardMIDs": [4])", "", tables.MasterCard[4].GetName()},
+      {R"("Func": "CardSkillEnchant", "Param": {"UserCardID": 2, "SkillIndex": 1})",
+       tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName()},
+      {R"("Func": "BuyItem", "Param": {}, "AcquiredCardMIDs": [4])", "",
+       tables.MasterCard[4].GetName()},
   };
   const auto rowFor = [](const std::string& fields) {
-    const auto row = Instantiate(LoadTemplate("ActionLogRow"), Hub().uiRoot)->Get<UserActionRecordViewElement>();
+    const auto row =
+        Instantiate(LoadTemplate("ActionLogRow"), Hub().uiRoot)->Get<UserActionRecordViewElement>();
     row->Apply(ParseJson(R"({"createdAt": "2030-01-02T03:04:05Z", )" + fields + "}").AsDict());
     return row;
   };
@@ -157,9 +175,13 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
     row->node().DestroyNow();
   }
 
-  Tap(rowFor(R"("Func": "BattleEnd", "AcquiredCardMIDs": [4], "ExtraReward": [{"Desc": "hidden", "Cash": 7}])")->showBtn);
+  Tap(rowFor(
+          R"("Func": "BattleEnd", "AcquiredCardMIDs": [4], "ExtraReward": [{"Desc": "hidden", "Cash": 7}])")
+          ->showBtn);
   Wait("PopupBox/OK");
-  EXPECT_THAT(TextOf("PopupBox"), testing::AllOf(HasSubstr(StripMarkup(tables.MasterCard[4].GetName()) + "\n"), HasSubstr("(7)"), Not(HasSubstr("hidden"))));
+  EXPECT_THAT(TextOf("PopupBox"),
+              testing::AllOf(HasSubstr(StripMarkup(tables.MasterCard[4].GetName()) + "\n"),
+                             HasSubstr("(7)"), Not(HasSubstr("hidden"))));
 }
 
 TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
@@ -170,17 +192,22 @@ TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
 
   const auto call = [this](const std::string& function, const Dict& parameters) {
     Dict answer;
-    const CloudCall sent = GameServer::Instance()->CallCloudFunc(function, [&answer](bool, const Dict& reply) { answer = reply; }, parameters);
+    const CloudCall sent = GameServer::Instance()->CallCloudFunc(
+        function, [&answer](bool, const Dict& reply) { answer = reply; }, parameters);
     WaitUntil([&sent] { return sent.IsDone(); });
     EXPECT_TRUE(sent.Succeeded()) << answer["ErrNo"].ToString();
     return answer;
   };
-  const Value helper = call("RecommendedUser", {}).At("RecommendedFriends").AsList().at(0).AsDict()["objectId"];
-  call("NormalStart", {{"DungeonID", 0}, {"FriendInfoID", helper}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+  const Value helper =
+      call("RecommendedUser", {}).At("RecommendedFriends").AsList().at(0).AsDict()["objectId"];
+  call("NormalStart", {{"DungeonID", 0},
+                       {"FriendInfoID", helper},
+                       {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
   Tap("Journal");
   Wait("ActionLogRow");
   EXPECT_EQ(TextOf("ActionLogRow/Category"), "Set Out");
-  EXPECT_THAT(TextOf("ActionLogRow/Subject"), HasSubstr(MasterTable::Instance().MasterDungeon[0].GetName()));
+  EXPECT_THAT(TextOf("ActionLogRow/Subject"),
+              HasSubstr(MasterTable::Instance().MasterDungeon[0].GetName()));
   Tap("ActionLog/Close");
 
   server().Fail("UserActionLog");
