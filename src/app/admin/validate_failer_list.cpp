@@ -4,6 +4,7 @@
 #include "app/hub/game_manager.h"
 #include "backend/client/backend_client.h"
 #include "backend/game_server.h"
+#include "battle/view/replay/replay_controller.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -44,9 +45,8 @@ void ValidateFailerView::Apply(const Dict& record) {
 }
 
 void ValidateFailerView::OnClick() {
-  // TODO(unwired): ReplayController, given `sendedParam` and a new GameMaster as GameView::master,
-  // behind GameManager::ShowBattleLoading(nullptr); then the scenes "Battle2" and
-  // "ReplayController".
+  ReplayController::Watch(*sendedParam.originStatus, sendedParam.userActions);
+  Hub().ShowBattleLoading(nullptr);
 }
 
 Routine ValidateFailerList::Start() {

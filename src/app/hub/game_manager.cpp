@@ -13,6 +13,7 @@
 #include "app/ui/popup_manager.h"
 #include "backend/account/platform_manager.h"
 #include "backend/game_server.h"
+#include "battle/view/game_view.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/my_version.h"
@@ -41,7 +42,9 @@ class HubWidgetHost : public Component, public WidgetHost {
     Hub().Toast(text, y, {}, showTime);
   }
   Ref<Node> TopPopup() const override { return NodeArg(PopupManager::Instance()->Top()); }
-  // TODO(unwired): GameView::master, for CardsLeftInDeck: the size of the live battle's deck.
+  int CardsLeftInDeck() const override {
+    return GameView::gv ? CountOf(GameView::State().deck) : 0;
+  }
   int StoredPerformanceSetting() const override { return GameManager::PerformanceSetting(); }
 };
 

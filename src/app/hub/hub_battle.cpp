@@ -4,6 +4,7 @@
 #include "backend/user_action_analyzer.h"
 #include "battle/engine/flow/battle_observer.h"
 #include "battle/engine/game_master.h"
+#include "battle/view/game_view.h"
 #include "data/battle_name.h"
 #include "data/prices.h"
 #include "data/tables/master_table.h"
@@ -224,17 +225,16 @@ Routine GameManager::LoadBattleScene(std::string firstAction) {
   const auto master = std::make_shared<GameMaster>();
   master->GameInit(user, user.BattleOrigin.get());
   master->SetObserver(&World::Current().System<LiveBattleObserver>());
-  // TODO(unwired): GameView::master = master.
+  GameView::master = master;
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
   co_await load;
   if (load.Failed()) {
     HideBattleLoading();
   } else if (restored) {
-    // TODO(unwired): GameView::gv, to be told that the game is loaded.
+    GameView::gv->OnGameLoaded();
   } else {
-    // TODO(unwired): GameView::PushHistory, with the result.
-    master->Action(UserAction(firstAction), true);
+    GameView::gv->Send(UserAction(firstAction));
   }
 }
 
@@ -245,8 +245,12 @@ void GameManager::StartBattleLoading(int dungeonID) {
 }
 
 void GameManager::SaveBattleProgress(GameMaster& master) {
-  // TODO(unwired): GameView::eventSceneBattle, which saves nothing; and GameView::timeStamp, to add
-  // Clock::SinceSceneLoad less the stamp to master.playTime and renew the stamp.
+  if (GameView::gv) {
+    if (GameView::gv->eventSceneBattle) {
+      return;
+    }
+    GameView::gv->CountPlayTime();
+  }
   Preferences::SetFloat(kPlayTimeKey, master.playTime);
   Preferences::SetString(kProgressKey, Util::SerializeJson(master.battleStatus));
   Preferences::SetString(kOriginKey, Util::SerializeJson(master.battleOrigin));

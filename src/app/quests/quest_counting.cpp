@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
 #include "data/battle/card_combination_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
@@ -141,7 +142,9 @@ void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
 
 void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
                                const Conditions& condition1, const Conditions& condition2) {
-  // TODO(unwired): GameView::gv, whose replays must not advance quests.
+  if (GameView::gv && GameView::gv->replaying) {
+    return;
+  }
   std::vector<const MasterQuest*> story;
   std::vector<const MasterQuest*> daily;
   for (const MasterQuest* quest : user.GetAllQuests()) {

@@ -6,6 +6,7 @@
 #include "app/hub/game_manager.h"
 #include "app/ui/back_btn.h"
 #include "app/ui/popup_controller.h"
+#include "battle/view/game_view.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "platform/scene/register.h"
@@ -56,8 +57,10 @@ void PopupManager::GoBackWithoutPopup() {
     }
     return;
   }
-  // TODO(unwired): GameView::showExitFunc, to run in place of the question while GameView::gv
-  // exists.
+  if (GameView::gv) {
+    GameView::gv->showExitFunc();
+    return;
+  }
   Hub().ShowYesNoPopUpBox(ClientUtil::GetLocalStr("QUIT_CONFIRM"), ClientUtil::AppQuit);
 }
 

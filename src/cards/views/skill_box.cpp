@@ -2,6 +2,7 @@
 
 #include "backend/game_server.h"
 #include "battle/engine/game_master.h"
+#include "battle/view/game_view.h"
 #include "cards/views/card_dressing.h"
 #include "data/game_context.h"
 #include "data/player/user_info.h"
@@ -111,8 +112,7 @@ void SkillBox::Apply(std::shared_ptr<CardInfo> card, int index, bool hideIfNotUs
   index_ = index;
   const MasterSkill& skill = *skills.at(index);
   const int level = ci->GetSkillLevel(index);
-  // TODO(unwired): GameView::master, whose silence should show here while a battle is live.
-  ShowSkill(skill, nullptr);
+  ShowSkill(skill, GameView::gv ? GameView::master.get() : nullptr);
   reqGrade = ci->GetSkillReqGrade(index);
   skillName->SetColor(LiesIdle(skill) ? Color::Gray() : Color::White());
   OnLocalize();

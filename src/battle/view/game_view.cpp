@@ -1,0 +1,227 @@
+#include "battle/view/game_view.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/hub/game_manager.h"
+#include "app/startup/title_scene.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "cards/views/rune_board.h"
+#include "data/battle_name.h"
+#include "data/tables/master_table.h"
+#include "foundations/client_util.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "foundations/rig/char_animation_viewer.h"
+#include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/tooltip.h"
+#include "platform/core/files.h"
+#include "platform/core/format.h"
+#include "platform/core/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
+#include "platform/scene/world.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+
+namespace orvalen {
+
+// clang-format off
+COMPONENT(GameView,
+          // The frame.
+          FIELD(uiRoot), FIELD(uiCamera), FIELD(overlayLayer), FIELD(backGroundImg),
+          FIELD(currentTurnText), FIELD(quitBtn), FIELD(questBtn), FIELD(helpBtn),
+          FIELD(exitOption), FIELD(bgm), FIELD(bgmBoss), FIELD(arenaBgm), FIELD(raidBgm),
+          FIELD(soundCardSwish), FIELD(chooseContinue), HANDLER(OnOption), HANDLER(ShowQuestList),
+          HANDLER(OnQuit), HANDLER(Defeated), HANDLER(OnPopupClose),
+          // Cards.
+
+          // Monsters, hits and stage rules.
+
+          // The player's health and buffs.
+          FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
+          FIELD(bagTooltip));
+// clang-format on
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+std::string RaidBossLine(const BattleSnapShot& battle) {
+  const auto detail = Hub().raidDetailInfos.find(std::string(KeyArgument(battle.PlayStatus)));
+  if (battle.GameMod() != BattleMode::kRaid || detail == Hub().raidDetailInfos.end()) {
+    return "";
+  }
+  const UserRaid& raid = *detail->second.raidInfo;
+  return fmt::format("\n{} {}", Format(GetLocalStr("CODE_LV"), raid.RaidLevel),
+                     MasterTable::Instance().MasterMonster[raid.MonsterID].GetName());
+}
+
+std::string MineDepthText(const MonsterInfo& stone, int chapterID) {
+  const MasterTable& tables = MasterTable::Instance();
+  const auto depths = std::ranges::count(
+      tables.MasterMine, tables.MasterChapter[chapterID].ChapterType, &MasterMine::DayOfWeek);
+  return fmt::format("{} ({}/{})", stone.GetMasterMonster().GetName(), stone.regenCount + 1,
+                     depths);
+}
+
+std::string_view QuitQuestion(const BattleSnapShot& battle) {
+  if (battle.GameMod() == BattleMode::kRaid) {
+    return "POPUP_EXIT3";
+  }
+  return battle.GameMod() == BattleMode::kMine || !battle.User.takenItems.empty() ? "POPUP_EXIT2"
+                                                                                  : "POPUP_EXIT";
+}
+
+}  // namespace
+
+void GameView::OnWake() {
+  if (!master || !master->battleStatus) {
+    throw Error("the battle scene was loaded without a battle in GameView::master");
+  }
+  gv = this;
+  showExitFunc = IfAlive(&GameView::ShowExit);
+  curDungeonName = BattleName(State().PlayStatus, State().playingLabID);
+  // TODO(unwired): EventSceneController::GetOverrideDeck becomes deckOrderOverride of both states.
+  // TODO(unwired): cards: combination effects, SetCardPlaces, the "X " prefix,
+  // ClearCardCombination, CreateCard.
+  StartRoutine(PeekMessage());
+  bagBtn->SetActive(false);
+  CharAnimationViewer::PreLoadAnimation(State());
+}
+
+void GameView::OnEnabled() {
+  Clock::SetTimeScale(GameManager::GameSpeed());
+  ListenWhileEnabled(RadioStation::OnBlockGameCardInput, [this] { waitingForProcess = true; });
+  ListenWhileEnabled(RadioStation::OnUnblockGameCardInput, [this] { waitingForProcess = false; });
+  ListenWhileEnabled(RadioStation::OnClosePopupInBattle, &GameView::OnPopupClose);
+  runeBoard->SetActive(State().User.UseRune &&
+                       std::ranges::any_of(State().User.RuneInfos,
+                                           [](const auto& rune) { return rune != nullptr; }));
+  runeBoard->Apply(State().User);
+  // TODO(unwired): RaidDamageMeter::Init with the hub's detail of this raid, unless replaying.
+}
+
+void GameView::OnStart() {
+  battleEventSceneGroupID = Hub().GetBattleEventScene(State().DungeonID());
+  // TODO(unwired): EventSceneController::Play(battleEventSceneGroupID) when it is not -1.
+  // TODO(unwired): cards: SetFirstTarget(none), ToggleLeaderCardView(false).
+  OnMyTurn();
+  LoadMapImg(State().DungeonInfo.Img, State().DungeonInfo.Effect);
+  TitleScene::Off();
+  Hub().BattleLoadingFinished();
+}
+
+void GameView::OnDisabled() {
+  Clock::SetTimeScale(1);
+}
+
+void GameView::OnDestroyed() {
+  if (gv.Get() == this) {
+    gv = nullptr;
+  }
+}
+
+void GameView::OnAppPause(bool paused) {
+  if (paused && !replaying) {
+    CountPlayTime();
+    Preferences::SetFloat("BattlePlayTime", master->playTime);
+  }
+  timeStamp = static_cast<float>(Clock::SinceSceneLoad());
+}
+
+void GameView::CountPlayTime() {
+  const auto now = static_cast<float>(Clock::SinceSceneLoad());
+  master->playTime += now - std::exchange(timeStamp, now);
+}
+
+void GameView::UpdateTurnText(int turn, const MonsterInfo* regenerating) {
+  const BattleSnapShot& battle = State();
+  const DungeonInfo& dungeon = battle.DungeonInfo;
+  if (regenerating != nullptr) {
+    regenText_ = MineDepthText(*regenerating, battle.ChapterID());
+  }
+  if (turn != -1) {
+    lastTurn = turn;
+  }
+  std::string text =
+      battle.GameMod() == BattleMode::kMine
+          ? regenText_
+          : fmt::format("{} ({}/{}){}", curDungeonName, std::max(0, dungeon.currentStage) + 1,
+                        dungeon.Stages.size(), RaidBossLine(battle));
+  if (FindComponent(dungeon.ExtraComponents, ComponentType::kTurnLimitCounter) == nullptr) {
+    text += "\n" + Format(GetLocalStr("CODE_TURN"), lastTurn);
+  }
+  currentTurnText->SetText(std::move(text));
+}
+
+AudioClipPtr GameView::GetBGM(std::string_view gameMod, bool finalStage) const {
+  return gameMod == BattleMode::kRaid ? raidBgm : finalStage ? bgmBoss : bgm;
+}
+
+void GameView::PlayBattleMusic(bool finalStage) const {
+  // TODO(unwired): EventSceneController::IsSoundControl leaves the music to the story.
+  SoundManager::Instance()->PlayMusic(GetBGM(State().GameMod(), finalStage));
+}
+
+AudioClipPtr GameView::GetSwishSound() const {
+  return soundCardSwish.empty() ? nullptr
+                                : soundCardSwish[Random::Range(0, CountOf(soundCardSwish))];
+}
+
+// A replay's state is another player's, so these names may only mean packed assets.
+void GameView::LoadMapImg(std::string_view img, std::string_view eff) {
+  if (IsPlainFileName(img)) {
+    ClientUtil::LoadTexture(fmt::format("Map/{}", img), backGroundImg);
+  }
+  const std::string effect = fmt::format("MapEffect/{}", eff);
+  if (IsPlainFileName(eff) && TemplateExists(effect)) {
+    const Ref<Node> scenery = Instantiate(LoadTemplate(effect), backGroundImg);
+    ClientUtil::InitTransform(scenery);
+    Particles::PlayAll(scenery);
+  }
+}
+
+void GameView::ShowBattleUI(bool show) {
+  hideUIForEventScene = !show;
+  for (const Ref<Node>& button : {helpBtn, questBtn, quitBtn}) {
+    button->SetActive(show && !MasterTable::IsTutorialDungeon(State().DungeonID()));
+  }
+  currentTurnText->SetActive(show);
+  // TODO(unwired): monsters: each view's bars and outline follow `show`.
+}
+
+void GameView::ShowQuestList() {
+  if (Hub().user.GetAllQuests().empty()) {
+    Hub().Toast(GetLocalStr("TOAST_NO_QUEST"), 330);
+  } else {
+    LoadScene("QuestViewer", LoadMode::Additive);
+  }
+}
+
+void GameView::OnOption() {
+  Hub().ShowOptionPanel();
+}
+
+void GameView::OnQuit() {
+  if (replaying) {
+    Quit();
+  } else {
+    Hub().ShowYesNoPopUpBox(GetLocalStr(QuitQuestion(State())), IfAlive(&GameView::Quit));
+  }
+}
+
+void GameView::ShowExit() {
+  exitOption->SetActive(true);
+}
+
+void GameView::OnPopupClose() {
+  userInfo->EndScouter();
+  exitOption->SetActive(false);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,161 @@
+// The messages about the player's own health, buffs, runes and potions.
+
+#include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
+#include "battle/view/hud/user_buff_icon.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/message_handlers.h"
+#include "cards/views/rune_board.h"
+#include "data/tables/mode_rows.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "foundations/widgets/movers.h"
+#include "foundations/widgets/tooltip.h"
+#include "platform/core/format.h"
+#include "platform/core/numeric.h"
+#include "platform/core/strings.h"
+#include "platform/render/camera.h"
+
+namespace orvalen {
+
+MESSAGE_HANDLER(ChangeHP);
+MESSAGE_HANDLER(MaxHPChange);
+MESSAGE_HANDLER(UserEventDamaged);
+MESSAGE_HANDLER(UserForceDamaged);
+MESSAGE_HANDLER(UserCutLife);
+MESSAGE_HANDLER(ApplyUserMagic);
+MESSAGE_HANDLER(UserMagicUpdate);
+MESSAGE_HANDLER(UpdateSwapChance);
+MESSAGE_HANDLER(RuneSkill);
+MESSAGE_HANDLER(Dopping);
+// TODO(unwired): a handler of "ShowPotionBox" that calls DoctorsLabPotionPopup::Apply.
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+constexpr int kNoElement = -1;
+
+Routine ShowNewHealth(Ref<UserInfoViewer> hud, MessagePtr m) {
+  const MessageParams& params = m->Params;
+  co_await hud->OnDamaged(params.Get<int>("NewHP"), params.Get<int>("NewMaxHP"),
+                          params.Get<int>("NewShield"));
+}
+
+}  // namespace
+
+Routine GameView::ChangeHP(MessagePtr m) {
+  const int change = m->Params.Get<int>("Diff");
+  co_await (change >= 1 ? userInfo->OnRecover(change) : ShowNewHealth(userInfo, m));
+  if (m->children.empty()) {
+    co_await Seconds(0.5);
+  }
+  co_await Act(m->children);
+}
+
+Routine GameView::MaxHPChange(MessagePtr m) {
+  co_await userInfo->UpdateGaugeCoroutine(m->Params.Get<int>("NewMax"),
+                                          m->Params.Get<int>("NewCurr"), 30);
+}
+
+Routine GameView::UserEventDamaged(MessagePtr m) {
+  co_await Seconds(0.1);
+  co_await UserForceDamaged(m);
+  co_await Seconds(0.1);
+}
+
+Routine GameView::UserForceDamaged(MessagePtr m) {
+  const int* element = m->Params.Find<int>("Atb");
+  return ShowDamage(m, element != nullptr ? *element : kNoElement, true);
+}
+
+Routine GameView::UserCutLife(MessagePtr m) {
+  return ShowDamage(m, kNoElement, m->Params.Get<int>("OldHP") > 0);
+}
+
+Routine GameView::ShowDamage(MessagePtr m, [[maybe_unused]] int element, bool mayKill) {
+  // TODO(unwired): effects: AddNumEffect at myInfoPos.
+  co_await ShowNewHealth(userInfo, m);
+  if (mayKill && m->Params.Get<int>("NewHP") < 1) {
+    co_await Seconds(0.05);
+    UserDead();
+    co_await Seconds(0.2);
+  }
+  co_await Act(m->children);
+}
+
+void GameView::UserDead() {
+  uiCamera->Get<CameraShake>()->DoShake(0.08f, 0.005f);
+  userInfo->HPWaringOnOff(false);
+  // TODO(unwired): cards: every card but those in bound slots dies.
+}
+
+Routine GameView::ApplyUserMagic(MessagePtr m) {
+  const auto& buff = m->Params.Get<UserBuff>("BuffInfo");
+  userInfo->AddUserBuffIcon(buff);
+  // TODO(unwired): cards: UpdateBindMark for a Binding, and ApplyStatMap.
+  userInfo->UpdateInfo(m->Params.Get<BattleUser>("user"));
+  co_return;
+}
+
+Routine GameView::UserMagicUpdate(MessagePtr m) {
+  UpdateUserMagic(m->Params.Get<std::vector<UserBuff>>("UserMagics"));
+  co_await Act(m->children);
+}
+
+void GameView::UpdateUserMagic(const std::vector<UserBuff>& list) {
+  userInfo->UpdateUserMagicIcon(list);
+  // TODO(unwired): cards: each slot's UpdateBindMark.
+}
+
+Routine GameView::UpdateSwapChance(MessagePtr m) {
+  userInfo->OnManaballFin(*m);
+  co_await Act(m->children);
+}
+
+Routine GameView::RuneSkill(MessagePtr m) {
+  co_await Seconds(0.25);
+  if (const auto& name = m->Params.Get<std::string>("SkillName");
+      !Util::IsNullOrEmptyOrNone(name)) {
+    Hub().Toast(GetLocalStr(name));
+  }
+  co_await Seconds(0.25);
+  // TODO(unwired): effects: AddEffect(runeBoard, "ParticleEffect/" + Effect).
+  co_await Seconds(0.5);
+  co_await Act(m->children);
+}
+
+Routine GameView::Dopping(MessagePtr m) {
+  const auto& potion = m->Params.Get<MasterLabPotion>("Potion");
+  // A mixed potion shows as the potions inside it.
+  if (potion.BuffType != kMixedPotion) {
+    // TODO(unwired): DoctorsLabPotionPopup::AddEffect(Index, potion.Effect).
+    co_await Seconds(0.25);
+    ShowDrugDoppingToast(potion, m->Params.Get<int>("Index"));
+    co_await Seconds(1.5);
+  }
+  co_await Act(m->children);
+  // TODO(unwired): close the DoctorsLabPotionPopup when the message has "ClosePage".
+}
+
+void GameView::ShowDrugDoppingToast(const MasterLabPotion& potion, int /*selectedIndex*/) {
+  // TODO(unwired): DoctorsLabPotionPopup::Toast above the chosen potion, unless the index is -1.
+  Hub().Toast(DescribeBuff(UserBuff(potion), false), 250, {}, 1.5f);
+}
+
+void GameView::UpdateBagTooltip() {
+  std::vector<std::string> items;
+  for (auto [key, count] : State().User.GetTakenItemDictionary(false)) {
+    if (const int kind = Hub().GetCurWantedPosterDropItemType();
+        key == "WantedPosterDropItem" && kind != -1) {
+      key += std::to_string(kind);
+    }
+    items.push_back(fmt::format("{}x{}", GetLocalStr(key), count));
+  }
+  bagTooltip->desc = Format(GetLocalStr("TOOLTIP_GET_ITEM_LIST"),
+                            items.empty() ? GetLocalStr("EMPTY_GET_ITEM") : Join(items, ", "));
+  bagTooltip->TOOLTIP_STRING = bagTooltip->desc;
+  bagTooltip->descTextOverride = true;
+}
+
+}  // namespace orvalen

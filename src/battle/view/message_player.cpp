@@ -1,0 +1,172 @@
+#include <algorithm>
+
+#include "battle/view/game_view.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/message_handlers.h"
+#include "foundations/radio_station.h"
+#include "platform/core/log.h"
+
+namespace orvalen {
+namespace {
+
+std::map<std::string_view, MessageHandler>& Handlers() {
+  static std::map<std::string_view, MessageHandler> handlers;
+  return handlers;
+}
+
+// The pause that lets a run of like messages sink in.
+double PauseAfterLast(std::string_view type) {
+  return type == "MonsterAppear" ? 0.75 : type == "Heal" ? 0.25 : 0;
+}
+
+}  // namespace
+
+bool RegisterMessageHandler(std::string_view type, MessageHandler handler) {
+  if (!Handlers().emplace(type, handler).second) {
+    throw Error("the battle message \"{}\" has two handlers", type);
+  }
+  return true;
+}
+
+MESSAGE_HANDLER(GameStart);
+MESSAGE_HANDLER(TurnPassed);
+MESSAGE_HANDLER_AS("Wait", PlayWait);
+MESSAGE_HANDLER(TimeTravel);
+MESSAGE_HANDLER(UserDie);
+
+bool GameView::Send(const UserAction& action) {
+  MessagePtr answer = master->Action(action, true);
+  PushHistory(answer);
+  return answer != nullptr;
+}
+
+void GameView::PushHistory(MessagePtr gm) {
+  if (gm) {
+    gameHistory.push_back(std::move(gm));
+  } else {
+    LogDebug("Fix this");
+  }
+}
+
+Routine GameView::PeekMessage() {
+  gameHistory.clear();
+  while (true) {
+    // One action's trees are one group. More may be queued while it plays.
+    for (size_t read = 0; read < gameHistory.size();) {
+      std::vector<MessagePtr> group{gameHistory[read++]};
+      while (read < gameHistory.size() &&
+             gameHistory[read]->ActionIndex == group.front()->ActionIndex) {
+        group.push_back(gameHistory[read++]);
+      }
+      co_await PlayGroup(std::move(group));
+    }
+    if (!gameHistory.empty()) {
+      gameHistory.clear();
+      OnQueueDrained();
+    }
+    co_await NextFrame();
+  }
+}
+
+Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
+  // TODO(unwired): cards: clear activatedWaitSkillList2 and set waitIntoDeck.
+  RadioStation::BlockGameCardInput();
+  const MessagePtr last = group.back();
+  co_await Act(std::move(group));
+  // TODO(unwired): cards: UpdateSwapChanceText when gameHistory.back() == last.
+  RadioStation::UnblockGameCardInput();
+}
+
+void GameView::OnQueueDrained() {
+  // TODO(unwired): cards: intersect activatedWaitSkillList, UpdateDefaultSkill(false, true),
+  // ResumeFieldAnimViewer.
+  userInfo->UpdateInfo(State().User);
+}
+
+void GameView::RestartPlayback() {
+  StopAllRoutines();
+  waitingForProcess = false;
+  StartRoutine(PeekMessage());
+}
+
+Routine GameView::Act(std::vector<MessagePtr> messages) {
+  for (auto next = messages.begin(); next != messages.end();) {
+    const MessagePtr m = *next++;
+    if (!m) {
+      continue;
+    }
+    while (IsBlocking(*m)) {
+      co_await NextFrame();
+    }
+    // TODO(unwired): EventSceneController::OnEvent(m->Type).
+    co_await HandleMessage(m);
+    const double pause = PauseAfterLast(m->Type);
+    if (pause > 0 && std::none_of(next, messages.end(), [&](const MessagePtr& later) {
+          return later && later->Type == m->Type;
+        })) {
+      co_await Seconds(pause);
+    }
+  }
+}
+
+Routine GameView::HandleMessage(MessagePtr m) {
+  const auto handler = Handlers().find(m->Type);
+  if (handler == Handlers().end()) {
+    co_await Act(m->children);
+    co_return;
+  }
+  // An animation that fails must not take the battle with it.
+  try {
+    co_await (this->*handler->second)(m);
+  } catch (const std::exception& error) {
+    LogError("the battle message \"{}\" could not be played: {}", m->Type, error.what());
+  }
+}
+
+bool GameView::IsBlocking(const GameMessage& m) const {
+  return blockMessages.contains(m.Type) ||
+         (m.Type == "EnterStage" &&
+          blockMessages.contains(fmt::format("EnterStage{}", m.Param1 + 1)));
+}
+
+Routine GameView::GameStart(MessagePtr m) {
+  // TODO(unwired): ArenaCardSelector::Close and HideTextInArenaBegin(false), when the draft shows.
+  PlayBattleMusic();
+  userInfo->UpdateInfo(m->Params.Get<BattleUser>("user"));
+  // TODO(unwired): cards: swapChanceView->Init(user).
+  co_await Act(m->children);
+}
+
+Routine GameView::TurnPassed(MessagePtr m) {
+  // TODO(unwired): cards: reset currentCombo, currentMultiplier and waitIntoDeck; wait for
+  // remainIntoDeck.
+  co_await Seconds(0.5);
+  co_await Act(m->children);
+  UpdateTurnText(m->Param1);
+}
+
+Routine GameView::PlayWait(MessagePtr m) {
+  co_await Seconds(m->Params.Get<float>("Time"));
+  co_await Act(m->children);
+}
+
+Routine GameView::TimeTravel(MessagePtr m) {
+  ForceUpdateBattleScene();
+  co_await Act(m->children);
+}
+
+Routine GameView::UserDie(MessagePtr) {
+  // A story takes the defeat from the message itself, and a replay goes on with what was recorded.
+  if (eventSceneBattle || replaying) {
+    co_return;
+  }
+  RadioStation::ClosePopupInBattle();
+  const std::string mode = State().GameMod();
+  if (mode == BattleMode::kArena || mode == BattleMode::kRaid) {
+    Send(UserAction("ActBattleEnd"));
+  } else {
+    ShowContinue();
+  }
+}
+
+}  // namespace orvalen
