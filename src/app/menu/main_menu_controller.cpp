@@ -8,6 +8,7 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/table/main_card_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -140,7 +141,7 @@ void MainMenuController::OnWake() {
   if (!obj) {
     obj = this;
   }
-  // TODO(unwired): MainCardTable, whose scene "MainCardTable" is loaded here, additively.
+  LoadScene("MainCardTable", LoadMode::Additive);
   // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after
   // it in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
@@ -182,7 +183,7 @@ Routine MainMenuController::Begin() {
 
   TitleScene::Off();
   if (TitleScene::IsOn()) {
-    // TODO(unwired): MainCardTable::camTweens, started here too.
+    MainCardTable::obj->FirstCamMove();
     firstTweens->StartTween();
   }
   UserActionAnalyzer::Instance()->OnFirstDayEvent("EnterMainMenu");

@@ -1,0 +1,246 @@
+#include "cards/table/card_texture_bakery.h"
+
+#include "app/hub/game_manager.h"
+#include "cards/views/menu_card_viewer.h"
+#include "data/tables/card_rows.h"
+#include "foundations/radio_station.h"
+#include "platform/core/lists.h"
+#include "platform/render/camera.h"
+#include "platform/scene/register.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+
+namespace orvalen {
+namespace {
+
+using Bakery = CardTextureBakery;
+
+constexpr int kBackCell = 0;
+constexpr int kFirstGachaCell = kDeckSlotCount + 1;
+constexpr int kCellCount =
+    Bakery::COUNT_HORZ * (Bakery::CARD_TEXTURE_SIZE / Bakery::CAPTURE_SIZE_Y);
+
+// In pixels from the atlas's lower left corner.
+glm::ivec2 CellOrigin(int cell) {
+  return {cell % Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_X,
+          cell / Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_Y};
+}
+
+void ShowBadges(const MenuCardViewer& face, bool show) {
+  face.grade->SetActive(show);
+  face.jobIcon->SetActive(show);
+  face.level->SetActive(show);
+}
+
+}  // namespace
+
+COMPONENT(CardTextureBakery, FIELD(camForCapture), FIELD(cardForCapture));
+
+// Keeps the one face and camera to a routine until that ends or is stopped.
+class CardTextureBakery::Turn {
+ public:
+  explicit Turn(CardTextureBakery& bakery) : bakery_(bakery) {
+    bakery_.cameraInUse_ = true;
+    bakery_.CaptureReady();
+  }
+  ~Turn() {
+    bakery_.cameraInUse_ = false;
+    bakery_.CaptureFinished();
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+  static Wait Next(const CardTextureBakery& bakery) {
+    return While([&bakery] { return bakery.cameraInUse_; });
+  }
+
+ private:
+  CardTextureBakery& bakery_;
+};
+
+Vec2 CardTextureBakery::GetOffset(int cardIndex) {
+  return (Vec2(CellOrigin(cardIndex + 1)) + PADDING / 2) / static_cast<float>(CARD_TEXTURE_SIZE);
+}
+
+int CardTextureBakery::CombineValue(const CardInfo& ci) {
+  return ci.GetMasterCard().Tier + ci.Level * 100 + ci.MasterCardID * 100'000;
+}
+
+void CardTextureBakery::OnWake() {
+  obj = this;
+  cardTexture = Texture::Blank("All In One", CARD_TEXTURE_SIZE, CARD_TEXTURE_SIZE);
+  capturingTexture = Texture::Blank("Card capture", CAPTURE_SIZE_X, CAPTURE_SIZE_Y);
+  camForCapture->SetEnabled(false);
+  camForCapture->target = capturingTexture;
+  CaptureFinished();
+  ListenUntilDestroyed(RadioStation::OnStartingCardChanged, &CardTextureBakery::UpdateAll);
+  ListenUntilDestroyed(RadioStation::OnCardStatUpdated, &CardTextureBakery::UpdateCapture);
+  ListenUntilDestroyed(RadioStation::OnColorBlindModeChanged, &CardTextureBakery::OnLocalize);
+  ListenUntilDestroyed(RadioStation::OnCardBackChanged, &CardTextureBakery::UpdateCardBack);
+}
+
+void CardTextureBakery::OnStart() {
+  UpdateCardBack();
+  StartRoutine(CaptureLoop());
+}
+
+void CardTextureBakery::CaptureCard(std::shared_ptr<CardInfo> ci) {
+  if (ci->cardIndex >= 0 && ci->cardIndex < kDeckSlotCount) {
+    cardInfoToCapture.push_back(std::move(ci));
+  }
+}
+
+void CardTextureBakery::CaptureCardForGacha(int index, std::shared_ptr<CardInfo> ci) {
+  if (index < 0 || kFirstGachaCell + index >= kCellCount) {
+    throw Error("The card atlas has no cell for gacha result {}", index);
+  }
+  cardInfoToCaptureForGacha.emplace_back(index, std::move(ci));
+}
+
+void CardTextureBakery::CaptureCardForGacha(const OwnedCards& cards) {
+  for (int index = 0; index < std::ssize(cards); ++index) {
+    CaptureCardForGacha(index, cards[index]);
+  }
+}
+
+void CardTextureBakery::RegistCallBack(int cardIndex, Ref<Entity> owner, BakeryCB f) {
+  std::erase_if(callback, [](const auto& entry) { return !entry.second.first; });
+  callback.emplace(cardIndex, std::pair(std::move(owner), std::move(f)));
+}
+
+void CardTextureBakery::UpdateAll(const UserInfo& user) {
+  for (const std::shared_ptr<CardInfo>& card : user.CurrentDeck()) {
+    if (!CheckCaptured(card->cardIndex) || capturedInfo[card->cardIndex] != CombineValue(*card)) {
+      CaptureCard(card);
+    }
+  }
+}
+
+void CardTextureBakery::UpdateCapture(const std::shared_ptr<CardInfo>& ci) {
+  if (Contains(Hub().user.CurrentStartingCards(), ci->ID)) {
+    CaptureCard(ci);
+  }
+}
+
+void CardTextureBakery::OnLocalize() {
+  for (auto& [cardIndex, value] : capturedInfo) {
+    value = 0;
+  }
+  UpdateAll(Hub().user);
+}
+
+void CardTextureBakery::CaptureReady() {
+  camForCapture->SetActive(true);
+}
+
+// Cells are copied on the graphics device, so there is nothing left to upload.
+void CardTextureBakery::CaptureFinished() {
+  if (camForCapture) {
+    camForCapture->SetActive(false);
+  }
+}
+
+Routine CardTextureBakery::CaptureLoop() {
+  while (true) {
+    if (reqCaptureBack > 0) {
+      co_await CaptureBack();
+    }
+    while (!cardInfoToCapture.empty()) {
+      co_await CaptureDeckBatch();
+    }
+    while (!cardInfoToCaptureForGacha.empty()) {
+      co_await CaptureGachaBatch();
+    }
+    co_await NextFrame();
+  }
+}
+
+Routine CardTextureBakery::CaptureBack() {
+  co_await Turn::Next(*this);
+  const Turn turn(*this);
+  cardForCapture->ImmidateFlip(false);
+  co_await Capture(kBackCell);
+  cardForCapture->node().SetLocalAngles({0, 0, 0});
+  --reqCaptureBack;
+}
+
+Routine CardTextureBakery::CaptureDeckBatch() {
+  std::vector<int> capturedAgain;
+  {
+    co_await Turn::Next(*this);
+    const Turn turn(*this);
+    while (!cardInfoToCapture.empty()) {
+      const std::shared_ptr<CardInfo> card = std::move(cardInfoToCapture.front());
+      cardInfoToCapture.pop_front();
+      const int slot = card->cardIndex;
+      if (CheckCaptured(slot)) {
+        capturedAgain.push_back(slot);
+      }
+      co_await CaptureCard_(card, slot + 1);
+      capturedInfo[slot] = CombineValue(*card);
+    }
+  }
+  for (const int slot : capturedAgain) {
+    const auto [first, last] = callback.equal_range(slot);
+    for (const auto& [cardIndex, listener] : std::vector(first, last)) {
+      if (listener.first) {
+        listener.second();
+      }
+    }
+  }
+}
+
+Routine CardTextureBakery::CaptureGachaBatch() {
+  co_await Turn::Next(*this);
+  const Turn turn(*this);
+  while (!cardInfoToCaptureForGacha.empty()) {
+    const auto [index, card] = std::move(cardInfoToCaptureForGacha.front());
+    cardInfoToCaptureForGacha.pop_front();
+    co_await CaptureCard_(card, kFirstGachaCell + index);
+  }
+}
+
+// The intro's card is a nameless silhouette.
+Routine CardTextureBakery::CaptureCardForIntro() {
+  co_await Turn::Next(*this);
+  const Turn turn(*this);
+  const auto card = std::make_shared<CardInfo>();
+  card->MasterCardID = INTRO_MASTER_CARD_ID;
+  card->Init(nullptr);
+  ShowOnFace(card);
+  cardForCapture->cardImage->SetColor(Color::Black());
+  cardForCapture->cardName->SetKey("INTRO_CARD");
+  cardForCapture->color->SetSprite("CardInner_White");
+  cardForCapture->frame->SetSprite("card_frame_main_0");
+  ShowBadges(*cardForCapture, false);
+  co_await Capture(INTRO_CARD_INDEX + 1);
+  cardForCapture->cardImage->SetColor(Color::White());
+  ShowBadges(*cardForCapture, true);
+}
+
+Routine CardTextureBakery::CaptureCard_(std::shared_ptr<CardInfo> ci, int cell) {
+  ShowOnFace(std::move(ci));
+  co_await Capture(cell);
+}
+
+void CardTextureBakery::ShowOnFace(std::shared_ptr<CardInfo> ci) {
+  cardForCapture->ci = std::move(ci);
+  cardForCapture->UpdateInfo(false);
+  cardForCapture->ImmidateFlip(true);
+}
+
+Routine CardTextureBakery::Capture(int cell) {
+  // The face's widgets lay themselves out meanwhile.
+  co_await NextFrame();
+  for (const Ref<Node>& mark : {cardForCapture->newBlinker, cardForCapture->startingMemberMark}) {
+    if (mark) {
+      mark->SetActive(false);
+    }
+  }
+  cardForCapture->grade->Reposition();
+  camForCapture->Render();
+  cardTexture->CopyFrom(*capturingTexture, CellOrigin(cell).x, CellOrigin(cell).y);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,278 @@
+#include "app/hub/battle_loading.h"
+#include "app/hub/game_manager.h"
+#include "app/ui/event_label_controller.h"
+#include "app/ui/noti_popup_view.h"
+#include "data/battle/card_combination_info.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/radio_station.h"
+#include "platform/scene/scenes.h"
+#include "platform/services/phone.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/label.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class HubTest : public GameTest {
+ protected:
+  HubTest() { SignIn(); }
+
+  static MasterTable& tables() { return MasterTable::Instance(); }
+  static UserInfo& user() { return Hub().user; }
+
+  // A quest that only this client knows, already accepted.
+  static int Accept(std::string checkType, std::string condition1, std::string condition2,
+                    int repeat) {
+    MasterQuest quest;
+    quest.Enabled = true;
+    quest.Name = checkType;
+    quest.CheckType = std::move(checkType);
+    quest.Condition1 = std::move(condition1);
+    quest.Condition2 = std::move(condition2);
+    quest.Repeat = repeat;
+    const int id = tables().MasterQuest.Add(quest);
+    Hub().SetQuestState(id, EQuestState::Accepted);
+    user().AcceptedQuests.push_back(id);
+    return id;
+  }
+
+  void WaitForText(std::string_view key) {
+    WaitUntil([&] { return ShowsText(ClientUtil::GetLocalStr(key).substr(0, 20)); }, key);
+  }
+};
+
+TEST_F(HubTest, TicketsAreShownOneAtATimeInOrder) {
+  std::string answers;
+  Hub().ReservePopup("NoSuchView", "", "dropped");
+  Hub().ShowPopUpBox("");
+  Hub().QuestToast("Drill", "1/3");
+  Hub().QuestToast("Drill", "2/3");
+  Hub().ShowPopUpBox("first", {}, [&] { answers += "ok "; });
+  Hub().ShowPopUpBox("second", {}, [&] { answers += "wrong "; });
+  Hub().ReservePopup(
+      "PopupBox2", "", "third", {}, {}, [&] { answers += "wrong"; }, [&] { answers += "no"; });
+  Step(3);
+  EXPECT_EQ(TextOf("QuestToast"), "Drill\n2/3");
+  EXPECT_EQ(TextOf("PopupBox/Text"), "first");
+  Tap("PopupBox/OK");
+  Step();
+  EXPECT_EQ(TextOf("PopupBox/Text"), "second");
+  Back();
+  Step(2);
+  EXPECT_TRUE(IsVisible("QuestToast") && !IsVisible("PopupBox2"));
+  Wait("PopupBox2");
+  EXPECT_FALSE(IsVisible("QuestToast"));
+  Back();
+  EXPECT_EQ(answers, "ok no");
+}
+
+TEST_F(HubTest, AnAnswerMayAskTheNextQuestionAndAToastLeavesByItself) {
+  Hub().ShowYesNoPopUpBox("Sure?",
+                          [] { Hub().ShowYesNoPopUpBox("Really?", [] { Hub().Toast("Done"); }); });
+  Tap("PopupBox2/Yes");
+  EXPECT_EQ(TextOf("PopupBox2/Text"), "Really?");
+  Tap("PopupBox2/Yes");
+  EXPECT_EQ(TextOf("Toast"), "Done");
+  RunFor(2);
+  EXPECT_FALSE(IsVisible("Toast") || IsVisible("PopupBox2"));
+}
+
+TEST_F(HubTest, AShortageIsExplainedAndNothingIsDeducted) {
+  user().Gold = 10;
+  user().LabKey = 0;
+  EXPECT_TRUE(Hub().OnUsing(10, "Gold") && Hub().OnUsing(0, "LabKey") && Hub().OnUsing(5, "None"));
+  EXPECT_FALSE(Hub().OnUsing(1, "Nickname") || Hub().OnUsing(1, "Doubloons"));
+  EXPECT_FALSE(Hub().OnUsing(1, "LabKey"));
+  WaitForText("SHORTAGE_LABKEY");
+  Back();
+  EXPECT_FALSE(Hub().OnUsing(11, "Gold"));
+  WaitForText("SHORTAGE_GOLD");
+  EXPECT_EQ(user().Gold, 10);
+}
+
+TEST_F(HubTest, ADungeonStartAsksItsQuestionsInOrderAndARefusalLeavesTheMenu) {
+  MasterDungeon dungeon = tables().MasterDungeon[1];
+  dungeon.ExpElixir = 1;
+  tables().MasterDungeon.Put(dungeon);
+  user().RuneInvenSize = 0;
+  user().ExpElixir = user().MaxExpElixir;
+  Hub().BattleStart(1);
+  WaitForText("POPUP_RUNE_INVEN_FULL");
+  Tap("PopupBox2/Yes");
+  WaitForText("FULL_EXP_ELIXIR2");
+  Tap("PopupBox2/Yes");
+  // The first dungeon is not cleared yet, so the server refuses the second.
+  Tap("PopupBox/OK");
+  WaitUntil([] { return !Hub().battleLoading->IsActive(); });
+  EXPECT_EQ(MainSceneName(), "MainMenu");
+  EXPECT_TRUE(CanTap("Options"));
+}
+
+TEST_F(HubTest, ASavedBattleThatCannotBeReadIsGivenUp) {
+  Preferences::SetString("PlayStatus", "Normal:0");
+  Preferences::SetString("BattleProgress", "{\"PlayStatus\":");
+  Hub().ResumeBattle("Normal:0", user().MakeStartState(tables().MasterDungeon[0]).get());
+  WaitForText("CAN_NOT_FOUND_BATTLE_PROGRESS");
+  EXPECT_FALSE(GameManager::BattleLoadable());
+  const Ref<Node> menu = Find("MainMenu");
+  Back();
+  WaitUntil([&] { return !menu; }, "the menu to be loaded afresh");
+}
+
+TEST_F(HubTest, TheLoadingScreenShowsADungeonsTipTwiceAndStaysItsTime) {
+  MasterDungeon dungeon = tables().MasterDungeon[0];
+  dungeon.Tip = "YES";
+  for (const bool ownTip : {true, true, false}) {
+    Hub().ShowBattleLoading(&dungeon);
+    EXPECT_EQ(Hub().battleLoading->text->Text() == "Yes", ownTip);
+  }
+  EXPECT_EQ(TextOf("BattleLoading/Title"), "Lead the Attack");
+  Hub().BattleLoadingFinished();
+  RunFor(1.2f);
+  Back();
+  EXPECT_TRUE(IsVisible("BattleLoading") && !IsVisible("PopupBox2"));
+  RunFor(1);
+  EXPECT_FALSE(Hub().battleLoading->IsActive());
+}
+
+TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
+  const int hunt = Accept("KillMonster", "12, 15", "DungeonID:7", 2);
+  const int heal = Accept("Heal", "500", "None", 9);
+  const GameManager::Conditions here = {"ChapterID:1", "DungeonID:7"};
+  Hub().OnQuestEvent("KillMonster", 1, "15", here);
+  Hub().OnQuestEvent("KillMonster", 1, "13", here);
+  Hub().OnQuestEvent("KillMonster", 1, "12", "DungeonID:8");
+  Hub().OnQuestEvent("Heal", 1, "499");
+  Hub().OnQuestEvent("Heal", 1, "500");
+  EXPECT_EQ(Hub().GetQuestStateValue(hunt), 1);
+  EXPECT_EQ(Hub().GetQuestStateValue(heal), 1);
+  Hub().OnQuestEvent("KillMonster", 1, "12", here);
+  EXPECT_EQ(Hub().GetQuestState(hunt), EQuestState::Cleared);
+  EXPECT_EQ(Hub().tickets.size(), 2U);
+}
+
+TEST_F(HubTest, PairsOfAttacksNeverOverlap) {
+  const int quest = Accept("Attack", "Double", "Double", 9);
+  std::vector<GameManager::Combos> history;
+  std::vector<int> counts;
+  for (int attack = 0; attack < 6; ++attack) {
+    history.push_back({CardCombinationInfo()});
+    Hub().OnQuestEvent("Attack", 1, history);
+    counts.push_back(Hub().GetQuestStateValue(quest));
+  }
+  EXPECT_THAT(counts, ElementsAre(0, 1, 1, 2, 2, 3));
+}
+
+TEST_F(HubTest, TheDevicesCountStandsUntilTheServerCatchesUp) {
+  const int quest = Accept("AccHeal", "None", "None", 10);
+  user().DailyQuestList.clear();
+  Hub().OnQuestEvent("AccHeal", 4);
+  const auto serverSays = [&](int value) {
+    const std::vector<int> before = user().QuestState;
+    user().SetQuestStateValue(quest, value);
+    // It also knows quests that this client's table lacks.
+    user().QuestState.resize(quest + 5, QUEST_FINISH_VALUE);
+    Hub().UpdateQuestState(before, {});
+  };
+  serverSays(3);
+  EXPECT_EQ(Hub().GetQuestStateValue(quest), 4);
+  serverSays(4);
+  EXPECT_TRUE(Hub().userInfoInternal.mLocalQuestState.empty());
+  EXPECT_TRUE(Hub().tickets.empty());
+  serverSays(6);
+  EXPECT_EQ(Hub().tickets.size(), 1U);
+}
+
+TEST_F(HubTest, ARefusedQuestChangeIsTakenBack) {
+  const int quest = Accept("Heal", "1", "None", 3);
+  Hub().SetQuestStateValue(quest, 2);
+  Hub().DiscardQuest(quest);
+  EXPECT_EQ(Hub().GetQuestStateValue(quest), QUEST_INIT_VALUE);
+  WaitUntil([&] { return Hub().GetQuestStateValue(quest) == 2; });
+}
+
+TEST_F(HubTest, WhatWasSeenSurvivesARestart) {
+  Hub().AddNewCard(user().CurrentStartingCards().front());
+  Hub().AddNewCard(900);
+  Hub().AddNewCard(901);
+  Hub().SetNewCardOld(900);
+  user().CardBackList.push_back(77);
+  Hub().UpdateCardBack({});
+  SignIn();
+  Hub().AddNewCard(900);
+  Hub().AddNewCard(901);
+  EXPECT_THAT(Hub().newCardList, ElementsAre(901));
+  EXPECT_THAT(Hub().userInfoInternal.mNewCardBack, testing::Contains(77));
+}
+
+TEST_F(HubTest, OperatorsSwitchEventsOnAndALabelFollowsThem) {
+  const Ref<Node> banner = LoadSceneText(R"(
+    <EventLabelController layer="UI" scale="0.002" eventName="Nothing,MonsterDungeon"><Label id="label" name="Event"/></EventLabelController>)");
+  const DateTime now = Util::GetServerTime();
+  const auto set = [&](int id, double startsIn) {
+    return Dict{{"Activated", true},
+                {"SetID", id},
+                {"StartDate", now.AddSeconds(startsIn)},
+                {"EndDate", now.AddSeconds(5)}};
+  };
+  const Dict notice{{"Activated", true},
+                    {"NoticeType", "normal"},
+                    {"StartDate", now.AddDays(-1)},
+                    {"EndDate", now.AddDays(1)},
+                    {"Notice", Dict{{"English", "Hear ye"}}}};
+  user().CashContinueTime = 3;
+  Hub().ApplyAdminData(true, {{"NoticeInGame", List{notice}}, {"AdminEvent", List{set(1, 2)}}});
+  EXPECT_EQ(Hub().GetContinuePrice("Cash", "Normal", 0), 4);
+
+  Hub().ApplyAdminData(true, {{"AdminEvent", List{set(1, -9), set(2, -9)}}});
+  EXPECT_EQ(Hub().GetContinuePrice("Cash", "Normal", 0), 1);
+  EXPECT_EQ(Hub().GetCurrNotice().back(), "Hear ye");
+  EXPECT_EQ(TextOf("Event"), "Open Season");
+  RunFor(7);
+  EXPECT_FALSE(banner->Find("Event")->IsActive());
+}
+
+TEST_F(HubTest, RaidRanksGoByDamageThenPlaysThenTime) {
+  const auto record = [](std::string who, int damage, int plays, int day) {
+    return Dict{{"GameUserObjectID", who},
+                {"AccDamage", damage},
+                {"PlayCount", plays},
+                {"AccDamageTime", DateTime::FromCalendar(2026, 1, day)}};
+  };
+  EXPECT_EQ(Hub().GetRaidRank("raid", "a"), -1);
+  Hub().ApplyRaidDetailInfo(
+      "raid",
+      {{"RaidRecords", List{record("a", 50, 2, 1), record("b", 50, 1, 3), record("c", 60, 9, 9)}}});
+  Hub().ApplyRaidDetailInfo("raid", {{"MyRecord", record(user().objectId, 50, 1, 2)}});
+  const auto rank = [](std::string_view who) { return Hub().GetRaidRank("raid", who); };
+  EXPECT_THAT((std::vector{rank("c"), rank(user().objectId), rank("b"), rank("a"), rank("nobody")}),
+              ElementsAre(1, 2, 3, 4, -1));
+}
+
+TEST_F(HubTest, LeavingSchedulesAStaminaReminderAndReturningCancelsIt) {
+  auto& pending = Phone::State().pendingReminders;
+  user().Stamina = user().MaxStamina - 2;
+  user().LastStaminaSpent = Util::GetServerTime();
+  World::Current().SetPaused(true);
+  ASSERT_TRUE(pending.contains(1));
+  EXPECT_EQ((pending[1].fireTime - Clock::UtcNow()).TotalMinutes(),
+            2 * tables().Constants().StaminaChargeTimeByMinute + 1);
+  EXPECT_THAT(pending[1].text,
+              HasSubstr(tables().MasterChapter[user().GetLastChapterID()].GetName()));
+
+  Hub().MinClientVersion = "99.0.0";
+  World::Current().SetPaused(false);
+  EXPECT_FALSE(pending.contains(1));
+  WaitForText("CLIENT_UPDATE_REQUIRED");
+  GameManager::SetPushMessage(false);
+  World::Current().SetPaused(true);
+  EXPECT_FALSE(pending.contains(1));
+}
+
+}  // namespace
+}  // namespace orvalen
