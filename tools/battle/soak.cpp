@@ -136,8 +136,11 @@ class Soak {
       const UserAction action =
           nonsense ? RandomNonsense(live_.battle(), dice_) : RandomMove(live_.battle(), dice_);
       try {
-        if (const MessagePtr answer = Step(action); answer && watch) {
-          watch(*answer);
+        if (const MessagePtr answer = Step(action); answer) {
+          if (watch) {
+            watch(*answer);
+          }
+          CheckPiles(live_.battle());
         }
       } catch (const Error& error) {
         throw Error("try {} (\"{}\" {} {}): {}", tried, action.Action, action.Param1, action.Param2,
@@ -165,7 +168,6 @@ class Soak {
       }
       return nullptr;
     }
-    CheckPiles(live_.battle());
     twin_.Action(action, false);
     if (alwaysResume_ || dice_.Range(0, kResumeOneIn) == 0) {
       twin_ = Resume(twin_);

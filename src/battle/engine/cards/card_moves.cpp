@@ -33,6 +33,15 @@ MessagePtr MoveToUsed(GameMaster& master, std::string_view type, const CardInfoI
   return m;
 }
 
+// A parting skill can deal the leaving card back into the very slot that is then emptied.
+void DiscardIfHomeless(GameMaster& master, const CardInfoInBattle& card, GameMessage& parent) {
+  const BattleSnapShot& battle = master.battle();
+  if (!card.Destroyed && !Holds(battle.used, card.ID) && !Holds(battle.deck, card.ID) &&
+      !Holds(battle.field, card.ID) && !Holds(battle.hand, card.ID)) {
+    parent.Add(MoveToUsed(master, "UseCard", card));
+  }
+}
+
 void FirePartingSkills(GameMaster& master, int cardID, GameMessage& parent) {
   master.CardSkillActivate(cardID, Timing::BeforeGoTrash, parent);
   master.CardSkillActivate(cardID, Timing::GoTrashWithoutAttack, parent);
@@ -89,6 +98,7 @@ MessagePtr GameMaster::UseCard(CardInfoInBattle& card, bool skillExecutable) {
   }
   MakeFieldEmpty(card.ID);
   MakeHandEmpty(card.ID);
+  DiscardIfHomeless(*this, card, *m);
   return m;
 }
 
@@ -98,6 +108,7 @@ MessagePtr GameMaster::UseCardSuper(int cardID) {
   m->Add(MoveToUsed(*this, "UseCardSuper", Card(cardID)));
   CardSkillActivate(cardID, Timing::AfterGoTrash, *m);
   MakeFieldEmpty(cardID);
+  DiscardIfHomeless(*this, Card(cardID), *m);
   return m;
 }
 
