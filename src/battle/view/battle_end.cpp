@@ -294,7 +294,7 @@ void GameView::LeaveSoon() {
 }
 
 void GameView::GoToMainMenu() {
-  // TODO(unwired): cards, monsters: release every view's figure, and
+  // TODO(unwired): cards: release every card view's figure, and
   // CardBackImgInBattle::ClearResource.
   ForgetBattle();
   LoadScene("MainMenu");

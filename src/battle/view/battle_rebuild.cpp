@@ -10,7 +10,9 @@ MESSAGE_HANDLER(GameResume);
 
 void GameView::ForceUpdateBattleScene() {
   const BattleSnapShot& battle = State();
-  // TODO(unwired): cards, monsters: rebuild the row, the piles and the stage components.
+  RebuildMonsters();
+  RebuildExtraComponents();
+  // TODO(unwired): cards: clear the first target (before the monsters), and rebuild the piles.
   userInfo->UpdateInfo(battle.User);
   UpdateUserMagic(battle.User.userBuffList);
   OnMyTurn();
@@ -29,6 +31,16 @@ void GameView::OnGameLoaded() {
 }
 
 Routine GameView::GameResume(MessagePtr m) {
+  const auto& monsters = m->Params.Get<std::vector<MonsterInfo>>("Monsters");
+  bool moved = false;
+  for (const MonsterInfo& monster : monsters) {
+    if (!monster.treated && monsterMap.contains(monster.ID) && InitMonsterPos(monster.ID)) {
+      moved = true;
+    }
+  }
+  if (moved) {
+    MonsterFieldScale(static_cast<int>(monsters.size()), 0.2f);
+  }
   co_await Act(m->children);
 }
 

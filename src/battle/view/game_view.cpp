@@ -5,7 +5,11 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "battle/view/effects/drop_item.h"
 #include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/monsters/monster_skill_view.h"
+#include "battle/view/monsters/monster_viewer.h"
+#include "battle/view/monsters/stage_widgets.h"
 #include "cards/views/rune_board.h"
 #include "data/battle_name.h"
 #include "data/tables/master_table.h"
@@ -41,7 +45,11 @@ COMPONENT(GameView,
           // Cards.
 
           // Monsters, hits and stage rules.
-
+          FIELD(monsterPool), FIELD(monsterPrefab), FIELD(monsterPos), FIELD(monsterSkillView),
+          FIELD(numEffectPrefab), FIELD(CritStrEffPrefab), FIELD(StunStrEffPrefab),
+          FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
+          FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
+          FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));
@@ -192,7 +200,9 @@ void GameView::ShowBattleUI(bool show) {
     button->SetActive(show && !MasterTable::IsTutorialDungeon(State().DungeonID()));
   }
   currentTurnText->SetActive(show);
-  // TODO(unwired): monsters: each view's bars and outline follow `show`.
+  for (const auto& [id, view] : monsterMap) {
+    view->ShowGauges(show);
+  }
 }
 
 void GameView::ShowQuestList() {

@@ -11,16 +11,24 @@
 #include "battle/engine/game_master.h"
 #include "battle/view/reward_data.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/ordered_map.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/node.h"
 
 namespace orvalen {
 
 class Camera;
+class DropItem;
+class GasDamageUI;
 class Label;
+class MonsterPool;
+class MonsterSkillView;
+class MonsterViewer;
 class Picture;
 class RuneBoard;
+class StageIndicator;
 class TooltipBtn;
+class TurnLimitUI;
 class UserInfoViewer;
 struct MasterDungeon;
 
@@ -170,6 +178,93 @@ class GameView : public Behaviour {
 
   // ---- Monsters, hits and stage rules (monsters/, effects/) ----
 
+  // Throws for a monster without one.
+  Ref<MonsterViewer> MonsterView(int monsterID) const;
+  Ref<MonsterViewer> CreateMonster(const MonsterInfo& mi);
+  // Shows the row, and the stage's hazards, as the live state has them.
+  void RebuildMonsters();
+  void RebuildExtraComponents();
+  Vec3 GetMonsterPos(int monsterIndex) const;
+  void MonsterFieldScale(int cnt, float t);
+  void MonsterReposition(int monsterID, int index, bool immediatly, bool appear, float str);
+  static void MoveMonster(const Ref<MonsterViewer>& mv, const NodeArg& parent, const Vec3& pos,
+                          float strength);
+  static void MoveMonster(const Ref<Node>& mover, const NodeArg& target, const Vec3& offset,
+                          float strength);
+  static void SetMonsterPos(const Ref<MonsterViewer>& mv, const NodeArg& parent, const Vec3& pos);
+  bool IsMonsterPlaced(int monsterID) const;
+  bool InitMonsterPos(int monsterID);
+  void UpdateTaunt(int monsterID, bool tween);
+  void MonsterSummon(int monsterID, std::string_view particle);
+  Routine EnterStage(MessagePtr m);
+  Routine MineStoneStart(MessagePtr m);
+  Routine MonsterAppear(MessagePtr m);
+  Routine Summon(MessagePtr m);
+  Routine MonsterRetreat(MessagePtr m);
+  Routine MutantMonster(MessagePtr m);
+  Routine DoctorMutant(MessagePtr m);
+  Routine Regen(MessagePtr m);
+  Routine MonsterDead(MessagePtr m);
+
+  Routine MonsterAttack(MessagePtr m);
+  Routine MonsterNoAttack(MessagePtr m);
+  Routine MonsterTurnPass(MessagePtr m);
+  Routine MonsterSkill(MessagePtr m);
+  Routine MonsterDebuffed(MessagePtr m);
+  Routine UpdateMonsterDebuffs(MessagePtr m);
+  Routine StatUpForMine(MessagePtr m);
+
+  void UpdateExtraComponent(const ExtraComponent& extra);
+  void ResetExtraComponents();
+  Routine GasStart(MessagePtr m);
+  Routine GasFilterStart(MessagePtr m);
+  Routine GasFilterEnd(MessagePtr m);
+  Routine GasDamageBlocked(MessagePtr m);
+  Routine TurnLimitCounterStart(MessagePtr m);
+  Routine TurnLimitCounterUpdated(MessagePtr m);
+  Routine PoisonStart(MessagePtr m);
+  Routine PoisonEnd(MessagePtr m);
+  Routine StageRewardBoxStart(MessagePtr m);
+
+  // NumEffect names the values of `relation` and `damageAtb`. With `trace` the number follows its
+  // target. The second form shows one value and then counts to the other.
+  void AddNumEffect(const NodeArg& target, int value, int relation, bool trace, int damageAtb);
+  Routine AddNumEffect(NodeArg target, int origVal, int targetVal, int relation, bool trace,
+                       int damageAtb);
+  // Empty when there is no such effect. Without a parent it goes on the overlay.
+  Ref<Node> AddEffect_(const NodeArg& targetForPos, const NodeArg& parent, std::string_view effName,
+                       float scale);
+  Ref<Node> AddEffect(const NodeArg& target, const NodeArg& overrideParent,
+                      std::string_view effName, float scale);
+  Ref<Node> AddEffect(const NodeArg& target, std::string_view effName, float scale);
+  // "Critical", "Stun" or "IncreaseAtk".
+  void AddStringEffect(const NodeArg& target, const std::string& str);
+  Routine ItemDrop(MessagePtr gm);
+  Routine SweepItems(MessagePtr gm);
+
+  // A dead monster's entry stays until its view is used again.
+  OrderedMap<int, Ref<MonsterViewer>> monsterMap;
+  int totalMonsterCntOnStage = 0;
+  Ref<MonsterPool> monsterPool;
+  Ref<Node> monsterPrefab;
+  Ref<Node> monsterPos;
+  Ref<MonsterSkillView> monsterSkillView;
+  Ref<Node> numEffectPrefab;
+  Ref<Node> CritStrEffPrefab;
+  Ref<Node> StunStrEffPrefab;
+  Ref<Node> AtkUpStrEffPrefab;
+  Ref<DropItem> dropItemPrefab;
+  std::map<int, std::vector<Ref<DropItem>>> dropItemMap;
+  Ref<StageIndicator> stageIndicator;
+  Ref<TurnLimitUI> TurnLimitUi;
+  Ref<GasDamageUI> gasDamageUi;
+  Ref<Node> mineGas;
+  Ref<Node> mineGasWeak;
+  Ref<Node> mineGasAborb;
+  Ref<Node> mineGasAborbed;
+  Ref<Node> mineGasLeak;
+  Ref<Node> poisonLand;
+
  private:
   struct EndReport;
 
@@ -186,6 +281,15 @@ class GameView : public Behaviour {
   void LeaveSoon();
 
   Routine ShowDamage(MessagePtr m, int element, bool mayKill);
+
+  void DropMonsterIn(const Ref<MonsterViewer>& view, const Vec3& place);
+  Routine ActOnceLanded(MessagePtr m);
+  Routine monsterReady(int MonsterID, bool toAttack);
+  Routine monsterTurnAction(int monsterID, int tta);
+  Routine MonsterNoAttackAction(int monsterID);
+  Routine MonsterAttackAction(MessagePtr gm);
+  void ShowGasFilter(int turns);
+  Routine TraceNumEffect(NodeArg tran, NodeArg target);
 
   std::string curDungeonName;
   std::string regenText_;

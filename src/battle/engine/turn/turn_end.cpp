@@ -42,7 +42,7 @@ void ApplyBuffsOverTime(GameMaster& master, GameMessage& turn) {
     }
   }
   for (const UserBuff& buff : master.user().BuffsOf(BuffType::DelayedPain)) {
-    turn.Add(master.HurtUser(TruncateToInt(buff.value))).Params.Set("Damage", buff.value);
+    turn.Add(master.HurtUser(TruncateToInt(buff.value)));
   }
 }
 

@@ -20,6 +20,14 @@ class NumEffect : public Behaviour {
   static constexpr int kNoElement = -1;
   static constexpr int kPoison = 4;
 
+  // How an element fares against the one that it meets.
+  static constexpr int kNormal = 0;
+  static constexpr int kStrong = 1;
+  static constexpr int kWeak = 2;
+  static int RelationOf(double actual, double usual) {
+    return actual > usual ? kStrong : actual < usual ? kWeak : kNormal;
+  }
+
   void SetFontScale(float val);
   void SetScaleAnim(float val);
   void SetFontColor(const Color& val);

@@ -1,6 +1,7 @@
 // The messages about the player's own health, buffs, runes and potions.
 
 #include "app/hub/game_manager.h"
+#include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_buff_icon.h"
 #include "battle/view/hud/user_info_viewer.h"
@@ -73,8 +74,12 @@ Routine GameView::UserCutLife(MessagePtr m) {
   return ShowDamage(m, kNoElement, m->Params.Get<int>("OldHP") > 0);
 }
 
-Routine GameView::ShowDamage(MessagePtr m, [[maybe_unused]] int element, bool mayKill) {
-  // TODO(unwired): effects: AddNumEffect at myInfoPos.
+Routine GameView::ShowDamage(MessagePtr m, int element, bool mayKill) {
+  const int damage = m->Params.Get<int>("Damage");
+  const int taken = m->Params.Get<int>("RealDamage");
+  StartRoutine(AddNumEffect(myInfoPos, damage, taken,
+                            taken < damage ? NumEffect::kWeak : NumEffect::kNormal, false,
+                            element));
   co_await ShowNewHealth(userInfo, m);
   if (mayKill && m->Params.Get<int>("NewHP") < 1) {
     co_await Seconds(0.05);
@@ -120,7 +125,7 @@ Routine GameView::RuneSkill(MessagePtr m) {
     Hub().Toast(GetLocalStr(name));
   }
   co_await Seconds(0.25);
-  // TODO(unwired): effects: AddEffect(runeBoard, "ParticleEffect/" + Effect).
+  AddEffect(runeBoard, nullptr, "ParticleEffect/" + m->Params.Get<std::string>("Effect"), 1);
   co_await Seconds(0.5);
   co_await Act(m->children);
 }

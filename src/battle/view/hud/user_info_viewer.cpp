@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "battle/view/effects/homing_missile.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_buff_icon.h"
+#include "battle/view/monsters/monster_skill_view.h"
+#include "battle/view/monsters/monster_viewer.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
@@ -166,10 +169,9 @@ void UserInfoViewer::UpdateHPWarning(int hp, int max, int expectedShield,
     return;
   }
   Forecast forecast{std::min(hp, max), max, expectedShield};
-  // TODO(unwired): monsters: read the records of the views that stand, not the live state.
-  for (const MonsterInfo* monster : GameView::master->StageMonsters()) {
-    if (AttacksNext(*monster)) {
-      forecast.TakeAttack(*monster, buffList);
+  for (const auto& [id, view] : GameView::gv->monsterMap) {
+    if (view->IsActive() && !view->dead && AttacksNext(view->monsterInfoDepricated)) {
+      forecast.TakeAttack(view->monsterInfoDepricated, buffList);
     }
   }
   expectedHP = forecast.hp - GameView::master->GetGasDamage();
@@ -190,10 +192,20 @@ void UserInfoViewer::PlayWarning() {
   PlaySound(soundWarning);
 }
 
-Routine UserInfoViewer::AddManaCoroutine(Ref<Node>, MessagePtr m) {
-  // TODO(unwired): effects: the birth effect, and a HomingMissile to the gauge.
-  OnManaballFin(*m);
-  co_return;
+Routine UserInfoViewer::AddManaCoroutine(Ref<Node> origin, MessagePtr m) {
+  const Ref<Node> overlay = GameView::gv->overlayLayer;
+  // Mana from no card or monster rises where the combinations are announced.
+  const Vec3 start = (origin ? origin : overlay)->Position();
+  if (m->Params.Get<int>("MonID") == std::numeric_limits<int>::min()) {
+    GameView::gv->AddEffect(origin ? origin : overlay, nullptr, "ParticleEffect/ManaBirth", 1);
+    co_await Seconds(0.5f);
+  }
+  const Ref<HomingMissile> ball =
+      Instantiate(LoadTemplate("ManaBall"), overlay)->Get<HomingMissile>();
+  ball->node().SetPosition({start.x, start.y, 0});
+  ball->target = NodeArg(manaBar);
+  ball->msg = m;
+  ball->onFin = IfAlive([this](const MessagePtr& arrived) { OnManaballFin(*arrived); });
 }
 
 // Balls can land out of order, and an older one must not set the gauge back.
@@ -245,8 +257,8 @@ void UserInfoViewer::ToggleScouter() {
 }
 
 void UserInfoViewer::StartScouter() {
-  // TODO(unwired): monsters: show monsterSkillView and Apply(true).
   SetScouter(true);
+  GameView::gv->monsterSkillView->Apply(true);
   // TODO(unwired): EventSceneController::OnEvent("OnScouterPress") after 0.5 s, unless it ends
   // first.
 }
@@ -258,6 +270,7 @@ void UserInfoViewer::EndScouter() {
 void UserInfoViewer::SetScouter(bool show) {
   hpText->SetActive(!show);
   hpTextForScouter->SetActive(show);
+  GameView::gv->monsterSkillView->SetActive(show);
 }
 
 }  // namespace orvalen

@@ -1,0 +1,291 @@
+// The row of monsters, and the messages that bring them in and take them away.
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
+#include "battle/view/message_handlers.h"
+#include "battle/view/monsters/monster_skill_view.h"
+#include "battle/view/monsters/monster_viewer.h"
+#include "battle/view/monsters/stage_widgets.h"
+#include "foundations/client_util.h"
+#include "platform/core/error.h"
+#include "platform/core/lists.h"
+#include "platform/motion/spring_mover.h"
+#include "platform/ui/image.h"
+
+namespace orvalen {
+
+MESSAGE_HANDLER(EnterStage);
+MESSAGE_HANDLER(MineStoneStart);
+MESSAGE_HANDLER(MonsterAppear);
+MESSAGE_HANDLER(Summon);
+MESSAGE_HANDLER(MonsterRetreat);
+MESSAGE_HANDLER(MutantMonster);
+MESSAGE_HANDLER(DoctorMutant);
+MESSAGE_HANDLER(Regen);
+MESSAGE_HANDLER(MonsterDead);
+
+namespace {
+
+// Monsters that drop in start this far above their place, and those that flee end there.
+constexpr Vec3 kOverhead = {0, 300, 0};
+constexpr float kSlideStrength = 10;
+constexpr float kSplitStrength = 8;
+
+float RowScale(int count) {
+  if (count >= 6) {
+    return 0.7f;
+  }
+  return count == 5 ? 0.85f : 1;
+}
+
+}  // namespace
+
+Ref<MonsterViewer> GameView::MonsterView(int monsterID) const {
+  const auto* view = monsterMap.Find(monsterID);
+  if (view == nullptr) {
+    throw Error("monster {} has no view", monsterID);
+  }
+  return *view;
+}
+
+Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
+  const auto* known = monsterMap.Find(mi.ID);
+  const bool isNew = known == nullptr;
+  const Ref<MonsterViewer> view =
+      isNew ? monsterPool->Instantiate(monsterPrefab, true)->Get<MonsterViewer>() : *known;
+  if (isNew) {
+    monsterMap.erase(view->monsterInfoDepricated.ID);
+    monsterMap[mi.ID] = view;
+    SetMonsterPos(view, monsterPos, Vec3(0));
+  }
+  view->SetMonsterInfo(mi);
+  view->Initialize();
+  if (isNew && mi.HasSkill(MonsterSkillType::Regen)) {
+    UpdateTurnText(-1, &mi);
+  }
+  return view;
+}
+
+Vec3 GameView::GetMonsterPos(int monsterIndex) const {
+  const auto count = static_cast<float>(totalMonsterCntOnStage);
+  const float gap = count < 4 ? 110 * (1 + 0.05f * count) : 110;
+  return {gap * (static_cast<float>(monsterIndex) - (count - 1) / 2), 0, 0};
+}
+
+void GameView::MonsterFieldScale(int cnt, float t) {
+  totalMonsterCntOnStage = cnt;
+  Tween::Scale(monsterPos, RowScale(cnt), t);
+  Tween::Scale(backGroundImg, 1 + (RowScale(cnt) - 1) * 0.25f, t);
+}
+
+void GameView::MonsterReposition(int monsterID, int index, bool immediatly, bool appear,
+                                 float str) {
+  if (immediatly) {
+    SetMonsterPos(MonsterView(monsterID), monsterPos,
+                  GetMonsterPos(index) + (appear ? kOverhead : Vec3(0)));
+  } else {
+    MoveMonster(MonsterView(monsterID), monsterPos, GetMonsterPos(index), str);
+  }
+}
+
+void GameView::MoveMonster(const Ref<MonsterViewer>& mv, const NodeArg& parent, const Vec3& pos,
+                           float strength) {
+  mv->node().SetParent(parent);
+  SpringMover::ToLocal(mv, pos, strength);
+}
+
+void GameView::MoveMonster(const Ref<Node>& mover, const NodeArg& target, const Vec3& offset,
+                           float strength) {
+  SpringMover::ToWorld(mover, target->ToWorld(offset), strength);
+}
+
+void GameView::SetMonsterPos(const Ref<MonsterViewer>& mv, const NodeArg& parent, const Vec3& pos) {
+  SpringMover::StopOn(mv);
+  mv->node().SetParent(parent, Keep::Local);
+  ClientUtil::InitTransform(mv);
+  mv->node().SetLocalPosition(pos);
+}
+
+bool GameView::IsMonsterPlaced(int monsterID) const {
+  return MonsterView(monsterID)->node().Parent() == monsterPos;
+}
+
+bool GameView::InitMonsterPos(int monsterID) {
+  if (IsMonsterPlaced(monsterID)) {
+    return false;
+  }
+  int slot = 0;
+  for (const auto& monster : State().DungeonInfo.GetCurrentStage()->Monsters) {
+    if (monster->ID == monsterID) {
+      break;
+    }
+    slot += monster->treated ? 0 : 1;
+  }
+  MonsterView(monsterID)->SetActive(true);
+  SetMonsterPos(MonsterView(monsterID), monsterPos, GetMonsterPos(slot));
+  return true;
+}
+
+void GameView::RebuildMonsters() {
+  for (const auto& [id, view] : std::exchange(monsterMap, {})) {
+    view->monsterInfoDepricated.ID = -1;
+    view->SetActive(false);
+  }
+  const StageInfo* stage = State().DungeonInfo.GetCurrentStage();
+  std::vector<Ref<MonsterViewer>> row;
+  if (stage != nullptr) {
+    for (const auto& monster : stage->Monsters) {
+      if (!monster->treated) {
+        row.push_back(CreateMonster(*monster));
+      }
+    }
+  }
+  MonsterFieldScale(CountOf(row), 0.2f);
+  for (int i = 0; i < CountOf(row); ++i) {
+    SetMonsterPos(row[i], monsterPos, GetMonsterPos(i));
+    row[i]->UpdateTaunt(false);
+  }
+  monsterSkillView->Apply(false);
+}
+
+void GameView::UpdateTaunt(int monsterID, bool tween) {
+  MonsterView(monsterID)->UpdateTaunt(tween);
+}
+
+void GameView::DropMonsterIn(const Ref<MonsterViewer>& view, const Vec3& place) {
+  SetMonsterPos(view, monsterPos, place + kOverhead);
+  MoveMonster(view, monsterPos, place, kSlideStrength);
+  view->ShowHPBar();
+  monsterSkillView->Apply(false);
+}
+
+void GameView::MonsterSummon(int monsterID, std::string_view particle) {
+  const Ref<MonsterViewer> view = MonsterView(monsterID);
+  AddEffect(view->particlePivot, particle, 1);
+  view->ShowHPBar();
+}
+
+Routine GameView::EnterStage(MessagePtr m) {
+  co_await Seconds(0.5f);
+  if (!hideUIForEventScene && State().GameMod() != BattleMode::kMine) {
+    stageIndicator->Close();
+    stageIndicator->stageNum = m->Param1;
+    stageIndicator->totalStageNum = m->Param2;
+    stageIndicator->SetActive(true);
+    PlayBattleMusic(m->Param1 + 1 >= m->Param2);
+    co_await Seconds(1);
+  }
+  UpdateTurnText(-1);
+  MonsterFieldScale(m->Params.Get<int>("TotalMonCnt"), 0.2f);
+  co_await Seconds(0.5f);
+  co_await Act(m->children);
+}
+
+Routine GameView::MineStoneStart(MessagePtr m) {
+  SetMonsterPos(CreateMonster(m->Params.Get<MonsterInfo>("MonsterInfo")), monsterPos, Vec3(0));
+  monsterSkillView->Apply(false);
+  co_await ActOnceLanded(m);
+}
+
+Routine GameView::MonsterAppear(MessagePtr m) {
+  DropMonsterIn(CreateMonster(m->Params.Get<MonsterInfo>("MonsterInfo")),
+                GetMonsterPos(m->Params.Get<int>("Index")));
+  co_await ActOnceLanded(m);
+}
+
+Routine GameView::ActOnceLanded(MessagePtr m) {
+  if (!m->children.empty()) {
+    co_await Seconds(1);
+    co_await Act(m->children);
+  }
+}
+
+Routine GameView::Summon(MessagePtr m) {
+  using SummonType = GameMaster::SummonType;
+  const auto type = m->Params.Get<SummonType>("SummonType");
+  const auto& order = m->Params.Get<std::vector<int>>("Order");
+  std::vector<int> newcomers;
+  for (const MonsterInfo& monster : m->Params.Get<std::vector<MonsterInfo>>("Summoned")) {
+    CreateMonster(monster);
+    newcomers.push_back(monster.ID);
+  }
+  MonsterFieldScale(CountOf(order), 0.3f);
+
+  float strength = kSlideStrength;
+  for (int i = 0; i < std::ssize(order); ++i) {
+    const bool isNew = Contains(newcomers, order[i]);
+    if (isNew && type == SummonType::Copy) {
+      const Vec3 origin = MonsterView(m->Params.Get<int>("Summoner"))->node().LocalPosition();
+      SetMonsterPos(MonsterView(order[i]), monsterPos, origin);
+      strength = kSplitStrength;
+    }
+    MonsterReposition(order[i], i, isNew && type != SummonType::Copy, type == SummonType::Call,
+                      strength);
+  }
+  co_await (type == SummonType::Copy ? NextFrame() : Seconds(0.5f));
+
+  for (const int id : newcomers) {
+    if (type == SummonType::Call) {
+      const Ref<MonsterViewer> view = MonsterView(id);
+      DropMonsterIn(view, view->node().LocalPosition() * Vec3(1, 0, 1));
+    } else {
+      MonsterSummon(id, MonsterSkillRow(m->Params.Get<int>("CausedSkillID")).Particle2);
+    }
+  }
+  co_await Seconds(0.5f);
+  co_await Act(m->children);
+}
+
+Routine GameView::MonsterRetreat(MessagePtr m) {
+  const Ref<MonsterViewer> leaver = MonsterView(m->Param1);
+  leaver->HideHPBar();
+  SpringMover::StopOn(leaver);
+  // The screen reaches higher than the place it flees to, where it would hang in plain sight.
+  leaver->node().SetLocalY(kOverhead.y * 3);
+  // TODO(unwired): cards: SetFirstTarget(none) if the leaver is the first target.
+  co_await Seconds(0.5f);
+  const auto& order = m->Params.Get<std::vector<int>>("Order");
+  MonsterFieldScale(CountOf(order), 0.3f);
+  for (int i = 0; i < std::ssize(order); ++i) {
+    MonsterReposition(order[i], i, false, false, kSlideStrength);
+  }
+  monsterSkillView->Apply(false);
+}
+
+Routine GameView::MutantMonster(MessagePtr m) {
+  const auto& monster = m->Params.Get<MonsterInfo>("MonsterInfo");
+  const Ref<MonsterViewer> view = MonsterView(monster.ID);
+  view->SetMonsterInfo(monster);
+  AddEffect(view->particlePivot, "ParticleEffect/StrangeRayGunEff", 1);
+  co_await Seconds(0.15f);
+  view->UpdateInfo(false);
+  view->UpdateScale();
+  view->UpdateTaunt(true);
+  monsterSkillView->Apply(false);
+  co_await Seconds(0.35f);
+}
+
+Routine GameView::DoctorMutant(MessagePtr m) {
+  // TODO(unwired): DoctorsLabIntroPopup::Show, and a wait of 2 s if it says that it was shown.
+  co_await Act(m->children);
+}
+
+Routine GameView::Regen(MessagePtr m) {
+  const auto& monster = m->Params.Get<MonsterInfo>("MonsterInfo");
+  const Ref<MonsterViewer> view = MonsterView(monster.ID);
+  view->SetMonsterInfo(monster);
+  view->UpdateInfo(false);
+  UpdateTurnText(-1, &monster);
+  Hub().OnQuestEvent("KillRegenMonster", 1);
+  co_await Seconds(0.2f);
+  co_await Act(m->children);
+}
+
+Routine GameView::MonsterDead(MessagePtr m) {
+  MonsterView(m->TargetMonID)->Die();
+  monsterSkillView->Apply(false);
+  co_await Act(m->children);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,136 @@
+// The hazards and counters that a dungeon or a stage may carry.
+#include "battle/view/game_view.h"
+#include "battle/view/message_handlers.h"
+#include "battle/view/monsters/stage_widgets.h"
+#include "platform/core/numeric.h"
+#include "platform/render/particles.h"
+
+namespace orvalen {
+
+MESSAGE_HANDLER(GasStart);
+MESSAGE_HANDLER(GasFilterStart);
+MESSAGE_HANDLER(GasFilterEnd);
+MESSAGE_HANDLER(GasDamageBlocked);
+MESSAGE_HANDLER(TurnLimitCounterStart);
+MESSAGE_HANDLER(TurnLimitCounterUpdated);
+MESSAGE_HANDLER(PoisonStart);
+MESSAGE_HANDLER(PoisonEnd);
+MESSAGE_HANDLER(StageRewardBoxStart);
+
+namespace {
+
+constexpr float kGasSeconds = 1.5f;
+
+// Hiding it first plays its particles again, on a later stage that has the same hazard.
+void ShowAfresh(const Ref<Node>& scenery) {
+  scenery->SetActive(false);
+  scenery->SetActive(true);
+}
+
+}  // namespace
+
+void GameView::ResetExtraComponents() {
+  for (const NodeArg& shown : {NodeArg(mineGas), NodeArg(mineGasAborbed), NodeArg(mineGasWeak),
+                               NodeArg(poisonLand), NodeArg(TurnLimitUi), NodeArg(gasDamageUi)}) {
+    shown->SetActive(false);
+  }
+}
+
+void GameView::RebuildExtraComponents() {
+  ResetExtraComponents();
+  const DungeonInfo& dungeon = State().DungeonInfo;
+  if (const StageInfo* stage = dungeon.GetCurrentStage()) {
+    for (const ExtraComponent& extra : stage->ExtraComponents) {
+      UpdateExtraComponent(extra);
+    }
+  }
+  for (const ExtraComponent& extra : dungeon.ExtraComponents) {
+    UpdateExtraComponent(extra);
+  }
+}
+
+void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
+  if (extra.Type == ComponentType::kGas) {
+    // A filter that is listed before the gas keeps it out of sight.
+    if (!mineGasAborbed->IsActiveSelf()) {
+      ShowAfresh(mineGasWeak);
+      gasDamageUi->SetDamage(master->GetGasDamage());
+    }
+  } else if (extra.Type == ComponentType::kGasFilter) {
+    ShowGasFilter(TruncateToInt(extra.Param1));
+  } else if (extra.Type == ComponentType::kTurnLimitCounter) {
+    TurnLimitUi->SetCnt(TruncateToInt(extra.Param1));
+  } else if (extra.Type == ComponentType::kPoison) {
+    poisonLand->SetActive(true);
+  }
+  // TODO(unwired): DoctorsLabPotionPopup::Apply, for "PotionBox", with the potions Params[0] and
+  // Params[1].
+  // TODO(unwired): RewardBar::ApplyReserved, for "StageRewardBox", as in StageRewardBoxStart.
+  // TODO(unwired): the arena's continue popup for "ArenaAskPopup", and its draft for "Candidates".
+}
+
+void GameView::ShowGasFilter(int turns) {
+  TurnLimitUi->SetCnt(turns);
+  gasDamageUi->SetActive(false);
+  mineGasWeak->SetActive(false);
+  mineGasAborbed->SetActive(true);
+}
+
+Routine GameView::GasStart(MessagePtr m) {
+  ShowAfresh(mineGas);
+  mineGasWeak->SetActive(true);
+  gasDamageUi->SetDamage(master->GetGasDamage());
+  co_await Seconds(kGasSeconds);
+  co_await Act(m->children);
+}
+
+Routine GameView::GasFilterStart(MessagePtr m) {
+  ShowGasFilter(m->Param1);
+  Particles::StopAll(mineGas);
+  ShowAfresh(mineGasAborb);
+  co_await Seconds(kGasSeconds);
+  co_await Act(m->children);
+}
+
+Routine GameView::GasFilterEnd(MessagePtr m) {
+  ShowAfresh(mineGasLeak);
+  TurnLimitUi->SetCnt(0);
+  mineGasWeak->SetActive(true);
+  co_await Seconds(kGasSeconds);
+  TurnLimitUi->SetActive(false);
+  mineGasAborbed->SetActive(false);
+  gasDamageUi->SetDamage(master->GetGasDamage());
+  co_await Act(m->children);
+}
+
+Routine GameView::GasDamageBlocked(MessagePtr m) {
+  return TurnLimitCounterUpdated(std::move(m));
+}
+
+Routine GameView::TurnLimitCounterStart(MessagePtr m) {
+  UpdateTurnText(-1);
+  co_await TurnLimitCounterUpdated(m);
+}
+
+Routine GameView::TurnLimitCounterUpdated(MessagePtr m) {
+  TurnLimitUi->SetCnt(m->Param1);
+  co_await Act(m->children);
+}
+
+Routine GameView::PoisonStart(MessagePtr) {
+  co_await Seconds(0.2f);
+  ShowAfresh(poisonLand);
+}
+
+Routine GameView::PoisonEnd(MessagePtr) {
+  co_await Seconds(0.2f);
+  Particles::StopAll(poisonLand);
+}
+
+Routine GameView::StageRewardBoxStart(MessagePtr m) {
+  // TODO(unwired): RewardBar::ApplyReserved, on arenaStageReward once it is shown, with Param1 and
+  // the player's reserved reward at that index.
+  co_await Act(m->children);
+}
+
+}  // namespace orvalen
