@@ -5,6 +5,10 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "battle/view/cards/card_controll_center.h"
+#include "battle/view/cards/card_faces.h"
+#include "battle/view/cards/card_viewer.h"
+#include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/effects/drop_item.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/monsters/monster_skill_view.h"
@@ -19,6 +23,7 @@
 #include "foundations/radio_station.h"
 #include "foundations/rig/char_animation_viewer.h"
 #include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/count.h"
 #include "foundations/widgets/tooltip.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
@@ -31,6 +36,7 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
 
 namespace orvalen {
 
@@ -43,6 +49,7 @@ COMPONENT(GameView,
           FIELD(soundCardSwish), FIELD(chooseContinue), HANDLER(OnOption), HANDLER(ShowQuestList),
           HANDLER(OnQuit), HANDLER(Defeated), HANDLER(OnPopupClose),
           // Cards.
+FIELD(cardPrefab), FIELD(ccc), FIELD(deckPos), FIELD(deckInsertPos), FIELD(usedPos), FIELD(fieldPos), FIELD(handPos), FIELD(attackPos), FIELD(discardAreaPos), FIELD(previewGrid), FIELD(leaderView), FIELD(leaderCardViewInBattle), FIELD(firstTargetMark), FIELD(swapChanceText), FIELD(combinationText), FIELD(totalMulText), FIELD(combinationEffRoot), FIELD(monsterAttackPos), FIELD(effLeaderSkillTag), FIELD(swapChanceView), FIELD(combinationParticles), FIELD(combinationAudio), FIELD(soundField), FIELD(soundShuffle), FIELD(soundCloneDie), FIELD(soundCardDrop), FIELD(soundCardPick), FIELD(soundCardSwitch), FIELD(soundCardSnap),
 
           // Monsters, hits and stage rules.
           FIELD(monsterPool), FIELD(monsterPrefab), FIELD(monsterPos), FIELD(monsterSkillView),
@@ -95,8 +102,7 @@ void GameView::OnWake() {
   showExitFunc = IfAlive(&GameView::ShowExit);
   curDungeonName = BattleName(State().PlayStatus, State().playingLabID);
   // TODO(unwired): EventSceneController::GetOverrideDeck becomes deckOrderOverride of both states.
-  // TODO(unwired): cards: combination effects, SetCardPlaces, the "X " prefix,
-  // ClearCardCombination, CreateCard.
+  SetUpBoard();
   StartRoutine(PeekMessage());
   bagBtn->SetActive(false);
   CharAnimationViewer::PreLoadAnimation(State());
@@ -117,7 +123,8 @@ void GameView::OnEnabled() {
 void GameView::OnStart() {
   battleEventSceneGroupID = Hub().GetBattleEventScene(State().DungeonID());
   // TODO(unwired): EventSceneController::Play(battleEventSceneGroupID) when it is not -1.
-  // TODO(unwired): cards: SetFirstTarget(none), ToggleLeaderCardView(false).
+  SetFirstTarget(nullptr);
+  ToggleLeaderCardView(false);
   OnMyTurn();
   LoadMapImg(State().DungeonInfo.Img, State().DungeonInfo.Effect);
   TitleScene::Off();

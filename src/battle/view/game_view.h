@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "battle/engine/game_master.h"
+#include "battle/view/cards/stat_ani_type.h"
 #include "battle/view/reward_data.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/color.h"
 #include "platform/core/ordered_map.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/node.h"
@@ -18,8 +20,16 @@
 namespace orvalen {
 
 class Camera;
+class CardControllCenter;
+class CardPlace;
+class CardViewer;
+class Count;
 class DropItem;
+class FieldCardPlace;
 class GasDamageUI;
+class Grid;
+class HandCardPlace;
+class InBattleLeaderCardViewer;
 class Label;
 class MonsterPool;
 class MonsterSkillView;
@@ -27,6 +37,7 @@ class MonsterViewer;
 class Picture;
 class RuneBoard;
 class StageIndicator;
+class SwapChanceView;
 class TooltipBtn;
 class TurnLimitUI;
 class UserInfoViewer;
@@ -175,6 +186,159 @@ class GameView : public Behaviour {
   Ref<TooltipBtn> bagTooltip;
 
   // ---- Cards (cards/) ----
+
+  static constexpr int USED_BASE_DEPTH = 10;
+  static constexpr int HAND_BASE_DEPTH = 40;
+  static constexpr int DECK_BASE_DEPTH = 70;
+  static constexpr int FIELD_BASE_DEPTH = 99;
+  static constexpr int ATTACK_DEPTH = 120;
+  static constexpr int SELECTD_CARD_SORTING_ORDER = 100;
+  static constexpr int CARD_BACK_SORTING_ORDER = 198;
+  static constexpr int CURSOR_CARD_SORTING_ORDER = 200;
+  static constexpr float CARD_Z_GAP = 0.01f;
+  // From one slot to the next: on the field, and in the hand.
+  static constexpr float HAND_CARD_GAP_WIDTH = 128;
+  static constexpr float CARD_GAP_WIDTH = 110;
+
+  // Their places (board_moves.cpp). Each card of the battle has one view.
+  Ref<CardViewer> CreateCard(const CardInfoInBattle& cib);
+  // Throws, naming the card, when it has no view.
+  Ref<CardViewer> ViewOf(int cardID) const;
+  Ref<CardViewer> FindViewOf(int cardID) const;
+  void SetUpBoard();
+  void SetCardPlaces();
+  static Vec3 GetFieldPos(int fieldIndex);
+  static Vec3 SetHandPos(int handIndex);
+  static Vec3 GetGrowthPos(int index);
+  // At once. It also takes the card out of its slot, and brings a fallen one back.
+  void SetCardPos(const Ref<CardViewer>& cv, const NodeArg& parent, Vec3 pos, int depth,
+                  bool front);
+  static void MoveCard(const Ref<CardViewer>& cv, const NodeArg& parent, Vec3 pos, int depth,
+                       float strength);
+  static void MoveTransformLocally(const NodeArg& target, Vec3 localPos, float strength);
+  void GoToDeck(int cardID, int depth, bool toFront);
+  void GoToField(int cardID, int fieldIndex, bool playSound);
+  void GoToHand(int cardID, int handIndex, bool playSound);
+  void GoToUsed(int cardID, int depth, float delay, float str);
+  Routine GoToUsedCoroutine(int cardID, int depth, float delay, float str);
+  Routine InsertIntoDeck(int cardID, int depth, bool toFront);
+  void FlipTop(const std::vector<int>& flipped);
+  void Swap(int handIndex, int fieldIndex, int handID, int fieldID);
+  void SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
+  void SuperDiscardACard(int cardID, int depth);
+  void DeactivateCardObj(int cardID);
+  void PauseFieldAnimViewer() const;
+  void ResumeFieldAnimViewer() const;
+  void PauseHandAnimViewr() const;
+
+  // Between a touch and an action (previews.cpp).
+  void SwapPreview(int moverIndex, int targetIndex);
+  void DiscardPreview(int fieldIndex);
+  void CancelPreview(float moveTime);
+  void PreviewClear();
+  void SwapCard(int cardIndexA, int cardIndexB, bool fromField);
+  void Discard(int cardIndex);
+  void PreviewingRecover(const GameMaster& _master, bool view) const;
+  void UpdateDefaultSkill(bool immidiate, bool updateIcon);
+  void UpdateAppliedSkills(const std::vector<SkillPtr>& skills, const GameMaster& master_,
+                           bool immidiate, bool updateIcon);
+  void UpdateLeaderCardView(const CardInfoInBattle& ci, const GameMaster& master_,
+                            const std::vector<SkillPtr>& skills) const;
+  void ToggleLeaderCardView(bool t) const;
+  void ClearLeaderSkillText() const { ToggleLeaderCardView(false); }
+  void SetFirstTarget(const Ref<MonsterViewer>& mv);
+  void ShowFirstTarget(int monsterID) const;
+  void UpdateSwapChanceText() const;
+  Routine RollbackColor(Ref<CardViewer> cv, CardAttribute atb);
+
+  // Their messages (card_messages.cpp).
+  Routine PickHand(MessagePtr m);
+  Routine UseCard(MessagePtr m);
+  Routine UseCardSuper(MessagePtr m);
+  Routine DeckToTrash(MessagePtr m);
+  Routine DestroyCard(MessagePtr m);
+  Routine MakeCard(MessagePtr m);
+  Routine CloneCard(MessagePtr m);
+  Routine CardChange(MessagePtr m);
+  Routine CardSkill(MessagePtr m);
+  Routine GiveCardSkill(MessagePtr m);
+  Routine OdinBless(MessagePtr m);
+  Routine RemoveSkill(MessagePtr m);
+  Routine ChangeAtb(MessagePtr m);
+  Routine ChangeJob(MessagePtr m);
+  Routine ChangeCardAtb(MessagePtr m);
+  Routine UpdateCardAtk(MessagePtr m);
+  Routine UpdateCardStat(MessagePtr m);
+  Routine OnSuperDiscard(MessagePtr m);
+  Routine OnThreeDiscardTrick(MessagePtr m);
+  Routine SetNoTrick(MessagePtr m);
+  Routine AddMana(MessagePtr m);
+  void ApplyStatMap(const GameMessage& m) const;
+
+  // Their combinations (combination_display.cpp).
+  void SetUpCombinationDisplay();
+  Routine NewCombination(MessagePtr m);
+  Routine ShowCombiEffect(std::vector<CardCombinationInfo> cc,
+                          std::vector<CardCombinationInfo> old);
+  // A multiplier of -1 is `currentMultiplier`. Without `combos`, those of the live battle are
+  // named.
+  void UpdateCombination(StatAniType aniType, float mul,
+                         const std::vector<CardCombinationInfo>* combos = nullptr);
+  void UpdateCombinationText(float mul, StatAniType aniType,
+                             const std::vector<CardCombinationInfo>* combos = nullptr) const;
+  void UpdateCombinationStat(float mul, StatAniType aniType) const;
+  void RollbackCombination();
+  void OffAllCombinationEffect() const;
+  void ClearCardCombination() const;
+  void UpdateCombinationEffect(const std::vector<const MasterCardCombination*>& rows) const;
+
+  // The board: see the template BattleBoard.
+  std::map<int, Ref<CardViewer>> cardMap;
+  Ref<Node> cardPrefab;
+  Ref<CardControllCenter> ccc;
+  Ref<Node> deckPos;
+  Ref<Node> deckInsertPos;
+  Ref<Node> usedPos;
+  Ref<Node> fieldPos;
+  Ref<Node> handPos;
+  Ref<Node> attackPos;
+  Ref<Node> discardAreaPos;
+  Ref<Grid> previewGrid;
+  std::vector<Ref<FieldCardPlace>> fieldPlaces;
+  std::vector<Ref<HandCardPlace>> handPlaces;
+  std::vector<Ref<CardPlace>> cardPlaces;
+  std::vector<Ref<Node>> effLeaderSkillTag;
+  Ref<Node> leaderView;
+  Ref<InBattleLeaderCardViewer> leaderCardViewInBattle;
+  Ref<Node> firstTargetMark;
+  int firstTargetID = -1;
+  Ref<SwapChanceView> swapChanceView;
+  Ref<Label> swapChanceText;
+  Ref<CardViewer> previewingHand;
+  Ref<CardViewer> previewingField;
+  bool waitIntoDeck = true;
+  std::vector<Ref<CardViewer>> remainIntoDeck;
+  std::vector<int> activatedWaitSkillList;
+  std::vector<int> activatedWaitSkillList2;
+  Ref<Label> combinationText;
+  Ref<Count> totalMulText;
+  Color totalGraTop;
+  Color totalGraBottom;
+  Ref<Node> combinationEffRoot;
+  std::map<std::string, Ref<Node>> mapCombinationEff;
+  std::vector<Ref<Node>> combinationParticles;
+  std::vector<AudioClipPtr> combinationAudio;
+  std::vector<CardCombinationInfo> currentCombo;
+  float currentMultiplier = 1;
+  RoutineHandle showCombi;
+  AudioClipPtr soundField;
+  AudioClipPtr soundShuffle;
+  AudioClipPtr soundCloneDie;
+  AudioClipPtr soundCardDrop;
+  AudioClipPtr soundCardPick;
+  AudioClipPtr soundCardSwitch;
+  AudioClipPtr soundCardSnap;
+  Ref<Node> monsterAttackPos;
 
   // ---- Monsters, hits and stage rules (monsters/, effects/) ----
 

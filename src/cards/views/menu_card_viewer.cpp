@@ -1,5 +1,6 @@
 #include "cards/views/menu_card_viewer.h"
 
+#include "app/hub/game_manager.h"
 #include "cards/views/card_back_img.h"
 #include "cards/views/card_detail_stat.h"
 #include "cards/views/card_dressing.h"
@@ -149,8 +150,7 @@ void MenuCardViewer::ShowProgress() const {
 
 void MenuCardViewer::ShowNewMark() const {
   if (ci && newBlinker) {
-    // TODO(unwired): GameManager::IsNewCard(ci->ID), which decides this.
-    newBlinker->SetActive(false);
+    newBlinker->SetActive(GameContext::Current().Player() != nullptr && Hub().IsNewCard(ci->ID));
   }
 }
 
@@ -217,7 +217,7 @@ Routine MenuCardViewer::UpdateExpBar(std::shared_ptr<CardInfo> newci) {
   ShowIf(thumb, false);
   ci = newci;
   expBar->onFull = nullptr;
-  // TODO(unwired): GameManager::UpdateLocalQuestState, one second from now.
+  CallAfter(1, [] { Hub().UpdateLocalQuestState(); });
 }
 
 // The bar's run within one level.

@@ -1,7 +1,7 @@
 #include "cards/views/skill_box.h"
 
+#include "app/hub/game_manager.h"
 #include "backend/game_server.h"
-#include "battle/engine/game_master.h"
 #include "battle/view/game_view.h"
 #include "cards/views/card_dressing.h"
 #include "data/game_context.h"
@@ -173,7 +173,9 @@ void SkillBox::Apply(const GameMaster& master, const CardInfoInBattle& cib, int 
 }
 
 void SkillBox::OnUpgrade() {
-  // TODO(unwired): GameManager::OnUsing(upgradePriceVal, "Gold"), which must pass first.
+  if (!Hub().OnUsing(upgradePriceVal, "Gold")) {
+    return;
+  }
   GameServer::Instance()->EnchantCardSkill(ci->ID, index_ + 1,
                                            KeepAlive(&SkillBox::OnSkillupComplete));
 }
@@ -184,7 +186,7 @@ void SkillBox::OnSkillupComplete(bool success, const Dict& /*data*/) {
   // reply and "Skillup", and its card plays "skill".
   if (success && !IsDestroyed()) {
     SkillUpgradeEff();
-    // TODO(unwired): GameManager::UpdateLocalQuestState, one second from now.
+    CallAfter(1, [] { Hub().UpdateLocalQuestState(); });
   }
 }
 
