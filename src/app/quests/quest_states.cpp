@@ -116,7 +116,10 @@ void GameManager::UpdateQuestState(const std::vector<int>& oldQuest,
                                    const std::vector<int>& oldDailyQuestCount) {
   const Table<MasterQuest>& rows = MasterTable::Instance().MasterQuest;
   for (int id = 0; id < std::ssize(user.QuestState) && rows.Has(id); ++id) {
-    CheckChangeQuestValue(rows[id], OldValue(oldQuest, id));
+    // The stored value decides, since a group quest works its count out from other quests.
+    if (user.QuestState[id] >= 0 && user.QuestState[id] != OldValue(oldQuest, id)) {
+      CheckChangeQuestValue(rows[id], OldValue(oldQuest, id));
+    }
   }
   SettleLocalRecords(userInfoInternal.mLocalQuestState, user);
   for (size_t i = 0; i < user.DailyQuestList.size(); ++i) {

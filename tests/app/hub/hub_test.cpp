@@ -170,8 +170,6 @@ TEST_F(HubTest, PairsOfAttacksNeverOverlap) {
 
 TEST_F(HubTest, TheDevicesCountStandsUntilTheServerCatchesUp) {
   const int quest = Accept("AccHeal", "None", "None", 10);
-  user().DailyQuestList.clear();
-  Hub().tickets.clear();
   Hub().OnQuestEvent("AccHeal", 4);
   const auto serverSays = [&](int value) {
     const std::vector<int> before = user().QuestState;
