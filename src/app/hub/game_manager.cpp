@@ -68,12 +68,7 @@ void GameManager::OnWake() {
   GameServer::Instance()->SetHost(this);
   ClientUtil::SetColorBlindMode(ColorBlindMode());
 
-  currencyReaction["Cash"] = [this] { ShowCashShop(); };
-  currencyReaction["Gold"] = [this] { ShowKingdomShop(); };
-  for (const char* gem : {"SuperGem", "WaterGem", "FireGem", "EarthGem"}) {
-    currencyReaction[gem] = currencyReaction["Gold"];
-    currencySound[gem] = soundGoldSpent;
-  }
+  SetUpCurrencies();
   popups = {{"PopupBox", popupBox},
             {"PopupBox2", popupBox2},
             {"SkillToast", skillToast},

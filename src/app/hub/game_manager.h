@@ -362,6 +362,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   void ForgetBattle();
   void ContinueSavedBattle(const std::string& playstatus);
 
+  void SetUpCurrencies();
   Routine ShowNotices(bool force);
   void OnCardChanged(const std::shared_ptr<CardInfo>& card);
 

@@ -23,6 +23,21 @@ std::optional<double> Holding(const UserInfo& user, std::string_view currencyNam
 
 }  // namespace
 
+// A shortage offers the way to a shop only where the game has that shop.
+void GameManager::SetUpCurrencies() {
+  if (cashShop) {
+    currencyReaction["Cash"] = [this] { ShowCashShop(); };
+  }
+  for (const char* gem : {"SuperGem", "WaterGem", "FireGem", "EarthGem"}) {
+    currencySound[gem] = soundGoldSpent;
+  }
+  if (SceneExists("KingdomShop")) {
+    for (const char* name : {"Gold", "SuperGem", "WaterGem", "FireGem", "EarthGem"}) {
+      currencyReaction[name] = [this] { ShowKingdomShop(); };
+    }
+  }
+}
+
 bool GameManager::OnUsing(int val, std::string_view currencyName) {
   if (currencyName == "Time" || currencyName == "None") {
     return true;

@@ -232,9 +232,7 @@ void GameManager::ShowCashShop() {
 }
 
 void GameManager::ShowKingdomShop() {
-  if (SceneExists("KingdomShop")) {
-    LoadScene("KingdomShop", LoadMode::Additive);
-  }
+  LoadScene("KingdomShop", LoadMode::Additive);
 }
 
 void GameManager::ShowMailBox() {
