@@ -24,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
+#include "platform/services/asset_store.h"
 #include "platform/services/preferences.h"
 
 namespace orvalen {
@@ -220,6 +221,10 @@ void GameManager::SetStartingMember(int userCardID, int cardIndex) {
   user.UpdateUserStat();
   RadioStation::StartingCardChanged(user);
   RadioStation::UserDataUpdated(user);
+}
+
+std::string GameManager::ReadPackedTable(std::string_view tableName) {
+  return AssetStore::Read(fmt::format("MasterTable/{}", tableName));
 }
 
 bool GameManager::VersionCheck() const {

@@ -18,6 +18,7 @@
 #include "data/player/user_info_internal.h"
 #include "foundations/singleton.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/json.h"
 
 namespace orvalen {
 
@@ -69,6 +70,13 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   std::shared_ptr<CardInfo> GetCardByID(int cardID) const;
   int SortCardByCardIndex(int a, int b) const;
   void SetStartingMember(int userCardID, int cardIndex);
+  // Appends the rows of a packed design table.
+  template <class Row>
+  static void GetMasterDataFromFile(std::string_view tableName, std::vector<Row>& list) {
+    for (Row& row : FromJson<std::vector<Row>>(ReadPackedTable(tableName))) {
+      list.push_back(std::move(row));
+    }
+  }
   bool VersionCheck() const;
   void LogoutAndQuit() override;
   void CheckShowGuestAlertPopup(int alertLevel);
@@ -350,6 +358,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
  private:
   struct QuestEvent;
   using Helper = std::optional<GameServerInner::Helper>;
+
+  static std::string ReadPackedTable(std::string_view tableName);
 
   Routine PumpPopups();
   bool MayShow(const PopupTicket& ticket) const;

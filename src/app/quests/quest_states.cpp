@@ -21,7 +21,7 @@ int OldValue(const std::vector<int>& values, size_t index) {
 
 // The device's count stands until the server has caught up, or the quest is over.
 template <class Record>
-void SettleLocalRecords(std::vector<Record>& records, UserInfo& user) {
+void OverrideLocalQuestState(std::vector<Record>& records, UserInfo& user) {
   std::erase_if(records, [&](const Record& record) {
     const MasterQuest* quest = record.GetMasterQuest(user);
     return !quest || !IsInProgress(quest->GetQuestState(user)) ||
@@ -121,11 +121,11 @@ void GameManager::UpdateQuestState(const std::vector<int>& oldQuest,
       CheckChangeQuestValue(rows[id], OldValue(oldQuest, id));
     }
   }
-  SettleLocalRecords(userInfoInternal.mLocalQuestState, user);
+  OverrideLocalQuestState(userInfoInternal.mLocalQuestState, user);
   for (size_t i = 0; i < user.DailyQuestList.size(); ++i) {
     CheckChangeQuestValue(user.DailyQuestList[i], OldValue(oldDailyQuestCount, i));
   }
-  SettleLocalRecords(userInfoInternal.mLocalDailyQuestState, user);
+  OverrideLocalQuestState(userInfoInternal.mLocalDailyQuestState, user);
   UpdateLocalQuestState();
 }
 

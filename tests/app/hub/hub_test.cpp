@@ -236,6 +236,13 @@ TEST_F(HubTest, OperatorsSwitchEventsOnAndALabelFollowsThem) {
   EXPECT_FALSE(banner->Find("Event")->IsActive());
 }
 
+TEST(HubTablesTest, APackedTableIsAppendedToAList) {
+  std::vector<MasterLoadingTip> tips(1);
+  GameManager::GetMasterDataFromFile("LoadingTip", tips);
+  ASSERT_GT(tips.size(), 1U);
+  EXPECT_EQ(tips[1].GameMod, "Normal");
+}
+
 TEST_F(HubTest, RaidRanksGoByDamageThenPlaysThenTime) {
   const auto record = [](std::string who, int damage, int plays, int day) {
     return Dict{{"GameUserObjectID", who},
