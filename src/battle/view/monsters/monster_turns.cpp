@@ -23,6 +23,8 @@ MESSAGE_HANDLER(StatUpForMine);
 namespace {
 
 constexpr float kLungeStrength = 20;
+// Above the monsters, so that the player sees which of them acts.
+constexpr float kToastHeight = 440;
 
 bool TakesTurns(const MonsterViewer& view) {
   return !view.dead && !view.monsterInfoDepricated.IsPacifist();
@@ -42,7 +44,7 @@ void BringForward(GameView& battle, MonsterViewer& view, bool acting) {
 }
 
 void Announce(const MasterMonsterSkill& row) {
-  Hub().Toast(row.GetName(), 250);
+  Hub().Toast(row.GetName(), kToastHeight);
 }
 
 // The effect that a skill for the other monsters shows on each of them.

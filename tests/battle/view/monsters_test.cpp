@@ -1,0 +1,272 @@
+#include "battle/engine/modes/battle_setup.h"
+#include "battle/view/effects/drop_item.h"
+#include "battle/view/effects/homing_missile.h"
+#include "battle/view/effects/num_effect.h"
+#include "battle/view/game_view.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/monsters/monster_skill_view.h"
+#include "battle/view/monsters/monster_viewer.h"
+#include "battle/view/monsters/stage_widgets.h"
+#include "data/tables/master_table.h"
+#include "foundations/rig/char_animation_viewer.h"
+#include "platform/motion/tweener.h"
+#include "platform/physics/rigid_body_2d.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+using testing::HasSubstr;
+
+class MonstersTest : public GameTest {
+ protected:
+  MonstersTest() { SignIn(); }
+
+  // A stage of the first chapter with these monsters, by their portraits, and another after it.
+  void Fight(const std::vector<std::string>& kinds, std::vector<ExtraComponent> hazards = {}) {
+    const MasterTable& tables = MasterTable::Instance();
+    BattleSetup::Normal(Hub().user, tables.MasterChapter[1].Dungeons.at(1), 7);
+    DungeonInfo& dungeon = Hub().user.BattleInfo->DungeonInfo;
+    StageInfo stage;
+    for (const std::string& kind : kinds) {
+      const auto monster = std::make_shared<MonsterInfo>();
+      monster->MasterMonsterID = std::ranges::find(tables.MasterMonster, "Monsters/" + kind, &MasterMonster::Img)->ID;
+      monster->HealthDelta = 10;
+      monster->AttackDelta = 0.1;
+      stage.Monsters.push_back(monster);
+    }
+    stage.ExtraComponents = std::move(hazards);
+    dungeon.Stages = {stage, stage};
+    Hub().StartRoutine(Hub().LoadBattleScene("GameStart"));
+    WaitUntil([] { return GameView::gv && !GameView::gv->monsterMap.empty(); }, "the monsters");
+    Settle();
+  }
+
+  void Settle() {
+    WaitUntil([] { return GameView::gv->IsIdle(); }, "the messages to be played");
+    RunFor(1);
+  }
+
+  static GameView& View() { return *GameView::gv; }
+  static MonsterInfo& Record(int slot) { return *GameView::master->StageMonsters()[slot]; }
+  static Ref<MonsterViewer> Shown(int slot) { return View().MonsterView(Record(slot).ID); }
+
+  static MessagePtr Message(std::string_view type, int param1 = 0) {
+    const auto m = std::make_shared<GameMessage>(GameView::State(), type);
+    m->Param1 = param1;
+    return m;
+  }
+
+  void Play(const MessagePtr& m) {
+    View().PushHistory(m);
+    Settle();
+  }
+
+  static std::vector<float> Places() {
+    std::vector<float> places;
+    for (const auto& view : View().monsterPos->GetAllInChildren<MonsterViewer>()) {
+      if (std::abs(view->node().LocalPosition().y) < 1) {
+        places.push_back(std::round(view->node().LocalPosition().x * 2) / 2);
+      }
+    }
+    std::ranges::sort(places);
+    return places;
+  }
+
+  static Ref<NumEffect> NewestNumber() { return View().overlayLayer->GetAllInChildren<NumEffect>().back(); }
+};
+
+TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
+  Fight({"SlimeFire", "ToadWater", "WolfEarth"});
+  EXPECT_THAT(Places(), ElementsAre(-126.5, 0, 126.5));
+
+  std::vector<int> order = {Record(0).ID, Record(1).ID, Record(2).ID};
+  MonsterInfo newcomer = Record(0);
+  for (const auto type : {GameMaster::SummonType::Copy, GameMaster::SummonType::Magic, GameMaster::SummonType::Call}) {
+    newcomer.ID = 900 + static_cast<int>(type);
+    order.insert(order.begin() + 1, newcomer.ID);
+    const MessagePtr summon = Message("Summon");
+    summon->Params.Set("Summoned", std::vector{newcomer});
+    summon->Params.Set("Order", order);
+    summon->Params.Set("SummonType", type);
+    summon->Params.Set("Summoner", Record(0).ID);
+    summon->Params.Set("CausedSkillID", 0);
+    Play(summon);
+  }
+  EXPECT_THAT(Places(), ElementsAre(-275, -165, -55, 55, 165, 275));
+  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.7f);
+  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().x, -165, 1);
+
+  const MessagePtr retreat = Message("MonsterRetreat", order.back());
+  order.pop_back();
+  retreat->Params.Set("Order", order);
+  Play(retreat);
+  EXPECT_THAT(Places(), ElementsAre(-220, -110, 0, 110, 220));
+  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.85f);
+}
+
+TEST_F(MonstersTest, CountdownsAndThePlayersHealthFollowTheEngineTurnAfterTurn) {
+  Fight({"BatFire", "GolemEarth"});
+  for (int turn = 0; turn < 5; ++turn) {
+    ASSERT_TRUE(View().Send(UserAction("Attack", 0)));
+    Settle();
+    for (const int slot : {0, 1}) {
+      EXPECT_EQ(Shown(slot)->turnCount->Text(), std::to_string(Record(slot).currentTurnToAtk));
+      EXPECT_EQ(Shown(slot)->blink->IsEnabled(), Record(slot).currentTurnToAtk == 1);
+      EXPECT_NEAR(glm::length(Shown(slot)->imageRoot->LocalPosition()), 0, 0.5f);
+    }
+    EXPECT_EQ(View().userInfo->currentHP, GameView::State().User.currentHP);
+  }
+}
+
+TEST_F(MonstersTest, AStunHoldsTheFigureAndNothingOfItOutlivesTheMonster) {
+  Fight({"SlimeFire"});
+  const Ref<MonsterViewer> view = Shown(0);
+  MonsterInfo stunned = Record(0);
+  stunned.debuffs.push_back({DebuffType::Stun, 2, 77});
+  const MessagePtr debuffed = Message("MonsterDebuffed");
+  debuffed->Params.Set("MonID", stunned.ID);
+  debuffed->Params.Set("MonsterInfo", stunned);
+  debuffed->Params.Set("UpdateNow", true);
+  Play(debuffed);
+  EXPECT_TRUE(view->animViewer->pause);
+  EXPECT_EQ(view->turnCount->Text(), std::to_string(stunned.currentTurnToAtk + 2));
+  const Ref<Node> stars = view->debuffEffects.at(77);
+
+  const MessagePtr death = Message("MonsterDead");
+  death->TargetMonID = stunned.ID;
+  Play(death);
+  Step(10);
+  EXPECT_FALSE(view->IsActive());
+
+  MonsterInfo next = Record(0);
+  next.ID = 900;
+  ASSERT_EQ(View().CreateMonster(next), view);
+  RunFor(2);
+  EXPECT_FALSE(View().monsterMap.contains(stunned.ID));
+  EXPECT_FALSE(stars);
+  EXPECT_FALSE(view->animViewer->pause);
+  EXPECT_TRUE(IsVisible(view->turnCount));
+}
+
+TEST_F(MonstersTest, OnlyAHeavyHitOfAnElementMakesAMonsterWince) {
+  Fight({"SlimeFire"});
+  const Ref<MonsterViewer> view = Shown(0);
+  view->monsterInfoDepricated.health = view->currentHP = 1000;
+  const auto winces = [&](int damage, int element) {
+    RunFor(1);
+    View().StartRoutine(view->OnDamaged(damage, element));
+    return view->animViewer->GetCurAnimName() == "damage";
+  };
+  EXPECT_FALSE(winces(190, 1));
+  EXPECT_FALSE(winces(200, NumEffect::kNoElement));
+  EXPECT_TRUE(winces(200, 1));
+  RunFor(1);
+  EXPECT_EQ(TextOf("Health/Amount"), "410");
+}
+
+TEST_F(MonstersTest, TheScouterListsEachSkillOnceAndTheMonstersFollowItsDrag) {
+  Fight({"GolemFire", "GolemFire", "SnufferFire"});
+  View().userInfo->StartScouter();
+  Step(2);
+  const std::string skill = MonsterSkillRow(Record(0).skill.at(0)).GetName(nullptr);
+  const std::string list = TextOf("MonsterSkills/Skills");
+  ASSERT_THAT(list, HasSubstr("[" + skill + "]"));
+  EXPECT_EQ(list.find("[" + skill + "]"), list.rfind("[" + skill + "]"));
+  EXPECT_TRUE(IsVisible(Shown(2)->monsterName));
+
+  PressAt({0, 400});
+  MoveBy({0, -60});
+  Release();
+  EXPECT_THAT(Shown(0)->moveForMonsterSkillViewer->LocalPosition().y, FloatNear(-60, 15));
+  View().userInfo->EndScouter();
+  EXPECT_EQ(Shown(0)->moveForMonsterSkillViewer->LocalPosition().y, 0);
+  EXPECT_FALSE(IsVisible(Shown(2)->monsterName));
+}
+
+TEST_F(MonstersTest, NumbersCountToWhatWasDealtAndHealsStayPositive) {
+  Fight({"SlimeFire"});
+  View().AddNumEffect(Shown(0), 50, NumEffect::kStrong, false, 1);
+  const Ref<NumEffect> damage = NewestNumber();
+  View().StartRoutine(View().AddNumEffect(Shown(0), 40, 20, NumEffect::kWeak, true, NumEffect::kHeal));
+  const Ref<NumEffect> heal = NewestNumber();
+  EXPECT_EQ(damage->label->Text(), "25");
+  RunFor(1);
+  EXPECT_EQ(damage->label->Text(), "-50");
+  EXPECT_FLOAT_EQ(damage->node().LocalScale().x, 1.33f);
+  EXPECT_EQ(heal->label->Text(), "20");
+  EXPECT_EQ(heal->label->GetColor(), heal->healCol);
+  RunFor(2);
+  EXPECT_FALSE(damage || heal);
+  EXPECT_FALSE(View().overlayLayer->Find("Dummy"));
+}
+
+TEST_F(MonstersTest, EffectsComeBackToTheirPoolAndOtherTemplatesAreRefused) {
+  Fight({"SlimeFire"});
+  const Ref<Node> first = View().AddEffect(Shown(0), "ParticleEffect/FireHitBig", 1);
+  RunFor(2);
+  EXPECT_EQ(View().AddEffect(Shown(0), "ParticleEffect/FireHitBig", 1), first);
+  for (const char* name : {"None", "ParticleEffect/Lost", "hub/Hub", "ParticleEffect/../hub/Hub"}) {
+    EXPECT_FALSE(View().AddEffect(Shown(0), name, 1)) << name;
+  }
+}
+
+TEST_F(MonstersTest, CoinsLandOnTheGroundAndAreSweptIntoTheBag) {
+  Fight({"SlimeFire"});
+  const int perIcon = MasterTable::Instance().Constants().NormalGoldPerDrop;
+  const MessagePtr drop = Message("ItemDrop");
+  drop->Params.Set("MonsterID", Record(0).ID);
+  drop->Params.Set("Item", DroppedItem{5, GeneralReward("Gold", 5 * perIcon - 1)});
+  Play(drop);
+  RunFor(2);
+  const std::vector<Ref<DropItem>> coins = View().dropItemMap.at(5);
+  ASSERT_EQ(coins.size(), 4U);
+  for (const Ref<DropItem>& coin : coins) {
+    EXPECT_TRUE(coin->icon->texture);
+    EXPECT_NEAR(coin->node().LocalPosition().y, 125, 25);
+  }
+
+  const MessagePtr sweep = Message("SweepItems");
+  sweep->Params.Set("TakenIds", std::vector{4, 5});
+  Play(sweep);
+  EXPECT_TRUE(std::ranges::none_of(coins, [](const Ref<DropItem>& coin) { return static_cast<bool>(coin); }));
+}
+
+TEST_F(MonstersTest, AVeryFastMissileStillArrivesAndCallsBackOnce) {
+  const Ref<Node> target = Node::Create("Target");
+  target->SetPosition({0.7f, 0.3f, 0});
+  const Ref<Node> body = Node::Create("Missile");
+  const Ref<HomingMissile> missile = body->Add<HomingMissile>();
+  missile->missile = body->Add<RigidBody2D>();
+  missile->target = target;
+  int arrivals = 0;
+  missile->onFin = [&](const MessagePtr&) { ++arrivals; };
+  RunFor(1);
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_FALSE(body);
+}
+
+TEST_F(MonstersTest, AFilterCountsDownInPlaceOfTheGasAndARebuildShowsTheSame) {
+  Fight({"SnailEarth"}, {MakeComponent(ComponentType::kGas, 0.05), MakeComponent(ComponentType::kGasFilter, 2)});
+  for (int look = 0; look < 2; ++look) {
+    EXPECT_EQ(TextOf("TurnLimit/Number"), "2");
+    EXPECT_FALSE(IsVisible("GasDamage/Number"));
+    View().ForceUpdateBattleScene();
+    Settle();
+  }
+  EXPECT_THAT(Places(), ElementsAre(0));
+  for (int turn = 0; turn < 3; ++turn) {
+    ASSERT_TRUE(View().Send(UserAction("Attack", 0)));
+    Settle();
+  }
+  EXPECT_FALSE(IsVisible("TurnLimit/Number"));
+  EXPECT_GT(GameView::master->GetGasDamage(), 0);
+  EXPECT_EQ(TextOf("GasDamage/Number"), std::to_string(GameView::master->GetGasDamage()));
+}
+
+}  // namespace
+}  // namespace orvalen
