@@ -370,6 +370,12 @@ class GameView : public Behaviour {
   Routine Regen(MessagePtr m);
   Routine MonsterDead(MessagePtr m);
 
+  void AttackReady(int cardID, int leaderCardID);
+  Routine SingleAttack(MessagePtr ca);
+  Routine MassAttack(MessagePtr ca);
+  Routine Heal(MessagePtr m);
+  Routine ForceDamage(MessagePtr gm);
+
   Routine MonsterAttack(MessagePtr m);
   Routine MonsterNoAttack(MessagePtr m);
   Routine MonsterTurnPass(MessagePtr m);
@@ -446,6 +452,7 @@ class GameView : public Behaviour {
 
   Routine ShowDamage(MessagePtr m, int element, bool mayKill);
 
+  Ref<MonsterViewer> TakeMonsterView();
   void DropMonsterIn(const Ref<MonsterViewer>& view, const Vec3& place);
   Routine ActOnceLanded(MessagePtr m);
   Routine monsterReady(int MonsterID, bool toAttack);

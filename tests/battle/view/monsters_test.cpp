@@ -109,13 +109,14 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
   EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.85f);
 }
 
-TEST_F(MonstersTest, CountdownsAndThePlayersHealthFollowTheEngineTurnAfterTurn) {
+TEST_F(MonstersTest, HealthAndCountdownsFollowTheEngineTurnAfterTurn) {
   Fight({"BatFire", "GolemEarth"});
   for (int turn = 0; turn < 5; ++turn) {
     ASSERT_TRUE(View().Send(UserAction("Attack", 0)));
     Settle();
     for (const int slot : {0, 1}) {
-      EXPECT_EQ(Shown(slot)->turnCount->Text(), std::to_string(Record(slot).currentTurnToAtk));
+        EXPECT_EQ(Shown(slot)->currentHP, Record(slot).CurrentHP);
+    EXPECT_EQ(Shown(slot)->turnCount->Text(), std::to_string(Record(slot).currentTurnToAtk));
       EXPECT_EQ(Shown(slot)->blink->IsEnabled(), Record(slot).currentTurnToAtk == 1);
       EXPECT_NEAR(glm::length(Shown(slot)->imageRoot->LocalPosition()), 0, 0.5f);
     }
@@ -151,6 +152,30 @@ TEST_F(MonstersTest, AStunHoldsTheFigureAndNothingOfItOutlivesTheMonster) {
   EXPECT_FALSE(stars);
   EXPECT_FALSE(view->animViewer->pause);
   EXPECT_TRUE(IsVisible(view->turnCount));
+}
+
+TEST_F(MonstersTest, AMonsterThatReturnsAfterFadingAwayKeepsItsView) {
+  Fight({"SlimeFire"});
+  Shown(0)->Die();
+  RunFor(2);
+  const MessagePtr regen = Message("Regen");
+  regen->Params.Set("MonsterInfo", Record(0));
+  Play(regen);
+  EXPECT_TRUE(IsVisible(Shown(0)->turnCount));
+
+  MonsterInfo next = Record(0);
+  next.ID = 900;
+  const Ref<MonsterViewer> returned = Shown(0);
+  EXPECT_NE(View().CreateMonster(next), returned);
+}
+
+TEST_F(MonstersTest, ATapMarksAMonsterAndTheCardsStrikeItFirst) {
+  Fight({"SlimeFire", "BatWater"});
+  Tap(Shown(1)->touch);
+  DragBy("Field1", {0, 260});
+  Settle();
+  EXPECT_EQ(Shown(0)->currentHP, Record(0).health);
+  EXPECT_LT(Shown(1)->currentHP, Record(1).health);
 }
 
 TEST_F(MonstersTest, OnlyAHeavyHitOfAnElementMakesAMonsterWince) {
@@ -210,6 +235,9 @@ TEST_F(MonstersTest, EffectsComeBackToTheirPoolAndOtherTemplatesAreRefused) {
   const Ref<Node> first = View().AddEffect(Shown(0), "ParticleEffect/FireHitBig", 1);
   RunFor(2);
   EXPECT_EQ(View().AddEffect(Shown(0), "ParticleEffect/FireHitBig", 1), first);
+  Shown(0)->SetActive(false);
+  Step(5);
+  EXPECT_FALSE(first->IsActive()) << "it does not play again in the pool";
   for (const char* name : {"None", "ParticleEffect/Lost", "hub/Hub", "ParticleEffect/../hub/Hub"}) {
     EXPECT_FALSE(View().AddEffect(Shown(0), name, 1)) << name;
   }

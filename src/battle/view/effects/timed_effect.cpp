@@ -14,8 +14,10 @@ void TimedEffect::OnEnabled() {
   CallAfter(seconds, [this] { SetActive(false); });
 }
 
+// One that is hidden with its parent must not start over when the pool takes it back.
 void TimedEffect::OnDisabled() {
   CancelAllCalls();
+  SetActive(false);
 }
 
 }  // namespace orvalen

@@ -49,11 +49,21 @@ Ref<MonsterViewer> GameView::MonsterView(int monsterID) const {
   return *view;
 }
 
+Ref<MonsterViewer> GameView::TakeMonsterView() {
+  while (true) {
+    const auto view = monsterPool->Instantiate(monsterPrefab, true)->Get<MonsterViewer>();
+    // A monster that came back to life after it had faded away is still queued in the pool.
+    if (view->dead || !monsterMap.contains(view->monsterInfoDepricated.ID)) {
+      return view;
+    }
+  }
+}
+
 Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
   const auto* known = monsterMap.Find(mi.ID);
   const bool isNew = known == nullptr;
   const Ref<MonsterViewer> view =
-      isNew ? monsterPool->Instantiate(monsterPrefab, true)->Get<MonsterViewer>() : *known;
+      isNew ? TakeMonsterView() : *known;
   if (isNew) {
     monsterMap.erase(view->monsterInfoDepricated.ID);
     monsterMap[mi.ID] = view;
@@ -243,7 +253,9 @@ Routine GameView::MonsterRetreat(MessagePtr m) {
   SpringMover::StopOn(leaver);
   // The screen reaches higher than the place it flees to, where it would hang in plain sight.
   leaver->node().SetLocalY(kOverhead.y * 3);
-  // TODO(unwired): cards: SetFirstTarget(none) if the leaver is the first target.
+  if (firstTargetID == m->Param1) {
+    SetFirstTarget(nullptr);
+  }
   co_await Seconds(0.5f);
   const auto& order = m->Params.Get<std::vector<int>>("Order");
   MonsterFieldScale(CountOf(order), 0.3f);

@@ -39,7 +39,9 @@ void SpringBack(MonsterViewer& view) {
 
 // A monster steps in front of the others to act, and the player's mark steps aside meanwhile.
 void BringForward(GameView& battle, MonsterViewer& view, bool acting) {
-  (void)battle;  // TODO(unwired): cards: firstTargetMark, if on this view, shows unless acting.
+  if (battle.firstTargetMark->IsWithin(view.node())) {
+    battle.firstTargetMark->SetActive(!acting);
+  }
   view.RaiseFigure(acting);
 }
 

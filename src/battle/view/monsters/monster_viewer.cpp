@@ -286,7 +286,9 @@ void MonsterViewer::Die() {
 
   GameView& view = *GameView::gv;
   view.AddEffect(particlePivot, view.overlayLayer, "ParticleEffect/Defeated", 1);
-  // TODO(unwired): cards: SetFirstTarget(none) if this is the first target.
+  if (view.firstTargetID == monsterInfoDepricated.ID) {
+    view.SetFirstTarget(nullptr);
+  }
   view.userInfo->UpdateHPWarning();
   // TODO(unwired): AchievementManager::OnEvent, with "KillMonster" and 1.
   Hub().OnQuestEvent("KillMonster", 1, std::to_string(monsterInfoDepricated.MasterMonsterID),
@@ -315,7 +317,9 @@ std::vector<std::string> MonsterViewer::MakeMonsterParam(bool addCardAtb) const 
 }
 
 void MonsterViewer::SetFirstTarget() {
-  // TODO(unwired): cards: SetFirstTarget(this), unless dead or replaying.
+  if (!dead && !GameView::gv->replaying) {
+    GameView::gv->SetFirstTarget(this);
+  }
 }
 
 }  // namespace orvalen
