@@ -8,8 +8,8 @@
 #include "battle/view/effects/homing_missile.h"
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
-#include "battle/view/message_handlers.h"
 #include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/message_handlers.h"
 #include "battle/view/monsters/monster_viewer.h"
 #include "data/tables/master_table.h"
 #include "foundations/sound/sound_manager.h"
@@ -33,7 +33,9 @@ const char* AttackClip(const std::vector<CardCombinationInfo>& combos) {
   if (combos.empty()) {
     return "Attack1";
   }
-  const bool isGrand = std::ranges::any_of(combos, [](const CardCombinationInfo& combo) { return combo.Type == Type::Straight || combo.Type == Type::Triple; });
+  const bool isGrand = std::ranges::any_of(combos, [](const CardCombinationInfo& combo) {
+    return combo.Type == Type::Straight || combo.Type == Type::Triple;
+  });
   if (!isGrand) {
     return "Attack2";
   }
@@ -64,9 +66,11 @@ void ArmHit(GameView& battle, CardViewer& card, const GameMessage& attack) {
 
 void ShowCardsBlow(GameView& battle, const GameMessage& m, const Ref<CardViewer>& card) {
   const Ref<MonsterViewer> monster = battle.MonsterView(m.TargetMonID);
-  const int relation = GameMaster::GetRelationBetweenAtb(card->currentAtb, monster->monsterInfoDepricated.GetAtb());
+  const int relation =
+      GameMaster::GetRelationBetweenAtb(card->currentAtb, monster->monsterInfoDepricated.GetAtb());
   battle.AddEffect(monster, battle.monsterPos, HitEffectName(card->currentAtb, relation), 1);
-  battle.StartRoutine(battle.AddNumEffect(monster, m.Param2, m.Param1, relation, false, m.Params.Get<int>("DamageType")));
+  battle.StartRoutine(battle.AddNumEffect(monster, m.Param2, m.Param1, relation, false,
+                                          m.Params.Get<int>("DamageType")));
   if (const int leech = m.Params.Get<int>("Leech"); leech > 0) {
     battle.AddNumEffect(card->frontSide, leech, NumEffect::kNormal, true, NumEffect::kHeal);
     battle.StartRoutine(battle.userInfo->OnRecover(leech));
@@ -77,7 +81,8 @@ void ShowCardsBlow(GameView& battle, const GameMessage& m, const Ref<CardViewer>
 // The health that poison gives back flies from the monster to the player's gauge.
 Routine AbsorbPoison(Ref<GameView> battle, Ref<MonsterViewer> monster, int casterID, int amount) {
   const NodeArg gauge = battle->userInfo->hpBar;
-  if (const Ref<Node> orb = battle->AddEffect(monster, nullptr, "ParticleEffect/PoisonAbsorbMissile", 1)) {
+  if (const Ref<Node> orb =
+          battle->AddEffect(monster, nullptr, "ParticleEffect/PoisonAbsorbMissile", 1)) {
     orb->Get<HomingMissile>()->target = gauge;
   }
   co_await Seconds(0.5f);
@@ -94,7 +99,8 @@ Routine AbsorbPoison(Ref<GameView> battle, Ref<MonsterViewer> monster, int caste
 void GameView::AttackReady(int cardID, int leaderCardID) {
   const Ref<CardViewer> card = ViewOf(cardID);
   card->ScaleTo(1.2f, 0.1f);
-  MoveCard(card, attackPos, GetFieldPos(card->fieldIndex), std::max(ATTACK_DEPTH, card->panelDepth()), 20);
+  MoveCard(card, attackPos, GetFieldPos(card->fieldIndex),
+           std::max(ATTACK_DEPTH, card->panelDepth()), 20);
   if (const auto follow = card->Get<PositionFollow>()) {
     follow->SetEnabled(false);
   }
@@ -142,7 +148,8 @@ Routine GameView::MassAttack(MessagePtr ca) {
 
   bool hasOwnEffect = false;
   for (const int skillID : ca->Params.Get<std::vector<int>>("ActivatorSkill")) {
-    if (AddEffect(monsterAttackPos, MasterTable::Instance().MasterSkill[skillID].AttackParticle, 1)) {
+    if (AddEffect(monsterAttackPos, MasterTable::Instance().MasterSkill[skillID].AttackParticle,
+                  1)) {
       hasOwnEffect = true;
     }
   }
@@ -159,8 +166,10 @@ Routine GameView::Heal(MessagePtr m) {
   const int recovered = m->Param2;
   if (m->Param1 > 0) {
     const Ref<CardViewer> card = FindViewOf(m->CardID);
-    const int relation = card ? NumEffect::RelationOf(m->Params.Get<double>("Ratio"), 1) : NumEffect::kNormal;
-    co_await AddNumEffect(card ? NodeArg(card) : NodeArg(userInfo->hpBar), m->Param1, recovered, relation, false, NumEffect::kHeal);
+    const int relation =
+        card ? NumEffect::RelationOf(m->Params.Get<double>("Ratio"), 1) : NumEffect::kNormal;
+    co_await AddNumEffect(card ? NodeArg(card) : NodeArg(userInfo->hpBar), m->Param1, recovered,
+                          relation, false, NumEffect::kHeal);
     if (card && m->Crit) {
       AddEffect(card, nullptr, "ParticleEffect/CriticalHealEff", 1);
     }
@@ -204,7 +213,8 @@ Routine GameView::ForceDamage(MessagePtr gm) {
     }
   }
   co_await Act(gm->children);
-  if (particle != nullptr || (damageType == NumEffect::kPoison && !gm->Params.Get<bool>("DamagedByCard"))) {
+  if (particle != nullptr ||
+      (damageType == NumEffect::kPoison && !gm->Params.Get<bool>("DamagedByCard"))) {
     co_await Seconds(0.5f);
   }
 }

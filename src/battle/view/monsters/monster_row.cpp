@@ -62,8 +62,7 @@ Ref<MonsterViewer> GameView::TakeMonsterView() {
 Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
   const auto* known = monsterMap.Find(mi.ID);
   const bool isNew = known == nullptr;
-  const Ref<MonsterViewer> view =
-      isNew ? TakeMonsterView() : *known;
+  const Ref<MonsterViewer> view = isNew ? TakeMonsterView() : *known;
   if (isNew) {
     monsterMap.erase(view->monsterInfoDepricated.ID);
     monsterMap[mi.ID] = view;
