@@ -4,6 +4,8 @@
 #include "app/ui/popup_manager.h"
 #include "backend/game_server.h"
 #include "battle/view/battle_result_screen.h"
+#include "battle/view/cards/card_faces.h"
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
@@ -95,7 +97,9 @@ Routine GameView::BattleEnd(MessagePtr gm) {
     co_return;
   }
   const bool win = gm->Param1 == 1;
-  // TODO(unwired): cards: OffAllCombinationEffect after a loss.
+  if (!win) {
+    OffAllCombinationEffect();
+  }
   userInfo->HPWaringOnOff(false);
   chooseContinue->SetActive(false);
   PopupManager::Instance()->PopAll();
@@ -258,9 +262,21 @@ void GameView::ShowContinue() {
 Routine GameView::Resurrect(MessagePtr re) {
   chooseContinue->SetActive(false);
   PlaySound("Revive");
-  // TODO(unwired): cards: take every card out of the physics, and lay the four piles out again.
+  for (const auto& [id, card] : cardMap) {
+    card->Revive();
+  }
   userInfo->UpdateInfo(State().User);
   UpdateTurnText(-1);
+  const auto layOut = [&](std::string_view pile, auto place) {
+    int index = 0;
+    for (const int cardID : re->Params.Get<std::vector<int>>(pile)) {
+      place(cardID, index++);
+    }
+  };
+  layOut("used", [this](int id, int depth) { GoToUsed(id, depth, 0, 10); });
+  layOut("hand", [this](int id, int slot) { GoToHand(id, slot, true); });
+  layOut("deck", [this](int id, int depth) { GoToDeck(id, depth, false); });
+  layOut("field", [this](int id, int slot) { GoToField(id, slot, true); });
   co_await Act(re->children);
 }
 
@@ -294,8 +310,10 @@ void GameView::LeaveSoon() {
 }
 
 void GameView::GoToMainMenu() {
-  // TODO(unwired): cards: release every card view's figure, and
-  // CardBackImgInBattle::ClearResource.
+  for (const auto& [id, card] : cardMap) {
+    card->ReleaseAnimViewer();
+  }
+  CardBackImgInBattle::ClearResource();
   ForgetBattle();
   LoadScene("MainMenu");
   // TODO(unwired): EventSceneController::SkipCurEventScene when battleEventSceneGroupID is not -1.

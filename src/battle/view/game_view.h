@@ -133,6 +133,19 @@ class GameView : public Behaviour {
   // True while card input is blocked.
   bool waitingForProcess = false;
 
+  // ---- Dealing, swapping and shuffling (card_flow.cpp) ----
+
+  Routine PlayAttackReady(MessagePtr m);
+  Routine PlaySwap(MessagePtr m);
+  Routine SuperSwapCard(MessagePtr m);
+  Routine SwapCardInField(MessagePtr m);
+  Routine PickOne(MessagePtr m);
+  Routine PlayFlipTop(MessagePtr m);
+  Routine Recycle(MessagePtr m);
+  Routine Stay(MessagePtr m);
+  Routine Shuffle(MessagePtr m);
+  Routine UseSwapChance(MessagePtr m);
+
   // ---- Showing a state at once (battle_rebuild.cpp) ----
 
   void OnGameLoaded();
@@ -440,6 +453,10 @@ class GameView : public Behaviour {
 
   Routine PlayGroup(std::vector<MessagePtr> group);
   void OnQueueDrained();
+
+  void RebuildCardViews();
+  void RebuildPiles();
+  void RebuildCombination();
 
   Routine LoadResultScene();
   Routine SendRaidEnd();

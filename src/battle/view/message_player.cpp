@@ -1,9 +1,11 @@
 #include <algorithm>
 
+#include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
 #include "foundations/radio_station.h"
+#include "platform/core/lists.h"
 #include "platform/core/log.h"
 
 namespace orvalen {
@@ -69,23 +71,30 @@ Routine GameView::PeekMessage() {
 }
 
 Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
-  // TODO(unwired): cards: clear activatedWaitSkillList2 and set waitIntoDeck.
+  activatedWaitSkillList2.clear();
+  waitIntoDeck = true;
   RadioStation::BlockGameCardInput();
   const MessagePtr last = group.back();
   co_await Act(std::move(group));
-  // TODO(unwired): cards: UpdateSwapChanceText when gameHistory.back() == last.
+  if (gameHistory.back() == last) {
+    UpdateSwapChanceText();
+  }
   RadioStation::UnblockGameCardInput();
 }
 
 void GameView::OnQueueDrained() {
-  // TODO(unwired): cards: intersect activatedWaitSkillList, UpdateDefaultSkill(false, true),
-  // ResumeFieldAnimViewer.
-  userInfo->UpdateInfo(State().User);
+  // A skill is still waiting to fire only if the last action showed it again.
+  std::erase_if(activatedWaitSkillList,
+                [this](int id) { return !Contains(activatedWaitSkillList2, id); });
+  // No turn has passed to let in the cards that wait beside the deck.
+  waitIntoDeck = false;
+  UpdateDefaultSkill(false, true);
+  ResumeFieldAnimViewer();
 }
 
 void GameView::RestartPlayback() {
   StopAllRoutines();
-  waitingForProcess = false;
+  RadioStation::UnblockGameCardInput();
   StartRoutine(PeekMessage());
 }
 
@@ -133,14 +142,16 @@ Routine GameView::GameStart(MessagePtr m) {
   // TODO(unwired): ArenaCardSelector::Close and HideTextInArenaBegin(false), when the draft shows.
   PlayBattleMusic();
   userInfo->UpdateInfo(m->Params.Get<BattleUser>("user"));
-  // TODO(unwired): cards: swapChanceView->Init(user).
+  swapChanceView->Init(m->Params.Get<BattleUser>("user"));
   co_await Act(m->children);
 }
 
 Routine GameView::TurnPassed(MessagePtr m) {
-  // TODO(unwired): cards: reset currentCombo, currentMultiplier and waitIntoDeck; wait for
-  // remainIntoDeck.
+  currentCombo.clear();
+  currentMultiplier = 1;
+  waitIntoDeck = false;
   co_await Seconds(0.5);
+  co_await Until([this] { return remainIntoDeck.empty(); });
   co_await Act(m->children);
   UpdateTurnText(m->Param1);
 }

@@ -1,6 +1,8 @@
 // The messages about the player's own health, buffs, runes and potions.
 
 #include "app/hub/game_manager.h"
+#include "battle/view/cards/card_place.h"
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_buff_icon.h"
@@ -36,6 +38,11 @@ namespace {
 using ClientUtil::GetLocalStr;
 
 constexpr int kNoElement = -1;
+
+// -1 for any other buff.
+int BoundSlot(const UserBuff& buff) {
+  return buff.buffType == BuffType::Binding ? std::max(0, TruncateToInt(buff.value)) - 1 : -1;
+}
 
 Routine ShowNewHealth(Ref<UserInfoViewer> hud, MessagePtr m) {
   const MessageParams& params = m->Params;
@@ -92,14 +99,24 @@ Routine GameView::ShowDamage(MessagePtr m, int element, bool mayKill) {
 void GameView::UserDead() {
   uiCamera->Get<CameraShake>()->DoShake(0.08f, 0.005f);
   userInfo->HPWaringOnOff(false);
-  // TODO(unwired): cards: every card but those in bound slots dies.
+  for (const auto& [id, card] : cardMap) {
+    const bool chained = std::ranges::any_of(cardPlaces, [&](const Ref<CardPlace>& place) {
+      return place->realCard == card && place->bind->IsActive();
+    });
+    if (!chained && card->IsActive()) {
+      card->Die();
+    }
+  }
 }
 
 Routine GameView::ApplyUserMagic(MessagePtr m) {
   const auto& buff = m->Params.Get<UserBuff>("BuffInfo");
   userInfo->AddUserBuffIcon(buff);
-  // TODO(unwired): cards: UpdateBindMark for a Binding, and ApplyStatMap.
+  if (const int slot = BoundSlot(buff); slot >= 0 && slot < CountOf(cardPlaces)) {
+    cardPlaces[slot]->UpdateBindMark(buff.lifeTime);
+  }
   userInfo->UpdateInfo(m->Params.Get<BattleUser>("user"));
+  ApplyStatMap(*m);
   co_return;
 }
 
@@ -110,7 +127,15 @@ Routine GameView::UserMagicUpdate(MessagePtr m) {
 
 void GameView::UpdateUserMagic(const std::vector<UserBuff>& list) {
   userInfo->UpdateUserMagicIcon(list);
-  // TODO(unwired): cards: each slot's UpdateBindMark.
+  for (int slot = 0; slot < CountOf(cardPlaces); ++slot) {
+    int turns = 0;
+    for (const UserBuff& buff : list) {
+      if (BoundSlot(buff) == slot) {
+        turns = buff.lifeTime;
+      }
+    }
+    cardPlaces[slot]->UpdateBindMark(turns);
+  }
 }
 
 Routine GameView::UpdateSwapChance(MessagePtr m) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/effects/homing_missile.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_buff_icon.h"
@@ -215,7 +216,7 @@ void UserInfoViewer::OnManaballFin(const GameMessage& m) {
   }
   lastTreatedMsgID = m.ID;
   PlaySound(soundMana);
-  // TODO(unwired): cards: swapChanceView->Set(TrickCnt).
+  GameView::gv->swapChanceView->Set(m.Params.Get<int>("TrickCnt"));
   manaBar->SetGauge(m.Params.Get<int>("CurrMana"), m.Params.Get<int>("MaxMana"), false);
 }
 

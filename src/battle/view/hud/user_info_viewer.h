@@ -42,6 +42,8 @@ class UserInfoViewer : public Behaviour {
   Routine AddManaCoroutine(Ref<Node> origin, MessagePtr m);
   void OnManaballFin(const GameMessage& m);
   void OnManaballFinFull();
+  // For a jump in time, after which the messages may be numbered afresh.
+  void ForgetManaballs() { lastTreatedMsgID = -1; }
 
   void UpdateSkillIcons(std::span<const SkillPtr> skills);
   void ClearSkillIcons();
