@@ -69,7 +69,9 @@ void GameView::AddNumEffect(const NodeArg& target, int value, int relation, bool
 Routine GameView::AddNumEffect(NodeArg target, int origVal, int targetVal, int relation, bool trace,
                                int damageAtb) {
   const Ref<NumEffect> number = Instantiate(numEffectPrefab, overlayLayer)->Get<NumEffect>();
-  number->SetValue(origVal);
+  // Damage that has no second step to take its sign from would read as a heal.
+  const bool isPlainDamage = origVal == targetVal && damageAtb != NumEffect::kHeal;
+  number->SetValue(isPlainDamage ? -std::abs(origVal) : origVal);
   StyleNumber(*number, relation, damageAtb);
   number->node().SetPosition(target->Position());
   if (trace) {
