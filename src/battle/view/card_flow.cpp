@@ -35,7 +35,9 @@ Routine GameView::PlayAttackReady(MessagePtr m) {
     leader->leaderMark->SetActive(true);
     co_await Seconds(0.5);
   }
-  // TODO(unwired): effects: AttackReady(cardID, leaderID) for each of Params "AttackerIDs".
+  for (const int cardID : m->Params.Get<std::vector<int>>("AttackerIDs")) {
+    AttackReady(cardID, leaderID);
+  }
   co_await Seconds(0.5);
 }
 

@@ -34,7 +34,8 @@ class MonstersTest : public GameTest {
     StageInfo stage;
     for (const std::string& kind : kinds) {
       const auto monster = std::make_shared<MonsterInfo>();
-      monster->MasterMonsterID = std::ranges::find(tables.MasterMonster, "Monsters/" + kind, &MasterMonster::Img)->ID;
+      monster->MasterMonsterID =
+          std::ranges::find(tables.MasterMonster, "Monsters/" + kind, &MasterMonster::Img)->ID;
       monster->HealthDelta = 10;
       monster->AttackDelta = 0.1;
       stage.Monsters.push_back(monster);
@@ -77,7 +78,9 @@ class MonstersTest : public GameTest {
     return places;
   }
 
-  static Ref<NumEffect> NewestNumber() { return View().overlayLayer->GetAllInChildren<NumEffect>().back(); }
+  static Ref<NumEffect> NewestNumber() {
+    return View().overlayLayer->GetAllInChildren<NumEffect>().back();
+  }
 };
 
 TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
@@ -86,7 +89,8 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
 
   std::vector<int> order = {Record(0).ID, Record(1).ID, Record(2).ID};
   MonsterInfo newcomer = Record(0);
-  for (const auto type : {GameMaster::SummonType::Copy, GameMaster::SummonType::Magic, GameMaster::SummonType::Call}) {
+  for (const auto type : {GameMaster::SummonType::Copy, GameMaster::SummonType::Magic,
+                          GameMaster::SummonType::Call}) {
     newcomer.ID = 900 + static_cast<int>(type);
     order.insert(order.begin() + 1, newcomer.ID);
     const MessagePtr summon = Message("Summon");
@@ -115,8 +119,8 @@ TEST_F(MonstersTest, HealthAndCountdownsFollowTheEngineTurnAfterTurn) {
     ASSERT_TRUE(View().Send(UserAction("Attack", 0)));
     Settle();
     for (const int slot : {0, 1}) {
-        EXPECT_EQ(Shown(slot)->currentHP, Record(slot).CurrentHP);
-    EXPECT_EQ(Shown(slot)->turnCount->Text(), std::to_string(Record(slot).currentTurnToAtk));
+      EXPECT_EQ(Shown(slot)->currentHP, Record(slot).CurrentHP);
+      EXPECT_EQ(Shown(slot)->turnCount->Text(), std::to_string(Record(slot).currentTurnToAtk));
       EXPECT_EQ(Shown(slot)->blink->IsEnabled(), Record(slot).currentTurnToAtk == 1);
       EXPECT_NEAR(glm::length(Shown(slot)->imageRoot->LocalPosition()), 0, 0.5f);
     }
@@ -216,7 +220,8 @@ TEST_F(MonstersTest, NumbersCountToWhatWasDealtAndHealsStayPositive) {
   Fight({"SlimeFire"});
   View().AddNumEffect(Shown(0), 50, NumEffect::kStrong, false, 1);
   const Ref<NumEffect> damage = NewestNumber();
-  View().StartRoutine(View().AddNumEffect(Shown(0), 40, 20, NumEffect::kWeak, true, NumEffect::kHeal));
+  View().StartRoutine(
+      View().AddNumEffect(Shown(0), 40, 20, NumEffect::kWeak, true, NumEffect::kHeal));
   const Ref<NumEffect> heal = NewestNumber();
   View().AddNumEffect(Shown(0), 7, NumEffect::kNormal, false, 3);
   EXPECT_EQ(NewestNumber()->label->Text(), "-7");
@@ -262,7 +267,8 @@ TEST_F(MonstersTest, CoinsLandOnTheGroundAndAreSweptIntoTheBag) {
   const MessagePtr sweep = Message("SweepItems");
   sweep->Params.Set("TakenIds", std::vector{4, 5});
   Play(sweep);
-  EXPECT_TRUE(std::ranges::none_of(coins, [](const Ref<DropItem>& coin) { return static_cast<bool>(coin); }));
+  EXPECT_TRUE(std::ranges::none_of(
+      coins, [](const Ref<DropItem>& coin) { return static_cast<bool>(coin); }));
 }
 
 TEST_F(MonstersTest, AVeryFastMissileStillArrivesAndCallsBackOnce) {
@@ -280,7 +286,8 @@ TEST_F(MonstersTest, AVeryFastMissileStillArrivesAndCallsBackOnce) {
 }
 
 TEST_F(MonstersTest, AFilterCountsDownInPlaceOfTheGasAndARebuildShowsTheSame) {
-  Fight({"SnailEarth"}, {MakeComponent(ComponentType::kGas, 0.05), MakeComponent(ComponentType::kGasFilter, 2)});
+  Fight({"SnailEarth"},
+        {MakeComponent(ComponentType::kGas, 0.05), MakeComponent(ComponentType::kGasFilter, 2)});
   for (int look = 0; look < 2; ++look) {
     EXPECT_EQ(TextOf("TurnLimit/Number"), "2");
     EXPECT_FALSE(IsVisible("GasDamage/Number"));

@@ -29,8 +29,9 @@ void StyleNumber(NumEffect& number, int relation, int damageAtb) {
     if (relation != NumEffect::kNormal) {
       size = relation == NumEffect::kStrong ? 1.33f : 0.75f;
     }
-    number.SetFontColor(
-        ClientUtil::GetAttributeColorForFont(static_cast<CardAttribute>(damageAtb)));
+    // The pure hue is too dark to be read inside its black outline.
+    const Color hue = ClientUtil::GetAttributeColorForFont(static_cast<CardAttribute>(damageAtb));
+    number.SetFontColor(hue * 0.62f + Color::White() * 0.38f);
   } else if (damageAtb == NumEffect::kPoison) {
     number.SetFontColor({1, 0, 1, 1});
   }
