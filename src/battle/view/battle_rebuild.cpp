@@ -38,6 +38,8 @@ void GameView::ForceUpdateBattleScene() {
     for (const auto& card : battle.cardinfos) {
       ViewOf(card->ID)->Die();
     }
+  } else {
+    UpdateDefaultSkill(true, true);
   }
 }
 

@@ -5,13 +5,15 @@
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/game_view.h"
+#include "cards/views/card_dressing.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/ui/panel.h"
 
 namespace orvalen {
 
-COMPONENT(DropHint, FIELD(offeredAlpha), FIELD(aimedScale));
+COMPONENT(DropHint, FIELD(offeredAlpha), FIELD(aimedScale), OPTIONAL(whileOffered),
+          OPTIONAL(whileAimed));
 COMPONENT(AttackArea, FIELD(center), FIELD(hint));
 COMPONENT(DiscardArea, FIELD(ccc), FIELD(hint));
 COMPONENT(DiscardTrickBtn, FIELD(ccc));
@@ -21,6 +23,8 @@ void DropHint::Show(State state) {
   state_ = state;
   if (state != State::Hidden) {
     SetActive(true);
+    CardDressing::ShowIf(whileOffered, state == State::Offered);
+    CardDressing::ShowIf(whileAimed, state == State::Aimed);
   }
 }
 

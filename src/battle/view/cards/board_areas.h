@@ -19,6 +19,8 @@ class DropHint : public Behaviour {
 
   float offeredAlpha = 0.75f;
   float aimedScale = 1.08f;
+  Ref<Node> whileOffered;
+  Ref<Node> whileAimed;
 
  private:
   State state_ = State::Hidden;

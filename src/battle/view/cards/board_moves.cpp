@@ -26,6 +26,7 @@ void Lift(GameView& view, const Ref<CardViewer>& card) {
   view.ccc->OnCardRemoved(card->cib->ID);
   std::erase(view.remainIntoDeck, card);
   card->Revive();
+  card->SetSortingOrder(0);
   card->leaderMark->SetActive(false);
 }
 
@@ -246,7 +247,6 @@ Routine GameView::InsertIntoDeck(int cardID, int depth, bool toFront) {
   const Ref<CardViewer> card = ViewOf(cardID);
   Lift(*this, card);
   card->ReleaseAnimViewer();
-  card->SetSortingOrder(0);
   MakeRoomInDeck(*this, depth);
   MoveCard(card, deckInsertPos, PlaceInDeck(depth), depth + DECK_BASE_DEPTH, kDeckStrength);
   card->LiftBack(false);

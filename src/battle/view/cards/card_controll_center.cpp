@@ -273,7 +273,7 @@ void CardControllCenter::ShowHints() const {
       cursorCard && cursorCard->IsActive() ? cursorCard->Get<CardController>() : nullptr;
   const auto show = [&](DropHint& hint, const Component& target, bool offered) {
     using enum DropHint::State;
-    hint.Show(!offered ? Hidden : held->dropTarget == target.node() ? Aimed : Offered);
+    hint.Show(!offered ? Hidden : held && held->dropTarget == target.node() ? Aimed : Offered);
   };
   // While the party stands ready to attack, nothing else is on offer.
   const bool placing = held && held->hoverTarget != atkArea->node();
@@ -281,7 +281,9 @@ void CardControllCenter::ShowHints() const {
     show(*place->hint, *place, placing && !place->selected && place->Takes(*held));
   }
   const bool leads = static_cast<bool>(held.As<FieldCardController>());
-  show(*atkArea->hint, *atkArea, leads);
+  // Until the first card of a battle is touched, the table says what to do with one.
+  const bool invites = !cursorCard && !block && fields[0]->realCard;
+  show(*atkArea->hint, *atkArea, leads || invites);
   show(*discardArea->hint, *discardArea, leads && placing && discardArea->dropable);
   // The attack area lies over the monsters, which must be free to be tapped at any other time.
   atkArea->Get<BoxCollider>()->SetEnabled(leads);

@@ -1,10 +1,9 @@
 // The names of the field's combinations, their multiplier, and the show that a new one puts on.
 #include "battle/engine/game_master.h"
-#include "battle/view/cards/card_controll_center.h"
+#include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/message_handlers.h"
 #include "foundations/widgets/count.h"
-#include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
@@ -153,22 +152,13 @@ void GameView::UpdateCombinationText(float mul, StatAniType aniType, const Combo
   totalMulText->SetGauge(shown, shown, false);
 }
 
+// It goes by the slots, since the rules run ahead and may have dealt the next cards already.
 void GameView::UpdateCombinationStat(float mul, StatAniType aniType) const {
-  for (const int cardID : State().field) {
-    if (cardID == kEmptySlot) {
-      continue;
+  for (const Ref<FieldCardPlace>& place : fieldPlaces) {
+    if (place->realCard) {
+      place->realCard->UpdateStat(mul, aniType);
+      place->cursorCard->UpdateStat(mul, aniType);
     }
-    const Ref<CardViewer> card = FindViewOf(cardID);
-    if (!card) {
-      // The rules run ahead of the screen, so this can be a card whose making is still to be shown.
-      LogDebug("KeyNotFoundException: The given key ({}) was not present in the dictionary",
-               cardID);
-      continue;
-    }
-    if (ccc->cursorCard && ccc->cursorCard->cib->ID == cardID) {
-      ccc->cursorCard->UpdateStat(mul, aniType);
-    }
-    card->UpdateStat(mul, aniType);
   }
 }
 
