@@ -114,7 +114,8 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
 }
 
 TEST_F(MonstersTest, HealthAndCountdownsFollowTheEngineTurnAfterTurn) {
-  Fight({"BatFire", "GolemEarth"});
+  // These two hurt themselves as they attack, in messages of their own.
+  Fight({"GoblinFire", "GolemFire"});
   for (int turn = 0; turn < 5; ++turn) {
     ASSERT_TRUE(View().Send(UserAction("Attack", 0)));
     Settle();

@@ -130,6 +130,9 @@ Routine GameView::SingleAttack(MessagePtr ca) {
     MonsterView(ca->TargetMonID)->SetMonsterInfo(*monster);
   }
   co_await While([swing] { return swing->IsPlaying(); });
+  if (ca->Params.Has("MonsterInfo")) {
+    MonsterView(ca->TargetMonID)->SettleHealth();
+  }
 
   if (const int leech = ca->Params.Get<int>("Leech"); leech > 0) {
     Hub().OnQuestEvent("AccLeech", leech);
@@ -195,6 +198,7 @@ Routine GameView::ForceDamage(MessagePtr gm) {
   StartRoutine(monster->OnDamaged(damage, damageType));
   if (const auto* after = gm->Params.Find<MonsterInfo>("MonsterInfo")) {
     monster->SetMonsterInfo(*after);
+    monster->SettleHealth();
   }
   monster->UpdateDebuffEff();
 

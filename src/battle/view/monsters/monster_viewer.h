@@ -57,6 +57,8 @@ class MonsterViewer : public Behaviour {
   // Takes health and countdown from the copy, and brings the view back to life if it has health.
   void UpdateInfo(bool immediate);
   void UpdateStat(bool immediate);
+  // Shows the copy's health after a hit, which a skill's message may have shown already.
+  void SettleHealth();
   void InitTurnToAtk();
   void UpdateExtraInfo();
   void UpdateAtb();

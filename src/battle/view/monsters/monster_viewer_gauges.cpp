@@ -88,8 +88,14 @@ void MonsterViewer::UpdateStat(bool immediate) {
   UpdateExtraInfo();
 }
 
+void MonsterViewer::SettleHealth() {
+  currentHP = monsterInfoDepricated.CurrentHP;
+  UpdateStat(false);
+}
+
 void MonsterViewer::InitTurnToAtk() {
   currentTurnToAtk = monsterInfoDepricated.TurnToAtk;
+  monsterInfoDepricated.currentTurnToAtk = currentTurnToAtk;
   UpdateStat(false);
 }
 
