@@ -35,7 +35,7 @@ struct NoticeInGame {
   ServerDateTime StartDate;
   ServerDateTime EndDate;
   Dict Notice;  // By language code.
-  std::string NoticeType;
+  std::string NoticeType = "Normal";
 };
 
 }  // namespace orvalen

@@ -80,6 +80,7 @@ Dict Call::Finish() {
   player.Refresh();
   SendCards();
   if (sendsPlayer_) {
+    reply.Set("MyFriendInfo", player.MyFriendInfo());
     reply.Set("GameUser", player.GameUser());
   }
   return reply;

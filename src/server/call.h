@@ -56,8 +56,8 @@ class Call : public GameContext {
   // Adds a line to the player's action log, with what has been granted so far.
   void LogAction(std::string_view function, Dict details = {});
 
-  // Adds "GameUser" to the reply. Never in a background call: it would undo the edits that the
-  // client made meanwhile, and end its preparations for a battle.
+  // Adds "GameUser" and "MyFriendInfo" to the reply. Never in a background call: it would undo the
+  // edits that the client made meanwhile, and end its preparations for a battle.
   void SendPlayer() { sendsPlayer_ = true; }
   void SendUpdatedCard(const CardInfo& card) { updatedCards_.insert(card.ID); }
 

@@ -26,6 +26,8 @@
 #include "platform/scene/scenes.h"
 #include "platform/services/asset_store.h"
 #include "platform/services/preferences.h"
+#include "social/friends/friend_manager.h"
+#include "social/full_screen_notice.h"
 
 namespace orvalen {
 namespace {
@@ -53,8 +55,8 @@ class HubWidgetHost : public Component, public WidgetHost {
 
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
           FIELD(skillToast), FIELD(questToast), FIELD(achievementToast), OPTIONAL(buySuccessPopup),
-          OPTIONAL(rewardPopup), OPTIONAL(gemBreakPopup), OPTIONAL(cardGetView),
-          OPTIONAL(friendAsk), FIELD(battleLoading), FIELD(blocker), FIELD(waitBox),
+          FIELD(rewardPopup), OPTIONAL(gemBreakPopup), OPTIONAL(cardGetView), FIELD(friendAsk),
+          FIELD(fullScreenNotice), FIELD(battleLoading), FIELD(blocker), FIELD(waitBox),
           FIELD(waitBox_invisible), OPTIONAL(cashShop), OPTIONAL(mailBox),
           OPTIONAL(optionPanelTemplate), FIELD(tierColor), FIELD(soundGoldSpent), FIELD(audioPopup),
           FIELD(audioToast), FIELD(audioBuyAck), FIELD(battleEntranceClip));
@@ -278,12 +280,12 @@ bool GameManager::ReturnToSignIn() {
   return true;
 }
 
-void GameManager::ApplyMyFriendInfo(const Dict& /*friendInfo*/) {
-  // TODO(unwired): FriendManager, to take the player's own friend record.
+void GameManager::ApplyMyFriendInfo(const Dict& friendInfo) {
+  Util::CopySameNameValues(friendInfo, FriendManager::Instance()->friendInfo);
 }
 
-void GameManager::ApplyRecommendedFriends(const List& /*players*/) {
-  // TODO(unwired): FriendManager, to take the recommended players.
+void GameManager::ApplyRecommendedFriends(const List& players) {
+  FriendManager::Instance()->OnRecFriends(players);
 }
 
 }  // namespace orvalen

@@ -24,6 +24,7 @@ namespace orvalen {
 
 class BattleLoading;
 class BlackBlocker;
+class FullScreenNotice;
 class GameMaster;
 class NotiPopupView;
 struct CardCombinationInfo;
@@ -305,6 +306,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> gemBreakPopup;
   Ref<NotiPopupView> cardGetView;
   Ref<NotiPopupView> friendAsk;
+  Ref<FullScreenNotice> fullScreenNotice;
   Ref<BattleLoading> battleLoading;
   Ref<BlackBlocker> blocker;
   Ref<Node> waitBox;

@@ -9,11 +9,10 @@
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
 #include "platform/services/preferences.h"
+#include "social/full_screen_notice.h"
 
 namespace orvalen {
 namespace {
-
-constexpr std::string_view kMutedNoticesKey = "DoNotShowNotice";
 
 std::vector<EnchantEvent> BakeActiveSets(const std::vector<AdminEvent>& sets) {
   std::vector<EnchantEvent> events;
@@ -26,12 +25,13 @@ std::vector<EnchantEvent> BakeActiveSets(const std::vector<AdminEvent>& sets) {
 }
 
 void ForgetMutedNoticesOtherThan(const std::vector<NoticeInGame>& current) {
-  std::vector<std::string> muted = SplitWords(Preferences::GetString(kMutedNoticesKey), ",");
+  std::vector<std::string> muted =
+      SplitWords(Preferences::GetString(FullScreenNotice::kMutedKey), ",");
   const auto isOver = [&](const std::string& id) {
     return std::ranges::find(current, id, &NoticeInGame::objectId) == current.end();
   };
   if (std::erase_if(muted, isOver) > 0) {
-    Preferences::SetString(kMutedNoticesKey, Join(muted, ","));
+    Preferences::SetString(FullScreenNotice::kMutedKey, Join(muted, ","));
   }
 }
 
@@ -95,14 +95,16 @@ RoutineHandle GameManager::ShowFullScreenNoticeForce() {
   return StartRoutine(ShowNotices(true));
 }
 
-Routine GameManager::ShowNotices(bool /*force*/) {
+Routine GameManager::ShowNotices(bool force) {
   if (!adminDataFetched) {
     co_return;
   }
   const std::vector<NoticeInGame> current = GetFullScreenNotice();
   ForgetMutedNoticesOtherThan(current);
-  // TODO(unwired): the full-screen notice view. For each current notice, wait while the view is
-  // active, then hand it the notice and `force`.
+  for (const NoticeInGame& notice : current) {
+    co_await While([this] { return fullScreenNotice->IsActiveSelf(); });
+    fullScreenNotice->Apply(notice, force);
+  }
 }
 
 const WantedPoster* GameManager::GetCurWantedPosterInfo() const {

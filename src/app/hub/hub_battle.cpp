@@ -6,6 +6,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/view/game_view.h"
 #include "data/battle_name.h"
+#include "data/player/friend_user_info.h"
 #include "data/prices.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -16,6 +17,7 @@
 #include "platform/motion/tweener.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
+#include "social/achievements/achievement_manager.h"
 
 namespace orvalen {
 namespace {
@@ -42,8 +44,8 @@ class LiveBattleObserver : public WorldSystem, public BattleObserver {
                     std::string_view condition2) override {
     Hub().OnQuestEvent(type, count, condition1, condition2);
   }
-  void OnAchievementEvent(std::string_view /*type*/, int64_t /*value*/) override {
-    // TODO(unwired): AchievementManager, to count the event.
+  void OnAchievementEvent(std::string_view type, int64_t value) override {
+    AchievementManager::Instance()->OnEvent(type, static_cast<int>(value));
   }
 };
 
@@ -113,13 +115,15 @@ bool GameManager::CheckCost() {
   return false;
 }
 
-void GameManager::BattleStart(int dungeonID, const FriendUserInfo* /*friendInfo*/) {
+void GameManager::BattleStart(int dungeonID, const FriendUserInfo* friendInfo) {
   const MasterDungeon& dungeon = MasterTable::Instance().MasterDungeon[dungeonID];
   if (!CheckStamina(dungeon.Stamina) || !CheckCost()) {
     return;
   }
-  // TODO(unwired): FriendUserInfo, whose objectId and card's objectId make the helper.
-  const Helper helper;
+  Helper helper;
+  if (friendInfo != nullptr) {
+    helper = {friendInfo->objectId, friendInfo->RepresentCardObject->objectId};
+  }
   // TODO(unwired): EventSceneController::IsPlaying, which skips both questions.
   const bool isStory = MasterTable::Instance().MasterChapter[dungeon.ChapterID].ChapterType ==
                        MasterChapter::kStoryType;

@@ -4,15 +4,20 @@
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/noti_popup_view.h"
+#include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "foundations/sound/sound_manager.h"
+#include "platform/core/log.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/device.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "social/friends/helper_popups.h"
 
 namespace orvalen {
 namespace {
@@ -98,7 +103,12 @@ void GameManager::ShowReward(std::string title, Dict reward) {
 }
 
 void GameManager::ShowRewardCard(std::shared_ptr<CardInfo> card) {
-  ReservePopup("CardGetView", "", "")->extra = std::move(card);
+  if (cardGetView) {
+    ReservePopup("CardGetView", "", "")->extra = std::move(card);
+  } else {
+    // TODO(unwired): CardGetView, which reveals a card with more ceremony than the reward popup.
+    ShowReward("REWARD_CARD_TITLE", {{"Card", ToValue(*card)}});
+  }
 }
 
 GameManager::Ticket GameManager::ShowBuySuccessPopup(std::string imgPath, std::string amount,
@@ -251,8 +261,21 @@ void GameManager::ShowOptionPanel() {
 }
 
 void GameManager::ShowAskFriend() {
-  // TODO(unwired): the friend-request box. Take and delete the preference FRIEND_HELPER_KEY, and if
-  // it reads as a FriendUserInfo, play audioPopup and open the box for it.
+  if (!Preferences::HasKey(FRIEND_HELPER_KEY)) {
+    return;
+  }
+  const std::string stored = Preferences::GetString(FRIEND_HELPER_KEY);
+  Preferences::DeleteKey(FRIEND_HELPER_KEY);
+  std::shared_ptr<FriendUserInfo> helper;
+  try {
+    helper =
+        FriendUserInfo::FromReply(ToValue(Util::DeserializeJson<FriendUserInfo>(stored)).AsDict());
+  } catch (const Error& error) {
+    LogWarning("The last helper cannot be read: {}", error.what());
+    return;
+  }
+  PlaySound(audioPopup);
+  friendAsk->Get<AskFriendBox>()->Open(helper);
 }
 
 void GameManager::ShowMarket() {

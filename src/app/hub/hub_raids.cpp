@@ -2,6 +2,7 @@
 #include <tuple>
 
 #include "app/hub/game_manager.h"
+#include "data/player/friend_user_info.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "platform/core/reflect.h"
@@ -67,8 +68,12 @@ void GameManager::ApplyRaidFriendlist(const std::string& /*raidObjectID*/,
   entry.gameUserObjectID = gameUserObjectID;
   entry.nickname = data["Nickname"].ToString();
   entry.timeStamp = static_cast<float>(Clock::UnscaledTime());
-  // TODO(unwired): FriendUserInfo, to fill friendList from "FriendList", with card levels of 1 or
-  // more.
+  entry.friendList.clear();
+  if (const Value* friends = data.Find("FriendList")) {
+    for (const Value& player : friends->AsList()) {
+      entry.friendList.push_back(FriendUserInfo::FromReply(player.AsDict()));
+    }
+  }
 }
 
 }  // namespace orvalen

@@ -19,16 +19,19 @@
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
+#include "social/account/account_info_bar.h"
+#include "social/friends/friend_manager.h"
 
 namespace orvalen {
 
 COMPONENT(MainMenuController, OPTIONAL(dungeonMenu), OPTIONAL(dungeonMap), OPTIONAL(kingdomPanel),
-          OPTIONAL(nickNameWindow), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera),
-          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
-          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
-          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OpenFriendMenu),
-          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
-          HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice), HANDLER(Option));
+          FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn), OPTIONAL(mButton),
+          FIELD(camera), FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons),
+          FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY),
+          FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect),
+          HANDLER(OpenFriendMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
+          HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice),
+          HANDLER(Option));
 
 namespace {
 
@@ -161,7 +164,7 @@ void MainMenuController::OnEnabled() {
   if (mButton) {
     Highlight(*mButton);
   }
-  // TODO(unwired): FriendManager::OnBackToMainMenu.
+  FriendManager::Instance()->OnBackToMainMenu();
   if (!veldrithMigration.doing) {
     SoundManager::Instance()->PlayMusic(bgm);
   }
@@ -205,7 +208,9 @@ void MainMenuController::ServeAutoOpenRequest() {
     hub.ShowAskFriend();
   } else if (Contains(hub.prevScene, "Battle")) {
     ShowMapAtOnce();
-    CallAfter(kBriefDelay, [] { Hub().ShowAskFriend(); });
+    if (FriendManager::Instance()->initalized) {
+      CallAfter(kBriefDelay, [] { Hub().ShowAskFriend(); });
+    }
   }
 }
 

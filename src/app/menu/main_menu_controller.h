@@ -12,6 +12,7 @@ namespace orvalen {
 
 class Button;
 class Camera;
+class AccountInfoBar;
 class CheckGesture;
 class OpenClose;
 class SlidePanel;
@@ -89,6 +90,7 @@ class MainMenuController : public Behaviour {
   Ref<Node> dungeonMenu;
   Ref<SlidePanel> dungeonMap;
   Ref<SlidePanel> kingdomPanel;
+  Ref<AccountInfoBar> accountInfo;
   Ref<Node> nickNameWindow;
   Ref<Button> mohumBtn;
   // The main button that is highlighted.

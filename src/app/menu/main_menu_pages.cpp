@@ -12,6 +12,7 @@
 #include "platform/motion/tweener.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
+#include "social/account/account_info_bar.h"
 
 namespace orvalen {
 namespace {
@@ -68,8 +69,11 @@ void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
     }
   }
   OpenClosePage(SubMenu(mt), true);
-  // TODO(unwired): AccountInfoBar::ShowBattleStat(mt == MenuType::CardList) when the page asks for
-  // it, else ::HideBattleStat.
+  if (const ISubMenu* page = SubMenu(mt); page != nullptr && page->ShowBattleStat()) {
+    accountInfo->ShowBattleStat(mt == MenuType::CardList);
+  } else {
+    accountInfo->HideBattleStat();
+  }
 }
 
 void MainMenuController::OpenClosePage(const ISubMenu* menu, bool show) {
@@ -146,14 +150,16 @@ void MainMenuController::UpdateEmersiveMainMenu(const SlidePanel* from, bool imm
 }
 
 void MainMenuController::OnEmersiveMode(bool immediately) {
-  // TODO(unwired): AccountInfoBar::OnEmersiveMode, restarted after stopping the bar's routines.
+  accountInfo->StopAllRoutines();
+  accountInfo->StartRoutine(accountInfo->OnEmersiveMode(immediately));
   if (kingdomPanel) {
     SlideToHeight(kingdomPanel->node(), kTownImmersiveY, immediately);
   }
 }
 
 void MainMenuController::OffEmersiveMode(bool immediately) {
-  // TODO(unwired): AccountInfoBar::OffEmersiveMode, restarted after stopping the bar's routines.
+  accountInfo->StopAllRoutines();
+  accountInfo->StartRoutine(accountInfo->OffEmersiveMode(immediately));
   if (kingdomPanel) {
     SlideToHeight(kingdomPanel->node(), 0, immediately, kTownReturnDelay);
   }

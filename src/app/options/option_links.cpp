@@ -12,6 +12,7 @@
 #include "platform/core/strings.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/device.h"
+#include "social/friends/friend_manager.h"
 
 namespace orvalen {
 namespace {
@@ -28,8 +29,7 @@ std::string SupportMailBody(const UserInfo& user) {
                   user.GetNickname(), user.objectId, MyVersion::version(), Device::Model(),
                   Device::OperatingSystem());
   }
-  // TODO(unwired): FriendManager::friendInfo, whose objectId belongs here.
-  const std::string friendInfoID;
+  const std::string& friendInfoID = FriendManager::Instance()->friendInfo.objectId;
   return fmt::format(
       "\n\n\n{0}\n{1}\n{0}\n{2}\n\nGameUser ID : {3} ({4})\nFriendInfo ID : {5}\nApp Ver. : "
       "{6}\nModel : {7}\nOS : {8}\n{0}",

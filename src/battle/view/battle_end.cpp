@@ -17,6 +17,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
+#include "social/achievements/achievement_manager.h"
 
 namespace orvalen {
 
@@ -159,7 +160,9 @@ void GameView::SendBattleEnd(bool win, int clearedStageCnt,
     return;
   }
   const BattleSnapShot& battle = State();
-  // TODO(unwired): AchievementManager::OnEvent("WinHP", battle.User.currentHP) on a win.
+  if (win) {
+    AchievementManager::Instance()->OnEvent("WinHP", battle.User.currentHP);
+  }
   const Dict request{
       {"Win", win},
       {"Quit", clearedStageCnt == kGaveUp},

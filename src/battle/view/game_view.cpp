@@ -37,6 +37,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "shop/rewards/reward_bar.h"
 
 namespace orvalen {
 
@@ -56,7 +57,7 @@ FIELD(cardPrefab), FIELD(ccc), FIELD(deckPos), FIELD(deckInsertPos), FIELD(usedP
           FIELD(numEffectPrefab), FIELD(CritStrEffPrefab), FIELD(StunStrEffPrefab),
           FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
-          FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
+          FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand), FIELD(arenaStageReward),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));

@@ -35,6 +35,7 @@ class MonsterPool;
 class MonsterSkillView;
 class MonsterViewer;
 class Picture;
+class RewardBar;
 class RuneBoard;
 class StageIndicator;
 class SwapChanceView;
@@ -447,6 +448,7 @@ class GameView : public Behaviour {
   Ref<Node> mineGasAborbed;
   Ref<Node> mineGasLeak;
   Ref<Node> poisonLand;
+  Ref<RewardBar> arenaStageReward;
 
  private:
   struct EndReport;
@@ -476,6 +478,7 @@ class GameView : public Behaviour {
   Routine monsterTurnAction(int monsterID, int tta);
   Routine MonsterNoAttackAction(int monsterID);
   Routine MonsterAttackAction(MessagePtr gm);
+  void ShowStageReward(int stage);
   void ShowGasFilter(int turns);
   Routine TraceNumEffect(NodeArg tran, NodeArg target);
 

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data/battle/battle_snapshot.h"
+#include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "server/store/accounts.h"
@@ -13,7 +14,8 @@ REFLECT(OpenBattle, FIELD(originJson), FIELD(tableStamp), FIELD(continues));
 REFLECT(SettledBattle, FIELD(requestHash), FIELD(reply));
 REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD(language),
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
-        FIELD(staminaGiftsFrom), FIELD(earnedFriendPoint), FIELD(helperPoints));
+        FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
+        FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints));
 
 namespace {
 
@@ -141,6 +143,11 @@ void Player::Refresh() {
   if (user.Stamina >= user.MaxStamina || user.LastStaminaSpent > now) {
     user.LastStaminaSpent = now;
   }
+  if (books.countedDay < now.Date()) {
+    books.countedDay = now.Date();
+    books.kindnessesToday = 0;
+    user.DailyFriendDeleteCount = 0;
+  }
 }
 
 CardInfo& Player::AddCard(int masterCardID) {
@@ -194,12 +201,10 @@ Dict Player::GameUser() const {
 }
 
 Dict Player::MyFriendInfo() const {
-  const ConstValue& constants = MasterTable::Instance().Constants();
   return {{"objectId", books.friendId},
           {"StmGiftFriend", books.staminaGiftsFrom},
           {"RepresentCardObject", CardFields(*user.GetCardInfo(user.RepresentCardID))},
-          {"MaxFriendCount",
-           constants.BaseMaxFriendCount + user.Level / constants.IncMaxFriendCountLevel}};
+          {"MaxFriendCount", FriendRules::BaseLimit(user.Level)}};
 }
 
 Dict Player::PublicProfile() const {

@@ -36,7 +36,14 @@ struct PlayerBooks {
   std::optional<OpenBattle> battle;
   std::optional<SettledBattle> lastSettled;
   std::vector<std::string> friends;
+  // Those who have asked to be friends, and wait for an answer.
+  std::vector<std::string> friendRequests;
   std::vector<std::string> staminaGiftsFrom;
+  // Seeded players have sent their first requests.
+  bool welcomed = false;
+  // The day that the counts of today are for, and the gifts and requests that earned points on it.
+  DateTime countedDay;
+  int kindnessesToday = 0;
   // From lending the representative card, since the last boot.
   int earnedFriendPoint = 0;
   // What the helper of the open battle is worth if it is won.

@@ -79,6 +79,15 @@ std::optional<Dict> Players::ProfileByNickname(const std::string& nickname) {
       database_.Run("SELECT profile, account FROM player WHERE nickname = ?", {nickname}));
 }
 
+std::vector<std::string> Players::SeededFriendIds() {
+  std::vector<std::string> ids;
+  for (const auto& row :
+       database_.Run("SELECT friend_id FROM player WHERE account IS NULL ORDER BY level, rowid")) {
+    ids.push_back(row[0].AsText());
+  }
+  return ids;
+}
+
 std::vector<Dict> Players::ProfilesNear(int level, int count) {
   std::vector<Dict> profiles;
   for (const auto& row : database_.Run("SELECT profile, account FROM player WHERE nickname NOT "

@@ -30,6 +30,8 @@ class Players {
   std::optional<Dict> ProfileByNickname(const std::string& nickname);
   // Named players, those closest to the level first.
   std::vector<Dict> ProfilesNear(int level, int count);
+  // From the lowest level up.
+  std::vector<std::string> SeededFriendIds();
 
  private:
   Database& database_;

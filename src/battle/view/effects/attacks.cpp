@@ -17,6 +17,7 @@
 #include "foundations/widgets/movers.h"
 #include "platform/core/reflect.h"
 #include "platform/motion/clip_player.h"
+#include "social/achievements/achievement_manager.h"
 
 namespace orvalen {
 
@@ -182,7 +183,7 @@ Routine GameView::Heal(MessagePtr m) {
   if (recovered > 0) {
     Hub().OnQuestEvent("Heal", 1, std::to_string(recovered), "None");
     Hub().OnQuestEvent("AccHeal", recovered, "None", "None");
-    // TODO(unwired): AchievementManager::OnEvent, with "Heal" and what was recovered.
+    AchievementManager::Instance()->OnEvent("Heal", recovered);
   }
   co_await Act(m->children);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "social/achievements/achievement_manager.h"
 
 namespace orvalen {
 
@@ -290,7 +291,7 @@ void MonsterViewer::Die() {
     view.SetFirstTarget(nullptr);
   }
   view.userInfo->UpdateHPWarning();
-  // TODO(unwired): AchievementManager::OnEvent, with "KillMonster" and 1.
+  AchievementManager::Instance()->OnEvent("KillMonster", 1);
   Hub().OnQuestEvent("KillMonster", 1, std::to_string(monsterInfoDepricated.MasterMonsterID),
                      MakeMonsterParam(true));
   if (monsterInfoDepricated.HasSkill(MonsterSkillType::Regen)) {

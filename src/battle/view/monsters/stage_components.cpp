@@ -4,6 +4,7 @@
 #include "battle/view/monsters/stage_widgets.h"
 #include "platform/core/numeric.h"
 #include "platform/render/particles.h"
+#include "shop/rewards/reward_bar.h"
 
 namespace orvalen {
 
@@ -62,11 +63,20 @@ void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
     TurnLimitUi->SetCnt(TruncateToInt(extra.Param1));
   } else if (extra.Type == ComponentType::kPoison) {
     poisonLand->SetActive(true);
+  } else if (extra.Type == "StageRewardBox") {
+    ShowStageReward(TruncateToInt(extra.Param1));
   }
   // TODO(unwired): DoctorsLabPotionPopup::Apply, for "PotionBox", with the potions Params[0] and
   // Params[1].
-  // TODO(unwired): RewardBar::ApplyReserved, for "StageRewardBox", as in StageRewardBoxStart.
   // TODO(unwired): the arena's continue popup for "ArenaAskPopup", and its draft for "Candidates".
+}
+
+void GameView::ShowStageReward(int stage) {
+  const std::vector<GeneralReward>& rewards = State().User.reservedRewards;
+  if (stage >= 0 && stage < std::ssize(rewards)) {
+    arenaStageReward->SetActive(true);
+    arenaStageReward->ApplyReserved(stage, rewards[stage].ToDictionary());
+  }
 }
 
 void GameView::ShowGasFilter(int turns) {
@@ -128,8 +138,7 @@ Routine GameView::PoisonEnd(MessagePtr) {
 }
 
 Routine GameView::StageRewardBoxStart(MessagePtr m) {
-  // TODO(unwired): RewardBar::ApplyReserved, on arenaStageReward once it is shown, with Param1 and
-  // the player's reserved reward at that index.
+  ShowStageReward(m->Param1);
   co_await Act(m->children);
 }
 

@@ -1,0 +1,40 @@
+#include "shop/rewards/reward_pieces.h"
+
+#include "app/hub/game_manager.h"
+#include "foundations/core/localization.h"
+#include "platform/core/format.h"
+#include "platform/core/reflect.h"
+
+namespace orvalen::RewardPieces {
+
+bool IsCardKey(std::string_view key) {
+  return key == "Card" || key == "NewCard" || key == "UpdatedCard";
+}
+
+std::shared_ptr<CardInfo> Card(const Value& value) {
+  const Dict fields =
+      value.IsInteger()
+          ? Dict{{"MasterCardID", value}, {"Level", 1}, {"ID", UserInfo::kFriendCardID}}
+          : value.AsDict();
+  auto card = FromValue<std::shared_ptr<CardInfo>>(fields);
+  card->Init(&Hub().user);
+  return card;
+}
+
+RuneInfo PosedRune(int code) {
+  RuneInfo rune;
+  rune.MasterID = code / RuneInfo::kBoardPositions;
+  rune.Position = code % RuneInfo::kBoardPositions;
+  return rune;
+}
+
+std::string WantedItem() {
+  const int kind = Hub().GetCurWantedPosterDropItemType();
+  return "WantedPosterDropItem" + (kind == -1 ? "" : std::to_string(kind));
+}
+
+std::string HoursLine(int hours) {
+  return fmt::format("\n({})", Format(ClientUtil::GetLocalStr("CODE_HOUR"), hours));
+}
+
+}  // namespace orvalen::RewardPieces

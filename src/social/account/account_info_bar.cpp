@@ -1,0 +1,322 @@
+#include "social/account/account_info_bar.h"
+
+#include "app/hub/game_manager.h"
+#include "cards/views/card_viewer_base.h"
+#include "cards/views/elixir_img.h"
+#include "data/tables/master_table.h"
+#include "foundations/client_util.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "foundations/widgets/count.h"
+#include "foundations/widgets/tooltip.h"
+#include "platform/core/format.h"
+#include "platform/core/numeric.h"
+#include "platform/core/strings.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/controls/slider.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+#include "platform/ui/theme.h"
+
+namespace orvalen {
+
+COMPONENT(AccountInfoBar, FIELD(gold), FIELD(cash), FIELD(stam), FIELD(stamTimer),
+          OPTIONAL(gameUserUID), FIELD(userExp), FIELD(userLevel), FIELD(userName), FIELD(cost),
+          FIELD(expElixir), FIELD(announceText), FIELD(atk), FIELD(hth), FIELD(rcv),
+          FIELD(enchantNoti), FIELD(newCardNoti), FIELD(expElixirEff), FIELD(stmTooltip),
+          FIELD(elixirTooltip), FIELD(repCard), OPTIONAL(repCardShadow), FIELD(repAttb),
+          FIELD(preApplySkillGrid), FIELD(skillIconSource), FIELD(expBar), FIELD(elixirImg),
+          FIELD(extra1), FIELD(extra2), FIELD(extra3), FIELD(basicInfo), FIELD(costWarning),
+          OPTIONAL(presetSelectorBtn), OPTIONAL(deckSelectorBtn), HANDLER(UpdateAnnounce));
+COMPONENT(SimpleAccountInfo, OPTIONAL(nickname), OPTIONAL(fireGem), OPTIONAL(waterGem),
+          OPTIONAL(earthGem), OPTIONAL(superGem), OPTIONAL(soulStone));
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+constexpr float kSlideSeconds = 0.2f;
+constexpr float kStepSeconds = 0.3f;
+constexpr float kMainRaisedY = 90;
+constexpr float kStatsHiddenY = 30;
+constexpr float kStatsImmersiveY = -35;
+constexpr float kGemsShownY = 14;
+constexpr float kGemsHiddenY = 70;
+constexpr float kTickerSpeed = 110;
+
+template <class Part, class Whole>
+std::string OutOf(Part part, Whole whole) {
+  return fmt::format("{} / {}", part, whole);
+}
+
+Tween Slide(const Ref<Node>& row, float y, float seconds) {
+  Tween::CancelOn(row);
+  return Tween::MoveLocalY(row, y, seconds).With(Ease::OutQuad);
+}
+
+// Counts to the new value, with a bump when it has grown.
+void UpdateStat(const Ref<Count>& counter, int& shown, int value) {
+  if (shown != 0 && shown < value) {
+    counter->Get<PositionTweener>()->Restart();
+  }
+  counter->SetGauge(value, value, shown == 0);
+  shown = value;
+}
+
+std::string DeckSkillName(const MasterSkill& skill) {
+  if (skill.CardTarget != "ActivateConditionParams" || skill.ActivateConditionParams.empty()) {
+    return skill.GetName();
+  }
+  std::vector<std::string> partners;
+  for (const auto& id : skill.ActivateConditionParams) {
+    partners.push_back(GetLocalStr(MasterTable::Instance().MasterCard[Value(id).ToInt()].Name));
+  }
+  return fmt::format("{} ({})", skill.GetName(), Join(partners, ", "));
+}
+
+void SetTooltip(TooltipBtn& button, const std::string& detail) {
+  button.desc = GetLocalStr(button.TOOLTIP_STRING) + (detail.empty() ? "" : "\n\n" + detail);
+}
+
+}  // namespace
+
+void AccountInfoBar::OnWake() {
+  CallEvery(0.1f, 1, &AccountInfoBar::UpdateStmTimer);
+  stmTooltip->descTextOverride = true;
+  elixirTooltip->descTextOverride = true;
+  extra2->SetActive(false);
+  extra3->SetActive(false);
+}
+
+void AccountInfoBar::OnEnabled() {
+  UpdateAnnounce();
+  UpdateInfo(Hub().user);
+  ListenWhileEnabled(RadioStation::OnUserDataUpdated, &AccountInfoBar::UpdateInfo);
+  ListenWhileEnabled(RadioStation::OnStartingCardChanged, &AccountInfoBar::UpdateInfo);
+  for (Event<>* event : {&RadioStation::OnNewCardListChanged, &RadioStation::OnNewCardBackChanged,
+                         &RadioStation::OnFullExixirArrival}) {
+    ListenWhileEnabled(*event, &AccountInfoBar::RadioStation_OnNotiChanged);
+  }
+  ListenWhileEnabled(RadioStation::OnAdminDataUpdated, &AccountInfoBar::WakeTicker);
+}
+
+void AccountInfoBar::UpdateInfo(const UserInfo& user) {
+  gold->SetText(std::to_string(user.Gold));
+  cash->SetText(std::to_string(user.Cash));
+  stam->SetText(OutOf(user.Stamina, user.MaxStamina));
+  RadioStation_OnNotiChanged();
+  userExp->SetText(OutOf(user.CurrentExp, user.MaxExp));
+  expBar->SetValue(static_cast<float>(user.CurrentExp) /
+                   static_cast<float>(std::max<int64_t>(user.MaxExp, 1)));
+  UpdateStat(atk, mAtk, user.atk);
+  UpdateStat(hth, mHth, user.hlth);
+  UpdateStat(rcv, mRcv, user.rcv);
+  if (gameUserUID) {
+    gameUserUID->SetText(user.objectId);
+  }
+  userLevel->SetText(Format(GetLocalStr("CODE_LV"), user.Level));
+  userName->SetText(user.GetFullname(true));
+  ShowRepresentative(user);
+  ShowDeckSkills(user);
+
+  const int limit = user.GetTotalCost();
+  cost->SetText(limit > 0 ? OutOf(user.currentCost, limit) : std::to_string(user.currentCost));
+  cost->SetColor(limit < user.currentCost ? Theme::GetColor("bad") : Color::White());
+}
+
+void AccountInfoBar::ShowRepresentative(const UserInfo& user) {
+  const MasterCard& design = user.GetCardInfo(user.RepresentCardID)->GetMasterCard();
+  if (std::exchange(prevRepCard, design.ID) != design.ID) {
+    CardViewerBase::SetCardImage(design, repCard, repCardShadow);
+    repCard->Get<ScaleTweener>()->Restart();
+    repAttb->SetSprite("CardInner_" + (design.Element == "Wild" ? "White" : design.Element));
+  }
+}
+
+void AccountInfoBar::ShowDeckSkills(const UserInfo& user) {
+  size_t used = 0;
+  for (const PreApplySkill& skill : user.preApplySkills) {
+    if (skill.targetCards.size() < 2 || Util::IsNullOrEmptyOrNone(skill.IconFullName)) {
+      continue;
+    }
+    if (used == skillIcons.size()) {
+      skillIcons.push_back(Instantiate(skillIconSource, preApplySkillGrid));
+    }
+    const Ref<Picture>& icon = skillIcons[used++];
+    ClientUtil::LoadTexture(skill.IconFullName, icon);
+    if (const Ref<Label> name = icon->GetInChildren<Label>(Include::Inactive)) {
+      name->SetText(DeckSkillName(MasterTable::Instance().MasterSkill[skill.CausedMasterSkillID]));
+    }
+  }
+  for (size_t i = 0; i < skillIcons.size(); ++i) {
+    skillIcons[i]->SetActive(i < used);
+  }
+  preApplySkillGrid->Reposition();
+}
+
+void AccountInfoBar::UpdateStmTimer() {
+  UserInfo& user = Hub().user;
+  user.UpdateUserStatTimer();
+  stam->SetText(OutOf(user.Stamina, user.MaxStamina));
+  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:0}", user.MaxExpElixir)));
+
+  const int minutesAPoint = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
+  const TimeSpan left = user.LastStaminaSpent.AddMinutes(minutesAPoint) - Util::GetServerTime();
+  const std::string time = Format("{0:D1}:{1:D2}", left.Minutes(), left.Seconds());
+  const bool resting = user.Stamina < user.MaxStamina;
+  SetTooltip(*stmTooltip, resting ? Format(GetLocalStr("TOOLTIP_STAMINA_TIMER"), time) : "");
+  stamTimer->SetActive(resting);
+  stamTimer->SetText(time);
+
+  const bool brewing = user.ExpElixir < user.MaxExpElixir && user.ElixirRechargeLevel > 0;
+  SetTooltip(*elixirTooltip,
+             brewing ? Format(GetLocalStr("LABEL_ELIXIR_EXACT"), user.ExpElixir) : "");
+  elixirImg->ImageUpdate();
+}
+
+void AccountInfoBar::UpdateAnnounce() {
+  const std::vector<std::string> lines = Hub().GetCurrNotice();
+  if (lines.empty()) {
+    return;
+  }
+  nextAnnounce_ %= lines.size();
+  announceText->SetText(lines[nextAnnounce_++]);
+  // A long line passes at the same pace as a short one.
+  const Ref<PositionTweener> run = announceText->Get<PositionTweener>();
+  run->to.x = -run->from.x - announceText->Width();
+  run->duration = (run->from.x - run->to.x) / kTickerSpeed;
+  run->Restart();
+}
+
+// A ticker that ran out of lines stands still until the operators send more.
+void AccountInfoBar::WakeTicker() {
+  if (!announceText->Get<PositionTweener>()->IsEnabled()) {
+    UpdateAnnounce();
+  }
+}
+
+void AccountInfoBar::RadioStation_OnNotiChanged() const {
+  const GameManager& hub = Hub();
+  const bool hasNew = !hub.newCardList.empty() || !hub.userInfoInternal.mNewCardBack.empty();
+  const bool full = hub.user.ExpElixir >= hub.user.MaxExpElixir;
+  newCardNoti->SetActive(hasNew);
+  enchantNoti->SetActive(full && !hasNew);
+  expElixirEff->SetActive(full);
+  const Ref<ColorTweener> pulse = expElixir->Get<ColorTweener>();
+  if (full) {
+    pulse->PlayForward();
+  } else {
+    pulse->SetEnabled(false);
+    expElixir->SetColor(Color::White());
+  }
+}
+
+void AccountInfoBar::ShowSelectors(bool preset, bool deck) const {
+  if (presetSelectorBtn) {
+    presetSelectorBtn->SetActive(preset);
+  }
+  if (deckSelectorBtn) {
+    deckSelectorBtn->SetActive(deck);
+  }
+}
+
+void AccountInfoBar::SlideStats(float y, float seconds) {
+  extra2->SetActive(true);
+  Slide(extra2, y, seconds).Then(this, [this] { OnExtraTween2Fin(); });
+}
+
+void AccountInfoBar::OnExtraTween2Fin() const {
+  extra2->SetActive(extra2->LocalPosition().y <= 0);
+}
+
+void AccountInfoBar::CancelSlides() const {
+  for (const Ref<Node>& row : {extra1, extra2, extra3}) {
+    Tween::CancelOn(row);
+  }
+}
+
+void AccountInfoBar::ShowBattleStat(bool showDeckSelector) {
+  showStat = true;
+  ShowSelectors(false, showDeckSelector);
+  SlideStats(statUIShowY, kSlideSeconds);
+}
+
+void AccountInfoBar::HideBattleStat() {
+  showStat = false;
+  if (extra2->IsActiveSelf()) {
+    SlideStats(kStatsHiddenY, kSlideSeconds);
+  }
+}
+
+void AccountInfoBar::ShowSimpleGemPanel(bool show) {
+  CancelSlides();
+  extra3->SetActive(show || extra3->IsActiveSelf());
+  Slide(extra3, show ? kGemsShownY : kGemsHiddenY, kSlideSeconds).Then(this, [this, show] {
+    extra3->SetActive(show);
+  });
+  if (!show || extra2->IsActiveSelf()) {
+    SlideStats(show ? kStatsHiddenY : statUIShowY, kSlideSeconds);
+  }
+}
+
+Routine AccountInfoBar::OnEmersiveMode(bool immediately) {
+  CancelSlides();
+  extra3->SetActive(false);
+  statUIShowY = kStatsImmersiveY;
+  ShowSelectors(true, false);
+  if (immediately) {
+    co_await NextFrame();
+  } else {
+    Slide(extra1, kMainRaisedY, kSlideSeconds);
+    co_await Seconds(kStepSeconds);
+    SlideStats(statUIShowY, kSlideSeconds);
+    co_await Seconds(kStepSeconds);
+  }
+  CancelSlides();
+  extra1->SetLocalY(kMainRaisedY);
+  extra2->SetLocalY(statUIShowY);
+  OnExtraTween2Fin();
+}
+
+Routine AccountInfoBar::OffEmersiveMode(bool immediately) {
+  CancelSlides();
+  extra3->SetActive(false);
+  statUIShowY = 0;
+  if (immediately) {
+    co_await NextFrame();
+  } else {
+    Slide(extra1, 0, kSlideSeconds).After(kSlideSeconds);
+    SlideStats(kStatsHiddenY, kSlideSeconds);
+    co_await Seconds(2 * kStepSeconds);
+  }
+  ShowSelectors(false, true);
+  CancelSlides();
+  extra1->SetLocalY(0);
+  extra2->SetLocalY(showStat ? statUIShowY : kStatsHiddenY);
+  OnExtraTween2Fin();
+}
+
+void SimpleAccountInfo::OnEnabled() {
+  UpdateInfo(Hub().user);
+  ListenWhileEnabled(RadioStation::OnUserDataUpdated, &SimpleAccountInfo::UpdateInfo);
+}
+
+void SimpleAccountInfo::UpdateInfo(const UserInfo& user) const {
+  const auto show = [](const Ref<Label>& label, std::string text) {
+    if (label) {
+      label->SetText(std::move(text));
+    }
+  };
+  show(nickname, Format(GetLocalStr("CODE_LV"), user.Level) + " " + user.GetFullname(true));
+  show(fireGem, std::to_string(user.FireGem));
+  show(waterGem, std::to_string(user.WaterGem));
+  show(earthGem, std::to_string(user.EarthGem));
+  show(superGem, std::to_string(user.SuperGem));
+  show(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
+}
+
+}  // namespace orvalen
