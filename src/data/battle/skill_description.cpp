@@ -2,6 +2,7 @@
 
 #include "data/battle/battle_snapshot.h"
 #include "data/battle/skill.h"
+#include "data/tables/skill_rows.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "platform/core/format.h"
@@ -9,8 +10,6 @@
 
 namespace orvalen {
 namespace {
-
-constexpr double kNoCapShown = 999;
 
 constexpr std::string_view kExtraInfoMods[] = {"CurrentHealth",
                                                "CURRENT_HEALTH",
@@ -29,10 +28,6 @@ constexpr std::string_view kExtraInfoMods[] = {"CurrentHealth",
                                                "TOTAL_CARD_COUNT",
                                                "CLONED_CARD_COUNT_IN_DECK",
                                                "CLONED_CARD_COUNT_IN_USED"};
-
-std::string CapText(std::string_view key, double cap, double param) {
-  return cap == 0 || cap == kNoCapShown ? "" : Format(ClientUtil::GetLocalStr(key), cap * param);
-}
 
 double PersistentValue(const Skill& skill, const BattleSnapShot& battle) {
   switch (skill.CardMagic.kind()) {
@@ -59,9 +54,9 @@ std::string Skill::GetDesc(const BattleSnapShot& battleStatus) const {
   if (Util::IsNullOrEmptyOrNone(Desc)) {
     return "";
   }
-  const auto caps = [this](std::string_view key) {
-    return CapText(key, Param1ModMax, Param1) + CapText(key, Param2ModMax, Param2);
-  };
+  SkillCapTexts caps;
+  caps.Add(Param1, Param1ModMax);
+  caps.Add(Param2, Param2ModMax);
   const std::vector<int> skillIDs = CardMagic == CardEffect::RandomSubSkill
                                         ? SkillRow(masterSkillID).SubSkillIDs
                                         : std::vector{masterSkillID};
@@ -76,8 +71,8 @@ std::string Skill::GetDesc(const BattleSnapShot& battleStatus) const {
       grows1 ? ToText(GetParam1(battleStatus)) : "",
       grows2 ? ToText(GetParam2(battleStatus)) : "",
       persist,
-      caps("MAX_COMBO_POINT"),
-      caps("MAX_COMBO_PERCENT"),
+      caps.points,
+      caps.percents,
   };
   return FormatList(ClientUtil::GetLocalSkillStr(Desc), args);
 }

@@ -145,22 +145,12 @@ OwnedCards UserInfo::GetTargetCardList(std::string_view condition,
 }
 
 void UserInfo::ClearPreApplySkills() {
-  const auto clear = [](CardInfo& card) {
-    card.cardStat.skillStat.fill(0);
-    card.CriticalRatio = CardInfo::kDefaultCriticalRatio;
-    card.CriticalChance = 0;
-    card.BaseLeech = 0;
-    card.extraSkill.clear();
-  };
   for (const auto& card : allCards) {
-    clear(*card);
-  }
-  // Battle set-up applies the skills to borrowed cards too; they must not pile up on them.
-  for (const auto& card : AdditionalCards) {
-    clear(*card);
-  }
-  if (UsingFriendCard) {
-    clear(*UsingFriendCard);
+    card->cardStat.skillStat.fill(0);
+    card->CriticalRatio = CardInfo::kDefaultCriticalRatio;
+    card->CriticalChance = 0;
+    card->BaseLeech = 0;
+    card->extraSkill.clear();
   }
   extraCost = 0;
   preApplySkills.clear();

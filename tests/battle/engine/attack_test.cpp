@@ -190,5 +190,41 @@ TEST_F(AttackTest, ElementsChainAndMutualMimicsEnd) {
   EXPECT_EQ(card(1).GetAtb(state()), CardAttribute::Earth);
 }
 
+TEST_F(AttackTest, TheAnswerTellsTheTurnInPlayingOrder) {
+  const auto childrenOf = [](const GameMessage& message) {
+    std::vector<std::string> types;
+    for (const MessagePtr& child : message.children) {
+      types.push_back(child->Type);
+    }
+    return Join(types, " ");
+  };
+  AddBuff("buffType=Binding value=2");
+  AddBuff("buffType=Regeneration value=5");
+  AddBuff("buffType=DelayedPain value=12.7");
+  Act("SwapCardInField", 0, 1);
+  const MessagePtr m = Act("Attack");
+  EXPECT_EQ(childrenOf(*m),
+            "AttackReady General Heal Heal Heal Generic Generic Wait General General TurnPassed "
+            "Generic UserMagicUpdate NewCombination");
+  EXPECT_EQ(childrenOf(*m->Find("TurnPassed")),
+            "UserMagicUpdate MonsterTurnPass UpdateMonsterDebuffs Heal UserEventDamaged "
+            "UserMagicUpdate");
+  const GameMessage& pain = *m->Find("UserEventDamaged");
+  EXPECT_EQ(pain.Params.Get<double>("Damage"), 12.7);
+  EXPECT_EQ(pain.Params.Get<int>("RealDamage"), 12);
+  EXPECT_EQ(pain.ActionIndex, 1);
+}
+
+TEST_F(AttackTest, EachRoundingKeepsItsKind) {
+  state().combos = {With(CardCombinationInfo(), "ValueToMul=1.125")};
+  EXPECT_EQ(state().currentMultiplier(), 1.13);
+  Cast(0, "CardMagic=FixedDamage Param1=[1.5]");
+  Cast(0, "CardMagic=FixedDamage Param1=[1.5]");
+  EXPECT_EQ(card(0).GetFixedDamage(state()), 2);
+  user().initHP = 1234;
+  StageComponents() = {MakeComponent("Gas", 0.05), MakeComponent("Gas", 0.1)};
+  EXPECT_EQ(gm.GetGasDamage(), 62 + 124);
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -219,5 +219,32 @@ TEST_F(FlowTest, WinningChanceFollowsStrengthAndStuckBattlesAreLost) {
   EXPECT_FALSE(win);
 }
 
+TEST_F(FlowTest, APotionsTierScattersAroundItsBase) {
+  for (int tier = 0; tier <= 4; ++tier) {
+    tables.MasterLabPotion.Add(With(MasterLabPotion(), fmt::format("Enabled=true Tier={}", tier)));
+  }
+  // The first of each pair of draws picks the tier: 1787, 69, 4622 and so on.
+  EXPECT_EQ(gm.GetRandomLabPotion(4.9, false).Tier, 4);
+  EXPECT_EQ(gm.GetRandomLabPotion(4.9, false).Tier, 3);
+  EXPECT_EQ(gm.GetRandomLabPotion(1, false).Tier, 0);
+  EXPECT_EQ(gm.GetRandomLabPotion(0, false).Tier, 0);
+}
+
+TEST_F(FlowTest, OnlyTheLastDungeonOfALongChapterIsABossDungeon) {
+  const auto isBoss = [&](int dungeonID, int chapterLength) {
+    MasterChapter chapter = tables.MasterChapter[0];
+    chapter.Dungeons.resize(chapterLength);
+    tables.MasterChapter.Put(chapter);
+    BattleSetup::Normal(player, dungeonID, 1);
+    gm.GameInit(player);
+    return state().DungeonInfo.isBossDungeon;
+  };
+  tables.MasterDungeon.Add(With(tables.MasterDungeon[0], "Order=1"));
+  tables.MasterDungeon.Add(With(tables.MasterDungeon[0], "Order=2 ChapterID=1"));
+  EXPECT_FALSE(isBoss(0, 11));
+  EXPECT_TRUE(isBoss(1, 11));
+  EXPECT_FALSE(isBoss(1, 10));
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -252,5 +252,44 @@ TEST_F(MonstersTest, SkillDamageTakesTheStrongElementAndSetsOffMarks) {
       << "nothing is aimed at";
 }
 
+TEST_F(MonstersTest, FuryIsSpentByTheAttackAndTakesItsDebuffsAlong) {
+  MonsterCasts("Type=FuryRepeat Param1=2");
+  monster().attack = 200;
+  Cast(0, "MonMagic=AtkDecreaseFixed MonTarget=All Param1=[5] Param2=[50]");
+  monster().currentTurnToAtk = 1;
+  gm.ProceedTurn();
+  EXPECT_EQ(user().currentHP, 850);
+  EXPECT_EQ(monster().attack, 100);
+  EXPECT_THAT(monster().debuffs, IsEmpty());
+}
+
+TEST(StunTest, ResistanceComesOffTheChanceAndImmunityDrawsNothing) {
+  // The battle's first draw is 0.1787.
+  const std::tuple<const char*, const char*, int, int> cases[] = {
+      {"DisturbStunRatio=0.12", "", 1, 2},
+      {"DisturbStunRatio=0.13", "", 1, 0},
+      {"", "Type=StunImmune", 0, 0},
+  };
+  for (const auto& [fields, skill, draws, turns] : cases) {
+    SmallBattle b;
+    b.monster() = With(b.monster(), fields);
+    b.TeachMonster(skill);
+    const auto stun = [&] { b.Cast(0, "MonMagic=Stun MonTarget=All Param1=[2] Param2=[0.3]"); };
+    EXPECT_EQ(b.Draws(stun), draws) << fields << skill;
+    EXPECT_EQ(b.monster().HasDebuff(DebuffType::Stun), turns) << fields << skill;
+  }
+}
+
+TEST_F(MonstersTest, ADeeperMineStrengthensTheLivingAndKeepsTheirWounds) {
+  tables.MasterMine.Add(With(MasterMine(), "RegenCount=2"));
+  monster().regenCount = 2;
+  AddMonster().CurrentHP = 2500;
+  AddMonster().CurrentHP = 0;
+  MonsterCasts("Type=StatUpForMine");
+  EXPECT_THAT((std::vector{monster(0).health, monster(1).health, monster(1).CurrentHP,
+                           monster(1).attack, monster(2).health}),
+              ElementsAre(10000, 30000, 7500, 300, 10000));
+}
+
 }  // namespace
 }  // namespace orvalen

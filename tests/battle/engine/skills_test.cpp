@@ -335,5 +335,24 @@ TEST_F(SkillsTest, ActivationKeysOfLateCardsDoNotCollide) {
   EXPECT_TRUE(gm.CheckActivateCondition(SkillRow(id), card(42950)));
 }
 
+TEST_F(SkillsTest, SkillsFetchCardsBlastTheLineAndAddComponents) {
+  gm.DeckToTrash();
+  Teach(0,
+        "ActivateTiming=AfterGoTrash ActivateCondition=CardDiscarded CardMagic=NextCardFromUsed");
+  Teach(2, "ActivateTiming=OnGiveField CardMagic=FindCardInDeck CardTarget=OnDeckID:5");
+  Act("Discard", 0);
+  Act("Discard", 1);
+  EXPECT_THAT(state().field, ElementsAre(11, 5, 2));
+  EXPECT_THAT(state().used, ElementsAre(0, 1));
+
+  Cast(2, "CardMagic=Explorsion CardTarget=All");
+  EXPECT_EQ(Lost(), 3 * 100) << "once for each card reached";
+
+  Cast(2,
+       R"(DungeonMagic=AddExtraComponentToStage ExtraComponent={"Type":"GasFilter"} Param1=[2])");
+  EXPECT_EQ(StageComponents().at(0).Type, "GasFilter");
+  EXPECT_EQ(StageComponents().at(0).Param1, 2);
+}
+
 }  // namespace
 }  // namespace orvalen

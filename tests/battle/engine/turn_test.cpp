@@ -178,5 +178,57 @@ TEST_F(TurnTest, ACardGoesBackBelowTheRevealedOnes) {
   EXPECT_EQ(state().deck.front(), 0);
 }
 
+TEST(MonsterAttackTest, ShieldsBreakInOrder) {
+  struct Case {
+    std::vector<int> shields;
+    const char* monsterSkill;
+    int healthLost;
+    int shieldLeft;
+  };
+  const Case cases[] = {
+      {{30}, "", 70, 0},
+      {{100}, "", 0, 0},
+      {{101}, "", 0, 1},
+      {{10, 150}, "", 0, 60},
+      {{30}, "Type=CutLifeOnly", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.shields.front(), c.monsterSkill));
+    SmallBattle b;
+    for (const int shield : c.shields) {
+      b.AddBuff(fmt::format("buffType=Shield value={}", shield));
+    }
+    b.TeachMonster(c.monsterSkill);
+    b.gm.MonsterAttackAction(b.monster());
+    EXPECT_EQ(1000 - b.user().currentHP, c.healthLost);
+    EXPECT_EQ(b.user().GetShieldValue(), c.shieldLeft);
+  }
+}
+
+TEST_F(TurnTest, ACardThatAFieldSkillDealsToTheHandAnswersTheSameMoment) {
+  state().turn = 1;
+  card(3).ClonedBy = 1;
+  Teach(0, "ActivateTiming=OnProceedTurn UserMagic=RemoveAllClonedCards");
+  Teach(11, "ActivateTiming=OnProceedTurn ActivateCondition=Sub UserMagic=AddMana Param1=[1]");
+  gm.ProceedTurn();
+  EXPECT_THAT(state().hand, ElementsAre(11, 4));
+  EXPECT_EQ(user().currentMP, 1);
+}
+
+TEST_F(TurnTest, RevealedCardsStayListedUntilTheyReachTheField) {
+  user().CurrentSwapChance = 1;
+  AddBuff("buffType=FarSee value=5");
+  Act("FlipTop");
+  EXPECT_THAT(state().deckFlipped, ElementsAre(7, 8, 9, 10, 11));
+  card(10).OkayToBeInHand = false;
+  gm.KillCard(0, 0);
+  gm.KillCard(3, 0);
+  gm.GiveField();
+  gm.GiveHand();
+  EXPECT_THAT(gm.FieldAndHand(), ElementsAre(11, 1, 2, 9, 4));
+  EXPECT_THAT(state().used, ElementsAre(10));
+  EXPECT_THAT(state().deckFlipped, ElementsAre(7, 8, 9, 10));
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -98,9 +98,7 @@ void GameMaster::SetUpFromPlayer(const UserInfo& player) {
 
   BattleUser& side = state.User;
   side.Nickname = player.Nickname;
-  if (player.RuneIndex >= 0 && player.RuneIndex < CountOf(player.RuneSetting)) {
-    std::ranges::copy(player.GetRuneInfos(player.RuneIndex), std::back_inserter(side.RuneInfos));
-  }
+  std::ranges::copy(player.GetRuneInfos(player.RuneIndex), std::back_inserter(side.RuneInfos));
   side.reservedRewards = player.ReservedRewards;
   side.currentMP = 0;
   side.maxMP = kFirstManaGauge;

@@ -6,6 +6,12 @@
 namespace orvalen {
 namespace {
 
+// The hand is read only when its turn comes, because a field card's skill can deal a new one.
+void FireOnFieldThenHand(GameMaster& master, Timing timing, GameMessage& turn) {
+  master.EachCardSkillActivate(master.battle().field, timing, turn);
+  master.EachCardSkillActivate(master.battle().hand, timing, turn);
+}
+
 void CountDownDebuffs(GameMaster& master, MonsterInfo& monster, GameMessage& turn) {
   master.OnMonsterEvent(monster, MonsterEvent::AllTurnPassed, turn);
   for (MonsterDebuff& debuff : monster.debuffs) {
@@ -21,7 +27,7 @@ void CountDownDebuffs(GameMaster& master, MonsterInfo& monster, GameMessage& tur
 
 void RunMonsterPhase(GameMaster& master, GameMessage& turn) {
   if (master.battle().DungeonInfo.CountFighting() > 0) {
-    master.EachCardSkillActivate(master.FieldAndHand(), Timing::BeforeMonsterTurn, turn);
+    FireOnFieldThenHand(master, Timing::BeforeMonsterTurn, turn);
   }
   for (MonsterInfo* monster : master.FightingMonsters()) {
     master.MonsterAction(*monster, turn);
@@ -32,7 +38,7 @@ void RunMonsterPhase(GameMaster& master, GameMessage& turn) {
   for (MonsterInfo* monster : master.FightingMonsters()) {
     CountDownDebuffs(master, *monster, turn);
   }
-  master.EachCardSkillActivate(master.FieldAndHand(), Timing::AfterMonsterTurn, turn);
+  FireOnFieldThenHand(master, Timing::AfterMonsterTurn, turn);
 }
 
 void ApplyBuffsOverTime(GameMaster& master, GameMessage& turn) {
@@ -42,7 +48,7 @@ void ApplyBuffsOverTime(GameMaster& master, GameMessage& turn) {
     }
   }
   for (const UserBuff& buff : master.user().BuffsOf(BuffType::DelayedPain)) {
-    turn.Add(master.HurtUser(TruncateToInt(buff.value)));
+    turn.Add(master.HurtUser(TruncateToInt(buff.value))).Params.Set("Damage", buff.value);
   }
 }
 
@@ -112,7 +118,7 @@ MessagePtr GameMaster::ProceedTurn() {
     turn->Add(KillUser());
     return turn;
   }
-  EachCardSkillActivate(FieldAndHand(), Timing::OnProceedTurn, *turn);
+  FireOnFieldThenHand(*this, Timing::OnProceedTurn, *turn);
   RunMonsterPhase(*this, *turn);
   currentLeaderCardID = EMPTY_ID;
   ApplyBuffsOverTime(*this, *turn);

@@ -82,7 +82,9 @@ Routine GameView::UserCutLife(MessagePtr m) {
 }
 
 Routine GameView::ShowDamage(MessagePtr m, int element, bool mayKill) {
-  const int damage = m->Params.Get<int>("Damage");
+  // A delayed pain's damage comes with its fraction.
+  const double* exact = m->Params.Find<double>("Damage");
+  const int damage = exact != nullptr ? TruncateToInt(*exact) : m->Params.Get<int>("Damage");
   const int taken = m->Params.Get<int>("RealDamage");
   StartRoutine(AddNumEffect(myInfoPos, damage, taken,
                             taken < damage ? NumEffect::kWeak : NumEffect::kNormal, false,
