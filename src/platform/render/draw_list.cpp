@@ -11,7 +11,7 @@ namespace orvalen {
 namespace {
 
 // How many batches back a shape may look for one to join.
-constexpr size_t kBatchLookBack = 12;
+constexpr size_t kBatchLookBack = 24;
 // A batch's footprint is kept as at most this many rectangles.
 constexpr size_t kMaxFootprints = 48;
 constexpr int kOutlineCopies = 8;
@@ -252,17 +252,22 @@ void DrawList::Project(std::span<const Vertex> corners, const Mat4& localToScree
 }
 
 // A shape may join an earlier batch as long as nothing drawn since then lies under it. That is what
-// lets a row of cards, each a sandwich of frame, figure and text, share a handful of calls.
+// lets a row of cards, each a sandwich of frame, figure and text, share a handful of calls. It
+// joins the earliest that it can, which leaves the most room for whatever comes to lie on it.
 DrawList::Batch& DrawList::BatchFor(const DeviceState& state, const Vec4& footprint) {
+  Batch* earliest = nullptr;
   for (size_t back = 1; back <= std::min(batchCount_, kBatchLookBack); ++back) {
     Batch& batch = batches_[batchCount_ - back];
     if (batch.state == state) {
-      return batch;
+      earliest = &batch;
     }
     if (std::ranges::any_of(batch.footprints,
                             [&](const Vec4& other) { return Overlap(footprint, other); })) {
       break;
     }
+  }
+  if (earliest != nullptr) {
+    return *earliest;
   }
   if (batchCount_ == batches_.size()) {
     batches_.emplace_back();

@@ -72,7 +72,7 @@ void Surface::BindAsSource(bool shrunk) {
   glBindTexture(GL_TEXTURE_2D, texture_);
   // Picking single pixels out of art that is finer than the screen would only make it ragged.
   const GLint plain = filter_ == TextureFilter::Point && !reduced_ ? GL_NEAREST : GL_LINEAR;
-  const GLint minify = shrunk && reduced_ ? GL_LINEAR_MIPMAP_LINEAR : plain;
+  const GLint minify = shrunk && reduced_ ? GL_LINEAR_MIPMAP_NEAREST : plain;
   if (std::exchange(minifyInUse_, minify) != minify) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plain);
