@@ -4,6 +4,7 @@
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
+#include "battle/view/monsters/monster_viewer.h"
 #include "foundations/radio_station.h"
 #include "platform/core/lists.h"
 #include "platform/core/log.h"
@@ -19,6 +20,17 @@ std::map<std::string_view, MessageHandler>& Handlers() {
 // The pause that lets a run of like messages sink in.
 double PauseAfterLast(std::string_view type) {
   return type == "MonsterAppear" ? 0.75 : type == "Heal" ? 0.25 : 0;
+}
+
+// The mine's growth can round a guard's health up by one without any message.
+void ShowRoundedHealth(const GameView& view) {
+  for (const auto& [id, shown] : view.monsterMap) {
+    const MonsterInfo* monster = GameView::master->FindMonster(id);
+    if (monster != nullptr && !monster->treated && monster->CurrentHP - 1 == shown->currentHP) {
+      shown->SetMonsterInfo(*monster);
+      shown->UpdateInfo(false);
+    }
+  }
 }
 
 }  // namespace
@@ -88,6 +100,9 @@ void GameView::OnQueueDrained() {
                 [this](int id) { return !Contains(activatedWaitSkillList2, id); });
   // No turn has passed to let in the cards that wait beside the deck.
   waitIntoDeck = false;
+  if (State().GameMod() == BattleMode::kMine) {
+    ShowRoundedHealth(*this);
+  }
   UpdateDefaultSkill(false, true);
   ResumeFieldAnimViewer();
 }

@@ -152,7 +152,8 @@ Routine GameView::DeckToTrash(MessagePtr m) {
 }
 
 Routine GameView::DestroyCard(MessagePtr m) {
-  const int cause = m->Params.Get<int>("CusedSkillID");
+  // Clones that merely run out have no cause.
+  const int cause = m->Params.Has("CusedSkillID") ? m->Params.Get<int>("CusedSkillID") : -1;
   const bool ownEffect = cause != -1 && IsSet(SkillRow(cause).Particle);
   const Ref<CardViewer> card = ViewOf(m->CardID);
   PlaySound(soundCloneDie);
@@ -305,8 +306,9 @@ Routine GameView::SetNoTrick(MessagePtr /*m*/) {
 
 Routine GameView::AddMana(MessagePtr m) {
   const int monsterID = m->Params.Get<int>("MonID");
+  // A rune's mana comes from no card.
   const NodeArg origin = monsterID == GameMaster::kNobody
-                             ? NodeArg(ViewOf(m->Params.Get<int>("CardID")))
+                             ? NodeArg(FindViewOf(m->Params.Get<int>("CardID")))
                              : NodeArg(MonsterView(monsterID));
   co_await userInfo->AddManaCoroutine(origin, m);
 }

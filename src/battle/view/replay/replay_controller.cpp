@@ -128,11 +128,11 @@ void ReplayController::OpenClose(bool open) {
 
 void ReplayControllerHandleTip::OnDrag(Vec2 delta) {
   const float units = delta.y / Screen::PixelsPerUnit();
-  ctrl->drawer->SetLocalY(std::clamp(ctrl->drawer->LocalPosition().y + units, ctrl->hiddenY, 0.0f));
+  ctrl->drawer->SetLocalY(std::clamp(ctrl->drawer->LocalPosition().y + units, 0.0f, ctrl->hiddenY));
 }
 
 void ReplayControllerHandleTip::OnDragEnd() {
-  ctrl->OpenClose(ctrl->drawer->LocalPosition().y > ctrl->hiddenY / 2);
+  ctrl->OpenClose(ctrl->drawer->LocalPosition().y < ctrl->hiddenY / 2);
 }
 
 }  // namespace orvalen

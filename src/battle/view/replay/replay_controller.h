@@ -47,7 +47,7 @@ class ReplayController : public Behaviour {
   Ref<Node> upImg;
   Ref<Node> downImg;
   // The drawer's height when it is closed.
-  float hiddenY = -67;
+  float hiddenY = 190;
   // How many actions have been applied.
   int currentActionIndex = 0;
   bool playing = false;

@@ -1,0 +1,190 @@
+#include "battle/engine/modes/battle_setup.h"
+#include "battle/random_battle.h"
+#include "battle/view/battle_screen_test.h"
+#include "battle/view/cards/card_controll_center.h"
+#include "battle/view/cards/card_place.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/replay/development_aids.h"
+#include "foundations/radio_station.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+
+class BattleFrameTest : public BattleScreenTest {
+ protected:
+  void SetUp() override { SignIn(); }
+
+  static MessagePtr Pause(float seconds) {
+    const auto pause = std::make_shared<GameMessage>(battle(), "Wait");
+    pause->Params.Set("Time", seconds);
+    return pause;
+  }
+
+  static MonsterInfo& Monster(int index) {
+    return *battle().DungeonInfo.GetCurrentStage()->Monsters.at(index);
+  }
+};
+
+TEST_F(BattleFrameTest, CardsCannotBePickedUpUntilEveryTreeOfAnActionHasBeenPlayed) {
+  Enter(0);
+  const auto unknown = std::make_shared<GameMessage>(battle(), "NoSuchMessage");
+  unknown->Add(Pause(1));
+  view().PushHistory(unknown);
+  view().PushHistory(nullptr);
+  view().PushHistory(Pause(1));
+  for (int frame = 0; frame < 115; ++frame) {
+    Step();
+    ASSERT_TRUE(view().ccc->block) << frame;
+  }
+  RunFor(0.3f);
+  EXPECT_FALSE(view().ccc->block);
+}
+
+TEST_F(BattleFrameTest, AStoryHoldsBackTheEntryOfOneStage) {
+  Enter(0);
+  view().AddBlockMessage("EnterStage2");
+  Monster(0).CurrentHP = 1;
+  view().Send({"Attack", 0, -1});
+  RunFor(20);
+  EXPECT_FALSE(view().IsIdle());
+  EXPECT_FALSE(view().monsterMap.contains(Monster(1).ID));
+  view().RemoveBlockMessage("EnterStage2");
+  Settle();
+  EXPECT_EQ(Mismatch(), "");
+  EXPECT_THAT(TextOf("TopBar/TurnText"), testing::HasSubstr("(2/2)"));
+}
+
+TEST_F(BattleFrameTest, AWinThatDoesNotReachTheServerIsKeptAndCanBeSentAgain) {
+  Enter(0);
+  server().Fail("NormalEnd", 1000);
+  Fight();
+  if (!IsVisible("PopupBox") && !IsVisible("PopupBox2")) {
+    view().SendBattleEnd(true, CountOf(battle().DungeonInfo.Stages));
+  }
+  WaitUntil([&] {
+    if (CanTap("PopupBox/OK")) {
+      Tap("PopupBox/OK");
+    }
+    return CanTap("PopupBox2/Yes");
+  });
+  EXPECT_TRUE(GameManager::BattleLoadable());
+  server().Fail("NormalEnd", 0);
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !GameManager::BattleLoadable(); });
+  EXPECT_EQ(PlayStatusOnServer(), "");
+  EXPECT_GT(view().rewardData.CardExp, 0);
+}
+
+TEST_F(BattleFrameTest, TheDefeatOffersWhatEachModeAllows) {
+  const struct {
+    std::string_view mode;
+    std::vector<std::string> offered;
+  } cases[] = {
+      {BattleMode::kNormal, {"ContinueCash", "ContinueGold", "Home"}},
+      {BattleMode::kTrueClear, {"Home", "Retry"}},
+      {BattleMode::kDoctorsLab, {"ContinueCash", "ContinueKey", "Stop"}},
+  };
+  Hub().user.LabKey = 1;
+  for (const auto& [mode, offered] : cases) {
+    SimpleRNG dice = Dice(1);
+    GameMaster dead(RandomStart(mode, dice));
+    dead.Action(UserAction("GameStart"), false);
+    dead.battle().User.currentHP = 0;
+    Show(dead.battle());
+    std::vector<std::string> pressable;
+    for (const char* name :
+         {"ContinueCash", "ContinueGold", "ContinueKey", "Home", "Stop", "Retry"}) {
+      if (CanTap(fmt::format("Defeat/{}", name))) {
+        pressable.push_back(name);
+      }
+    }
+    EXPECT_EQ(pressable, offered) << mode;
+  }
+}
+
+TEST_F(BattleFrameTest, TheHudWarnsOfADeadlyTurnAndMarksBoundSlots) {
+  Enter(0);
+  Monster(0).currentTurnToAtk = 1;
+  const auto warnsAt = [&](int health) {
+    battle().User.currentHP = health;
+    view().ForceUpdateBattleScene();
+    return view().userInfo->dangerRed->IsActive();
+  };
+  EXPECT_FALSE(warnsAt(Monster(0).attack + 1));
+  EXPECT_TRUE(warnsAt(Monster(0).attack));
+
+  UserBuff binding;
+  binding.buffType = BuffType::Binding;
+  binding.value = 2;
+  binding.lifeTime = 3;
+  UserBuff stray = binding;
+  stray.ID = binding.ID + 1;
+  stray.value = 99;
+  view().UpdateUserMagic({binding, stray});
+  EXPECT_EQ(TextOf(view().fieldPlaces[1]->bind), "3");
+  EXPECT_FALSE(view().fieldPlaces[0]->bind->IsActive());
+  view().UpdateUserMagic({});
+  EXPECT_FALSE(view().fieldPlaces[1]->bind->IsActive());
+  EXPECT_TRUE(view().userInfo->dicBuffIcon.empty());
+}
+
+TEST_F(BattleFrameTest, TheRewardsAreTakenOutOfTheReplyAndSorted) {
+  const CardInfo& owned = *Hub().user.allCards.at(0);
+  const Dict reply{
+      {"ErrNo", "0"},
+      {"CardExp", 40},
+      {"Rewards", List{Dict{{"Name", "b"}}, Dict{{"Name", "A"}}, Dict{}}},
+      {"ExpUserCard",
+       List{
+           Dict{{"ID", owned.ID}, {"MasterCardID", owned.MasterCardID}, {"Level", owned.Level + 1}},
+           Dict{{"ID", 9999}}}},
+  };
+  RewardData rewards;
+  rewards.Apply(reply);
+  std::vector<std::string> names;
+  for (const Dict& reward : rewards.extraRewards) {
+    names.push_back(reward["Name"].ToString());
+  }
+  EXPECT_THAT(names, ElementsAre("", "A", "b"));
+  EXPECT_THAT(rewards.levelUpCardList, ElementsAre(owned.ID));
+  EXPECT_EQ(rewards.CardExp, 40);
+  EXPECT_EQ(ToJson(reply), R"({"ErrNo":"0"})");
+}
+
+TEST_F(BattleFrameTest, TheSimulatorShowsAWholeBattleFromItsStart) {
+  Enter(0);
+  Perform({"Discard", 0, 0});
+  view().node().Add<BattleSimulator>();
+  Step(2);
+  Settle();
+  EXPECT_TRUE(battle().Clear);
+  EXPECT_EQ(Mismatch(), "");
+}
+
+// The times are recorded rather than checked, since they depend on the machine.
+TEST_F(BattleFrameTest, AFightWithFiveMonstersStaysWithinItsDrawCalls) {
+  SimpleRNG dice = Dice(3);
+  UserInfo player = RandomPlayer(dice);
+  BattleSetup::Normal(player, 40, 3);
+  GameMaster crowded;
+  crowded.GameInit(player);
+  auto& row = crowded.battle().DungeonInfo.Stages.at(0).Monsters;
+  while (row.size() < 5) {
+    row.push_back(std::make_shared<MonsterInfo>(*row[row.size() % 2]));
+    row.back()->ID = 900 + CountOf(row);
+  }
+  Show(crowded.battle());
+  TakeStats();
+  view().Send({"Attack", 1, -1});
+  Settle();
+  const Stats stats = TakeStats();
+  RecordProperty("logic_ms", std::to_string(stats.logicMs));
+  RecordProperty("frame_ms", std::to_string(stats.frameMs));
+  RecordProperty("draw_calls", stats.drawCalls);
+  EXPECT_LE(stats.drawCalls, 100);
+}
+
+}  // namespace
+}  // namespace orvalen
