@@ -1,0 +1,192 @@
+#include "app/menu/main_menu_controller.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "platform/services/phone.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/controls/text_input.h"
+#include "platform/ui/layout/grid.h"
+#include "server/operator_settings.h"
+#include "social/account/account_info_bar.h"
+#include "social/account/user_levelup_popup.h"
+#include "social/full_screen_notice.h"
+#include "support/expected_errors.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::MatchesRegex;
+
+class AccountTest : public GameTest {
+ protected:
+  static AccountInfoBar& bar() { return *MainMenuController::obj->accountInfo; }
+
+  void TryName(const std::string& name) {
+    Find<TextInput>("NameInput")->SetText("");
+    Tap("NameInput");
+    Type(name);
+    Tap("NicknameWindow/OK");
+  }
+
+  static NoticeInGame Notice(std::string id, std::string type, std::string text) {
+    const DateTime now = Util::GetServerTime();
+    return {std::move(id),  true, now.AddDays(-1), now.AddDays(1), {{"English", std::move(text)}},
+            std::move(type)};
+  }
+
+  void Publish(std::vector<NoticeInGame> notices) {
+    server().service().EditSettings(
+        [&](OperatorSettings& settings) { settings.NoticeInGame = notices; });
+  }
+};
+
+TEST_F(AccountTest, ANewcomerMustGiveANameAndThenSeesIt) {
+  SignInAsNewcomer();
+  Tap("NameInput");
+  Type("  ");
+  EXPECT_FALSE(CanTap("NicknameWindow/OK") || CanTap("Cancel"));
+  Back();
+  RunFor(0.5f);
+  TryName("A#1");
+  EXPECT_TRUE(ShowsText("cannot hold #"));
+  TryName("A\u200bB");
+  Wait("PopupBox");
+  EXPECT_THAT(TextOf("PopupBox"), HasSubstr("cannot be shown"));
+  Tap("PopupBox/OK");
+  TryName(" 달빛 Ada ");
+  WaitUntilGone("NicknameWindow");
+  EXPECT_THAT(TextOf("UserName"), MatchesRegex("달빛 Ada#[0-9]{4}"));
+
+  MainMenuController::obj->nickNameWindow->SetActive(true);
+  EXPECT_EQ(TextOf("NameInput"), "달빛 Ada");
+  Tap("Cancel");
+  WaitUntilGone("NicknameWindow");
+}
+
+TEST_F(AccountTest, TheBarCountsDownToTheNextStaminaPointAndMarksAFullBottle) {
+  SignIn();
+  UserInfo& user = Hub().user;
+  const int minutes = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
+  user.Stamina = user.MaxStamina - 1;
+  user.LastStaminaSpent = Util::GetServerTime().AddMinutes(-minutes).AddSeconds(20);
+  user.ExpElixir = user.MaxExpElixir - 0.9;
+  user.RechargeElixirPerHour = 360;
+  RunFor(1.1f);
+  EXPECT_EQ(TextOf("Stamina/Label"), "29 / 30");
+  EXPECT_THAT(TextOf("Stamina/Timer"), MatchesRegex("0:1[89]"));
+  EXPECT_EQ(TextOf("Elixir"), "299 / 300");
+  Press("Stamina/Touch");
+  Step(2);
+  EXPECT_TRUE(ShowsText("Next point in 0:1"));
+  MoveBy({0, -200});
+  Release();
+
+  RunFor(21);
+  EXPECT_EQ(TextOf("AccountBar/Stamina"), "30 / 30");
+  EXPECT_TRUE(IsVisible("Elixir/Full"));
+  Hub().AddNewCard(27);
+  EXPECT_TRUE(IsVisible("NewCard"));
+  EXPECT_FALSE(IsVisible("Elixir/Full"));
+}
+
+TEST_F(AccountTest, TheRowsSlideAndShowTheDeck) {
+  SignIn();
+  const auto rows = [this] {
+    RunFor(1);
+    return std::tuple(IsVisible("UserName"), IsVisible("StatRow"), IsVisible("GemRow"));
+  };
+  EXPECT_EQ(rows(), std::tuple(true, false, false));
+  bar().ShowBattleStat(true);
+  EXPECT_EQ(rows(), std::tuple(true, true, false));
+  bar().ShowSimpleGemPanel(true);
+  EXPECT_EQ(rows(), std::tuple(true, false, true));
+  for (const bool atOnce : {false, true}) {
+    bar().StartRoutine(bar().OnEmersiveMode(atOnce));
+    EXPECT_EQ(rows(), std::tuple(false, true, false));
+    bar().StartRoutine(bar().OffEmersiveMode(atOnce));
+    EXPECT_EQ(rows(), std::tuple(true, true, false));
+  }
+
+  UserInfo& user = Hub().user;
+  user.atk += 100;
+  user.TotalCost = 30;
+  user.currentCost = 32;
+  user.preApplySkills.assign(3, {});
+  for (PreApplySkill& skill : user.preApplySkills) {
+    skill.targetCards = {user.allCards[0], user.allCards[1]};
+    skill.IconFullName = "SkillIcon/swordFire";
+    skill.CausedMasterSkillID = 1;
+  }
+  user.preApplySkills[0].targetCards.pop_back();
+  user.preApplySkills[1].IconFullName = "None";
+  RadioStation::UserDataUpdated(user);
+  RunFor(1);
+  EXPECT_EQ(TextOf("StatRow/Attack"), std::to_string(user.atk));
+  EXPECT_EQ(TextOf("StatRow/Cost"), "32 / 30");
+  EXPECT_EQ(bar().preApplySkillGrid->Items().size(), 1);
+  bar().HideBattleStat();
+  EXPECT_EQ(rows(), std::tuple(true, false, false));
+}
+
+TEST_F(AccountTest, OperatorNoticesRunInTheTickerAndFillTheScreen) {
+  SignIn();
+  Publish({Notice("a", "Normal", "Hear ye"), Notice("b", "Normal", "Fair on Friday"),
+           Notice("n12", "FullScreen", "CardBack/Fire , https://orvalen.example/fair ,x"),
+           Notice("n1", "fullscreen", "CardBack/Water,httpx:evil")});
+  SignIn();
+  Tap("FullScreenNotice/Link");
+  Tap("Mute");
+  Tap("FullScreenNotice/Link");
+  EXPECT_THAT(Phone::Requests("OpenLink"), ElementsAre(List{"https://orvalen.example/fair"}));
+  Back();
+  for (const char* line : {"Hear ye", "Fair on Friday", "Hear ye"}) {
+    WaitUntil([&] { return TextOf("Ticker") == line; }, line);
+  }
+  Hub().ShowFullScreenNotice();
+  EXPECT_FALSE(IsVisible("FullScreenNotice"));
+
+  // Muting "n12" does not mute "n1", and the bell shows both.
+  SignIn();
+  Tap("Mute");
+  RunFor(0.5f);
+  EXPECT_EQ(Preferences::GetString(FullScreenNotice::kMutedKey), "n12,n1");
+  Tap("Notices");
+  for (int i = 0; i < 2; ++i) {
+    Wait("FullScreenNotice");
+    EXPECT_FALSE(IsVisible("Mute"));
+    Tap("FullScreenNotice/Close");
+  }
+  WaitUntilGone("FullScreenNotice");
+
+  const ExpectedErrors notFound("Texture not found");
+  Hub().fullScreenNotice->Apply(Notice("out", "FullScreen", "../assets/CardBack/Fire"), true);
+  EXPECT_FALSE(Hub().fullScreenNotice->IsActiveSelf());
+}
+
+TEST_F(AccountTest, TheLevelUpPopupListsOnlyWhatGrewAndHoldsForASecond) {
+  SignIn();
+  const auto popup =
+      Instantiate(LoadTemplate("UserLevelupPopup"), Hub().uiRoot)->Get<UserLevelupPopup>();
+  UserInfo before = Hub().user;
+  before.MaxStamina -= 2;
+  before.TotalCost -= 4;
+  popup->Apply(before);
+  Tap("UserLevelupPopup/OK");
+  EXPECT_EQ(TextOf("Limits"), "Stamina\n28\n30\nDeck cost\n58\n62");
+  EXPECT_EQ(popup->statGrid->cell.y, 60);
+  EXPECT_FALSE(IsVisible("SkillHeading"));
+  RunFor(1);
+  Tap("UserLevelupPopup/OK");
+  EXPECT_FALSE(popup->IsActiveSelf());
+
+  Hub().user.Level = 20;
+  popup->Apply(Hub().user);
+  RunFor(1);
+  EXPECT_EQ(TextOf("Skills"), "Quick Brew\nEnchanting\nBigger Bottle\nBag of Tricks\nStout Heart");
+}
+
+}  // namespace
+}  // namespace orvalen
