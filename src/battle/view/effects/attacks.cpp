@@ -15,6 +15,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/count.h"
 #include "foundations/widgets/movers.h"
+#include "platform/core/numeric.h"
 #include "platform/core/reflect.h"
 #include "platform/motion/clip_player.h"
 #include "social/achievements/achievement_manager.h"
@@ -128,7 +129,10 @@ Routine GameView::SingleAttack(MessagePtr ca) {
   PlaySound(card->cib->GetMasterCard().AttackSound());
   swing->Play(clip);
   if (const auto* monster = ca->Params.Find<MonsterInfo>("MonsterInfo")) {
-    MonsterView(ca->TargetMonID)->SetMonsterInfo(*monster);
+    // The message has the monster as it was before the card's fixed damage.
+    MonsterInfo struck = *monster;
+    struck.CurrentHP = WrappingAdd(struck.CurrentHP, -ca->Params.Get<int>("AddFixedDamage"));
+    MonsterView(ca->TargetMonID)->SetMonsterInfo(struck);
   }
   co_await While([swing] { return swing->IsPlaying(); });
   if (ca->Params.Has("MonsterInfo")) {
