@@ -204,6 +204,16 @@ TEST_F(FriendsTest, TheModelFetchesSparinglyAndRecommendsOnlyUsableStrangers) {
   EXPECT_LT(friends().friendInfo.RepresentCardObject->MasterCardID, 27);
 }
 
+TEST(FriendPackagesTest, GroupsRecordsByTheirPlayer) {
+  const auto packages = FriendManager::Packageing(
+      {{Dict{{"className", "CardInfo"}, {"objectId", "c9"}, {"Owner", "u1"}, {"Level", 7}}},
+       {Dict{{"className", "GameUser"}, {"objectId", "u1"}, {"Level", 3}},
+        Dict{{"className", "GameUser"}, {"objectId", "u2"}}}});
+  ASSERT_THAT(packages, SizeIs(2));
+  EXPECT_EQ(packages.at("u1").gud.Level, 3);
+  EXPECT_EQ(packages.at("u1").ci.Level, 7);
+}
+
 struct SlotOwner : IFriendList {
   void Selected(FriendViewer&) override { heard += "down "; }
   void Unselected(FriendViewer&) override { heard += "up "; }

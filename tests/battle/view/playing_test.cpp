@@ -39,6 +39,7 @@ TEST_F(BattlePlayTest, ADungeonIsWonWithThePointerAndPaidByTheServer) {
   ClaimWin();
   EXPECT_GT(Hub().user.Gold, gold);
   EXPECT_FALSE(GameManager::BattleLoadable());
+  EXPECT_GT(Hub().user.GetAchieveProgress(0), 0) << "The kills count towards an achievement.";
 }
 
 TEST_F(BattlePlayTest, EachTrickIsPlayedByHoldingOnAtEitherSpeedAndNotByLettingGoEarly) {
