@@ -216,7 +216,8 @@ void GameView::ShowBattleUI(bool show) {
 void GameView::ShowQuestList() {
   if (Hub().user.GetAllQuests().empty()) {
     Hub().Toast(GetLocalStr("TOAST_NO_QUEST"), 330);
-  } else {
+  } else if (SceneExists("QuestViewer")) {
+    // TODO(unwired): the scene "QuestViewer", after which this need not ask whether it exists.
     LoadScene("QuestViewer", LoadMode::Additive);
   }
 }

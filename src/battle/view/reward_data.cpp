@@ -35,7 +35,7 @@ void AddExperiencedCard(RewardData& rewards, const Dict& fields) {
   rewards.expCardsOld.push_back(before);
   if (before->Level < card->Level) {
     rewards.levelUpCardList.push_back(card->ID);
-    if (!Holds(hub.userInfoInternal.mLevelUpCardList, card->ID)) {
+    if (!Contains(hub.userInfoInternal.mLevelUpCardList, card->ID)) {
       hub.userInfoInternal.mLevelUpCardList.push_back(card->ID);
     }
   }

@@ -69,7 +69,7 @@ double SumOfParam2(const SkillList& skills, CardEffect effect, const BattleSnapS
                    const Counted& counted) {
   double sum = 0;
   for (const auto& skill : skills) {
-    if (skill->CardMagic == effect && !Holds(counted, skill->ID)) {
+    if (skill->CardMagic == effect && !Contains(counted, skill->ID)) {
       sum += skill->GetParam2(battle);
     }
   }
@@ -86,7 +86,7 @@ double Compete(const CardInfoInBattle& card, double value, CardEffect effect, Ev
       continue;
     }
     const bool askedUs = std::ranges::any_of(rival->skills, [&](const auto& skill) {
-      return skill->CardMagic == effect && Holds(counted, skill->ID);
+      return skill->CardMagic == effect && Contains(counted, skill->ID);
     });
     best = askedUs ? value : std::max(best, evaluate(*rival, battle, counted));
   }
@@ -116,7 +116,7 @@ double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bo
 
 double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
   const BattleUser& user = battle.User;
-  const bool onField = Holds(battle.field, card.ID);
+  const bool onField = Contains(battle.field, card.ID);
   const std::optional<ElementBuffs> element = onField ? BuffsOf(card.attribute) : std::nullopt;
 
   double attack = card.AtkCurrent;
@@ -131,7 +131,7 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
   const double lasting = SumOfParam2(skills, CardEffect::IncreaseAtkPersist, battle, counted);
   attack += lasting + SumOfParam2(skills, CardEffect::IncreaseAtkWhileNextAppear, battle, counted);
   for (const auto& skill : skills) {
-    if (skill->CardMagic == CardEffect::ChangeAtkRatioPersist && !Holds(counted, skill->ID)) {
+    if (skill->CardMagic == CardEffect::ChangeAtkRatioPersist && !Contains(counted, skill->ID)) {
       attack *= skill->GetParam2(battle);
     }
   }
@@ -141,7 +141,7 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
   }
 
   for (const auto& skill : skills) {
-    if (Holds(counted, skill->ID)) {
+    if (Contains(counted, skill->ID)) {
       continue;
     }
     if (skill->CardMagic == CardEffect::SpiritBomb) {
@@ -161,7 +161,7 @@ double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Count
       card.RcvCurrent +
       (lasting + SumOfParam2(skills, CardEffect::IncreaseRcvWhileNextAppear, battle, counted));
   for (const auto& skill : skills) {
-    if (skill->CardMagic == CardEffect::RcvCompetive && !Holds(counted, skill->ID)) {
+    if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counted, skill->ID)) {
       counted.push_back(skill->ID);
       recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counted);
     }
@@ -195,7 +195,7 @@ CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle
     }
     askers.push_back(card.ID);
     const CardInfoInBattle* caster = skill->getCaster(battle);
-    if (caster != nullptr && !Holds(askers, caster->ID)) {
+    if (caster != nullptr && !Contains(askers, caster->ID)) {
       element = Element(*caster, battle, askers);
     }
   }

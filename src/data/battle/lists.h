@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/lists.h"
+
 namespace orvalen {
 
 template <class T>
@@ -14,10 +16,6 @@ int CountOf(const std::vector<T>& list) {
 inline int IndexOf(const std::vector<int>& ids, int id) {
   const auto found = std::ranges::find(ids, id);
   return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
-}
-
-inline bool Holds(const std::vector<int>& ids, int id) {
-  return IndexOf(ids, id) != -1;
 }
 
 }  // namespace orvalen

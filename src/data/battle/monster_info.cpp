@@ -71,7 +71,7 @@ void MonsterInfo::Generate(SimpleRNG* random, int id, double hthDelta, double at
 void MonsterInfo::Initialize(SimpleRNG& random, int stageIndex) {
   skill = GetMasterMonster().Skill;
   for (const int id : ExtraSkills) {
-    if (!Holds(skill, id)) {
+    if (!Contains(skill, id)) {
       skill.push_back(id);
     }
   }
@@ -303,7 +303,7 @@ void MonsterInfo::DoMutant(double skillRatio) {
     return;
   }
   std::vector<int> gained = mutantInfo->skill;
-  std::erase_if(gained, [this](int id) { return Holds(skill, id); });
+  std::erase_if(gained, [this](int id) { return Contains(skill, id); });
   ApplySkillStat(gained, skillRatio);
   atb = mutantInfo->atb;
   skill = mutantInfo->skill;

@@ -157,7 +157,7 @@ TEST_F(FlowTest, TimeTravelRewindsKeepsTheListAndReportsOnce) {
   EXPECT_EQ(m->Find("TurnPassed"), nullptr);
   EXPECT_EQ(state().turn, 1);
   EXPECT_EQ(Lost(), 300);
-  EXPECT_FALSE(Holds(card(3).SkillIDs, travel));
+  EXPECT_FALSE(Contains(card(3).SkillIDs, travel));
   EXPECT_EQ(state().userActions.size(), 4u);
   EXPECT_THAT(reports.lines, ElementsAre("quest AtkMultiplier 1", "AtkCount 3", "save", "save"));
   EXPECT_EQ(ToJson(CheckBattle(*gm.battleOrigin, state().userActions).battle()), ToJson(state()));

@@ -113,7 +113,7 @@ MessagePtr GameMaster::Attack(const UserAction& act) {
   BattleSnapShot& state = battle();
   const CardInfoInBattle* leader = CardIn(state.field, TruncateToInt(act.Param1));
   if (IsUserDead() || leader == nullptr || CountOf(state.field) != FIELD_SIZE ||
-      Holds(state.field, EMPTY_ID)) {
+      Contains(state.field, EMPTY_ID)) {
     return nullptr;
   }
   firstTargetID = TruncateToInt(act.Param2);

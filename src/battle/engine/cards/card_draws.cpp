@@ -28,11 +28,12 @@ int TakeRandomUsed(GameMaster& master) {
 void StackDeck(BattleSnapShot& battle) {
   for (auto place = battle.deckOrderOverride.rbegin(); place != battle.deckOrderOverride.rend();
        ++place) {
-    if (*place >= 0 && *place < CountOf(battle.used) && !Holds(battle.deck, battle.used[*place])) {
+    if (*place >= 0 && *place < CountOf(battle.used) &&
+        !Contains(battle.deck, battle.used[*place])) {
       battle.AddDeck(battle.used[*place]);
     }
   }
-  std::erase_if(battle.used, [&](int id) { return Holds(battle.deck, id); });
+  std::erase_if(battle.used, [&](int id) { return Contains(battle.deck, id); });
   battle.deckOrderOverride.clear();
 }
 
@@ -62,7 +63,7 @@ MessagePtr GameMaster::GiveField() {
       OnGiveField(slot, *m);
     }
   }
-  if (Holds(battle().field, EMPTY_ID) && CanDraw()) {
+  if (Contains(battle().field, EMPTY_ID) && CanDraw()) {
     if (const RuleLimits::Level again = limits.Enter()) {
       m->Add(GiveField());
     }
@@ -130,7 +131,7 @@ MessagePtr GameMaster::GiveHand() {
       DrawToHand(*this, slot, *m);
     }
   }
-  if (Holds(battle().hand, EMPTY_ID) && CanDrawToHand(*this)) {
+  if (Contains(battle().hand, EMPTY_ID) && CanDrawToHand(*this)) {
     if (const RuleLimits::Level again = limits.Enter()) {
       m->Add(GiveHand());
     }
@@ -182,7 +183,7 @@ MessagePtr GameMaster::ShuffleAll() {
   BattleSnapShot& state = battle();
   for (const int id : FieldAndHand()) {
     // A card that is just being played lies in the used pile before it has left its slot.
-    if (id != EMPTY_ID && !Holds(state.used, id)) {
+    if (id != EMPTY_ID && !Contains(state.used, id)) {
       state.AddUsed(id);
     }
   }

@@ -36,8 +36,8 @@ MessagePtr MoveToUsed(GameMaster& master, std::string_view type, const CardInfoI
 // A parting skill can deal the leaving card back into the very slot that is then emptied.
 void DiscardIfHomeless(GameMaster& master, const CardInfoInBattle& card, GameMessage& parent) {
   const BattleSnapShot& battle = master.battle();
-  if (!card.Destroyed && !Holds(battle.used, card.ID) && !Holds(battle.deck, card.ID) &&
-      !Holds(battle.field, card.ID) && !Holds(battle.hand, card.ID)) {
+  if (!card.Destroyed && !Contains(battle.used, card.ID) && !Contains(battle.deck, card.ID) &&
+      !Contains(battle.field, card.ID) && !Contains(battle.hand, card.ID)) {
     parent.Add(MoveToUsed(master, "UseCard", card));
   }
 }
@@ -85,10 +85,10 @@ MessagePtr GameMaster::UseCard(CardInfoInBattle& card, bool skillExecutable) {
   MessagePtr m = NewMessage();
   if (skillExecutable) {
     CardSkillActivate(card.ID, Timing::BeforeGoTrash, *m);
-    if (!Holds(attackedCardId, card.ID)) {
+    if (!Contains(attackedCardId, card.ID)) {
       CardSkillActivate(card.ID, Timing::GoTrashWithoutAttack, *m);
     }
-    if (!Holds(healedCardId, card.ID)) {
+    if (!Contains(healedCardId, card.ID)) {
       CardSkillActivate(card.ID, Timing::GoTrashWithoutHeal, *m);
     }
   }
@@ -168,7 +168,7 @@ MessagePtr GameMaster::KillClones(int skillID) {
   for (const auto& card : battle().cardinfos) {
     const bool isClone = skillID == -1 ? card->ClonedBy > 0 : card->ClonedBy == skillID;
     if (isClone && card->ClonedIn < battle().turn) {
-      leftHand |= Holds(battle().hand, card->ID);
+      leftHand |= Contains(battle().hand, card->ID);
       m->Add(Destroy(*this, *card));
     }
   }

@@ -151,7 +151,7 @@ MessagePtr GameMaster::ApplyCardBaseSkill() {
 
 void GameMaster::GiveCardSkill(CardInfoInBattle* card, int masterSkillID, int level,
                                GameMessage* parent) {
-  if (card == nullptr || Holds(card->SkillIDs, masterSkillID)) {
+  if (card == nullptr || Contains(card->SkillIDs, masterSkillID)) {
     return;
   }
   card->SkillIDs.push_back(masterSkillID);

@@ -41,7 +41,8 @@ std::optional<ExtraComponent> TakeOffer(DungeonInfo& dungeon, bool needsRedraw) 
 }
 
 MessagePtr DropCandidates(GameMaster& master, std::vector<int> ids) {
-  std::erase_if(master.battle().cardinfos, [&](const auto& card) { return Holds(ids, card->ID); });
+  std::erase_if(master.battle().cardinfos,
+                [&](const auto& card) { return Contains(ids, card->ID); });
   MessagePtr m = master.NewMessage("DropSelectableCards");
   m->Params.Set("DroppedCardIDs", std::move(ids));
   return m;

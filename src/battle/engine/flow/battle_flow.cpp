@@ -168,7 +168,7 @@ MessagePtr GameMaster::GameResume(const UserAction&) {
   if (IsUserDead()) {
     m->Add(KillUser());
   } else {
-    if (Holds(battle().field, EMPTY_ID)) {
+    if (Contains(battle().field, EMPTY_ID)) {
       m->Add(GiveField());
     }
     if (battle().DungeonInfo.IsClear()) {

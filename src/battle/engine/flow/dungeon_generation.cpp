@@ -68,7 +68,7 @@ struct LabPools {
 };
 
 void AddOnce(std::vector<int>& pool, int id) {
-  if (!Holds(pool, id)) {
+  if (!Contains(pool, id)) {
     pool.push_back(id);
   }
 }

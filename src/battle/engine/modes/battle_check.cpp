@@ -31,7 +31,7 @@ bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act) {
   }
   if (name == "Dopping") {
     const ExtraComponent* box = FindOnStage(battle, ComponentType::kPotionBox);
-    return box != nullptr && Holds(box->Params, TruncateToInt(act.Param1));
+    return box != nullptr && Contains(box->Params, TruncateToInt(act.Param1));
   }
   if (name == "ArenaAnswer") {
     return FindOnStage(battle, ComponentType::kArenaAskPopup) != nullptr;

@@ -110,7 +110,7 @@ void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMe
   const bool stunned = monster.HasDebuff(DebuffType::Stun) > 0;
   for (const MasterMonsterSkill* row : SkillsOn(monster, event)) {
     if ((stunned && row->DisableAtStun) ||
-        (row->ActiveOnlyOnce && Holds(monster.SkillActivateHistory, row->ID))) {
+        (row->ActiveOnlyOnce && Contains(monster.SkillActivateHistory, row->ID))) {
       continue;
     }
     const bool lucky = row->ActivateChance >= RandomValue();

@@ -366,7 +366,7 @@ bool GameMaster::FireMonsterSkill(MonsterInfo& monster, const MasterMonsterSkill
   message.TargetMonID = monster.ID;
   message.Param1 = row.ID;
   message.Params.Set("SkillType", type);
-  if (!Holds(monster.SkillActivateHistory, row.ID)) {
+  if (!Contains(monster.SkillActivateHistory, row.ID)) {
     monster.SkillActivateHistory.push_back(row.ID);
   }
   const auto isClone = [](const auto& card) { return card->ClonedBy > 0; };

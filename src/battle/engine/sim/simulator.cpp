@@ -70,11 +70,11 @@ std::vector<UserAction> Smart(GameMaster& gm, SimpleRNG& whim) {
   }
   std::vector<UserAction> actions;
   for (int fieldSlot = 0; fieldSlot < GameMaster::FIELD_SIZE; ++fieldSlot) {
-    if (Holds(best, gm.battle().field[fieldSlot])) {
+    if (Contains(best, gm.battle().field[fieldSlot])) {
       continue;
     }
     for (int handSlot = 0; handSlot < CountOf(gm.battle().hand); ++handSlot) {
-      if (Holds(best, gm.battle().hand[handSlot])) {
+      if (Contains(best, gm.battle().hand[handSlot])) {
         actions.push_back(Act(gm, "SwapCard", fieldSlot, handSlot));
       }
     }

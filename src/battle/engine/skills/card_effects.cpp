@@ -46,7 +46,7 @@ void ReplaceFromUsed(GameMaster& master, const Skill& skill, const CardInfoInBat
   const bool beingPlayed = card.ID == skill.CasterCardID && timing >= Timing::BeforeGoTrash &&
                            timing <= Timing::AfterGoTrash;
   if (master.PickOneFromUsed(master.GetFieldIndex(card), 2, m) && !beingPlayed &&
-      !Holds(master.battle().used, card.ID)) {
+      !Contains(master.battle().used, card.ID)) {
     master.battle().AddUsed(card.ID);
   }
 }
@@ -111,7 +111,7 @@ void ActOnCard(GameMaster& master, const Skill& skill, CardInfoInBattle& card, G
     case NextCardFromUsed:
       return ReplaceFromUsed(master, skill, card, m);
     case FindCardInDeck:
-      if (Holds(battle.field, kEmptySlot) && Holds(battle.deck, card.ID)) {
+      if (Contains(battle.field, kEmptySlot) && Contains(battle.deck, card.ID)) {
         m.Add(master.PickOne(IndexOf(battle.field, kEmptySlot), card.ID));
       }
       return;

@@ -107,7 +107,7 @@ std::vector<int> GameMaster::GetTargetCards(const Skill& skill) const {
       return place == -1 ? std::vector<int>() : InSlots(state, {place + 1, place - 1});
     case ThisSkillOwner:
       return Where(state, state.deck, [&](const CardInfoInBattle& card) {
-        return Holds(card.SkillIDs, skill.masterSkillID);
+        return Contains(card.SkillIDs, skill.masterSkillID);
       });
     case InDeckJob_:
       return OfJob(state, state.deck, skill.CardTarget.Argument());

@@ -151,7 +151,7 @@ bool IsMet(SkillCondition condition, const Trial& t) {
       return CountSharingSkill(t) == GameMaster::FIELD_SIZE;
     case _3SameSkillDiffCards:
       return FieldIsAllDifferent(t) &&
-             t.WholeField([&](const Card& other) { return Holds(other.SkillIDs, t.row.ID); });
+             t.WholeField([&](const Card& other) { return Contains(other.SkillIDs, t.row.ID); });
     case CompleteSetInField:
       return FieldIsAllDifferent(t) &&
              t.WholeField([&](const Card& other) { return IsKin(t, other); });
