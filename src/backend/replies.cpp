@@ -2,6 +2,7 @@
 
 #include "backend/game_server.h"
 #include "data/game_context.h"
+#include "data/player/card_from_reply.h"
 #include "data/player/user_info.h"
 #include "data/tables/card_rows.h"
 #include "foundations/client_util.h"
@@ -33,6 +34,14 @@ void RebuildHelperTimes(UserInfo& user) {
       user.dicLastFriendUsedTime[entry.AsList()[0].ToString()] = entry.AsList()[1].ToDateTime();
     }
   }
+}
+
+void ClaimDevice(BackendHost& host, const std::string& playerId) {
+  const std::string owner = Preferences::GetString("GameUserObjectID");
+  if (!owner.empty() && owner != playerId) {
+    host.ForgetPreviousAccount();
+  }
+  Preferences::SetString("GameUserObjectID", playerId);
 }
 
 // An edit made while the request was in flight has not reached the server, and must stay.
@@ -174,6 +183,8 @@ void GameServerInner::ApplyGameUser(const Dict& fields) {
   user.rawData = fields;
   user.ClearBattleData();
   Util::CopySameNameValues(fields, user);
+  // Before anything reads the device's record, which may be another account's.
+  ClaimDevice(host(), user.objectId);
   user.UpdateUserStat();
   RadioStation::UserDataUpdated(user);
   if (user.AchievementProgress != oldAchievements) {
@@ -184,12 +195,6 @@ void GameServerInner::ApplyGameUser(const Dict& fields) {
   RebuildHelperTimes(user);
   RadioStation::MasteryDataUpdated();
   RadioStation::RuneSettingUpdated(user);
-
-  const std::string knownAccount = Preferences::GetString("GameUserObjectID");
-  if (!knownAccount.empty() && knownAccount != user.objectId) {
-    host().ForgetPreviousAccount();
-  }
-  Preferences::SetString("GameUserObjectID", user.objectId);
 }
 
 void GameServerInner::ApplyRewards(const List& rewards) {
@@ -213,9 +218,7 @@ void GameServerInner::ApplyRewards(const List& rewards) {
 }
 
 std::shared_ptr<CardInfo> GameServerInner::MakeCard(const Dict& fields) const {
-  const auto card = FromValue<std::shared_ptr<CardInfo>>(fields);
-  card->Init(&host().PlayerRecord());
-  return card;
+  return CardFromReply(fields, &host().PlayerRecord());
 }
 
 void GameServerInner::ApplyNewCard(const Dict& card) {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "data/admin_data.h"
+#include "data/operator_rules.h"
 #include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
 
@@ -87,17 +87,11 @@ Dict Call::Finish() {
 }
 
 std::vector<EnchantEvent> Call::OperatorEvents() const {
-  std::vector<EnchantEvent> events;
-  for (const AdminEvent& event : realm.settings.AdminEvent) {
-    if (event.Activatable()) {
-      std::ranges::move(event.BakeEvents(), std::back_inserter(events));
-    }
-  }
-  return events;
+  return BakeActiveSets(realm.settings.AdminEvent);
 }
 
 bool Call::IsBlocked(std::string_view uiTag) const {
-  return std::ranges::count(realm.settings.BlockContents, uiTag) > 0;
+  return IsTagBlocked(realm.settings.BlockContents, uiTag);
 }
 
 }  // namespace orvalen

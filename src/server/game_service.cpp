@@ -162,9 +162,7 @@ class GameService::State {
     Dict reply;
     try {
       Player player = Admit(name, function->access, session);
-      const Dict acknowledgements = ApplyCommonKeys(player, parameters);
-      // The edits stay even if the function refuses.
-      players_.Save(player);
+      const Dict acknowledgements = KeepEdits(player, session, parameters);
       reply = Run(*function, session, player, parameters);
       for (const auto& [key, value] : acknowledgements) {
         reply.Set(key, value);
@@ -179,16 +177,14 @@ class GameService::State {
   // The caller's player, if they may play now.
   Player Admit(const std::string& name, CloudFunction::Access access, const Session& session) {
     const DateTime now = Util::GetServerTime();
+    // Whoever calls: a player who has left does not come back to have it done.
+    players_.DeleteExpired(now);
     const std::string playerId = players_.IdOfAccount(session.accountId);
     if (now < settings_->MaintenanceUntil && !settings_->IsSuperUser(playerId)) {
       throw Refusal("UNDER_MAINTENANCE", {{"FinTime", settings_->MaintenanceUntil}});
     }
     Require(!settings_->IsBanned(playerId), "Criminal!");
     std::optional<Player> player = players_.Find(playerId);
-    if (player && player->books.deleteAt && *player->books.deleteAt <= now) {
-      players_.Delete(playerId);
-      player.reset();
-    }
     if (!player) {
       Require(name == "CreateUser", "NoUser");
       player = Player::New();
@@ -201,6 +197,17 @@ class GameService::State {
     Require(access == CloudFunction::Access::Entering || player->books.activeSession == session.id,
             "UserLoggedInOtherDevice");
     return std::move(*player);
+  }
+
+  // The edits stay even if the function refuses. Those of a device that is not the one playing
+  // are out of date.
+  Dict KeepEdits(Player& player, const Session& session, const Dict& parameters) {
+    if (player.books.activeSession != session.id) {
+      return {};
+    }
+    const Dict acknowledgements = ApplyCommonKeys(player, parameters);
+    players_.Save(player);
+    return acknowledgements;
   }
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,

@@ -1,6 +1,7 @@
 #include "server/local_server.h"
 
 #include <condition_variable>
+#include <regex>
 #include <thread>
 
 #include <httplib.h>
@@ -10,12 +11,37 @@ namespace {
 
 constexpr size_t kMaxRequestBytes = size_t{2} * 1024 * 1024;
 constexpr int kThreads = 4;
+constexpr int kNotFound = 404;
+constexpr int kTooLarge = 413;
 constexpr int kUnavailable = 503;
+constexpr char kApiPath[] = "/api/(.{1,100})";
 
 std::string BearerToken(const httplib::Request& request) {
   constexpr std::string_view kScheme = "Bearer ";
   const std::string header = request.get_header_value("Authorization");
   return header.starts_with(kScheme) ? header.substr(kScheme.size()) : "";
+}
+
+// The library's own limit does not cover chunked or compressed bodies.
+std::optional<std::string> ReadBody(const httplib::Request& request,
+                                    const httplib::ContentReader& read) {
+  std::string body;
+  const auto append = [&body](const char* bytes, size_t count) {
+    return body.append(bytes, count).size() <= kMaxRequestBytes;
+  };
+  return !request.is_multipart_form_data() && read(append) ? std::optional(body) : std::nullopt;
+}
+
+// The library would read such a body to its end, however long, before it said "not found".
+httplib::Server::HandlerResponse RefuseStrayBody(const httplib::Request& request,
+                                                 httplib::Response& response) {
+  static const std::regex api(kApiPath);
+  if (request.method == "GET" ||
+      (request.method == "POST" && std::regex_match(request.path, api))) {
+    return httplib::Server::HandlerResponse::Unhandled;
+  }
+  response.status = kNotFound;
+  return httplib::Server::HandlerResponse::Handled;
 }
 
 }  // namespace
@@ -72,26 +98,21 @@ class LocalServer::Listener {
       const int yes = 1;
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    http_.Post("/api/(.{1,100})",
-               [this](const httplib::Request& request, httplib::Response& response,
-                      const httplib::ContentReader& read) {
-                 // The library's limit does not cover chunked or compressed bodies.
-                 std::string body;
-                 const auto append = [&body](const char* bytes, size_t count) {
-                   return body.append(bytes, count).size() <= kMaxRequestBytes;
-                 };
-                 if (request.is_multipart_form_data() || !read(append)) {
-                   response.status = 413;
-                   return;
-                 }
-                 Answer({request.matches[1], request.get_header_value("X-Orvalen-App"),
-                         BearerToken(request), body},
-                        response);
-               });
+    http_.set_pre_routing_handler(RefuseStrayBody);
+    http_.Post(kApiPath, [this](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& read) {
+      if (const std::optional<std::string> body = ReadBody(request, read)) {
+        Answer({request.matches[1], request.get_header_value("X-Orvalen-App"), BearerToken(request),
+                *body},
+               response);
+      } else {
+        response.status = kTooLarge;
+      }
+    });
     http_.Get(
         "/public/(.{1,250})", [this](const httplib::Request& request, httplib::Response& response) {
           const std::optional<std::string> file = service.PublicFile(request.matches[1].str());
-          response.status = file ? 200 : 404;
+          response.status = file ? 200 : kNotFound;
           response.set_content(file.value_or(""), "application/octet-stream");
         });
   }

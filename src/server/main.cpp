@@ -19,7 +19,9 @@ void Serve(ServerOptions options, const std::string& host, int port) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  options.seed = std::random_device()();
+  // Players see battle seeds, and could try out a mere 32 bits to foresee their loot.
+  std::random_device entropy;
+  options.seed = std::uniform_int_distribution<uint64_t>()(entropy);
   options.allowStandInProviders = host == "127.0.0.1";
   const LocalServer server(options, host, port);
   fmt::print("Listening at {}\n", server.Url());

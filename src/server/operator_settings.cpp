@@ -2,6 +2,7 @@
 
 #include "foundations/core/my_version.h"
 #include "platform/core/json.h"
+#include "platform/core/lists.h"
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
 
@@ -14,11 +15,11 @@ REFLECT(OperatorSettings, FIELD(AllowStandInProviders), FIELD(MaintenanceUntil),
         FIELD(AdminEvent), FIELD(MigrationCodes));
 
 bool OperatorSettings::IsBanned(const std::string& playerId) const {
-  return std::ranges::count(BannedPlayers, playerId) > 0;
+  return Contains(BannedPlayers, playerId);
 }
 
 bool OperatorSettings::IsSuperUser(const std::string& playerId) const {
-  return !playerId.empty() && std::ranges::count(SuperUsers, playerId) > 0;
+  return !playerId.empty() && Contains(SuperUsers, playerId);
 }
 
 SettingsFile::SettingsFile(Path file, const OperatorSettings& defaults) : file_(std::move(file)) {

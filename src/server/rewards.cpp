@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
 #include "server/call.h"
@@ -81,7 +82,7 @@ void Call::Grant(const GeneralReward& reward, std::string_view name) {
                                               : PickRune(RollRuneTier(), value);
     GrantRune(runeID, Roll(RuneInfo::kBoardPositions), shown);
   } else if (type == "CardBack") {
-    if (std::ranges::count(user.CardBackList, value) == 0) {
+    if (!Contains(user.CardBackList, value)) {
       user.CardBackList.push_back(value);
     }
     shown.Set(type, value);

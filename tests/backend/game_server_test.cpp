@@ -129,6 +129,25 @@ TEST_F(Backend, RetriesAreCountedAndRecoverHoweverThePopupIsClosed) {
   WaitUntil([] { return World::Current().QuitRequested(); });
 }
 
+TEST_F(Backend, ASignInIsTriedFiveTimesHoweverThePopupIsClosed) {
+  Boot();
+  std::vector<bool> outcomes;
+  const auto signInThrough = [&](int failures) {
+    server().Fail("login", failures);
+    client().LogIn("", [&outcomes](bool success) { outcomes.push_back(success); });
+    for (int tries = 1; tries <= failures; ++tries) {
+      WaitForText(fmt::format("({}/5)", tries));
+      RunFor(0.5f);
+      tries % 2 == 0 ? Back() : Tap("PopupBox/OK");
+    }
+  };
+  signInThrough(4);
+  WaitUntil([&outcomes] { return !outcomes.empty(); });
+  signInThrough(5);
+  WaitForText("will now close");
+  EXPECT_THAT(outcomes, ElementsAre(true));
+}
+
 TEST_F(Backend, EveryFailureEndsTheCallAndFreesTheScreen) {
   Boot();
   const auto expectEnd = [&](const std::string& function, bool handlerRuns,
@@ -199,14 +218,43 @@ TEST_F(Backend, AReplyIsAppliedEvenIfItsHandlerFails) {
   EXPECT_EQ(Hub().user.Gold, 4321);
 }
 
-TEST_F(Backend, AnotherAccountsReplyWipesWhatTheDeviceKeptForTheFirst) {
+TEST_F(Backend, AnotherAccountInheritsNothingOfTheFirst) {
   Boot();
-  Preferences::SetString("BattleProgress", "{}");
-  Hub().userInfoInternal.mOldCardList = {30};
-  client().DefaultRecvFunc({{"results", Dict{{"GameUser", Dict{{"objectId", "someone else"}}}}}});
-  EXPECT_FALSE(Preferences::HasKey("BattleProgress"));
-  EXPECT_THAT(Hub().userInfoInternal.mOldCardList, ElementsAre());
-  EXPECT_EQ(Preferences::GetString("GameUserObjectID"), "someone else");
+  const int quest = MasterTable::Instance()
+                        .MasterQuest
+                        .Find([](const MasterQuest& row) {
+                          return row.CheckType == "KillMonster" && row.Type != "Daily";
+                        })
+                        ->ID;
+  const auto switchTo = [&](const std::string& playerId) {
+    LocalQuestState& counted = Hub().userInfoInternal.mLocalQuestState.emplace_back();
+    counted.ID = quest;
+    counted.Count = 1;
+    Preferences::SetString("BattleProgress", "{}");
+    const Dict player{{"objectId", playerId}, {"QuestState", std::vector(quest + 1, 0)}};
+    client().DefaultRecvFunc({{"results", Dict{{"GameUser", player}}}});
+    EXPECT_FALSE(Preferences::HasKey("BattleProgress"));
+    EXPECT_TRUE(Hub().userInfoInternal.mLocalQuestState.empty());
+    EXPECT_EQ(Hub().GetQuestStateValue(quest), 0);
+    EXPECT_EQ(Preferences::GetString("GameUserObjectID"), playerId);
+  };
+  switchTo("second");
+  // Also when the device was reset, and then saved its record again.
+  Hub().DeleteLocalData();
+  Hub().WriteToFile();
+  switchTo("third");
+}
+
+TEST_F(Backend, RewardsAreShownInOrderAndTheElixirNoteAfterThem) {
+  Boot();
+  client().DefaultRecvFunc({{"Rewards", List{Dict{{"BaseCardSkillByCategory", 1}},
+                                             Dict{{"Name", "REWARD_LOOT"}, {"ChocoElixir", 5}}}},
+                            {"Notice", Dict{{"Text", ""}}}});
+  EXPECT_EQ(Hub().tickets.size(), 2U);
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("RewardPopup") && !IsVisible("PopupBox"));
+  Back();
+  Wait("PopupBox/OK");
 }
 
 TEST_F(Backend, OutsideServicesHearOfEachThingOnceAndNeverOfTheDevicesId) {

@@ -51,7 +51,7 @@ TEST_F(Downloads, APatchIsDownloadedOnceAndItsLanguageStaysChosen) {
   WriteFileAtomically(Published("Localization/Patch2.csv"), "KEY,English,Korean\nNEWS,new,새");
   LoadPatches();
   EXPECT_EQ(ClientUtil::GetLocalStr("NEWS"), "new");
-  LocalizationLoader::ChooseLanguage("Korean");
+  Load(R"(<Scene><LanguageSetter language="Korean"/></Scene>)");
 
   std::filesystem::remove(Published("Localization/Patch2.csv"));
   Relaunch();

@@ -67,6 +67,16 @@ TEST_F(Sound, ADelayedEffectOutlivesItsNodeOnlyWhenItIsForTheClose) {
   EXPECT_THAT(heard, ElementsAre("Close"));
 }
 
+TEST_F(Sound, ALoopEffectCanBeChangedAndStopped) {
+  const Ref<PlaySfxLoop> loop =
+      Load(R"(<Scene><PlaySfxLoop clip="Gauge"/></Scene>)")->Get<PlaySfxLoop>();
+  loop->SetClip(AudioClip::Load("Open"));
+  EXPECT_THAT(heard, ElementsAre("Gauge", "Open"));
+  EXPECT_TRUE(manager->Audio->IsPlaying());
+  loop->Stop();
+  EXPECT_FALSE(manager->Audio->IsPlaying());
+}
+
 TEST_F(Sound, NoPackedSoundClipsOrClicks) {
   const std::vector<std::string> paths = AssetStore::List("Sound");
   ASSERT_GT(paths.size(), 100);

@@ -47,6 +47,10 @@ TEST_F(ServerAccounts, TheDeviceThatBootedLastPlays) {
   tablet.Call("GameBoot");
   EXPECT_EQ(tablet.user.objectId, me.user.objectId);
   EXPECT_EQ(me.ErrNo("ClearPlayStatus"), "UserLoggedInOtherDevice");
+  // What a device that was signed out still holds is out of date.
+  me.Call("CreateUser", {{"AchievementProgress", List{9}}});
+  tablet.Call("GameBoot");
+  EXPECT_EQ(tablet.user.GetAchieveProgress(0), 0);
   tablet.Result("logout");
   EXPECT_THAT(tablet.Send("me").body, HasSubstr("invalid session token"));
 }
@@ -75,6 +79,17 @@ TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
   me.Call("DeleteAccount");
   service->AdvanceClock(TimeSpan::FromDays(7));
   EXPECT_EQ(me.ErrNo("RestoreAccount"), "NoUser");
+}
+
+TEST_F(ServerAccounts, ADeletedPlayerIsErasedWithoutComingBack) {
+  me.Call("SetNickname", {{"Nickname", "Leaver"}});
+  const Dict search{{"Nickname", me.user.Nickname}};
+  me.Call("DeleteAccount");
+  TestClient other = NewDevice();
+  other.Join("other");
+  EXPECT_EQ(other.ErrNo("SearchFriend", search), "0");
+  service->AdvanceClock(TimeSpan::FromDays(7));
+  EXPECT_EQ(other.ErrNo("SearchFriend", search), "FRIEND_NOT_FOUND");
 }
 
 TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {

@@ -65,6 +65,23 @@ TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
   EXPECT_EQ(me.user.Gold, gold);
 }
 
+TEST_F(ServerBattles, CardsSwappedInWithTheEndCallLearnNothing) {
+  std::vector<int> bench;
+  Arrange([&bench](Player& player) {
+    for (int slot = 0; slot < kDeckSlotCount; ++slot) {
+      bench.push_back(player.AddCard(kDeckSlotCount + slot).ID);
+    }
+  });
+  me.StartDungeon(0);
+  Dict report = me.WinReport(me.PlayBattle().battle().userActions);
+  report.Set("CardSlotPresetsStr", ToJson(std::vector<std::vector<int>>{bench}));
+  const Dict reply = me.Call("NormalEnd", report);
+  ASSERT_EQ(me.user.CurrentStartingCards(), bench);
+  EXPECT_THAT(
+      FromValue<OwnedCards>(reply.At("ExpUserCard")),
+      testing::Each(testing::Pointee(testing::Field(&CardInfo::ID, testing::Lt(bench[0])))));
+}
+
 TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
   me.StartDungeon(0);
   const std::vector<UserAction> honest = me.PlayBattle().battle().userActions;

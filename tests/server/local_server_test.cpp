@@ -24,6 +24,21 @@ TEST(LocalServer, RefusesWhatIsTooLargeOrOutsideItsPublicFolder) {
   EXPECT_EQ(http.Post("/api/signup", std::string(3'000'000, ' '), "application/json")->status, 413);
   EXPECT_EQ(http.Post("/api/signup", "{}", "application/json")->status, 403);
 
+  // A body without a stated length is cut off too, wherever it is sent.
+  const std::string chunk(100'000, ' ');
+  for (const char* path : {"/api/signup", "/elsewhere"}) {
+    int chunksLeft = 1000;
+    const auto flood = [&](size_t, httplib::DataSink& sink) {
+      if (--chunksLeft == 0) {
+        sink.done();
+        return true;
+      }
+      return sink.write(chunk.data(), chunk.size());
+    };
+    http.Post(path, flood, "application/json");
+    EXPECT_GT(chunksLeft, 0) << path;
+  }
+
   TempFolder second;
   EXPECT_THAT(MessageThrownBy(
                   [&] { LocalServer({.dataFolder = second.path()}, "127.0.0.1", server.Port()); }),

@@ -166,6 +166,10 @@ void GameManager::LoadFromPrefs() {
 void GameManager::WriteToFile() {
   userInfoInternal.mRuneCombinationFound = runeCombinationFound;
   Preferences::SetString(kLocalRecordKey, Util::SerializeJson(userInfoInternal));
+  // After a wipe the record must not be left without an owner, for the next account to inherit.
+  if (!Preferences::HasKey("GameUserObjectID")) {
+    Preferences::SetString("GameUserObjectID", user.objectId);
+  }
   const auto start = std::chrono::steady_clock::now();
   Preferences::Commit();
   // A slow save may be a damaged store, but just as well a busy disk.

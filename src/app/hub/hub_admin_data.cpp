@@ -2,10 +2,9 @@
 
 #include "app/hub/game_manager.h"
 #include "backend/game_server.h"
+#include "data/operator_rules.h"
 #include "data/tables/master_table.h"
-#include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
-#include "platform/core/format.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
 #include "platform/services/preferences.h"
@@ -13,16 +12,6 @@
 
 namespace orvalen {
 namespace {
-
-std::vector<EnchantEvent> BakeActiveSets(const std::vector<AdminEvent>& sets) {
-  std::vector<EnchantEvent> events;
-  for (const AdminEvent& set : sets) {
-    if (set.Activatable()) {
-      std::ranges::move(set.BakeEvents(), std::back_inserter(events));
-    }
-  }
-  return events;
-}
 
 void ForgetMutedNoticesOtherThan(const std::vector<NoticeInGame>& current) {
   std::vector<std::string> muted =
@@ -69,7 +58,7 @@ std::vector<std::string> GameManager::GetCurrNotice() const {
   std::vector<std::string> lines;
   for (const EnchantEvent& event : GetCurrEvent()) {
     if (event.DescFlow) {
-      lines.push_back(Format(ClientUtil::GetLocalStr(event.Desc), event.Param2, event.Param2 - 1));
+      lines.push_back(LiveEventText(event, event.Desc));
     }
   }
   for (const NoticeInGame& notice : notices) {

@@ -60,8 +60,15 @@ void GameManager::ShowPopUpBox(std::string str, AudioClipPtr ac, Action okAction
 }
 
 void GameManager::ShowMessage(std::string text, Action onDismissed) {
-  ReservePopup("PopupBox", "", std::move(text), audioPopup, {}, onDismissed, onDismissed)
-      ->dontCheckOthers = true;
+  const bool isMereNote = !onDismissed;
+  if (isMereNote && text.empty()) {
+    return;
+  }
+  const Ticket ticket =
+      ReservePopup("PopupBox", "", std::move(text), audioPopup, {}, onDismissed, onDismissed);
+  ticket->dontCheckOthers = true;
+  // A note comes after the rewards that it came with. What a call waits for cannot wait itself.
+  ticket->waitPopupName = isMereNote ? "RewardPopup" : "";
 }
 
 void GameManager::CashPopupBox(std::string str) {

@@ -68,8 +68,8 @@ void GameManager::ApplyRaidFriendlist(const std::string& /*raidObjectID*/,
   entry.gameUserObjectID = gameUserObjectID;
   entry.nickname = data["Nickname"].ToString();
   entry.timeStamp = static_cast<float>(Clock::UnscaledTime());
-  entry.friendList.clear();
   if (const Value* friends = data.Find("FriendList")) {
+    entry.friendList.clear();
     for (const Value& player : friends->AsList()) {
       entry.friendList.push_back(FriendUserInfo::FromReply(player.AsDict()));
     }

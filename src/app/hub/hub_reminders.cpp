@@ -2,6 +2,7 @@
 #include "app/hub/local_notification.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
+#include "data/operator_rules.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
@@ -80,7 +81,7 @@ void RemindOfElixir(const UserInfo& user) {
     const EnchantEvent* event = MasterTable::Instance().EnchantEvent.Find(
         [day](const EnchantEvent& row) { return row.Action == "Enchant" && row.Day == day; });
     if (event) {
-      message = WithoutMarkup(Format(GetLocalStr(event->Desc), event->Param2, event->Param2 - 1));
+      message = WithoutMarkup(LiveEventText(*event, event->Desc));
     }
   });
   RemindIn(delay, "PUSH_ELIXIR_FULL", message, kElixirFull);

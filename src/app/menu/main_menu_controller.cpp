@@ -9,6 +9,7 @@
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
 #include "cards/table/main_card_table.h"
+#include "data/player/card_from_reply.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -45,13 +46,6 @@ bool NeedsNickname(const UserInfo& user) {
   return user.GetNickname().empty() || !Contains(user.Nickname, "#");
 }
 
-std::shared_ptr<CardInfo> ReadCard(const Value& fields) {
-  const auto card = std::make_shared<CardInfo>();
-  Util::CopySameNameValues(fields.AsDict(), *card);
-  card->Init(&Hub().user);
-  return card;
-}
-
 }  // namespace
 
 void MainMenuController::DoVeldrithMigration() {
@@ -79,7 +73,7 @@ void MainMenuController::OnGetNewCard(bool success, const Dict& data, bool cardG
   }
   for (const auto& [key, fields] : data) {
     if ((key == "NewCard" || key == "UpdatedCard") && !cardGachaGetView) {
-      Hub().ShowRewardCard(ReadCard(fields));
+      Hub().ShowRewardCard(CardFromReply(fields.AsDict(), &Hub().user));
     }
   }
   RadioStation::UserDataUpdated(Hub().user);
@@ -91,7 +85,7 @@ void MainMenuController::OnMultiGachaAck(bool success, const Dict& data) {
     return;
   }
   for (const Value& fields : data["Cards"].AsList()) {
-    const std::shared_ptr<CardInfo> card = ReadCard(fields);
+    const std::shared_ptr<CardInfo> card = CardFromReply(fields.AsDict(), &Hub().user);
     if (Hub().GetCardByID(card->ID)) {
       Hub().ApplyUpdatedCard(card);
     } else {

@@ -3,6 +3,7 @@
 #include "app/options/option_panel.h"
 #include "backend/game_server.h"
 #include "foundations/radio_station.h"
+#include "platform/core/lists.h"
 #include "platform/scene/register.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -22,7 +23,7 @@ void AccountLinkButton::SetLinked(bool linked) {
 void AccountLinkPage::UpdateButtons() {
   const std::vector<std::string> linked = ServerController::GetLinkedAuthList();
   for (const Ref<Node>& button : grid->Items()) {
-    button->Get<AccountLinkButton>()->SetLinked(std::ranges::count(linked, button->Name()) > 0);
+    button->Get<AccountLinkButton>()->SetLinked(Contains(linked, button->Name()));
   }
   OptionPanel::SetAccountLinkButtonLabel(*title);
   desc->SetKey(linked.empty() ? "LABEL_ACCOUNT_LINK_DESC2" : "LABEL_ACCOUNT_LINK_DESC");

@@ -6,6 +6,7 @@
 #include "foundations/core/localization.h"
 #include "platform/core/error.h"
 #include "platform/core/format.h"
+#include "platform/core/lists.h"
 #include "platform/core/strings.h"
 
 namespace orvalen {
@@ -150,7 +151,7 @@ constexpr Category kCategories[] = {
 
 ActionSubject DescribeAction(std::string_view function, const Dict& param) {
   for (const Category& category : kCategories) {
-    if (std::ranges::count(SplitWords(category.functions), function) > 0 &&
+    if (Contains(SplitWords(category.functions), function) &&
         (category.needs.empty() || param.Contains(category.needs))) {
       return category.describe(param);
     }

@@ -12,6 +12,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/screen_fitters.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/lists.h"
 #include "platform/core/log.h"
 #include "platform/core/numeric.h"
 #include "platform/core/text_table.h"
@@ -153,7 +154,7 @@ void OptionPanel::ShowAccountLinkPage() {
 }
 
 void OptionPanel::LinkToThirdPartyAuth(const std::string& authType) {
-  if (std::ranges::count(ServerController::GetLinkedAuthList(), authType) > 0) {
+  if (Contains(ServerController::GetLinkedAuthList(), authType)) {
     Hub().Toast(GetLocalStr("LABEL_ALREADY_LINKED"), kLinkToastY);
     return;
   }
@@ -170,7 +171,7 @@ void OptionPanel::LinkToThirdPartyAuth(const std::string& authType) {
 void OptionPanel::UpdateAuthIcons() {
   const std::vector<std::string> linked = ServerController::GetLinkedAuthList();
   for (const Ref<Node>& icon : linkedGrid->node().Children()) {
-    icon->SetActive(std::ranges::count(linked, icon->Name()) > 0);
+    icon->SetActive(Contains(linked, icon->Name()));
   }
   linkedGrid->Reposition();
   SetAccountLinkButtonLabel(*accountLinkBtnLabel);

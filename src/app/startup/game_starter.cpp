@@ -7,6 +7,7 @@
 #include "app/startup/title_scene.h"
 #include "backend/game_server.h"
 #include "backend/settings.h"
+#include "data/player/card_from_reply.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
@@ -46,9 +47,7 @@ void TakeCards(const List& entries, DateTime now) {
   UserInfo& user = Hub().user;
   user.allCards.clear();
   for (const Value& entry : entries) {
-    const auto card = std::make_shared<CardInfo>();
-    Util::CopySameNameValues(entry.AsDict(), *card);
-    card->Init(&user);
+    const std::shared_ptr<CardInfo> card = CardFromReply(entry.AsDict(), &user);
     if (IsRecent(card->createdAt, now) && card->MasterCardID > kLastStarterCard) {
       Hub().AddNewCard(card->ID);
     }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/hub/game_manager.h"
+#include "data/operator_rules.h"
 #include "data/packages.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
@@ -41,7 +42,7 @@ void ContentBlocker::Apply(const std::vector<std::string>& tags) {
 }
 
 bool ContentBlocker::CheckBlocking(std::string_view tag) {
-  return Contains(*blockContents, tag) || Contains(*blockContents, "AllContents");
+  return IsTagBlocked(*blockContents, tag);
 }
 
 void ContentBlocker::OnWake() {

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "data/operator_rules.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
-#include "platform/core/format.h"
 #include "platform/core/strings.h"
 #include "platform/core/text_table.h"
 #include "platform/scene/register.h"
@@ -59,8 +59,7 @@ void EventLabelController::UpdateEvent() {
 
 void EventLabelController::OnLocalize() {
   if (eventInfo) {
-    const std::string text =
-        Format(ClientUtil::GetLocalStr(eventInfo->Title), eventInfo->Param2, eventInfo->Param2 - 1);
+    const std::string text = LiveEventText(*eventInfo, eventInfo->Title);
     label->SetText(replaceSpaceToNewline ? ReplaceAll(text, " ", "\n") : text);
   }
 }

@@ -1,6 +1,8 @@
 #include "app/ui/unlock_gates.h"
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/slide_panel.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
 #include "platform/motion/tweener.h"
@@ -9,6 +11,14 @@
 #include "platform/ui/ui_element.h"
 
 namespace orvalen {
+namespace {
+
+bool IsTownOpen() {
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  return menu && menu->kingdomPanel && menu->kingdomPanel->IsOpen();
+}
+
+}  // namespace
 
 REFLECT_ENUM(EQuestState, MEMBER(Upcoming), MEMBER(Open), MEMBER(Accepted), MEMBER(Cleared),
              MEMBER(Finished));
@@ -30,11 +40,10 @@ void UnlockByQuest::Refresh() {
 }
 
 Routine UnlockByQuest::Reveal() {
-  // TODO(unwired): KingdomPanel::IsOpen, to wait while the main menu's kingdom panel is open.
+  co_await While(IsTownOpen);
   for (const Ref<Tweener>& tween : tweens) {
     tween->PlayForward();
   }
-  co_return;
 }
 
 void UnlockByUITag::Refresh() {

@@ -5,6 +5,7 @@
 #include "data/tables/card_rows.h"
 #include "foundations/radio_station.h"
 #include "platform/core/lists.h"
+#include "platform/core/text_table.h"
 #include "platform/render/camera.h"
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
@@ -25,6 +26,10 @@ constexpr int kCellCount =
 glm::ivec2 CellOrigin(int cell) {
   return {cell % Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_X,
           cell / Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_Y};
+}
+
+bool HasDeckSlot(const CardInfo& card) {
+  return card.cardIndex >= 0 && card.cardIndex < kDeckSlotCount;
 }
 
 void ShowBadges(const MenuCardViewer& face, bool show) {
@@ -77,6 +82,7 @@ void CardTextureBakery::OnWake() {
   ListenUntilDestroyed(RadioStation::OnStartingCardChanged, &CardTextureBakery::UpdateAll);
   ListenUntilDestroyed(RadioStation::OnCardStatUpdated, &CardTextureBakery::UpdateCapture);
   ListenUntilDestroyed(RadioStation::OnColorBlindModeChanged, &CardTextureBakery::OnLocalize);
+  ListenUntilDestroyed(TextTable::Changed(), &CardTextureBakery::OnLocalize);
   ListenUntilDestroyed(RadioStation::OnCardBackChanged, &CardTextureBakery::UpdateCardBack);
 }
 
@@ -86,7 +92,7 @@ void CardTextureBakery::OnStart() {
 }
 
 void CardTextureBakery::CaptureCard(std::shared_ptr<CardInfo> ci) {
-  if (ci->cardIndex >= 0 && ci->cardIndex < kDeckSlotCount) {
+  if (HasDeckSlot(*ci)) {
     cardInfoToCapture.push_back(std::move(ci));
   }
 }
@@ -173,6 +179,10 @@ Routine CardTextureBakery::CaptureDeckBatch() {
     while (!cardInfoToCapture.empty()) {
       const std::shared_ptr<CardInfo> card = std::move(cardInfoToCapture.front());
       cardInfoToCapture.pop_front();
+      // A wild card may have left the deck while it waited.
+      if (!HasDeckSlot(*card)) {
+        continue;
+      }
       const int slot = card->cardIndex;
       if (CheckCaptured(slot)) {
         capturedAgain.push_back(slot);

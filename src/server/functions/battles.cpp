@@ -63,7 +63,7 @@ GameMaster RequireWin(const Call& call) {
   try {
     actions = FromJson<std::vector<UserAction>>(call.Get<std::string>("UserActions"));
     return ReplayWin(call, origin, actions);
-  } catch (const Error& error) {
+  } catch (const std::exception& error) {
     actions.resize(std::min(actions.size(), kMostActions));
     Refusal refusal("BATTLE_NOT_VALID");
     refusal.evidence = {
@@ -98,8 +98,9 @@ void Battles::Open(Call& call) {
   const UserInfo copy = call.user;
   GameMaster master;
   master.GameInit(copy);
-  call.player.books.battle =
-      OpenBattle{.originJson = ToJson(master.battle()), .tableStamp = call.tables.TimeStamp};
+  call.player.books.battle = OpenBattle{.originJson = ToJson(master.battle()),
+                                        .tableStamp = call.tables.TimeStamp,
+                                        .deck = call.user.CurrentStartingCards()};
   call.SendPlayer();
 }
 

@@ -4,6 +4,7 @@
 
 #include "battle/engine/modes/battle_setup.h"
 #include "data/open_checks.h"
+#include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "server/functions/battles.h"
 #include "server/functions/helpers.h"
@@ -18,7 +19,7 @@ constexpr int kMostStars = 3;
 int DrawOtherPosition(Call& call, const std::vector<int>& taken) {
   std::vector<int> free(call.user.CurrentStartingCards().size());
   std::iota(free.begin(), free.end(), 0);
-  std::erase_if(free, [&](int position) { return std::ranges::count(taken, position) > 0; });
+  std::erase_if(free, [&](int position) { return Contains(taken, position); });
   return call.Pick(free);
 }
 
@@ -44,10 +45,11 @@ OwnedCards FinalThreeCards(Call& call) {
     Require(place >= 0 && place < std::ssize(positions));
     positions[place] = seen.emplace_back(DrawOtherPosition(call, seen));
   }
-  const OwnedCards deck = call.user.CurrentDeck();
+  // The end call may bring a new deck along, which did not fight.
+  const std::vector<int>& deck = call.player.books.battle->deck;
   OwnedCards cards;
   for (const int position : positions) {
-    cards.push_back(deck.at(position));
+    cards.push_back(call.user.GetCardInfo(deck.at(position)));
   }
   return cards;
 }
@@ -131,15 +133,14 @@ void PayStars(Call& call, const MasterDungeon& dungeon, int turns) {
 bool MayEnter(const Call& call, const MasterDungeon& dungeon) {
   const MasterChapter& chapter = call.tables.MasterChapter[dungeon.ChapterID];
   if (dungeon.GameMod != BattleMode::kNormal || !chapter.Enabled || chapter.IsWeeklyDungeon() ||
-      std::ranges::count(chapter.Dungeons, dungeon.ID) == 0 ||
-      !ClientUtil::CheckOpen(chapter, call.user)) {
+      !Contains(chapter.Dungeons, dungeon.ID) || !ClientUtil::CheckOpen(chapter, call.user)) {
     return false;
   }
   return dungeon.Order <= call.tables.MasterDungeon[call.user.GetLastDungeon()].Order;
 }
 
 bool HasWon(const UserInfo& user, const MasterTrueClearDungeon& trial) {
-  return std::ranges::count(user.TrueClearRecord, trial.ID) > 0;
+  return Contains(user.TrueClearRecord, trial.ID);
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ const std::string& IdOf(const Player& player) {
   return player.books.friendId;
 }
 
-bool AreFriends(const Player& player, const std::string& id) {
-  return Contains(player.books.friends, id);
-}
-
 bool HasRoom(const Player& player) {
   return player.books.seeded ||
          std::ssize(player.books.friends) <
@@ -89,7 +85,7 @@ void Befriend(Call& call, Player& other) {
 void Request(Call& call, std::string_view key) {
   Player other = Other(call, key);
   Ids& waiting = other.books.friendRequests;
-  Require(!AreFriends(call.player, IdOf(other)), "ALREADY_FRIENDS");
+  Require(!call.player.IsFriendOf(IdOf(other)), "ALREADY_FRIENDS");
   if (other.books.seeded || Contains(call.player.books.friendRequests, IdOf(other))) {
     Befriend(call, other);
   } else {
@@ -117,7 +113,7 @@ void PayKindnesses(Call& call, int count, int pointsEach) {
 void GiveTo(Call& call, const Ids& receivers) {
   int given = 0;
   for (const std::string& id : receivers) {
-    Require(AreFriends(call.player, id), "FRIEND_NOT_FOUND");
+    Require(call.player.IsFriendOf(id), "FRIEND_NOT_FOUND");
     std::optional<Player> receiver = call.realm.players.FindByFriendId(id);
     if (receiver && Give(call.player, *receiver, call.now)) {
       call.realm.players.Save(*receiver);
@@ -150,13 +146,13 @@ void PlaySeededPlayers(Call& call) {
   if (!std::exchange(books.welcomed, true)) {
     int asked = 0;
     for (const std::string& id : call.realm.players.SeededFriendIds()) {
-      if (!AreFriends(call.player, id) && asked++ < kWelcomingPlayers) {
+      if (!call.player.IsFriendOf(id) && asked++ < kWelcomingPlayers) {
         books.friendRequests.push_back(id);
       }
     }
   }
   for (const std::string& id : call.realm.players.SeededFriendIds()) {
-    if (AreFriends(call.player, id) && !Contains(books.staminaGiftsFrom, id)) {
+    if (call.player.IsFriendOf(id) && !Contains(books.staminaGiftsFrom, id)) {
       Player giver = call.realm.players.FindByFriendId(id).value();
       if (Give(giver, call.player, call.now)) {
         call.realm.players.Save(giver);
@@ -173,7 +169,7 @@ CLOUD_FUNCTION(FetchFriendInfo) {
   call.reply.Set("FriendInfos", ProfilesOf(call, books.friends));
   call.reply.Set("InviterFriendInfos", ProfilesOf(call, books.friendRequests));
   std::erase_if(books.staminaGiftsFrom,
-                [&](const std::string& id) { return !AreFriends(call.player, id); });
+                [&](const std::string& id) { return !call.player.IsFriendOf(id); });
   call.reply.Set("MyFriendInfo", call.player.MyFriendInfo());
   call.reply.Set("RecommendedFriends", Helpers::Recommend(call));
 }
@@ -202,7 +198,7 @@ CLOUD_FUNCTION(AddFriend) {
 
 CLOUD_FUNCTION(AcceptFriend) {
   Player other = Other(call, "Msg");
-  if (!AreFriends(call.player, IdOf(other))) {
+  if (!call.player.IsFriendOf(IdOf(other))) {
     Require(Contains(call.player.books.friendRequests, IdOf(other)), "FRIEND_REQUEST_GONE");
     Befriend(call, other);
     call.realm.players.Save(other);
@@ -221,7 +217,7 @@ CLOUD_FUNCTION(DeleteAllFriendRequest) {
 CLOUD_FUNCTION(DeleteFriend) {
   const auto id = call.Get<std::string>("FriendID");
   std::optional<Player> other = call.realm.players.FindByFriendId(id);
-  if (other && AreFriends(call.player, id)) {
+  if (other && call.player.IsFriendOf(id)) {
     if (!FriendUserInfo::FromReply(call.realm.players.ProfileOf(id).value())->IsInactive()) {
       Require(call.user.DailyFriendDeleteCount < call.tables.Constants().MaxFriendDeleteCount,
               "TOAST_CAN_NOT_DELETE_TODAY");
@@ -243,19 +239,6 @@ CLOUD_FUNCTION(AddFriendSlot) {
   call.Charge("Cash", price);
   ++call.user.ExtraFriendSlot;
   call.LogAction("AddFriendSlot", {{"Price", price}});
-  call.SendPlayer();
-}
-
-// No advertisement can have been watched, since there are none.
-CLOUD_FUNCTION(ReuseFriend) {
-  const auto id = call.Get<std::string>("FriendInfoID");
-  const DateTime restedSince = call.now.AddHours(-call.tables.Constants().FriendUseCooltime);
-  Require(!call.Get<bool>("IsAd", false));
-  Require(std::erase_if(call.user.LastFriendUsedTime, [&](const Value& use) {
-            return use.AsList().at(0).AsText() == id &&
-                   use.AsList().at(1).ToDateTime() > restedSince;
-          }) > 0);
-  call.Charge("Cash", FriendRules::kReusePrice);
   call.SendPlayer();
 }
 

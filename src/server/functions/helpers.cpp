@@ -1,5 +1,7 @@
 #include "server/functions/helpers.h"
 
+#include "data/player/friend_user_info.h"
+
 namespace orvalen {
 namespace {
 
@@ -7,19 +9,20 @@ constexpr int kRecommendations = 12;
 constexpr int kPointsWithFriend = 10;
 constexpr int kPointsWithStranger = 5;
 
-bool IsFriend(const Player& player, const std::string& friendId) {
-  return std::ranges::count(player.books.friends, friendId) > 0;
-}
-
-void StartRest(Call& call, const std::string& friendId) {
+// The entry of a friend whose card is resting, after those that have rested are forgotten.
+std::vector<Value>::iterator FindRest(Call& call, const std::string& friendId) {
   std::vector<Value>& uses = call.user.LastFriendUsedTime;
   const DateTime restedSince = call.now.AddHours(-call.tables.Constants().FriendUseCooltime);
   std::erase_if(uses,
                 [&](const Value& use) { return use.AsList().at(1).ToDateTime() <= restedSince; });
-  Require(std::ranges::none_of(
-              uses, [&](const Value& use) { return use.AsList().at(0).AsText() == friendId; }),
-          "HELPER_IS_RESTING");
-  uses.push_back(List{friendId, call.now});
+  return std::ranges::find(uses, friendId,
+                           [](const Value& use) { return use.AsList().at(0).AsText(); });
+}
+
+void StartRest(Call& call, const std::string& friendId) {
+  const auto rest = FindRest(call, friendId);
+  Require(rest == call.user.LastFriendUsedTime.end(), "HELPER_IS_RESTING");
+  call.user.LastFriendUsedTime.push_back(List{friendId, call.now});
 }
 
 }  // namespace
@@ -30,7 +33,7 @@ List Helpers::Recommend(Call& call) {
   List recommended;
   for (const Dict& profile : call.realm.players.ProfilesNear(call.user.Level, wanted)) {
     const std::string& id = profile["objectId"].AsText();
-    if (id != books.friendId && !IsFriend(call.player, id) &&
+    if (id != books.friendId && !call.player.IsFriendOf(id) &&
         recommended.size() < kRecommendations) {
       recommended.push_back(profile);
     }
@@ -43,7 +46,7 @@ void Helpers::Borrow(Call& call) {
   const auto friendId = call.Get<std::string>("FriendInfoID", "");
   std::optional<Player> lender = call.realm.players.FindByFriendId(friendId);
   Require(lender && friendId != call.player.books.friendId, "HELPER_NOT_FOUND");
-  const bool isFriend = IsFriend(call.player, friendId);
+  const bool isFriend = call.player.IsFriendOf(friendId);
   if (isFriend) {
     StartRest(call, friendId);
   }
@@ -60,6 +63,16 @@ void Helpers::Borrow(Call& call) {
 
 CLOUD_FUNCTION(RecommendedUser) {
   call.reply.Set("RecommendedFriends", Helpers::Recommend(call));
+}
+
+// No advertisement can have been watched, since there are none.
+CLOUD_FUNCTION(ReuseFriend) {
+  Require(!call.Get<bool>("IsAd", false));
+  const auto rest = FindRest(call, call.Get<std::string>("FriendInfoID"));
+  Require(rest != call.user.LastFriendUsedTime.end());
+  call.user.LastFriendUsedTime.erase(rest);
+  call.Charge("Cash", FriendRules::kReusePrice);
+  call.SendPlayer();
 }
 
 }  // namespace orvalen

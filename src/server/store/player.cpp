@@ -6,11 +6,12 @@
 #include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
+#include "platform/core/lists.h"
 #include "server/store/accounts.h"
 
 namespace orvalen {
 
-REFLECT(OpenBattle, FIELD(originJson), FIELD(tableStamp), FIELD(continues));
+REFLECT(OpenBattle, FIELD(originJson), FIELD(tableStamp), FIELD(deck), FIELD(continues));
 REFLECT(SettledBattle, FIELD(requestHash), FIELD(reply));
 REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD(language),
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
@@ -148,6 +149,10 @@ void Player::Refresh() {
     books.kindnessesToday = 0;
     user.DailyFriendDeleteCount = 0;
   }
+}
+
+bool Player::IsFriendOf(const std::string& friendId) const {
+  return Contains(books.friends, friendId);
 }
 
 CardInfo& Player::AddCard(int masterCardID) {

@@ -13,6 +13,8 @@ namespace orvalen {
 struct OpenBattle {
   std::string originJson;
   std::string tableStamp;
+  // The ids of the cards that were taken into it, by slot.
+  std::vector<int> deck;
   // The share of health of each continue that was paid for.
   std::vector<float> continues;
 };
@@ -59,6 +61,8 @@ struct Player {
 
   // Works the derived values out again, and lets stamina and elixir catch up with the clock.
   void Refresh();
+
+  bool IsFriendOf(const std::string& friendId) const;
 
   CardInfo& AddCard(int masterCardID);
   // Stops at the highest level of the card's grade.

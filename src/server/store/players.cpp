@@ -32,6 +32,9 @@ Players::Players(Database& database) : database_(database) {
       "CREATE TABLE IF NOT EXISTS player (id TEXT PRIMARY KEY, "
       "account TEXT UNIQUE REFERENCES account ON DELETE CASCADE, friend_id TEXT UNIQUE, "
       "nickname TEXT UNIQUE, level INTEGER, profile TEXT, record TEXT)");
+  database_.Run(
+      "CREATE INDEX IF NOT EXISTS player_by_deletion ON player "
+      "(json_extract(record, '$.books.deleteAt'))");
 }
 
 void Players::Add(const Player& player, const std::optional<std::string>& accountId) {
@@ -48,8 +51,8 @@ void Players::Save(const Player& player) {
        user.objectId});
 }
 
-void Players::Delete(const std::string& playerId) {
-  database_.Run("DELETE FROM player WHERE id = ?", {playerId});
+void Players::DeleteExpired(DateTime now) {
+  database_.Run("DELETE FROM player WHERE json_extract(record, '$.books.deleteAt') <= ?", {now});
 }
 
 bool Players::IsEmpty() {

@@ -17,7 +17,8 @@ class Players {
   // A seeded player has no account.
   void Add(const Player& player, const std::optional<std::string>& accountId);
   void Save(const Player& player);
-  void Delete(const std::string& playerId);
+  // Erases, with their logs, those whose time for a restore has run out.
+  void DeleteExpired(DateTime now);
 
   bool IsEmpty();
   // Empty when the account has no player yet.

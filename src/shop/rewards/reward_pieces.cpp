@@ -1,6 +1,7 @@
 #include "shop/rewards/reward_pieces.h"
 
 #include "app/hub/game_manager.h"
+#include "data/player/card_from_reply.h"
 #include "foundations/core/localization.h"
 #include "platform/core/format.h"
 #include "platform/core/reflect.h"
@@ -16,9 +17,7 @@ std::shared_ptr<CardInfo> Card(const Value& value) {
       value.IsInteger()
           ? Dict{{"MasterCardID", value}, {"Level", 1}, {"ID", UserInfo::kFriendCardID}}
           : value.AsDict();
-  auto card = FromValue<std::shared_ptr<CardInfo>>(fields);
-  card->Init(&Hub().user);
-  return card;
+  return CardFromReply(fields, &Hub().user);
 }
 
 RuneInfo PosedRune(int code) {

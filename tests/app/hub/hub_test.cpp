@@ -3,13 +3,16 @@
 #include "app/ui/event_label_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "data/battle/card_combination_info.h"
+#include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
+#include "platform/core/sqlite.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/phone.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "support/expected_errors.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -209,9 +212,64 @@ TEST_F(HubTest, WhatWasSeenSurvivesARestart) {
   EXPECT_THAT(Hub().userInfoInternal.mNewCardBack, testing::Contains(77));
 }
 
+TEST_F(HubTest, ASlowSaveWipesThePreferencesOnlyWhenTheyAreDamaged) {
+  Preferences::SetString("CardSlotPreset", "unsent");
+  Step();
+  const ExpectedErrors complaint("Cannot save the preferences");
+  // A second writer makes every save wait.
+  Database rival(dataFolder / "preferences.db");
+  const auto saveSlowly = [&rival] {
+    Hub().runeCombinationFound.push_back(1);
+    rival.Transaction([] { Hub().WriteToFile(); });
+  };
+  saveSlowly();
+  EXPECT_TRUE(Preferences::HasKey("CardSlotPreset"));
+
+  rival.Run("PRAGMA ignore_check_constraints = ON");
+  rival.Run("CREATE TABLE rot (n CHECK (n > 0))");
+  rival.Run("INSERT INTO rot VALUES (0)");
+  saveSlowly();
+  EXPECT_FALSE(Preferences::HasKey("CardSlotPreset"));
+  WaitForText("LOCAL_DATA_WAS_WRONG_AND_CLEANED_UP");
+}
+
+// The server knows neither mode, so each start that gets as far as it is abandoned.
+TEST_F(HubTest, TheArenaAndTheLabAreEnteredOnlyWhenTheyCanBePaidFor) {
+  const auto sends = [this](void (GameManager::*enter)()) {
+    const size_t before = Phone::Requests("Analytics.Report").size();
+    (Hub().*enter)();
+    const auto reports = Phone::Requests("Analytics.Report");
+    WaitUntil([] { return !Hub().battleLoading->IsActive(); });
+    return reports.size() > before ? reports.back().at(0).AsText() : "";
+  };
+  user().Cash = Hub().GetArenaPrice(user().LastDeadArenaStage);
+  EXPECT_EQ(sends(&GameManager::EnterArena), "ArenaStart");
+  EXPECT_EQ(sends(&GameManager::EnterArenaAd), "ArenaStartAd");
+  user().LastArenaPlayedDateByAd = Util::GetServerTime();
+  EXPECT_EQ(sends(&GameManager::EnterArenaAd), "");
+  user().Cash = -1;
+  EXPECT_EQ(sends(&GameManager::EnterArena), "");
+
+  user().LabKey = 1;
+  EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "");
+  WaitForText("FULL_STAMINA");
+  --user().Stamina;
+  EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "DoctorsLabStart");
+  user().LabKey = 0;
+  EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "");
+}
+
+TEST_F(HubTest, ARaidFriendListStaysWhenAReplyLeavesItOut) {
+  const Dict player{{"RepresentCardObject", Dict{{"MasterCardID", 3}, {"Level", 0}}}};
+  Hub().ApplyRaidFriendlist("raid", "a", {{"Nickname", "A"}, {"FriendList", List{player}}});
+  Hub().ApplyRaidFriendlist("raid", "a", {{"Nickname", "B"}});
+  ASSERT_EQ(Hub().raidFriendList["a"].friendList.size(), 1U);
+  EXPECT_EQ(Hub().raidFriendList["a"].friendList[0]->RepresentCardObject->Level, 1);
+}
+
 TEST_F(HubTest, OperatorsSwitchEventsOnAndALabelFollowsThem) {
   const Ref<Node> banner = LoadSceneText(R"(
-    <EventLabelController layer="UI" scale="0.002" eventName="Nothing,MonsterDungeon"><Label id="label" name="Event"/></EventLabelController>)");
+    <EventLabelController layer="UI" scale="0.002" eventName="Nothing,MonsterDungeon"><Label id="label" name="Event"/><Label id="timer" name="Countdown"/></EventLabelController>)");
   const DateTime now = Util::GetServerTime();
   const auto set = [&](int id, double startsIn) {
     return Dict{{"Activated", true},
@@ -232,6 +290,7 @@ TEST_F(HubTest, OperatorsSwitchEventsOnAndALabelFollowsThem) {
   EXPECT_EQ(Hub().GetContinuePrice("Cash", "Normal", 0), 1);
   EXPECT_EQ(Hub().GetCurrNotice().back(), "Hear ye");
   EXPECT_EQ(TextOf("Event"), "Open Season");
+  EXPECT_EQ(TextOf("Countdown"), "0:00:05 left");
   RunFor(7);
   EXPECT_FALSE(banner->Find("Event")->IsActive());
 }

@@ -75,6 +75,11 @@ TEST_F(OptionsTest, ChoosingALanguageRelabelsTheOpenPanel) {
   Tap("Languages/Korean");
   EXPECT_EQ(TextOf("Music/Caption"), "음악");
   EXPECT_EQ(TextOf("Language/Name"), TextTable::Get("Korean"));
+
+  Tap("Language");
+  WaitUntil([this] { return CanTap("Languages/English"); });
+  EXPECT_TRUE(IsVisible("Languages/Korean/Selected") && !IsVisible("Languages/English/Selected"));
+  EXPECT_FALSE(CanTap("Languages/Korean"));
 }
 
 TEST_F(OptionsTest, HapticsThatTheOperatorBlockedCannotBeSwitchedOn) {

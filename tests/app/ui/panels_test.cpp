@@ -8,10 +8,15 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "app/ui/small_behaviours.h"
+#include "app/ui/unlock_gates.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/text/localization_loader.h"
+#include "foundations/widgets/swipe_checker.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/typewriter.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -229,6 +234,87 @@ TEST_F(PanelsTest, TheFingerTravelsToItsTarget) {
   WaitUntil([&] { return guide->progress == 1; });
   Step();
   EXPECT_LT(glm::distance(guide->finger->Position(), root->Find("Goal")->Position()), 1e-4);
+}
+
+TEST_F(PanelsTest, ASwipeThatStartsOnASpinnersCardTurnsItsMenu) {
+  Stage(R"(<Widget name="Menu"><OpenClose/>
+             <SpinMenuUI openClose="." mainObj="." childrenToOff="#guide" swipeChecker="#swipes" spinner="#spinner" exceptMessagePassRoot="#exempt"/>
+             <Widget id="swipes" name="Swipes" size="50" at="0 -400"><SwipeChecker/></Widget>
+             <Node id="spinner">
+               <Node name="Card" use="PrimaryButton"/>
+               <Node id="exempt" name="Exempt" use="PrimaryButton" at="0 200"/>
+             </Node>
+           </Widget>
+           <Image id="guide" name="Guide" sprite="star" at="0 400" active="false"/>)");
+  int turns = 0;
+  const Ref<SwipeChecker> swipes = Part<SwipeChecker>("Swipes");
+  swipes->onLeft.Add(swipes, [&turns] { ++turns; });
+  Part<OpenClose>("Menu")->Open();
+  EXPECT_TRUE(IsVisible("Guide"));
+  DragBy("Card", {-250, 0});
+  DragBy("Exempt", {-250, 0});
+  EXPECT_EQ(turns, 1);
+  Part<OpenClose>("Menu")->Close();
+  EXPECT_FALSE(IsVisible("Guide"));
+}
+
+TEST_F(PanelsTest, OneJobBehavioursDoTheirJob) {
+  Stage(R"(<AutoDeactivate name="Brief" activeTime="1"/>
+           <AutoDeactivate name="Doomed" activeTime="1" destruct="true"/>
+           <AdminCommandTool name="Tool"/>
+           <Node name="Soon" use="PrimaryButton" at="0 -300"><UnderconstructonNoti/></Node>
+           <Widget name="Lesson" size="200" touch="true">
+             <TutorialBlocker typer="#words"/>
+             <Label id="words" name="Words" text="Watch closely"><Typewriter charsPerSecond="5"/></Label>
+           </Widget>
+           <LoadLevel name="Exit" levelName="Credit" active="false"/>)");
+  EXPECT_TRUE(Part<AutoDeactivate>("Brief")->IsActive());
+  Press("Lesson");
+  EXPECT_EQ(Part<Typewriter>("Words")->charsPerSecond, 100);
+  Release();
+  EXPECT_EQ(Part<Typewriter>("Words")->charsPerSecond, 5);
+  Tap("Soon");
+  EXPECT_EQ(TextOf("Toast"), ClientUtil::GetLocalStr("UNDER_CONSTRUCTION"));
+  RunFor(1);
+  EXPECT_FALSE(Part<AutoDeactivate>("Brief")->IsActive());
+  EXPECT_FALSE(root->FindDescendant("Doomed") || root->FindDescendant("Tool"));
+  root->FindDescendant("Exit")->SetActive(true);
+  WaitUntil([] { return MainSceneName() == "Credit"; });
+}
+
+TEST_F(PanelsTest, GatesFollowThePlayersQuestsLevelAndOffers) {
+  Stage("");
+  MasterTable& tables = MasterTable::Instance();
+  tables.LoadPacked();
+  OpenCondition condition;
+  condition.UITag = "Gate";
+  condition.ReqLevel = 5;
+  condition.ChapterNumber = -1;
+  tables.OpenCondition.Add(condition);
+  UserInfo& user = Hub().user;
+  user.Level = 4;
+  root = LoadSceneText(R"(<Node use="UiScreen">
+    <Image id="prize" name="Prize" sprite="star" at="0 300">
+      <UnlockByQuest questID="1" state="Finished" targetWidget="." tweens="."/>
+      <ScaleTweener from="1" to="2" duration="0.2" enabled="false"/>
+    </Image>
+    <Node name="Door" use="PrimaryButton"><UnlockByUITag UITag="Gate" lockObj="#lock" button="."/></Node>
+    <Image id="lock" name="Lock" sprite="star" at="0 100"/>
+    <Node name="Present" use="PrimaryButton" at="0 -200">
+      <ContentBlocker UITag="Present" target="." additionalCondition="CheckNewUserPresent"/>
+    </Node></Node>)");
+  RunFor(0.3f);
+  EXPECT_FALSE(IsVisible("Prize") || CanTap("Door") || CanTap("Present"));
+  EXPECT_TRUE(IsVisible("Lock"));
+
+  user.Level = 5;
+  user.NewUserPresentDay = 1;
+  Hub().SetQuestState(1, EQuestState::Finished);
+  RadioStation::UserDataUpdated(user);
+  Part<UnlockByUITag>("Door")->Refresh();
+  RunFor(0.3f);
+  EXPECT_TRUE(IsVisible("Prize") && CanTap("Present") && !IsVisible("Lock"));
+  EXPECT_EQ(Find("Prize")->LocalScale().x, 2);
 }
 
 }  // namespace

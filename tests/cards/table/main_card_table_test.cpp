@@ -1,10 +1,17 @@
 #include "cards/table/main_card_table.h"
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/black_blocker.h"
 #include "cards/table/card_texture_bakery.h"
+#include "cards/table/menu_card_viewer_captured.h"
+#include "data/tables/card_rows.h"
 #include "foundations/radio_station.h"
+#include "platform/core/text_table.h"
 #include "platform/input/collider.h"
 #include "platform/render/bitmap.h"
+#include "platform/ui/image.h"
+#include "platform/ui/panel.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -120,6 +127,51 @@ TEST_F(CardTableTest, OnlyAChangedSlotIsPhotographedAgain) {
   EXPECT_NE(CellInk(0), before);
   EXPECT_GT(CellInk(CardTextureBakery::INTRO_CARD_INDEX), 0);
   EXPECT_THROW(bakery->CaptureCardForGacha(20, Hub().user.allCards.front()), Error);
+}
+
+TEST_F(CardTableTest, ACapturedFaceShowsItsCellWhichFollowsTheLanguage) {
+  const Ref<Node> card = Instantiate(LoadTemplate("MenuCard"), Hub().uiRoot);
+  const Ref<MenuCardViewerCaptured> face = card->Add<MenuCardViewerCaptured>();
+  face->ci = Hub().user.CurrentDeck().front();
+  face->frontSide = card->Get<MenuCardViewer>()->frontSide;
+  face->frontSide_Captured = Node::Create("Captured", card)->Add<Picture>();
+  WaitUntil([&] { return !face->frontSide->IsActiveSelf(); });
+  EXPECT_TRUE(face->frontSide_Captured->IsActive());
+  EXPECT_EQ(face->frontSide_Captured->uv.x, 256.0f / 2048);
+
+  RunFor(1);
+  const int64_t before = CellInk(0);
+  TextTable::Merge("KEY,Korean\n" + face->ci->GetMasterCard().Name + ",기사\n");
+  TextTable::SelectLanguage("Korean");
+  RunFor(1);
+  EXPECT_NE(CellInk(0), before);
+}
+
+TEST_F(CardTableTest, TheCameraMovesToASummonShakesAndComesToRest) {
+  Node& camera = table->cam->node();
+  table->MoveCam(MainCardTable::CamPos::Gacha, 0.5f);
+  RunFor(0.6f);
+  const Vec3 holder = table->camHolderPos.at(1)->Position();
+  EXPECT_LT(glm::distance(camera.Position(), holder), 1e-4);
+
+  table->StartEffect();
+  table->StartRoutine(table->CameraShakeForSummon());
+  WaitUntil([&] { return glm::distance(camera.Position(), holder) > 0.005; }, "a strong tremor");
+  RunFor(3);
+  EXPECT_LT(glm::distance(camera.Position(), holder), 1e-4);
+}
+
+TEST_F(CardTableTest, TheTableIsSwitchedOffWhileItIsCovered) {
+  const auto controller = Node::Create("Watcher")->Add<MainCardTableVisibleController>();
+  controller->blocker = Hub().blocker;
+  controller->mainMenuBtns = MainMenuController::obj->mainButtons;
+  controller->uiRoot = Hub().uiRoot->Get<Panel>();
+  Hub().blocker->On();
+  RunFor(0.5f);
+  EXPECT_FALSE(table->IsActive());
+  Hub().blocker->Off();
+  Step(3);
+  EXPECT_TRUE(table->IsActive());
 }
 
 }  // namespace
