@@ -50,13 +50,33 @@ int Arena(const UserInfo& user, int lastDeadStage) {
                    static_cast<float>(constants.ArenaPriceBase + played * constants.ArenaPriceInc));
 }
 
+int EntriesLeft(const MasterChapter& chapter, DateTime lastPlayed, int playedCnt) {
+  return chapter.EnterLimitInADay - (IsToday(lastPlayed) ? playedCnt : 0);
+}
+
 int WeeklyEntriesLeft(const UserInfo& user, const MasterChapter& chapter) {
-  return chapter.EnterLimitInADay -
-         (IsToday(user.LastWeeklyDungeonPlayed) ? user.LastWeeklyDungeonPlayedCount : 0);
+  return EntriesLeft(chapter, user.LastWeeklyDungeonPlayed, user.LastWeeklyDungeonPlayedCount);
 }
 
 int WeeklyEntry(const UserInfo& user, const MasterChapter& chapter) {
   return chapter.PriceToEnter * std::max(0, 1 - WeeklyEntriesLeft(user, chapter));
+}
+
+Recharge StaminaRecharge(const UserInfo& user) {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const std::vector<EnchantEvent> events = GameContext::Current().LiveEvents();
+  const auto sale = std::ranges::find(events, "StaminaRecharge", &EnchantEvent::Action);
+  const bool reduced = sale != events.end();
+  const double base = reduced ? sale->Param2 : constants.StaminaRechargePrice;
+  const int today = IsToday(user.LastStaminaRecharge) ? user.StaminaRechargeToday : 0;
+  return {.price = FloorToInt(today * constants.StaminaRechargePriceInc + base),
+          .boughtToday = today,
+          .reduced = reduced};
+}
+
+int StaminaForFriendPoints(const UserInfo& user) {
+  const int affordable = user.FriendPoint / MasterTable::Instance().Constants().FriendPointPerStamina;
+  return std::max(0, std::min(user.MaxStamina - user.Stamina, affordable));
 }
 
 }  // namespace orvalen::Prices

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/core/date_time.h"
+
 namespace orvalen {
 
 struct MasterChapter;
@@ -17,10 +19,23 @@ int Continue(const UserInfo& user, std::string_view currency, std::string_view g
 float ArenaRatio(const UserInfo& user, int lastDeadStage);
 int Arena(const UserInfo& user, int lastDeadStage);
 
-// Free entries left today in a weekday's mine; negative once some were bought.
+// Free entries left today in a chapter with a daily limit; negative once some were bought.
+int EntriesLeft(const MasterChapter& chapter, DateTime lastPlayed, int playedCnt);
+// The same for a weekday's mine.
 int WeeklyEntriesLeft(const UserInfo& user, const MasterChapter& chapter);
 // In "Cash", for the next entry: nothing while free ones are left.
 int WeeklyEntry(const UserInfo& user, const MasterChapter& chapter);
+
+struct Recharge {
+  // In "Cash". It rises with each recharge of the day.
+  int price = 0;
+  int boughtToday = 0;
+  // Whether a live event has set the price.
+  bool reduced = false;
+};
+Recharge StaminaRecharge(const UserInfo& user);
+// As much stamina as the player's friend points buy, up to a full gauge.
+int StaminaForFriendPoints(const UserInfo& user);
 
 }  // namespace Prices
 }  // namespace orvalen

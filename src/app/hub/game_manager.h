@@ -306,6 +306,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> gemBreakPopup;
   Ref<NotiPopupView> cardGetView;
   Ref<NotiPopupView> friendAsk;
+  Ref<Node> stmRecharge;
   Ref<FullScreenNotice> fullScreenNotice;
   Ref<BattleLoading> battleLoading;
   Ref<BlackBlocker> blocker;

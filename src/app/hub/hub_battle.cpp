@@ -1,5 +1,7 @@
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "modes/adventure/entry/dungeon_info_panel.h"
 #include "backend/game_server.h"
 #include "backend/user_action_analyzer.h"
 #include "battle/engine/flow/battle_observer.h"
@@ -208,7 +210,9 @@ void GameManager::OnDoctorsLabStartComplete(bool success, const Dict& data) {
 void GameManager::GoToBattleScene(bool success, const Dict& data, std::string firstAction) {
   const std::string errNo = data["ErrNo"].ToString();
   if (success && errNo == "0") {
-    // TODO(unwired): DungeonInfoPanel, the main menu's, hidden here.
+    if (MainMenuController::obj) {
+      MainMenuController::obj->dungeonInfoPanel->SetActive(false);
+    }
     StartRoutine(LoadBattleScene(std::move(firstAction)));
     return;
   }

@@ -292,7 +292,7 @@ void GameManager::ShowMarket() {
 
 void GameManager::ShowStmRecharge() {
   PlaySound(audioPopup);
-  // TODO(unwired): the stamina recharge window, to be opened here.
+  stmRecharge->SetActive(true);
 }
 
 }  // namespace orvalen

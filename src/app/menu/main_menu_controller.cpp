@@ -10,11 +10,15 @@
 #include "backend/user_action_analyzer.h"
 #include "cards/table/main_card_table.h"
 #include "data/player/card_from_reply.h"
+#include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/tween_helpers.h"
+#include "modes/adventure/entry/dungeon_info_panel.h"
+#include "modes/adventure/entry/true_clear.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
 #include "platform/scene/register.h"
@@ -25,14 +29,13 @@
 
 namespace orvalen {
 
-COMPONENT(MainMenuController, OPTIONAL(dungeonMenu), OPTIONAL(dungeonMap), OPTIONAL(kingdomPanel),
-          FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn), OPTIONAL(mButton),
-          FIELD(camera), FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons),
-          FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY),
-          FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect),
-          HANDLER(OpenFriendMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
-          HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(OpenNotice),
-          HANDLER(Option));
+COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap), OPTIONAL(kingdomPanel),
+          FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera),
+          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
+          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
+          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu),
+          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
+          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
 
 namespace {
 
@@ -116,6 +119,14 @@ void MainMenuController::ShowStaminaRecharge() {
   Hub().ShowStmRecharge();
 }
 
+void MainMenuController::ShowQuestList() {
+  if (Hub().user.GetAllQuests().empty()) {
+    Hub().Toast(ClientUtil::GetLocalStr("TOAST_NO_QUEST"));
+  } else {
+    LoadScene("QuestViewer", LoadMode::Additive);
+  }
+}
+
 void MainMenuController::OpenNotice() {
   Hub().ShowFullScreenNoticeForce();
 }
@@ -124,10 +135,10 @@ void MainMenuController::Option() {
   Hub().ShowOptionPanel();
 }
 
-void MainMenuController::OpenDungeonPanel(int /*dungeonID*/) {
+void MainMenuController::OpenDungeonPanel(int dungeonID) {
   Hub().ClearBattleProgress();
   Hub().ResetOneBattleProgress();
-  // TODO(unwired): DungeonInfoPanel::Open, with the dungeon's row.
+  dungeonInfoPanel->Open(MasterTable::Instance().MasterDungeon[dungeonID]);
 }
 
 void MainMenuController::OffLoading() {
@@ -143,9 +154,7 @@ void MainMenuController::OnWake() {
   // it in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
-  if (dungeonMenu) {
-    dungeonMenu->SetActive(false);
-  }
+  dungeonMenu->SetActive(false);
   CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
 }
 
@@ -166,9 +175,7 @@ void MainMenuController::OnEnabled() {
 }
 
 Routine MainMenuController::Begin() {
-  if (dungeonMenu) {
-    RegisterSubMenu(MenuType::MainMenu, dynamic_cast<Component*>(dungeonMenu->GetPtr<ISubMenu>()));
-  }
+  RegisterSubMenu(MenuType::MainMenu, dungeonMenu);
   RadioStation::UserDataUpdated(Hub().user);
   if (!veldrithMigration.doing) {
     // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music
@@ -193,25 +200,27 @@ Routine MainMenuController::Begin() {
 
 void MainMenuController::ServeAutoOpenRequest() {
   GameManager& hub = Hub();
-  // TODO(unwired): the scenes "TrueClearEnter" and "RaidEnter", for the hub's other two requests.
+  // TODO(unwired): the scene "RaidEnter", for the hub's third request.
   if (hub.autoOpenDungeonID != -1) {
     ShowMapAtOnce();
     BackFromBattleReady();
-    // TODO(unwired): DungeonMenu::OpenDungeonPanelDirect, with hub.autoOpenDungeonID.
-    hub.autoOpenDungeonID = -1;
+    dungeonMenu->OpenDungeonPanelDirect(std::exchange(hub.autoOpenDungeonID, -1));
     hub.ShowAskFriend();
+  } else if (hub.autoOpenTrueClearDungeonID != -1) {
+    ShowMapAtOnce();
+    BackFromBattleReady();
+    dungeonMenu->ClaimMap();
+    TrueClearDungeonBar::OpenEntry(std::exchange(hub.autoOpenTrueClearDungeonID, -1));
   } else if (Contains(hub.prevScene, "Battle")) {
     ShowMapAtOnce();
     if (FriendManager::Instance()->initalized) {
-      CallAfter(kBriefDelay, [] { Hub().ShowAskFriend(); });
-    }
+ hub.CallAfter(kBriefDelay, &GameManager::ShowAskFriend);
+}
   }
 }
 
 void MainMenuController::ShowMapAtOnce() {
-  if (dungeonMap) {
-    dungeonMap->OnOpenImmediatly();
-  }
+  dungeonMap->OnOpenImmediatly();
 }
 
 Routine MainMenuController::ShowFirstPopup() {

@@ -14,6 +14,8 @@ class Button;
 class Camera;
 class AccountInfoBar;
 class CheckGesture;
+class DungeonInfoPanel;
+class DungeonMenu;
 class OpenClose;
 class SlidePanel;
 class TweenerGroup;
@@ -52,6 +54,8 @@ class MainMenuController : public Behaviour {
   // Clicks a button as if the player had.
   static void ButtonExecute(Button& button);
   void OnMainButtonSelect(Ref<Button> button);
+  // The adventure's main button: it turns to its page, or from there opens the map.
+  void OnAdventureButton();
   void BackFromBattleReady();
 
   // ---- The immersive layout, in which the map or the town has the whole screen ----
@@ -71,6 +75,7 @@ class MainMenuController : public Behaviour {
   void ShowActionLog();
   void ShowValidateFailReplay();
   void ShowStaminaRecharge();
+  void ShowQuestList();
   void OpenNotice();
   void Option();
   void OpenDungeonPanel(int dungeonID);
@@ -79,7 +84,7 @@ class MainMenuController : public Behaviour {
   // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, OnCardSelected, SlotSelected,
   // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu,
   // OpenShopMenu, ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1,
-  // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowQuestList, ShowRaidUserList
+  // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList
   // and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
@@ -87,7 +92,8 @@ class MainMenuController : public Behaviour {
   void OnStart() override { StartRoutine(Begin()); }
 
   // Parts of content/scenes/MainMenu.xml.
-  Ref<Node> dungeonMenu;
+  Ref<DungeonMenu> dungeonMenu;
+  Ref<DungeonInfoPanel> dungeonInfoPanel;
   Ref<SlidePanel> dungeonMap;
   Ref<SlidePanel> kingdomPanel;
   Ref<AccountInfoBar> accountInfo;

@@ -6,6 +6,7 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "foundations/sound/sound_manager.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/strings.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
@@ -55,9 +56,7 @@ void EnablePressScale(const Button& button, bool enabled) {
 
 void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
   const bool mapWasOpen = IsMapOpen();
-  if (dungeonMap) {
-    ShutPanel(*dungeonMap, mt == MenuType::MainMenu);
-  }
+  ShutPanel(*dungeonMap, mt == MenuType::MainMenu);
   if (kingdomPanel && !mapWasOpen) {
     // TODO(unwired): KingdomPanel::UnselectScene, while it is open.
     ShutPanel(*kingdomPanel, mt == MenuType::MainMenu);
@@ -112,11 +111,18 @@ void MainMenuController::OnMainButtonSelect(Ref<Button> button) {
   }
 }
 
+void MainMenuController::OnAdventureButton() {
+  const bool wasShowing = mButton == mohumBtn && !IsMapOpen();
+  OnMainButtonSelect(mohumBtn);
+  OpenMainMenu();
+  if (wasShowing) {
+    dungeonMap->OnOpen();
+  }
+}
+
 void MainMenuController::BackFromBattleReady() {
   // TODO(unwired): CardList, hidden here.
-  if (dungeonMenu) {
-    dungeonMenu->SetActive(true);
-  }
+  dungeonMenu->SetActive(true);
 }
 
 void MainMenuController::UpdateEmersiveMainMenu(const SlidePanel* from, bool immediately) {
@@ -166,7 +172,7 @@ void MainMenuController::OffEmersiveMode(bool immediately) {
 }
 
 bool MainMenuController::IsMapOpen() const {
-  return dungeonMap && dungeonMap->IsOpen();
+  return dungeonMap->IsOpen();
 }
 
 bool MainMenuController::IsKingdomOpen() const {

@@ -4,6 +4,7 @@
 
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "app/ui/back_btn.h"
 #include "app/ui/popup_controller.h"
 #include "battle/view/game_view.h"
@@ -50,7 +51,9 @@ void PopupManager::Pop() {
 void PopupManager::GoBackWithoutPopup() {
   // TODO(unwired): EventScenePanel::CheckClose, which comes first while the story's panel is
   // active.
-  // TODO(unwired): DungeonMenu::CheckGoMohum of the main menu, which ends the action when true.
+  if (MainMenuController::obj && MainMenuController::obj->dungeonMenu->CheckGoMohum()) {
+    return;
+  }
   if (const Ref<BattleLoading> loading = Hub().battleLoading; loading->IsActive()) {
     if (loading->closeBtn->IsActive()) {
       loading->Close();

@@ -450,6 +450,8 @@ class GameView : public Behaviour {
   Ref<Node> poisonLand;
   Ref<RewardBar> arenaStageReward;
 
+  std::string curDungeonName;
+
  private:
   struct EndReport;
 
@@ -482,7 +484,6 @@ class GameView : public Behaviour {
   void ShowGasFilter(int turns);
   Routine TraceNumEffect(NodeArg tran, NodeArg target);
 
-  std::string curDungeonName;
   std::string regenText_;
   int lastTurn = 0;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/tables/master_table.h"
+#include "platform/scene/ref.h"
+
+namespace orvalen {
+
+class Picture;
+
+// What the adventure's screens all need to know, or to show, of a chapter.
+namespace Chapters {
+
+inline constexpr std::string_view kStoryTag = "NormalDungeon";
+inline constexpr std::string_view kHuntTag = "MonsterDungeon";
+inline constexpr std::string_view kMineTag = "WeeklyDungeon";
+inline constexpr int kRankType = 10001;
+inline constexpr int kStarsInDungeon = 3;
+
+// Each is null when there is none.
+const MasterChapter* OpenOneHolding(int dungeonID);
+const MasterChapter* Numbered(int chapterNumber);
+const MasterTrueClearDungeon* TrueClearOf(const MasterChapter& chapter);
+
+// "Chapter 3".
+std::string NumberText(const MasterChapter& chapter);
+// Empty pictures are skipped.
+void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure, const Ref<Picture>& shadow);
+void ShowScenery(const MasterChapter& chapter, Picture& picture);
+
+}  // namespace Chapters
+}  // namespace orvalen

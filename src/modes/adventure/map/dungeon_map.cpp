@@ -1,0 +1,186 @@
+#include "modes/adventure/map/dungeon_map.h"
+
+#include "app/hub/game_manager.h"
+#include "app/menu/check_gesture.h"
+#include "app/ui/back_btn.h"
+#include "app/ui/content_blocker.h"
+#include "app/ui/popup_manager.h"
+#include "app/ui/small_behaviours.h"
+#include "cards/table/main_card_table.h"
+#include "foundations/radio_station.h"
+#include "foundations/widgets/swipe_checker.h"
+#include "modes/adventure/chapters.h"
+#include "modes/adventure/entry/dungeon_info_panel.h"
+#include "modes/adventure/entry/true_clear.h"
+#include "modes/adventure/lists/chapter_list.h"
+#include "modes/adventure/lists/dungeon_list.h"
+#include "modes/adventure/map/dungeon_menu.h"
+#include "platform/core/lists.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
+
+namespace orvalen {
+
+COMPONENT(MapPiece, FIELD(chapterNumber), FIELD(button), FIELD(image), FIELD(trueClear), FIELD(here), OPTIONAL(mp), HANDLER(OnSelect));
+COMPONENT(DungeonMap, BASE(SlidePanel), FIELD(mapRoot), FIELD(mapPiecesRoot), FIELD(hideWhenSlideIn), FIELD(openBtn), FIELD(needle));
+COMPONENT(DungeonMapAnchor, FIELD(screenWidth), FIELD(isLeft), FIELD(posX));
+
+namespace {
+
+constexpr float kSeeThrough = 0.01f;
+// A swing that takes this long has come to rest.
+constexpr float kSlowestSwing = 60;
+
+void CloseWhatLiesOnTheMap() {
+  const MainMenuController& menu = *MainMenuController::obj;
+  menu.dungeonInfoPanel->SetActive(false);
+  menu.dungeonMenu->dungeonList->SetActive(false);
+  menu.dungeonMenu->chapterList->SetActive(false);
+  menu.dungeonMenu->monsterDungeonList->SetActive(false);
+  PopupManager::Instance()->backBtn->Hide();
+}
+
+}  // namespace
+
+void MapPiece::Apply(int lastChapterNumber) {
+  const UserInfo& user = Hub().user;
+  const MasterChapter* chapter = Chapters::Numbered(chapterNumber);
+  const bool hasTrial = chapter && Chapters::TrueClearOf(*chapter);
+  const bool marked = hasTrial && user.CheckChapterClear(chapter) && !ContentBlocker::CheckBlocking("TrueClearDungeon") && !Contains(user.TrueClearRecord, chapter->TrueClearDungeonID);
+  // The last chapter is never passed, but its darkness lifts all the same.
+  const bool won = hasTrial && Contains(user.TrueClearRecord, chapter->TrueClearDungeonID);
+  trueClear->SetActive(marked);
+  here->SetActive(chapterNumber == lastChapterNumber && !marked);
+  SetActive(!hasTrial || marked || (chapterNumber >= lastChapterNumber && !won));
+  image->SetColor(Color::White().WithAlpha(marked ? kSeeThrough : 1));
+  button->SetEnabled(marked);
+}
+
+void MapPiece::OnSelect() {
+  if (MainMenuController::obj->dungeonMenu->ClaimMap()) {
+    TrueClearDungeonBar::OpenEntry(Chapters::Numbered(chapterNumber)->TrueClearDungeonID);
+  }
+}
+
+void MapPiece::OnWake() {
+  if (mp) {
+    mp->target = GetInParents<SwipeChecker>();
+  }
+}
+
+bool DungeonMap::Show(bool open, bool immediately) {
+  openPos = -mapRoot->LocalPosition().x;
+  if (!SlidePanel::Show(open, immediately)) {
+    return false;
+  }
+  Hub().user.ClearBattleData();
+  MainMenuController::obj->UpdateEmersiveMainMenu(this, immediately);
+  if (open) {
+    if (const Ref<MainCardTable> table = MainCardTable::obj; table && table->IsActive()) {
+      table->StartRoutine(table->GoToDeck(immediately));
+    }
+    // TODO(unwired): KingdomPanel::JustClose, and "GetRaidList" at most every 300 s.
+    UpdateMapPieces();
+  } else {
+    CloseWhatLiesOnTheMap();
+  }
+  needle->duration = oriDuration;
+  SwingNeedle();
+  return true;
+}
+
+void DungeonMap::OnOpen() {
+  if (openBtn->IsActive() && openBtn->FinalAlpha() > 0) {
+    SlidePanel::OnOpen();
+  }
+}
+
+void DungeonMap::Drag(float delta) {
+  SlidePanel::Drag(delta);
+  ShowWhatItCovers(true);
+  UpdateMapPieces();
+  needle->duration = 2 * oriDuration;
+  SwingNeedle();
+  MainMenuController::obj->checkGesture->SetEnabled(false);
+}
+
+void DungeonMap::DragEnd() {
+  SlidePanel::DragEnd();
+  SwingNeedle();
+}
+
+Ref<MapPiece> DungeonMap::GetMapPiece(std::string_view pieceName) const {
+  const auto found = std::ranges::find_if(mapPieces, [pieceName](const Ref<MapPiece>& piece) { return piece->node().Name() == pieceName; });
+  return found == mapPieces.end() ? nullptr : *found;
+}
+
+void DungeonMap::UpdateMapPieces() {
+  const int last = Hub().user.GetLastChapterNumber();
+  if (std::exchange(lastApplyChapterNumber, last) != last) {
+    for (const Ref<MapPiece>& piece : mapPieces) {
+      piece->Apply(last);
+    }
+  }
+}
+
+void DungeonMap::OnWake() {
+  SlidePanel::OnWake();
+  openPos = -mapRoot->LocalPosition().x;
+  oriDuration = needle->duration;
+  mapPieces = mapPiecesRoot->GetAllInChildren<MapPiece>(Include::Inactive);
+}
+
+void DungeonMap::OnEnabled() {
+  SlidePanel::OnEnabled();
+  ListenWhileEnabled(RadioStation::OnBlockedContentsUpdated, [this] {
+    lastApplyChapterNumber = -1;
+    UpdateMapPieces();
+  });
+}
+
+void DungeonMap::OnTweenStart() {
+  if (!opened) {
+    ShowWhatItCovers(true);
+    UpdateMapPieces();
+  }
+}
+
+void DungeonMap::OnTweenComplete() {
+  SlidePanel::OnTweenComplete();
+  if (opened) {
+    ShowWhatItCovers(false);
+  }
+  MainMenuController::obj->checkGesture->SetEnabled(!opened);
+}
+
+void DungeonMap::ShowWhatItCovers(bool show) const {
+  for (const Ref<Node>& covered : hideWhenSlideIn) {
+    if (covered) {
+      covered->SetActive(show);
+    }
+  }
+}
+
+void DungeonMap::SwingNeedle() {
+  if (needle->IsActive()) {
+    RestartRoutine(needleRoutine_, SettleNeedle());
+  }
+}
+
+Routine DungeonMap::SettleNeedle() {
+  needle->SetEnabled(true);
+  for (float slowing = 0; needle->duration <= kSlowestSwing; slowing += Clock::Delta()) {
+    needle->duration += Clock::Delta() * slowing;
+    co_await NextFrame();
+  }
+  needle->SetEnabled(false);
+}
+
+Routine DungeonMapAnchor::Place() {
+  co_await NextFrame();
+  node().SetLocalX(screenWidth->Width() * (isLeft ? -0.5f : 0.5f) + posX);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,109 @@
+#include "modes/adventure/map/dungeon_menu.h"
+
+#include "app/ui/black_blocker.h"
+#include "app/ui/open_close.h"
+#include "foundations/core/server_time.h"
+#include "modes/adventure/chapters.h"
+#include "modes/adventure/lists/chapter_list.h"
+#include "modes/adventure/lists/dungeon_list.h"
+#include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
+
+namespace orvalen {
+
+COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dungeonList), FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap), HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon), HANDLER(ShowRankDungeon), HANDLER(TurnToDungeonListSelect));
+
+namespace {
+
+constexpr int kRankChapterID = 30;
+
+}  // namespace
+
+void DungeonMenu::ShowNormalDungeon() {
+  if (ClaimMap()) {
+    chapterList->ShowList(std::string(Chapters::kStoryTag));
+    monsterDungeonList->SetActive(false);
+  }
+}
+
+void DungeonMenu::ShowMonsterDungeon() {
+  if (ClaimMap()) {
+    chapterList->SetActive(false);
+    monsterDungeonList->ShowList(std::string(Chapters::kHuntTag));
+  }
+}
+
+void DungeonMenu::ShowWeekDungeon() {
+  if (!ClaimMap()) {
+    return;
+  }
+  chapterList->SetActive(false);
+  monsterDungeonList->SetActive(false);
+  const int today = Util::GetServerTime().DayOfWeek();
+  const MasterChapter* mine = MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) { return row.IsWeeklyDungeon() && row.ChapterType == today; });
+  if (mine && !mine->Dungeons.empty() && Chapters::OpenOneHolding(mine->Dungeons.front())) {
+    MainMenuController::obj->OpenDungeonPanel(mine->Dungeons.front());
+  } else {
+    BackToDungeonTypeSelect();
+  }
+}
+
+void DungeonMenu::ShowRankDungeon() {
+  if (ClaimMap()) {
+    OpenChapter(kRankChapterID);
+  }
+}
+
+void DungeonMenu::OpenDungeonPanelDirect(int dungeonID) {
+  const MasterTable& tables = MasterTable::Instance();
+  const std::string tag = tables.MasterChapter[tables.MasterDungeon[dungeonID].ChapterID].UITag;
+  if (tag == Chapters::kMineTag) {
+    ShowWeekDungeon();
+  } else if (tag == "RankMode") {
+    ShowRankDungeon();
+  } else if (tag == Chapters::kStoryTag || tag == Chapters::kHuntTag) {
+    tag == Chapters::kStoryTag ? ShowNormalDungeon() : ShowMonsterDungeon();
+    if (const MasterChapter* chapter = Chapters::OpenOneHolding(dungeonID)) {
+      OpenChapter(chapter->ID);
+      MainMenuController::obj->OpenDungeonPanel(dungeonID);
+    }
+  }
+}
+
+void DungeonMenu::OpenChapter(int chapterID) {
+  dungeonList->dungeonMenu = this;
+  dungeonList->Selected(chapterID);
+}
+
+bool DungeonMenu::CheckGoMohum() const {
+  if (IsActiveSelf() && mainMenuBtns->IsActiveSelf()) {
+    return false;
+  }
+  MainMenuController::obj->mohumBtn->onClick.Call();
+  return true;
+}
+
+bool DungeonMenu::ClaimMap() const {
+  if (blackBlockerOnMap->IsOn()) {
+    return false;
+  }
+  blackBlockerOnMap->On();
+  return true;
+}
+
+void DungeonMenu::BackToDungeonTypeSelect() const { blackBlockerOnMap->Off(); }
+
+void DungeonMenu::TurnToDungeonListSelect() const {
+  SetActive(true);
+  blackBlockerOnMap->On();
+}
+
+bool DungeonMenu::IsChapterListActive() const { return chapterList->IsActiveSelf() || monsterDungeonList->IsActiveSelf(); }
+
+Ref<OpenClose> DungeonMenu::oc() const { return Get<OpenClose>(); }
+
+void DungeonMenu::OnEnabled() { blackBlocker->Off(); }
+
+void DungeonMenu::OnDisabled() { blackBlocker->On(); }
+
+}  // namespace orvalen

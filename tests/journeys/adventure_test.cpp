@@ -1,0 +1,252 @@
+#include "battle/engine/sim/simulator.h"
+#include "battle/view/cards/card_place.h"
+#include "battle/view/game_view.h"
+#include "cards/views/menu_card_viewer.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/server_time.h"
+#include "modes/adventure/chapters.h"
+#include "modes/adventure/result/dungeon_result_viewer.h"
+#include "platform/core/lists.h"
+#include "platform/core/strings.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using namespace std::chrono_literals;
+using ClientUtil::GetLocalStr;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Ne;
+using testing::UnorderedElementsAreArray;
+
+constexpr Vec2 kUpToAttack = {0, 260};
+
+class AdventureJourney : public GameTest {
+ protected:
+  static UserInfo& Me() { return Hub().user; }
+  static const MasterChapter& FirstChapter() { return *Chapters::Numbered(1); }
+  static const MasterDungeon& Dungeon(size_t index) { return MasterTable::Instance().MasterDungeon[FirstChapter().Dungeons.at(index)]; }
+
+  // Changes the stored player, and starts the game again.
+  void EditPlayer(const std::function<void(UserInfo&)>& edit) {
+    server().service().EditPlayer(Me().objectId, [&edit](Player& player) { edit(player.user); });
+    SignIn();
+  }
+
+  void OpenFirstDungeon() {
+    Tap("SetOut");
+    Tap("Story");
+    Tap("ChapterBar1");
+    Tap(fmt::format("DungeonBar{}", Dungeon(0).ID));
+  }
+
+  void SetOff() {
+    Tap("FriendViewer0");
+    Tap("Entry/Start");
+  }
+
+  // Swaps towards the best combination and attacks, until the last monster falls.
+  void Win() {
+    WaitUntil([] { return GameView::gv && GameView::gv->fieldPlaces[2]->realCard; }, "the deal");
+    for (AwaitTurn(); !GameView::State().DungeonInfo.IsClear(); AwaitTurn()) {
+      ASSERT_FALSE(GameView::master->IsUserDead());
+      ImproveField();
+      const int turn = GameView::State().turn;
+      DragBy(fmt::format("Field{}", turn % GameMaster::FIELD_SIZE), kUpToAttack);
+    }
+    Wait("Result/Claim");
+  }
+
+  // Waits through the rewards for a way out of the result screen, and says which it offers.
+  std::string AwaitExit() {
+    const auto isOver = [this] { return CanTap("Result/Menu") || CanTap("ChapterClear"); };
+    while (!isOver()) {
+      WaitUntil([&] { return isOver() || CanTap("LevelUp/OK") || CanTap("PopupBox2/No"); }, "the rewards");
+      if (CanTap("PopupBox2/No")) {
+        Tap("PopupBox2/No");  // A guest is urged to link the account.
+      } else if (CanTap("LevelUp/OK")) {
+        ++levelUpsShown;
+        RunFor(2);
+        Tap("LevelUp/OK");
+      }
+    }
+    return CanTap("ChapterClear") ? "ChapterClear" : "Result/Next";
+  }
+
+  std::vector<int> CardsOnShow() const {
+    std::vector<int> ids;
+    for (const char* place : {"Place0", "Place1", "Place2"}) {
+      ids.push_back(Find<MenuCardViewer>(place)->ci->ID);
+    }
+    return ids;
+  }
+
+  int StarsOnShow() const {
+    return static_cast<int>(std::ranges::count_if(Find<DungeonResultViewer>("Result")->stars, [](const Ref<Node>& star) { return star->IsActive(); }));
+  }
+
+  static std::vector<int> ExperiencedCards() {
+    std::vector<int> ids = Me().CurrentStartingCards();
+    std::erase_if(ids, [](int id) { return Me().GetCardInfo(id)->Exp == 0; });
+    return ids;
+  }
+
+  int levelUpsShown = 0;
+
+ private:
+  void AwaitTurn() {
+    Step();
+    WaitUntil([] { return GameView::gv->IsIdle(); }, "the turn to end");
+    RunFor(0.5f);
+  }
+
+  void ImproveField() {
+    const BattleSnapShot& battle = GameView::State();
+    std::vector<int> best;
+    for (const CardInfoInBattle* card : Simulator::GetBestComboField(*GameView::master)) {
+      best.push_back(card->ID);
+    }
+    const auto isBest = [&best](int id) { return Contains(best, id); };
+    for (size_t slot = 0; slot < battle.field.size(); ++slot) {
+      const auto better = std::ranges::find_if(battle.hand, isBest);
+      if (!isBest(battle.field[slot]) && better != battle.hand.end() && GameView::master->user().CurrentSwapChance > 0) {
+        Drag(fmt::format("Hand{}", better - battle.hand.begin()), fmt::format("Field{}", slot));
+        AwaitTurn();
+      }
+    }
+  }
+};
+
+TEST_F(AdventureJourney, ANewPlayerRelightsTheFirstChapter) {
+  SignIn();
+  const int redrawPrice = MasterTable::Instance().Constants().DungeonResultMulliganPrice;
+  EditPlayer([redrawPrice](UserInfo& user) { user.FriendPoint = redrawPrice; });
+  const int stamina = Me().Stamina;
+  OpenFirstDungeon();
+  Tap("Entry/Start");
+  WaitUntil([this] { return ShowsText(GetLocalStr("SELECT_FRIEND_FIRST")); }, "the reminder");
+  SetOff();
+  ASSERT_NO_FATAL_FAILURE(Win());
+  EXPECT_EQ(Me().Stamina, stamina - Dungeon(0).Stamina);
+
+  // The middle card is drawn again, and the three that are left gain experience.
+  const std::vector<int> offered = CardsOnShow();
+  Tap("Place1/ResultCard");
+  Tap("Redraw");
+  std::string exit = AwaitExit();
+  const std::vector<int> fed = CardsOnShow();
+  EXPECT_THAT(fed, ElementsAre(offered[0], Ne(offered[1]), offered[2]));
+  EXPECT_THAT(ExperiencedCards(), UnorderedElementsAreArray(fed));
+  EXPECT_LT(Me().FriendPoint, redrawPrice);
+
+  for (size_t i = 1; i < FirstChapter().Dungeons.size(); ++i) {
+    ASSERT_EQ(exit, "Result/Next");
+    Tap(exit);
+    Tap("AskFriend/No");
+    EXPECT_THAT(TextOf("Entry/Banner/Name"), HasSubstr(Dungeon(i).GetName()));
+    SetOff();
+    ASSERT_NO_FATAL_FAILURE(Win());
+    const int stars = Dungeon(i).GetResultStar(GameView::State().turn);
+    EXPECT_EQ(StarsOnShow(), stars);
+    Tap("Claim");
+    exit = AwaitExit();
+    EXPECT_EQ(Me().GetDungeonStarRecord(Dungeon(i).ID), stars);
+  }
+  EXPECT_GT(Me().Level, 1);
+  EXPECT_EQ(levelUpsShown, Me().Level - 1);
+
+  ASSERT_EQ(exit, "ChapterClear");
+  Tap(exit);
+  Wait("ChapterOpener/Banner");
+  EXPECT_THAT(TextOf("ChapterOpener/Banner"), HasSubstr(FirstChapter().GetName()));
+  Tap("AskFriend/No");
+  Tap("Trial");
+  Tap("TrueClear/Start");
+  ASSERT_NO_FATAL_FAILURE(Win());
+  Tap("Claim");
+  AwaitExit();
+  Tap("Result/Menu");
+  Wait("Story");
+  RunFor(5);
+  EXPECT_FALSE(IsVisible("Trial") || IsVisible("ChapterOpener"));
+
+  const UserInfo before = Me().Clone();
+  const std::vector<int> experienced = ExperiencedCards();
+  SignIn();
+  EXPECT_EQ(Me().Level, before.Level);
+  EXPECT_EQ(Me().Gold, before.Gold);
+  EXPECT_EQ(Me().ClearRecord, before.ClearRecord);
+  EXPECT_THAT(Me().TrueClearRecord, ElementsAre(FirstChapter().TrueClearDungeonID));
+  EXPECT_EQ(ExperiencedCards(), experienced);
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar2");
+  EXPECT_FALSE(IsVisible("ChapterOpener"));
+}
+
+TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
+  SignIn();
+  const ConstValue constants = MasterTable::Instance().Constants();
+  EditPlayer([](UserInfo& user) {
+    user.Stamina = 0;
+    user.LastStaminaSpent = Util::GetServerTime();
+  });
+  OpenFirstDungeon();
+  EXPECT_EQ(TextOf("Supplies/Stamina"), fmt::format("0 / {}", Me().MaxStamina));
+
+  SetOff();
+  Wait("StaminaRecharge/Buy");
+  const int cash = Me().Cash;
+  const int price = ParseInt(TextOf("StaminaRecharge/Buy/Price"));
+  server().service().AdvanceClock(TimeSpan::FromMinutes(2 * constants.StaminaChargeTimeByMinute));
+  Tap("StaminaRecharge/Buy");
+  WaitUntilGone("StaminaRecharge/Buy");
+  EXPECT_EQ(Me().Cash, cash - price);
+  EXPECT_EQ(Me().Stamina, 2 + constants.StaminaRechargeCount);
+
+  Tap("Entry/Start");
+  WaitUntil([] { return bool(GameView::gv); }, "the battle");
+  EXPECT_EQ(Me().Stamina, 2 + constants.StaminaRechargeCount - Dungeon(0).Stamina);
+}
+
+TEST_F(AdventureJourney, SlowAndLostRepliesChargeAndRewardOnce) {
+  SignIn();
+  const int stamina = Me().Stamina;
+  OpenFirstDungeon();
+  server().Fail("NormalStart", 100);
+  SetOff();
+  Tap("PopupBox/OK");
+  server().Fail("NormalStart", 0);
+  EXPECT_EQ(Me().Stamina, stamina);
+
+  waitForNetwork = false;
+  patience = 3600;
+  server().DelayReplies(100ms);
+  Tap("Entry/Start");
+  ASSERT_NO_FATAL_FAILURE(Win());
+  EXPECT_EQ(Me().Stamina, stamina - Dungeon(0).Stamina);
+  server().DelayReplies(0ms);
+  waitForNetwork = true;
+  patience = 30;
+
+  // The server hands out the rewards, and its answer goes missing.
+  server().Fail("NormalEnd", 100, LocalServer::Fault::LoseReply);
+  Tap("Claim");
+  Tap("PopupBox/OK");
+  server().Fail("NormalEnd", 0);
+  Tap("PopupBox2/Yes");
+  EXPECT_EQ(AwaitExit(), "Result/Next");
+  const int gold = Me().Gold;
+  const int exp = Me().CurrentExp;
+  EXPECT_GT(exp, 0);
+
+  SignIn();
+  EXPECT_EQ(Me().Gold, gold);
+  EXPECT_EQ(Me().CurrentExp, exp);
+  EXPECT_EQ(ExperiencedCards().size(), 3u);
+}
+
+}  // namespace
+}  // namespace orvalen
