@@ -75,7 +75,8 @@ Recharge StaminaRecharge(const UserInfo& user) {
 }
 
 int StaminaForFriendPoints(const UserInfo& user) {
-  const int affordable = user.FriendPoint / MasterTable::Instance().Constants().FriendPointPerStamina;
+  const int affordable =
+      user.FriendPoint / MasterTable::Instance().Constants().FriendPointPerStamina;
   return std::max(0, std::min(user.MaxStamina - user.Stamina, affordable));
 }
 

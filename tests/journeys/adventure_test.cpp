@@ -27,7 +27,9 @@ class AdventureJourney : public GameTest {
  protected:
   static UserInfo& Me() { return Hub().user; }
   static const MasterChapter& FirstChapter() { return *Chapters::Numbered(1); }
-  static const MasterDungeon& Dungeon(size_t index) { return MasterTable::Instance().MasterDungeon[FirstChapter().Dungeons.at(index)]; }
+  static const MasterDungeon& Dungeon(size_t index) {
+    return MasterTable::Instance().MasterDungeon[FirstChapter().Dungeons.at(index)];
+  }
 
   // Changes the stored player, and starts the game again.
   void EditPlayer(const std::function<void(UserInfo&)>& edit) {
@@ -63,7 +65,8 @@ class AdventureJourney : public GameTest {
   std::string AwaitExit() {
     const auto isOver = [this] { return CanTap("Result/Menu") || CanTap("ChapterClear"); };
     while (!isOver()) {
-      WaitUntil([&] { return isOver() || CanTap("LevelUp/OK") || CanTap("PopupBox2/No"); }, "the rewards");
+      WaitUntil([&] { return isOver() || CanTap("LevelUp/OK") || CanTap("PopupBox2/No"); },
+                "the rewards");
       if (CanTap("PopupBox2/No")) {
         Tap("PopupBox2/No");  // A guest is urged to link the account.
       } else if (CanTap("LevelUp/OK")) {
@@ -84,7 +87,9 @@ class AdventureJourney : public GameTest {
   }
 
   int StarsOnShow() const {
-    return static_cast<int>(std::ranges::count_if(Find<DungeonResultViewer>("Result")->stars, [](const Ref<Node>& star) { return star->IsActive(); }));
+    return static_cast<int>(
+        std::ranges::count_if(Find<DungeonResultViewer>("Result")->stars,
+                              [](const Ref<Node>& star) { return star->IsActive(); }));
   }
 
   static std::vector<int> ExperiencedCards() {
@@ -111,7 +116,8 @@ class AdventureJourney : public GameTest {
     const auto isBest = [&best](int id) { return Contains(best, id); };
     for (size_t slot = 0; slot < battle.field.size(); ++slot) {
       const auto better = std::ranges::find_if(battle.hand, isBest);
-      if (!isBest(battle.field[slot]) && better != battle.hand.end() && GameView::master->user().CurrentSwapChance > 0) {
+      if (!isBest(battle.field[slot]) && better != battle.hand.end() &&
+          GameView::master->user().CurrentSwapChance > 0) {
         Drag(fmt::format("Hand{}", better - battle.hand.begin()), fmt::format("Field{}", slot));
         AwaitTurn();
       }

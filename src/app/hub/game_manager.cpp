@@ -55,9 +55,9 @@ class HubWidgetHost : public Component, public WidgetHost {
 
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
           FIELD(skillToast), FIELD(questToast), FIELD(achievementToast), OPTIONAL(buySuccessPopup),
-          FIELD(rewardPopup), OPTIONAL(gemBreakPopup), OPTIONAL(cardGetView),
-          FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice), FIELD(battleLoading), FIELD(blocker), FIELD(waitBox),
-          FIELD(waitBox_invisible), OPTIONAL(cashShop), OPTIONAL(mailBox),
+          FIELD(rewardPopup), OPTIONAL(gemBreakPopup), OPTIONAL(cardGetView), FIELD(friendAsk),
+          FIELD(stmRecharge), FIELD(fullScreenNotice), FIELD(battleLoading), FIELD(blocker),
+          FIELD(waitBox), FIELD(waitBox_invisible), OPTIONAL(cashShop), OPTIONAL(mailBox),
           OPTIONAL(optionPanelTemplate), FIELD(tierColor), FIELD(soundGoldSpent), FIELD(audioPopup),
           FIELD(audioToast), FIELD(audioBuyAck), FIELD(battleEntranceClip));
 

@@ -29,13 +29,14 @@
 
 namespace orvalen {
 
-COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap), OPTIONAL(kingdomPanel),
-          FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera),
-          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
-          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
-          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu),
-          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
-          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap),
+          OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn),
+          OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens), FIELD(checkGesture),
+          FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY),
+          FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect),
+          HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement),
+          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
+          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
 
 namespace {
 
@@ -214,8 +215,8 @@ void MainMenuController::ServeAutoOpenRequest() {
   } else if (Contains(hub.prevScene, "Battle")) {
     ShowMapAtOnce();
     if (FriendManager::Instance()->initalized) {
- hub.CallAfter(kBriefDelay, &GameManager::ShowAskFriend);
-}
+      hub.CallAfter(kBriefDelay, &GameManager::ShowAskFriend);
+    }
   }
 }
 

@@ -4,12 +4,12 @@
 
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
-#include "modes/adventure/map/dungeon_menu.h"
 #include "app/ui/back_btn.h"
 #include "app/ui/popup_controller.h"
 #include "battle/view/game_view.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "platform/scene/register.h"
 
 namespace orvalen {

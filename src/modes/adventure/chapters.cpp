@@ -15,22 +15,32 @@ constexpr float kBossHeight = 140;
 }  // namespace
 
 const MasterChapter* OpenOneHolding(int dungeonID) {
-  return MasterTable::Instance().MasterChapter.Find([dungeonID](const MasterChapter& row) { return Contains(row.Dungeons, dungeonID) && ClientUtil::CheckOpen(row); });
+  return MasterTable::Instance().MasterChapter.Find([dungeonID](const MasterChapter& row) {
+    return Contains(row.Dungeons, dungeonID) && ClientUtil::CheckOpen(row);
+  });
 }
 
 const MasterChapter* Numbered(int chapterNumber) {
-  return MasterTable::Instance().MasterChapter.Find([chapterNumber](const MasterChapter& row) { return row.ChapterNumber == chapterNumber; });
+  return MasterTable::Instance().MasterChapter.Find(
+      [chapterNumber](const MasterChapter& row) { return row.ChapterNumber == chapterNumber; });
 }
 
 const MasterTrueClearDungeon* TrueClearOf(const MasterChapter& chapter) {
-  return MasterTable::Instance().MasterTrueClearDungeon.Find([&chapter](const MasterTrueClearDungeon& row) { return row.Enabled && row.ChapterID == chapter.ID; });
+  return MasterTable::Instance().MasterTrueClearDungeon.Find(
+      [&chapter](const MasterTrueClearDungeon& row) {
+        return row.Enabled && row.ChapterID == chapter.ID;
+      });
 }
 
-std::string NumberText(const MasterChapter& chapter) { return Format(ClientUtil::GetLocalStr("UI_ChapterNumber"), chapter.ChapterNumber); }
+std::string NumberText(const MasterChapter& chapter) {
+  return Format(ClientUtil::GetLocalStr("UI_ChapterNumber"), chapter.ChapterNumber);
+}
 
-void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure, const Ref<Picture>& shadow) {
+void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure,
+              const Ref<Picture>& shadow) {
   if (chapter.BossID != -1) {
-    CardViewerBase::SetMonsterImage(MasterTable::Instance().MasterMonster[chapter.BossID].Img, kBossHeight, {figure, shadow});
+    CardViewerBase::SetMonsterImage(MasterTable::Instance().MasterMonster[chapter.BossID].Img,
+                                    kBossHeight, {figure, shadow});
     return;
   }
   for (const Ref<Picture>& picture : {figure, shadow}) {
@@ -40,6 +50,8 @@ void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure, const Re
   }
 }
 
-void ShowScenery(const MasterChapter& chapter, Picture& picture) { picture.texture = Texture::Find("Map/" + chapter.Img); }
+void ShowScenery(const MasterChapter& chapter, Picture& picture) {
+  picture.texture = Texture::Find("Map/" + chapter.Img);
+}
 
 }  // namespace orvalen::Chapters

@@ -12,7 +12,9 @@ namespace orvalen {
 template <class Row>
 void ShowStarGoals(const std::vector<Ref<Label>>& turns, const Row& row) {
   for (int star = 1; const Ref<Label>& label : turns) {
-    label->SetText(star == 1 ? ClientUtil::GetLocalStr("CODE_CLEAR") : Format(ClientUtil::GetLocalStr("CODE_BELOWTURN"), row.GetResultStarTurn(star)));
+    label->SetText(
+        star == 1 ? ClientUtil::GetLocalStr("CODE_CLEAR")
+                  : Format(ClientUtil::GetLocalStr("CODE_BELOWTURN"), row.GetResultStarTurn(star)));
     ++star;
   }
 }

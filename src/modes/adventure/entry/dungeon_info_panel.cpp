@@ -24,7 +24,12 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonInfoPanel, FIELD(dungeonInfo), FIELD(chapterBar), FIELD(chapterName), FIELD(dungeonName), OPTIONAL(dungeonDesc), FIELD(turns), FIELD(turnInfo), FIELD(mineDesc), FIELD(grid), FIELD(friendViewerTemplate), FIELD(cardTemplate), OPTIONAL(waitBox), FIELD(threeStarReward), FIELD(threeStarRewardCheck), FIELD(popup), OPTIONAL(unlockByUITag), FIELD(enterBtn), FIELD(enterPriceType), FIELD(enterPrice), FIELD(freeEnter), FIELD(rewardTooltip), HANDLER(OnGameStart));
+COMPONENT(DungeonInfoPanel, FIELD(dungeonInfo), FIELD(chapterBar), FIELD(chapterName),
+          FIELD(dungeonName), OPTIONAL(dungeonDesc), FIELD(turns), FIELD(turnInfo), FIELD(mineDesc),
+          FIELD(grid), FIELD(friendViewerTemplate), FIELD(cardTemplate), OPTIONAL(waitBox),
+          FIELD(threeStarReward), FIELD(threeStarRewardCheck), FIELD(popup),
+          OPTIONAL(unlockByUITag), FIELD(enterBtn), FIELD(enterPriceType), FIELD(enterPrice),
+          FIELD(freeEnter), FIELD(rewardTooltip), HANDLER(OnGameStart));
 
 namespace {
 
@@ -33,8 +38,12 @@ using ClientUtil::GetLocalStr;
 FriendManager::Players HelperCandidates() {
   const FriendManager& friends = *FriendManager::Instance();
   FriendManager::Players candidates;
-  std::ranges::copy_if(friends.friendInfos, std::back_inserter(candidates), [](const auto& player) { return !player->IsInactive() && !player->RepresentCardObject->GetMasterCard().IsWildCard(); });
-  std::ranges::copy_if(friends.recommendInfos, std::back_inserter(candidates), [&friends](const auto& player) { return !friends.IsFriend(player->objectId); });
+  std::ranges::copy_if(friends.friendInfos, std::back_inserter(candidates), [](const auto& player) {
+    return !player->IsInactive() && !player->RepresentCardObject->GetMasterCard().IsWildCard();
+  });
+  std::ranges::copy_if(
+      friends.recommendInfos, std::back_inserter(candidates),
+      [&friends](const auto& player) { return !friends.IsFriend(player->objectId); });
   return candidates;
 }
 
@@ -118,8 +127,11 @@ void DungeonInfoPanel::UpdateFriendList() {
   const int total = static_cast<int>(candidates.size());
   std::vector<int> order = Util::GenerateDiffrentRandomNumbers(0, total, total);
   const std::string chosenId = mFriendViewer ? mFriendViewer->fi->objectId : "";
-  const auto isChosen = [&](int index) { return candidates.at(static_cast<size_t>(index))->objectId == chosenId; };
-  if (const auto chosen = std::ranges::find_if(order, isChosen); chosen != order.end() && chosen - order.begin() >= FRIEND_COUNT) {
+  const auto isChosen = [&](int index) {
+    return candidates.at(static_cast<size_t>(index))->objectId == chosenId;
+  };
+  if (const auto chosen = std::ranges::find_if(order, isChosen);
+      chosen != order.end() && chosen - order.begin() >= FRIEND_COUNT) {
     std::iter_swap(chosen, order.begin());
   }
 
@@ -140,7 +152,8 @@ void DungeonInfoPanel::UpdateFriendList() {
   grid->Reposition();
 }
 
-std::array<std::vector<const MasterRune*>, 4> DungeonInfoPanel::GetRuneList(double minLv, double maxLv) {
+std::array<std::vector<const MasterRune*>, 4> DungeonInfoPanel::GetRuneList(double minLv,
+                                                                            double maxLv) {
   std::array<std::vector<const MasterRune*>, 4> tiers;
   for (const MasterRune& rune : MasterTable::Instance().MasterRune) {
     if (rune.Enabled && rune.Tier >= 0 && rune.Tier < std::ssize(tiers)) {
@@ -152,11 +165,15 @@ std::array<std::vector<const MasterRune*>, 4> DungeonInfoPanel::GetRuneList(doub
       continue;
     }
     std::ranges::stable_sort(runes, {}, &MasterRune::ReqLv);
-    const auto distanceTo = [](double level) { return [level](const MasterRune* rune) { return std::abs(level - rune->ReqLv); }; };
+    const auto distanceTo = [](double level) {
+      return [level](const MasterRune* rune) { return std::abs(level - rune->ReqLv); };
+    };
     // Of two equally near, each end takes the one that widens the range.
     const int lowest = std::ranges::min(runes, {}, distanceTo(minLv))->ReqLv;
     const int highest = std::ranges::min(std::views::reverse(runes), {}, distanceTo(maxLv))->ReqLv;
-    std::erase_if(runes, [=](const MasterRune* rune) { return rune->ReqLv < lowest || rune->ReqLv > highest; });
+    std::erase_if(runes, [=](const MasterRune* rune) {
+      return rune->ReqLv < lowest || rune->ReqLv > highest;
+    });
   }
   return tiers;
 }
@@ -187,7 +204,8 @@ void DungeonInfoPanel::OnEnabled() {
 }
 
 void DungeonInfoPanel::OnDisabled() {
-  const Ref<DungeonMenu> menu = MainMenuController::obj ? MainMenuController::obj->dungeonMenu : nullptr;
+  const Ref<DungeonMenu> menu =
+      MainMenuController::obj ? MainMenuController::obj->dungeonMenu : nullptr;
   if (menu && !menu->IsChapterListActive() && !menu->dungeonList->IsActiveSelf()) {
     menu->BackToDungeonTypeSelect();
   }
@@ -200,15 +218,19 @@ void DungeonInfoPanel::ShowPrice(const MasterDungeon& md, const MasterChapter& c
   enterPriceType->SetActive(!isFree);
   enterPrice->SetActive(!isFree);
   enterPriceType->SetSprite(isMine ? "Cash" : "Stamina");
-  enterPrice->SetText(std::to_string(isMine ? Prices::WeeklyEntry(Hub().user, chapter) : md.Stamina));
+  enterPrice->SetText(
+      std::to_string(isMine ? Prices::WeeklyEntry(Hub().user, chapter) : md.Stamina));
 }
 
 void DungeonInfoPanel::ShowRewards(const MasterDungeon& md, const MasterChapter& chapter) const {
   threeStarReward->Preview(md);
-  threeStarRewardCheck->SetActive(Hub().user.GetDungeonStarRecord(md.ID) == Chapters::kStarsInDungeon && !md.ThreeStarRewardReclaim);
+  threeStarRewardCheck->SetActive(Hub().user.GetDungeonStarRecord(md.ID) ==
+                                      Chapters::kStarsInDungeon &&
+                                  !md.ThreeStarRewardReclaim);
 
   const bool isStory = chapter.UITag == Chapters::kStoryTag;
-  std::string text = Format(GetLocalStr("TOOLTIP_DUNGEON_REWARD"), md.CardExp, md.ExpElixir, md.Gold);
+  std::string text =
+      Format(GetLocalStr("TOOLTIP_DUNGEON_REWARD"), md.CardExp, md.ExpElixir, md.Gold);
   if (const std::string cards = CardDropLines(md); !isStory && !cards.empty()) {
     text += "\n\n" + Format(GetLocalStr("TOOLTIP_DUNGEON_REWARD_CARD"), cards);
   }

@@ -22,7 +22,8 @@ struct MasterChapter;
 struct MasterDungeon;
 struct MasterRune;
 
-// The last stop before a battle: the dungeon's goals, rewards and price, and the choice of a helper.
+// The last stop before a battle: the dungeon's goals, rewards and price, and the choice of a
+// helper.
 class DungeonInfoPanel : public Behaviour, public IFriendList {
  public:
   static constexpr int FRIEND_COUNT = 8;

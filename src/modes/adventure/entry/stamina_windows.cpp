@@ -16,7 +16,10 @@
 
 namespace orvalen {
 
-COMPONENT(StaminaRechargeWindow, FIELD(price), FIELD(todayChargeCnt), FIELD(friendPointToStm), FIELD(friendPoint), FIELD(diaStaminaCount), FIELD(RechargeByFGBtn), FIELD(rechargeByFPBtn), HANDLER(OnRechargeCash), HANDLER(OnRechargeByFP), HANDLER(OnRechargeByFG));
+COMPONENT(StaminaRechargeWindow, FIELD(price), FIELD(todayChargeCnt), FIELD(friendPointToStm),
+          FIELD(friendPoint), FIELD(diaStaminaCount), FIELD(RechargeByFGBtn),
+          FIELD(rechargeByFPBtn), HANDLER(OnRechargeCash), HANDLER(OnRechargeByFP),
+          HANDLER(OnRechargeByFG));
 COMPONENT(StaminaCounter, FIELD(label));
 COMPONENT(RefillHelpViewer, FIELD(label), FIELD(box));
 COMPONENT(StaminaHelpViewer, BASE(RefillHelpViewer));
@@ -27,20 +30,26 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-const ConstValue& Constants() { return MasterTable::Instance().Constants(); }
+const ConstValue& Constants() {
+  return MasterTable::Instance().Constants();
+}
 
-std::string StaminaText(int amount) { return Format(GetLocalStr("FRIEND_POINT_TO_STAMINA"), amount); }
+std::string StaminaText(int amount) {
+  return Format(GetLocalStr("FRIEND_POINT_TO_STAMINA"), amount);
+}
 
 }  // namespace
 
 void StaminaRechargeWindow::OnRechargeCash() {
   if (Hub().OnUsing(diaCount, "Cash")) {
-    GameServer::Instance()->RechargeStamina(false, KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));
+    GameServer::Instance()->RechargeStamina(false,
+                                            KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));
   }
 }
 
 void StaminaRechargeWindow::OnRechargeByFP() {
-  GameServer::Instance()->CallCloudFuncWithoutParam("RechargeStaminaByFriendPoint", KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));
+  GameServer::Instance()->CallCloudFuncWithoutParam(
+      "RechargeStaminaByFriendPoint", KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));
 }
 
 void StaminaRechargeWindow::OnRechargeByFG() {
@@ -75,7 +84,9 @@ void StaminaRechargeWindow::OnEnabled() {
   todayChargeCnt->SetText(Format(GetLocalStr("STAMINA_RECHARGE_TODAY"), offer.boughtToday));
   price->SetText(Format("[{0}]{1}[-]", offer.reduced ? "00FF00" : "FFFFFF", diaCount));
   const FriendManager& friends = *FriendManager::Instance();
-  RechargeByFGBtn->SetEnabled(std::ranges::any_of(friends.friendInfos, [&friends](const auto& player) { return friends.IsTakeable(player->objectId); }));
+  RechargeByFGBtn->SetEnabled(std::ranges::any_of(
+      friends.friendInfos,
+      [&friends](const auto& player) { return friends.IsTakeable(player->objectId); }));
   UpdateTime();
   CallEvery(1, 1, &StaminaRechargeWindow::UpdateTime);
 }
@@ -94,7 +105,8 @@ void RefillHelpViewer::UpdateTimer() const {
     return;
   }
   const TimeSpan left = std::max(*next - Util::GetServerTime(), TimeSpan());
-  label->SetText(Format(GetLocalStr("TOOLTIP_STAMINA_TIMER"), Format("{0:D1}:{1:D2}", left.Minutes(), left.Seconds())));
+  label->SetText(Format(GetLocalStr("TOOLTIP_STAMINA_TIMER"),
+                        Format("{0:D1}:{1:D2}", left.Minutes(), left.Seconds())));
 }
 
 void RefillHelpViewer::OnWake() {
@@ -109,18 +121,23 @@ void RefillHelpViewer::OnPress(bool pressed) {
 
 std::optional<DateTime> StaminaHelpViewer::NextRefill() const {
   const UserInfo& user = Hub().user;
-  return user.Stamina >= user.MaxStamina ? std::nullopt : std::optional(user.LastStaminaSpent.AddMinutes(Constants().StaminaChargeTimeByMinute));
+  return user.Stamina >= user.MaxStamina ? std::nullopt
+                                         : std::optional(user.LastStaminaSpent.AddMinutes(
+                                               Constants().StaminaChargeTimeByMinute));
 }
 
 std::optional<DateTime> ElixirHelpViewer::NextRefill() const {
   const UserInfo& user = Hub().user;
-  return user.ExpElixir >= user.MaxExpElixir ? std::nullopt : std::optional(user.LastElixirUpdated.AddMinutes(user.currentElixirTime().Value));
+  return user.ExpElixir >= user.MaxExpElixir
+             ? std::nullopt
+             : std::optional(user.LastElixirUpdated.AddMinutes(user.currentElixirTime().Value));
 }
 
 void EnterChanceWindow::SetChapterInfo(const MasterChapter& mc, std::function<void()> action) {
   enterPrice = Prices::WeeklyEntry(Hub().user, mc);
   price->SetText(std::to_string(enterPrice));
-  todayChargeCnt->SetText(Format(GetLocalStr("EXTRA_ENTER_CHANCE_TODAY"), -Prices::WeeklyEntriesLeft(Hub().user, mc)));
+  todayChargeCnt->SetText(
+      Format(GetLocalStr("EXTRA_ENTER_CHANCE_TODAY"), -Prices::WeeklyEntriesLeft(Hub().user, mc)));
   onOpen = std::move(action);
   SetActive(true);
 }

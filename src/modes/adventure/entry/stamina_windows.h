@@ -48,7 +48,8 @@ class StaminaCounter : public Behaviour {
   std::pair<int, int> shown_ = {-1, -1};
 };
 
-// While its widget is held, shows a box that counts down to the next step of something that refills.
+// While its widget is held, shows a box that counts down to the next step of something that
+// refills.
 class RefillHelpViewer : public Behaviour, public PointerListener {
  public:
   void UpdateTimer() const;

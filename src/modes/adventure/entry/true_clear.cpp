@@ -21,7 +21,9 @@
 namespace orvalen {
 
 COMPONENT(TrueClearDungeonBar, FIELD(stamina), FIELD(cleared), HANDLER(OnClick));
-COMPONENT(TrueClearEnterPopup, FIELD(chapterNumber), FIELD(chapterName), FIELD(extraCndt), FIELD(staminaLabel), FIELD(chapterBG), FIELD(bossImg), OPTIONAL(bossShadow), FIELD(flavorText), FIELD(rewardTemplate), FIELD(rewardGrid), HANDLER(OnEnter));
+COMPONENT(TrueClearEnterPopup, FIELD(chapterNumber), FIELD(chapterName), FIELD(extraCndt),
+          FIELD(staminaLabel), FIELD(chapterBG), FIELD(bossImg), OPTIONAL(bossShadow),
+          FIELD(flavorText), FIELD(rewardTemplate), FIELD(rewardGrid), HANDLER(OnEnter));
 
 using ClientUtil::GetLocalStr;
 
@@ -46,13 +48,15 @@ void TrueClearDungeonBar::OnClick() {
 
 void TrueClearEnterPopup::OnEnter() {
   GameManager& hub = Hub();
-  if (!hub.CheckStamina(MasterTable::Instance().MasterTrueClearDungeon[dungeonID_].Stamina) || !hub.CheckCost()) {
+  if (!hub.CheckStamina(MasterTable::Instance().MasterTrueClearDungeon[dungeonID_].Stamina) ||
+      !hub.CheckCost()) {
     return;
   }
   if (std::ssize(hub.user.allRunes) < hub.user.RuneInvenSize) {
     SendStartPacket();
   } else {
-    hub.ShowYesNoPopUpBox(GetLocalStr("POPUP_RUNE_INVEN_FULL"), IfAlive(&TrueClearEnterPopup::SendStartPacket));
+    hub.ShowYesNoPopUpBox(GetLocalStr("POPUP_RUNE_INVEN_FULL"),
+                          IfAlive(&TrueClearEnterPopup::SendStartPacket));
   }
 }
 
@@ -60,7 +64,9 @@ void TrueClearEnterPopup::SendStartPacket() {
   GameManager& hub = Hub();
   PlaySound(hub.battleEntranceClip);
   hub.ShowBattleLoading(nullptr);
-  GameServer::Instance()->CallCloudFunc("TrueClearStart", hub.KeepAlive(&GameManager::OnBattleStartComplete), {{"TCDID", dungeonID_}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
+  GameServer::Instance()->CallCloudFunc(
+      "TrueClearStart", hub.KeepAlive(&GameManager::OnBattleStartComplete),
+      {{"TCDID", dungeonID_}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
 }
 
 void TrueClearEnterPopup::OnStart() {
@@ -72,7 +78,8 @@ void TrueClearEnterPopup::OnStart() {
   chapterNumber->SetText(Chapters::NumberText(chapter));
   chapterName->SetText(chapter.GetName());
   staminaLabel->SetText(std::to_string(trial.Stamina));
-  extraCndt->SetText(Format(GetLocalStr("LABEL_TRUE_CLEAR_CNDT_EXTRA_" + ToUpper(trial.ExtraCondition)), trial.ECVal));
+  extraCndt->SetText(Format(
+      GetLocalStr("LABEL_TRUE_CLEAR_CNDT_EXTRA_" + ToUpper(trial.ExtraCondition)), trial.ECVal));
   flavorText->TOOLTIP_STRING = chapter.GetDesc();
   Chapters::ShowScenery(chapter, *chapterBG);
   Chapters::ShowBoss(chapter, bossImg, bossShadow);
@@ -83,7 +90,8 @@ void TrueClearEnterPopup::OnStart() {
 }
 
 void TrueClearEnterPopup::OnDisabled() {
-  const Ref<DungeonMenu> menu = MainMenuController::obj ? MainMenuController::obj->dungeonMenu : nullptr;
+  const Ref<DungeonMenu> menu =
+      MainMenuController::obj ? MainMenuController::obj->dungeonMenu : nullptr;
   if (menu && !menu->chapterList->IsActiveSelf()) {
     menu->BackToDungeonTypeSelect();
   }

@@ -21,7 +21,12 @@
 
 namespace orvalen {
 
-COMPONENT(ChapterBar, OPTIONAL(chapterName), OPTIONAL(chapterNumberText), OPTIONAL(starCountText), OPTIONAL(starCounter), OPTIONAL(clearCntText), FIELD(playLimit), OPTIONAL(nextOpenTime), FIELD(background), OPTIONAL(bossImg), OPTIONAL(bossShadow), OPTIONAL(flavorText), OPTIONAL(clearItem), OPTIONAL(perfectItem), OPTIONAL(normalObj), OPTIONAL(perfectObj), OPTIONAL(questPlace), OPTIONAL(unlockByUITag), HANDLER(OnClick), HANDLER(OnClearRewardClick), HANDLER(OnPerfectRewardClick));
+COMPONENT(ChapterBar, OPTIONAL(chapterName), OPTIONAL(chapterNumberText), OPTIONAL(starCountText),
+          OPTIONAL(starCounter), OPTIONAL(clearCntText), FIELD(playLimit), OPTIONAL(nextOpenTime),
+          FIELD(background), OPTIONAL(bossImg), OPTIONAL(bossShadow), OPTIONAL(flavorText),
+          OPTIONAL(clearItem), OPTIONAL(perfectItem), OPTIONAL(normalObj), OPTIONAL(perfectObj),
+          OPTIONAL(questPlace), OPTIONAL(unlockByUITag), HANDLER(OnClick),
+          HANDLER(OnClearRewardClick), HANDLER(OnPerfectRewardClick));
 
 namespace {
 
@@ -55,7 +60,8 @@ Progress ProgressIn(const MasterChapter& chapter) {
 }
 
 std::string CountdownText(std::string_view key, TimeSpan left) {
-  return Format(GetLocalStr(key), Format("{0:D2}:{1:D2}:{2:D2}", TruncateToInt(left.TotalHours()), left.Minutes(), left.Seconds()));
+  return Format(GetLocalStr(key), Format("{0:D2}:{1:D2}:{2:D2}", TruncateToInt(left.TotalHours()),
+                                         left.Minutes(), left.Seconds()));
 }
 
 std::optional<DateTime> EndOfOpenSeason(const MasterChapter& chapter) {
@@ -81,7 +87,8 @@ void ShowIfPresent(const NodeArg& node, bool show) {
   }
 }
 
-void ShowReward(const Ref<ItemBox>& box, const MasterChapter& chapter, const GeneralReward& reward, bool acquired) {
+void ShowReward(const Ref<ItemBox>& box, const MasterChapter& chapter, const GeneralReward& reward,
+                bool acquired) {
   const bool offered = chapter.ChapterType == MasterChapter::kStoryType && reward.RewardValue > 0;
   ShowIfPresent(box, offered);
   if (box && offered) {
@@ -111,30 +118,47 @@ void ChapterBar::SetChapterID(int i) {
     flavorText->SetActive(true);
     flavorText->TOOLTIP_STRING = chapter.GetDesc();
   }
-  WriteIfPresent(chapterNumberText, chapter.ChapterType == MasterChapter::kStoryType ? Chapters::NumberText(chapter) : "");
+  WriteIfPresent(chapterNumberText, chapter.ChapterType == MasterChapter::kStoryType
+                                        ? Chapters::NumberText(chapter)
+                                        : "");
   Chapters::ShowScenery(chapter, *background);
   Chapters::ShowBoss(chapter, bossImg, bossShadow);
   ShowProgress();
   ShowPlayLimit();
 }
 
-int ChapterBar::GetEnterRemainCount(const MasterChapter& mc, DateTime lastPlayed, int playedCnt) { return Prices::EntriesLeft(mc, lastPlayed, playedCnt); }
+int ChapterBar::GetEnterRemainCount(const MasterChapter& mc, DateTime lastPlayed, int playedCnt) {
+  return Prices::EntriesLeft(mc, lastPlayed, playedCnt);
+}
 
-void ChapterBar::OnClick() { mom->OpenChapter(chapterID); }
+void ChapterBar::OnClick() {
+  mom->OpenChapter(chapterID);
+}
 
-void ChapterBar::OnClearRewardClick() { Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"), kHintToastY); }
+void ChapterBar::OnClearRewardClick() {
+  Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"), kHintToastY);
+}
 
-void ChapterBar::OnPerfectRewardClick() { Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"), kHintToastY); }
+void ChapterBar::OnPerfectRewardClick() {
+  Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"), kHintToastY);
+}
 
-const MasterChapter& ChapterBar::Chapter() const { return MasterTable::Instance().MasterChapter[chapterID]; }
+const MasterChapter& ChapterBar::Chapter() const {
+  return MasterTable::Instance().MasterChapter[chapterID];
+}
 
 void ChapterBar::ShowProgress() const {
   const MasterChapter& chapter = Chapter();
   const Progress progress = ProgressIn(chapter);
   const bool ranked = chapter.ChapterType == Chapters::kRankType;
   const bool allStars = progress.stars == progress.mostStars;
-  WriteIfPresent(starCountText, ranked || chapter.ChapterType == kArenaType ? "" : fmt::format("{} / {}", progress.stars, progress.mostStars));
-  WriteIfPresent(clearCntText, ranked || chapter.Dungeons.empty() ? "" : fmt::format("{} / {}", progress.cleared, chapter.Dungeons.size()));
+  WriteIfPresent(starCountText, ranked || chapter.ChapterType == kArenaType
+                                    ? ""
+                                    : fmt::format("{} / {}", progress.stars, progress.mostStars));
+  WriteIfPresent(clearCntText,
+                 ranked || chapter.Dungeons.empty()
+                     ? ""
+                     : fmt::format("{} / {}", progress.cleared, chapter.Dungeons.size()));
   ShowIfPresent(starCounter, !ranked);
   ShowIfPresent(normalObj, progress.allCleared);
   ShowIfPresent(perfectObj, progress.allCleared && allStars);
@@ -154,7 +178,8 @@ void ChapterBar::ShowPlayLimit() {
     countdown_ = StartRoutine(CountDownToNextDay());
   } else if (chapter.EnterLimitInADay >= 1 && !chapter.IsWeeklyDungeon()) {
     ShowEntriesLeft();
-  } else if ((ClientUtil::GetRealOpenCloseTime(chapter).close - now).TotalDays() < kLongestCountedDays) {
+  } else if ((ClientUtil::GetRealOpenCloseTime(chapter).close - now).TotalDays() <
+             kLongestCountedDays) {
     countdown_ = StartRoutine(CountDownToClosing());
   } else {
     playLimit->SetActive(false);
@@ -166,9 +191,11 @@ void ChapterBar::ShowEntriesLeft() const {
   const int left = Prices::WeeklyEntriesLeft(Hub().user, chapter);
   const bool forSale = chapter.PriceToEnter >= 1;
   if (left > 0) {
-    playLimit->SetText(Format(GetLocalStr(forSale ? "CHAPTER_PLAYABLE_FREE" : "CHAPTER_PLAYABLE"), left));
+    playLimit->SetText(
+        Format(GetLocalStr(forSale ? "CHAPTER_PLAYABLE_FREE" : "CHAPTER_PLAYABLE"), left));
   } else if (forSale) {
-    playLimit->SetText(Format(GetLocalStr("CHAPTER_PLAY_COST"), Prices::WeeklyEntry(Hub().user, chapter)));
+    playLimit->SetText(
+        Format(GetLocalStr("CHAPTER_PLAY_COST"), Prices::WeeklyEntry(Hub().user, chapter)));
   } else {
     playLimit->SetText(GetLocalStr("CHAPTER_LIMITED"));
     playLimit->SetColor(Theme::GetColor("bad"));
@@ -189,7 +216,8 @@ Routine ChapterBar::CountDownToClosing() {
       ShowClosed();
       co_return;
     }
-    const TimeSpan left = seasonEnd.value_or(ClientUtil::GetRealOpenCloseTime(Chapter()).close) - Util::GetServerTime();
+    const TimeSpan left = seasonEnd.value_or(ClientUtil::GetRealOpenCloseTime(Chapter()).close) -
+                          Util::GetServerTime();
     if (!seasonEnd && left.TotalHours() >= kLongestShownHours) {
       playLimit->SetText("");
       co_return;
@@ -203,7 +231,8 @@ Routine ChapterBar::CountDownToNextDay() {
   const DateTime midnight = Util::GetServerTime().Date().AddDays(1);
   ShowIfPresent(nextOpenTime, true);
   while (Util::GetServerTime() <= midnight) {
-    WriteIfPresent(nextOpenTime, CountdownText("NEXT_MINE_OPEN_TIME", midnight - Util::GetServerTime()));
+    WriteIfPresent(nextOpenTime,
+                   CountdownText("NEXT_MINE_OPEN_TIME", midnight - Util::GetServerTime()));
     co_await Seconds(1);
   }
   ShowIfPresent(nextOpenTime, false);

@@ -14,7 +14,8 @@
 
 namespace orvalen {
 
-COMPONENT(ChapterList, FIELD(grid), FIELD(scrollView), FIELD(popupController), FIELD(chapterBarTemplate), HANDLER(Build), HANDLER(OnChapterSelected));
+COMPONENT(ChapterList, FIELD(grid), FIELD(scrollView), FIELD(popupController),
+          FIELD(chapterBarTemplate), HANDLER(Build), HANDLER(OnChapterSelected));
 
 namespace {
 
@@ -22,14 +23,20 @@ constexpr int kDaysInWeek = 7;
 
 bool ComesRoundAgain(const MasterChapter& chapter) {
   const Table<OpenCondition>& conditions = MasterTable::Instance().OpenCondition;
-  return std::ranges::any_of(chapter.OverrideOpenCondition, [&conditions](int id) { return conditions.Has(id) && conditions[id].RepeatPeriodDay != -1; });
+  return std::ranges::any_of(chapter.OverrideOpenCondition, [&conditions](int id) {
+    return conditions.Has(id) && conditions[id].RepeatPeriodDay != -1;
+  });
 }
 
-int DaysUntilOpen(const MasterChapter* mine) { return (mine->ChapterType - Util::GetServerTime().DayOfWeek() + kDaysInWeek) % kDaysInWeek; }
+int DaysUntilOpen(const MasterChapter* mine) {
+  return (mine->ChapterType - Util::GetServerTime().DayOfWeek() + kDaysInWeek) % kDaysInWeek;
+}
 
 // A hunt that a live event has opened comes first, and the rest by their times.
 auto HuntOrder(const MasterChapter* hunt) {
-  const bool byEvent = std::ranges::any_of(Hub().GetCurrEvent(), [hunt](const EnchantEvent& event) { return event.Action == "OpenDungeon" && event.Param2 == hunt->ID; });
+  const bool byEvent = std::ranges::any_of(Hub().GetCurrEvent(), [hunt](const EnchantEvent& event) {
+    return event.Action == "OpenDungeon" && event.Param2 == hunt->ID;
+  });
   const OpenWindow window = ClientUtil::GetRealOpenCloseTime(*hunt);
   return std::tuple(!byEvent, window.open, window.close, hunt->ID);
 }
@@ -60,7 +67,8 @@ void ChapterList::HideChapterList() {
 void ChapterList::CreateChapterList() {
   for (const MasterChapter* chapter : ChaptersFor(UITag)) {
     const Ref<ChapterBar> bar = Instantiate(chapterBarTemplate, grid);
-    bar->node().SetName(UITag == Chapters::kStoryTag ? fmt::format("ChapterBar{}", chapter->ChapterNumber) : "1");
+    bar->node().SetName(
+        UITag == Chapters::kStoryTag ? fmt::format("ChapterBar{}", chapter->ChapterNumber) : "1");
     bar->mom = dungeonMenu;
     bar->SetChapterID(chapter->ID);
     bars.push_back(bar->node());
@@ -68,14 +76,18 @@ void ChapterList::CreateChapterList() {
   scrollView->ResetPosition();
 }
 
-void ChapterList::OnChapterSelected(int /*chapterID*/) { grid->RepositionLater(); }
+void ChapterList::OnChapterSelected(int /*chapterID*/) {
+  grid->RepositionLater();
+}
 
 std::vector<const MasterChapter*> ChapterList::ChaptersFor(std::string_view tag) {
   const int last = Hub().user.GetLastChapterID();
   std::vector<const MasterChapter*> chapters;
-  for (const MasterChapter& chapter : std::views::reverse(MasterTable::Instance().MasterChapter.rows())) {
+  for (const MasterChapter& chapter :
+       std::views::reverse(MasterTable::Instance().MasterChapter.rows())) {
     const bool reached = tag != Chapters::kStoryTag || chapter.ID <= last;
-    if (chapter.UITag == tag && chapter.Enabled && reached && (ClientUtil::CheckOpen(chapter) || ComesRoundAgain(chapter))) {
+    if (chapter.UITag == tag && chapter.Enabled && reached &&
+        (ClientUtil::CheckOpen(chapter) || ComesRoundAgain(chapter))) {
       chapters.push_back(&chapter);
     }
   }
@@ -87,8 +99,12 @@ std::vector<const MasterChapter*> ChapterList::ChaptersFor(std::string_view tag)
   return chapters;
 }
 
-void ChapterList::OnWake() { dungeonMenu = GetInParents<DungeonMenu>(); }
+void ChapterList::OnWake() {
+  dungeonMenu = GetInParents<DungeonMenu>();
+}
 
-void ChapterList::OnDisabled() { dungeonMenu->BackToDungeonTypeSelect(); }
+void ChapterList::OnDisabled() {
+  dungeonMenu->BackToDungeonTypeSelect();
+}
 
 }  // namespace orvalen

@@ -14,10 +14,14 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonBarBase, FIELD(dungeonName), OPTIONAL(stamina), FIELD(stars), FIELD(starTextureNames), HANDLER(Selected));
-COMPONENT(DungeonBarNormal, BASE(DungeonBarBase), FIELD(extraDesc), OPTIONAL(clearIcon), OPTIONAL(newMark), OPTIONAL(questPlace));
+COMPONENT(DungeonBarBase, FIELD(dungeonName), OPTIONAL(stamina), FIELD(stars),
+          FIELD(starTextureNames), HANDLER(Selected));
+COMPONENT(DungeonBarNormal, BASE(DungeonBarBase), FIELD(extraDesc), OPTIONAL(clearIcon),
+          OPTIONAL(newMark), OPTIONAL(questPlace));
 COMPONENT(DungeonBarMonster, BASE(DungeonBarNormal));
-COMPONENT(DungeonBar, BASE(DungeonBarBase), OPTIONAL(dungeonDesc), FIELD(bestRecord), OPTIONAL(starCntText), OPTIONAL(perfectStar), OPTIONAL(dungeonIcon), OPTIONAL(perfectItem));
+COMPONENT(DungeonBar, BASE(DungeonBarBase), OPTIONAL(dungeonDesc), FIELD(bestRecord),
+          OPTIONAL(starCntText), OPTIONAL(perfectStar), OPTIONAL(dungeonIcon),
+          OPTIONAL(perfectItem));
 
 namespace {
 
@@ -27,11 +31,17 @@ constexpr int kSimulatedBattles = 30;
 
 }  // namespace
 
-void DungeonBarBase::Selected() { MainMenuController::obj->OpenDungeonPanel(dungeonID); }
+void DungeonBarBase::Selected() {
+  MainMenuController::obj->OpenDungeonPanel(dungeonID);
+}
 
-int DungeonBarBase::BestClearStarRecord() const { return Hub().user.GetDungeonStarRecord(dungeonID); }
+int DungeonBarBase::BestClearStarRecord() const {
+  return Hub().user.GetDungeonStarRecord(dungeonID);
+}
 
-const MasterDungeon& DungeonBarBase::Dungeon() const { return MasterTable::Instance().MasterDungeon[dungeonID]; }
+const MasterDungeon& DungeonBarBase::Dungeon() const {
+  return MasterTable::Instance().MasterDungeon[dungeonID];
+}
 
 void DungeonBarBase::ShowNameAndStars() const {
   dungeonName->SetText(Dungeon().GetName());
@@ -40,14 +50,17 @@ void DungeonBarBase::ShowNameAndStars() const {
   }
   const int record = BestClearStarRecord();
   for (int i = 0; const Ref<Image>& star : stars) {
-    star->SetSprite(starTextureNames.at(record == Chapters::kStarsInDungeon ? kPerfect : i < record ? kEarned : kEmpty));
+    star->SetSprite(starTextureNames.at(record == Chapters::kStarsInDungeon ? kPerfect
+                                        : i < record                        ? kEarned
+                                                                            : kEmpty));
     ++i;
   }
 }
 
 std::string DungeonBarBase::BestRecordText() const {
   const int turns = Hub().user.GetClearRecord(dungeonID);
-  return Format(ClientUtil::GetLocalStr("CODE_BESTRECORD"), turns < 1 ? "--" : std::to_string(turns));
+  return Format(ClientUtil::GetLocalStr("CODE_BESTRECORD"),
+                turns < 1 ? "--" : std::to_string(turns));
 }
 
 void DungeonBarNormal::UpdateData() {
@@ -65,7 +78,8 @@ void DungeonBarNormal::UpdateData() {
 }
 
 void DungeonBarNormal::SlowJob() const {
-  const float chance = Simulator::CalcWinningChance(Hub().user, dungeonID, Simulator::Smart, kSimulatedBattles, dungeonID);
+  const float chance = Simulator::CalcWinningChance(Hub().user, dungeonID, Simulator::Smart,
+                                                    kSimulatedBattles, dungeonID);
   extraDesc->SetText(extraDesc->Text() + "\n" + Format("(AI승률 : {0:0%} )", chance));
 }
 
@@ -88,7 +102,8 @@ void DungeonBar::Apply(const MasterDungeon& md) {
     dungeonDesc->SetText(md.GetDesc());
   }
   if (perfectItem) {
-    perfectItem->SetActive(!md.ThreeStarReward.RewardType.empty() && md.ThreeStarReward.RewardType != "None");
+    perfectItem->SetActive(!md.ThreeStarReward.RewardType.empty() &&
+                           md.ThreeStarReward.RewardType != "None");
     perfectItem->SetBox(md.ThreeStarReward);
     perfectItem->Acquired(perfect && !md.ThreeStarRewardReclaim);
   }

@@ -13,14 +13,17 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonList, FIELD(grid), FIELD(scrollView), FIELD(popup), FIELD(dungeonBarNormalTemplate), FIELD(dungeonBarMonsterTemplate));
+COMPONENT(DungeonList, FIELD(grid), FIELD(scrollView), FIELD(popup),
+          FIELD(dungeonBarNormalTemplate), FIELD(dungeonBarMonsterTemplate));
 
 namespace {
 
 bool IsReached(const MasterDungeon& dungeon) {
   const UserInfo& user = Hub().user;
-  const MasterDungeon* previous = MasterTable::Instance().MasterDungeon.Find([&dungeon](const MasterDungeon& row) { return row.Order == dungeon.Order - 1; });
-  return dungeon.Order == 0 || user.GetClearRecord(dungeon.ID) >= 0 || (previous && user.GetClearRecord(previous->ID) >= 0);
+  const MasterDungeon* previous = MasterTable::Instance().MasterDungeon.Find(
+      [&dungeon](const MasterDungeon& row) { return row.Order == dungeon.Order - 1; });
+  return dungeon.Order == 0 || user.GetClearRecord(dungeon.ID) >= 0 ||
+         (previous && user.GetClearRecord(previous->ID) >= 0);
 }
 
 }  // namespace
@@ -56,7 +59,9 @@ void DungeonList::ShowDungeonList(int chapterID) {
   grid->Reposition();
 }
 
-void DungeonList::HideDungeonList() { ClientUtil::ClearChildObjects(std::exchange(bars, {})); }
+void DungeonList::HideDungeonList() {
+  ClientUtil::ClearChildObjects(std::exchange(bars, {}));
+}
 
 void DungeonList::OnDisabled() {
   if (dungeonMenu && !dungeonMenu->IsChapterListActive()) {

@@ -14,7 +14,8 @@
 
 namespace orvalen {
 
-COMPONENT(ChapterOpener, FIELD(background), FIELD(victory), FIELD(dungeonName), FIELD(map), FIELD(curve), FIELD(touchGuideTemplate), FIELD(hideObjs));
+COMPONENT(ChapterOpener, FIELD(background), FIELD(victory), FIELD(dungeonName), FIELD(map),
+          FIELD(curve), FIELD(touchGuideTemplate), FIELD(hideObjs));
 
 namespace {
 
@@ -39,7 +40,8 @@ void ChapterOpener::OnWake() {
 
 void ChapterOpener::OnStart() {
   const MasterChapter* finished = Chapters::Numbered(Hub().user.GetLastChapterNumber() - 1);
-  const Ref<MapPiece> piece = finished ? map->GetMapPiece(std::to_string(finished->ChapterNumber)) : nullptr;
+  const Ref<MapPiece> piece =
+      finished ? map->GetMapPiece(std::to_string(finished->ChapterNumber)) : nullptr;
   if (piece && Chapters::TrueClearOf(*finished)) {
     // The map is closed when the game was quit on the chapter's last result screen.
     map->OnOpenImmediatly();
@@ -49,7 +51,9 @@ void ChapterOpener::OnStart() {
   }
 }
 
-void ChapterOpener::OnDisabled() { HoldInput(false); }
+void ChapterOpener::OnDisabled() {
+  HoldInput(false);
+}
 
 Routine ChapterOpener::Celebrate(Ref<MapPiece> piece, std::string chapterName) {
   HoldInput(true);

@@ -13,7 +13,8 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonButton, FIELD(UITag), FIELD(button), FIELD(lockGroup), FIELD(unlockGroup), FIELD(lockLevel), OPTIONAL(particle), FIELD(mainImage), FIELD(minWidth), FIELD(maxWidth));
+COMPONENT(DungeonButton, FIELD(UITag), FIELD(button), FIELD(lockGroup), FIELD(unlockGroup),
+          FIELD(lockLevel), OPTIONAL(particle), FIELD(mainImage), FIELD(minWidth), FIELD(maxWidth));
 
 namespace {
 
@@ -27,7 +28,10 @@ std::string WhatIsLacking(const OpenCondition& condition) {
 
 bool IsOpen(const std::string& tag, const OpenCondition* condition) {
   const bool hasOwnChapter = tag == "Arena" || tag == "Rank" || tag == "DoctorsLab";
-  const MasterChapter* chapter = hasOwnChapter ? MasterTable::Instance().MasterChapter.Find([&tag](const MasterChapter& row) { return row.UITag == tag; }) : nullptr;
+  const MasterChapter* chapter =
+      hasOwnChapter ? MasterTable::Instance().MasterChapter.Find(
+                          [&tag](const MasterChapter& row) { return row.UITag == tag; })
+                    : nullptr;
   return ClientUtil::CheckOpen(condition) && (!chapter || ClientUtil::CheckOpen(*chapter));
 }
 
@@ -35,8 +39,10 @@ bool IsOpen(const std::string& tag, const OpenCondition* condition) {
 
 void DungeonButton::SetDungeonButton() {
   const UserInfo& user = Hub().user;
-  const OpenCondition* condition = MasterTable::Instance().OpenCondition.Find([this](const OpenCondition& row) { return row.UITag == UITag; });
-  const bool locked = condition && (user.Level < condition->ReqLevel || !user.CheckChapterClear(condition));
+  const OpenCondition* condition = MasterTable::Instance().OpenCondition.Find(
+      [this](const OpenCondition& row) { return row.UITag == UITag; });
+  const bool locked =
+      condition && (user.Level < condition->ReqLevel || !user.CheckChapterClear(condition));
   lockGroup->SetActive(locked);
   unlockGroup->SetActive(!locked);
   if (locked) {

@@ -23,8 +23,10 @@
 
 namespace orvalen {
 
-COMPONENT(MapPiece, FIELD(chapterNumber), FIELD(button), FIELD(image), FIELD(trueClear), FIELD(here), OPTIONAL(mp), HANDLER(OnSelect));
-COMPONENT(DungeonMap, BASE(SlidePanel), FIELD(mapRoot), FIELD(mapPiecesRoot), FIELD(hideWhenSlideIn), FIELD(openBtn), FIELD(needle));
+COMPONENT(MapPiece, FIELD(chapterNumber), FIELD(button), FIELD(image), FIELD(trueClear),
+          FIELD(here), OPTIONAL(mp), HANDLER(OnSelect));
+COMPONENT(DungeonMap, BASE(SlidePanel), FIELD(mapRoot), FIELD(mapPiecesRoot),
+          FIELD(hideWhenSlideIn), FIELD(openBtn), FIELD(needle));
 COMPONENT(DungeonMapAnchor, FIELD(screenWidth), FIELD(isLeft), FIELD(posX));
 
 namespace {
@@ -48,7 +50,9 @@ void MapPiece::Apply(int lastChapterNumber) {
   const UserInfo& user = Hub().user;
   const MasterChapter* chapter = Chapters::Numbered(chapterNumber);
   const bool hasTrial = chapter && Chapters::TrueClearOf(*chapter);
-  const bool marked = hasTrial && user.CheckChapterClear(chapter) && !ContentBlocker::CheckBlocking("TrueClearDungeon") && !Contains(user.TrueClearRecord, chapter->TrueClearDungeonID);
+  const bool marked = hasTrial && user.CheckChapterClear(chapter) &&
+                      !ContentBlocker::CheckBlocking("TrueClearDungeon") &&
+                      !Contains(user.TrueClearRecord, chapter->TrueClearDungeonID);
   // The last chapter is never passed, but its darkness lifts all the same.
   const bool won = hasTrial && Contains(user.TrueClearRecord, chapter->TrueClearDungeonID);
   trueClear->SetActive(marked);
@@ -112,7 +116,9 @@ void DungeonMap::DragEnd() {
 }
 
 Ref<MapPiece> DungeonMap::GetMapPiece(std::string_view pieceName) const {
-  const auto found = std::ranges::find_if(mapPieces, [pieceName](const Ref<MapPiece>& piece) { return piece->node().Name() == pieceName; });
+  const auto found = std::ranges::find_if(mapPieces, [pieceName](const Ref<MapPiece>& piece) {
+    return piece->node().Name() == pieceName;
+  });
   return found == mapPieces.end() ? nullptr : *found;
 }
 

@@ -11,7 +11,10 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dungeonList), FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap), HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon), HANDLER(ShowRankDungeon), HANDLER(TurnToDungeonListSelect));
+COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dungeonList),
+          FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap),
+          HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon),
+          HANDLER(ShowRankDungeon), HANDLER(TurnToDungeonListSelect));
 
 namespace {
 
@@ -40,7 +43,10 @@ void DungeonMenu::ShowWeekDungeon() {
   chapterList->SetActive(false);
   monsterDungeonList->SetActive(false);
   const int today = Util::GetServerTime().DayOfWeek();
-  const MasterChapter* mine = MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) { return row.IsWeeklyDungeon() && row.ChapterType == today; });
+  const MasterChapter* mine =
+      MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) {
+        return row.IsWeeklyDungeon() && row.ChapterType == today;
+      });
   if (mine && !mine->Dungeons.empty() && Chapters::OpenOneHolding(mine->Dungeons.front())) {
     MainMenuController::obj->OpenDungeonPanel(mine->Dungeons.front());
   } else {
@@ -91,19 +97,29 @@ bool DungeonMenu::ClaimMap() const {
   return true;
 }
 
-void DungeonMenu::BackToDungeonTypeSelect() const { blackBlockerOnMap->Off(); }
+void DungeonMenu::BackToDungeonTypeSelect() const {
+  blackBlockerOnMap->Off();
+}
 
 void DungeonMenu::TurnToDungeonListSelect() const {
   SetActive(true);
   blackBlockerOnMap->On();
 }
 
-bool DungeonMenu::IsChapterListActive() const { return chapterList->IsActiveSelf() || monsterDungeonList->IsActiveSelf(); }
+bool DungeonMenu::IsChapterListActive() const {
+  return chapterList->IsActiveSelf() || monsterDungeonList->IsActiveSelf();
+}
 
-Ref<OpenClose> DungeonMenu::oc() const { return Get<OpenClose>(); }
+Ref<OpenClose> DungeonMenu::oc() const {
+  return Get<OpenClose>();
+}
 
-void DungeonMenu::OnEnabled() { blackBlocker->Off(); }
+void DungeonMenu::OnEnabled() {
+  blackBlocker->Off();
+}
 
-void DungeonMenu::OnDisabled() { blackBlocker->On(); }
+void DungeonMenu::OnDisabled() {
+  blackBlocker->On();
+}
 
 }  // namespace orvalen

@@ -17,8 +17,9 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   void ShowMonsterDungeon();
   void ShowWeekDungeon();
   void ShowRankDungeon();
-  // TODO(unwired): ShowArenaDungeon, ShowChocoArenaDungeon, ShowDoctorsLab and ShowRaidDungeon, which
-  // claim the map and load "ArenaEnter", "ChocoArenaEnter", "DoctorsLabEnter" and "RaidEnter".
+  // TODO(unwired): ShowArenaDungeon, ShowChocoArenaDungeon, ShowDoctorsLab and ShowRaidDungeon,
+  // which claim the map and load "ArenaEnter", "ChocoArenaEnter", "DoctorsLabEnter" and
+  // "RaidEnter".
 
   // Opens a dungeon's mode, its chapter and its entry panel, one over the other.
   void OpenDungeonPanelDirect(int dungeonID);

@@ -17,9 +17,12 @@
 
 namespace orvalen {
 
-COMPONENT(QuestBox, OPTIONAL(title), FIELD(desc), OPTIONAL(rewardRoot), FIELD(rewardIcon), FIELD(rewardValue), OPTIONAL(rewardCustomEvent), OPTIONAL(disableRoot));
-COMPONENT(QuestViewer, FIELD(questBoxTemplate), FIELD(grid), FIELD(popupController), FIELD(emptyNote));
-COMPONENT(QuestBtnPos, FIELD(screenWidth), FIELD(btnPosX), FIELD(btnPosY1), FIELD(btnPosY2), FIELD(tweenTime), FIELD(blockerWidget));
+COMPONENT(QuestBox, OPTIONAL(title), FIELD(desc), OPTIONAL(rewardRoot), FIELD(rewardIcon),
+          FIELD(rewardValue), OPTIONAL(rewardCustomEvent), OPTIONAL(disableRoot));
+COMPONENT(QuestViewer, FIELD(questBoxTemplate), FIELD(grid), FIELD(popupController),
+          FIELD(emptyNote));
+COMPONENT(QuestBtnPos, FIELD(screenWidth), FIELD(btnPosX), FIELD(btnPosY1), FIELD(btnPosY2),
+          FIELD(tweenTime), FIELD(blockerWidget));
 
 namespace {
 
@@ -29,7 +32,9 @@ constexpr double kCardAspect = 0.7;
 constexpr float kUnfinishedAlpha = 0.5f;
 constexpr Color kClearedGreen = {0, 1, 0, 1};
 
-bool IsDaily(const MasterQuest& quest) { return quest.Type == "Daily"; }
+bool IsDaily(const MasterQuest& quest) {
+  return quest.Type == "Daily";
+}
 
 std::string RewardValueText(const GeneralReward& reward) {
   const MasterTable& tables = MasterTable::Instance();
@@ -39,7 +44,8 @@ std::string RewardValueText(const GeneralReward& reward) {
   if (reward.RewardType == "Rune") {
     return tables.MasterRune[reward.RewardValue].GetName();
   }
-  return reward.RewardType == "BaseCardSkillByCategory" ? GetLocalStr("LABEL_SKILL_LEARN") : std::to_string(reward.RewardValue);
+  return reward.RewardType == "BaseCardSkillByCategory" ? GetLocalStr("LABEL_SKILL_LEARN")
+                                                        : std::to_string(reward.RewardValue);
 }
 
 }  // namespace
@@ -62,7 +68,9 @@ void QuestBox::Apply(const MasterQuest* quest) {
   }
 }
 
-void QuestBox::Apply(int questID) { Apply(&MasterTable::Instance().MasterQuest[questID]); }
+void QuestBox::Apply(int questID) {
+  Apply(&MasterTable::Instance().MasterQuest[questID]);
+}
 
 void QuestBox::RefreshDesc() {
   const MasterQuest* quest = Quest();
@@ -73,7 +81,8 @@ void QuestBox::RefreshDesc() {
     descColorCode = desc->GetColor().ToHex();
     desc->SetColor(Color::White());
   }
-  desc->SetText(Format("[{0}]{1}[-]", descColorCode, quest->GetDesc(quest->GetQuestStateValue(), false)));
+  desc->SetText(
+      Format("[{0}]{1}[-]", descColorCode, quest->GetDesc(quest->GetQuestStateValue(), false)));
   if (disableRoot) {
     disableRoot->SetAlpha(quest->GetQuestState() == EQuestState::Cleared ? 1 : kUnfinishedAlpha);
   }
@@ -84,39 +93,51 @@ void QuestBox::ChangeDescColor(Color col) {
   RefreshDesc();
 }
 
-void QuestBox::OnEnabled() { ListenWhileEnabled(RadioStation::OnUserDataUpdated, &QuestBox::RefreshDesc); }
+void QuestBox::OnEnabled() {
+  ListenWhileEnabled(RadioStation::OnUserDataUpdated, &QuestBox::RefreshDesc);
+}
 
 const MasterQuest* QuestBox::Quest() const {
   if (!daily_) {
     return questID_ == -1 ? nullptr : &MasterTable::Instance().MasterQuest[questID_];
   }
   const std::vector<const MasterQuest*> quests = Hub().user.GetAllQuests();
-  const auto found = std::ranges::find_if(quests, [this](const MasterQuest* quest) { return IsDaily(*quest) && quest->ID == questID_; });
+  const auto found = std::ranges::find_if(quests, [this](const MasterQuest* quest) {
+    return IsDaily(*quest) && quest->ID == questID_;
+  });
   return found == quests.end() ? nullptr : *found;
 }
 
 void QuestBox::ShowReward(const GeneralReward& reward) const {
   const bool isCard = reward.RewardType == "Card";
   const bool isSkill = reward.RewardType == "BaseCardSkillByCategory";
-  rewardIcon->SetSprite(isCard ? "card_back" : isSkill ? fmt::format("ClassIcon_{}", reward.RewardValue) : reward.RewardType);
-  rewardIcon->SetWidth(static_cast<float>(RoundHalfEven(rewardIcon->Height() * (isCard ? kCardAspect : 1))));
+  rewardIcon->SetSprite(isCard    ? "card_back"
+                        : isSkill ? fmt::format("ClassIcon_{}", reward.RewardValue)
+                                  : reward.RewardType);
+  rewardIcon->SetWidth(
+      static_cast<float>(RoundHalfEven(rewardIcon->Height() * (isCard ? kCardAspect : 1))));
   rewardValue->SetText(RewardValueText(reward));
 
   const bool inWords = rewardCustomEvent && reward.RewardType == "CustomEvent";
   rewardIcon->SetActive(!inWords);
   rewardValue->SetActive(!inWords);
   if (rewardCustomEvent) {
-    rewardCustomEvent->SetText(ReplaceAll(GetLocalStr(fmt::format("UserActionLog_{}{}", reward.RewardType, reward.RewardValue)), " ", "\n"));
+    rewardCustomEvent->SetText(ReplaceAll(
+        GetLocalStr(fmt::format("UserActionLog_{}{}", reward.RewardType, reward.RewardValue)), " ",
+        "\n"));
     rewardCustomEvent->SetActive(inWords);
   }
 }
 
-void QuestViewer::OnPopupClose() { popupController->Close(); }
+void QuestViewer::OnPopupClose() {
+  popupController->Close();
+}
 
 void QuestViewer::OnEnabled() {
   for (const MasterQuest* quest : Hub().user.GetAllQuests()) {
     const EQuestState state = quest->GetQuestState();
-    const bool isIntro = !IsDaily(*quest) && quest->ID == MasterTable::Instance().Constants().IntroQuestID;
+    const bool isIntro =
+        !IsDaily(*quest) && quest->ID == MasterTable::Instance().Constants().IntroQuestID;
     if (isIntro || (state != EQuestState::Accepted && state != EQuestState::Cleared)) {
       continue;
     }

@@ -21,7 +21,16 @@
 
 namespace orvalen {
 
-COMPONENT(DungeonResultViewer, FIELD(userLvName), FIELD(userLvNameNoExp), FIELD(userExp), OPTIONAL(bestRecord), FIELD(chapterName), FIELD(friendPoint), FIELD(labCloseTitle), FIELD(turns), FIELD(btnMenu), FIELD(btnRetry), FIELD(btnNext), FIELD(btnChapterClear), FIELD(btnGrid), FIELD(victory), FIELD(defeated), OPTIONAL(elixirBlink), FIELD(labClose), FIELD(starRoot), FIELD(stars), FIELD(starEffectTemplate), FIELD(mulliganSet), FIELD(claim), FIELD(mulligan), FIELD(mulliganDoubleMember), FIELD(mulliganDoubleMemberNoti), FIELD(threeCardPicker), FIELD(levelupPopup), FIELD(rewardPrefeb), FIELD(rewardScrollView), FIELD(rewardGrid), FIELD(bgm), FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim), HANDLER(OnClaimDoubleMember), HANDLER(UpdateClaimMulBtn), HANDLER(GoMenu), HANDLER(GoNext), HANDLER(Retry));
+COMPONENT(DungeonResultViewer, FIELD(userLvName), FIELD(userLvNameNoExp), FIELD(userExp),
+          OPTIONAL(bestRecord), FIELD(chapterName), FIELD(friendPoint), FIELD(labCloseTitle),
+          FIELD(turns), FIELD(btnMenu), FIELD(btnRetry), FIELD(btnNext), FIELD(btnChapterClear),
+          FIELD(btnGrid), FIELD(victory), FIELD(defeated), OPTIONAL(elixirBlink), FIELD(labClose),
+          FIELD(starRoot), FIELD(stars), FIELD(starEffectTemplate), FIELD(mulliganSet),
+          FIELD(claim), FIELD(mulligan), FIELD(mulliganDoubleMember),
+          FIELD(mulliganDoubleMemberNoti), FIELD(threeCardPicker), FIELD(levelupPopup),
+          FIELD(rewardPrefeb), FIELD(rewardScrollView), FIELD(rewardGrid), FIELD(bgm),
+          FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim), HANDLER(OnClaimDoubleMember),
+          HANDLER(UpdateClaimMulBtn), HANDLER(GoMenu), HANDLER(GoNext), HANDLER(Retry));
 
 namespace {
 
@@ -33,14 +42,28 @@ constexpr float kShakeDecay = 0.005f;
 // A player is asked for a review only after a draw as lucky as this.
 constexpr float kLuckyMultiplier = 6;
 
-const BattleSnapShot& Battle() { return GameView::State(); }
-bool IsLab() { return Battle().GameMod() == BattleMode::kDoctorsLab; }
-bool IsTrueClear() { return Battle().GameMod() == BattleMode::kTrueClear; }
-const MasterDoctorsLab& LabRow() { return MasterTable::Instance().MasterDoctorsLab[Battle().playingLabID]; }
-const MasterDungeon& DungeonRow() { return MasterTable::Instance().MasterDungeon[Battle().DungeonID()]; }
-int MulliganPrice() { return MasterTable::Instance().Constants().DungeonResultMulliganPrice; }
+const BattleSnapShot& Battle() {
+  return GameView::State();
+}
+bool IsLab() {
+  return Battle().GameMod() == BattleMode::kDoctorsLab;
+}
+bool IsTrueClear() {
+  return Battle().GameMod() == BattleMode::kTrueClear;
+}
+const MasterDoctorsLab& LabRow() {
+  return MasterTable::Instance().MasterDoctorsLab[Battle().playingLabID];
+}
+const MasterDungeon& DungeonRow() {
+  return MasterTable::Instance().MasterDungeon[Battle().DungeonID()];
+}
+int MulliganPrice() {
+  return MasterTable::Instance().Constants().DungeonResultMulliganPrice;
+}
 
-void Shake(float intensity) { GameView::gv->uiCamera->Get<CameraShake>()->DoShake(intensity, kShakeDecay); }
+void Shake(float intensity) {
+  GameView::gv->uiCamera->Get<CameraShake>()->DoShake(intensity, kShakeDecay);
+}
 
 OwnedCards CardsToFeed(const UserInfo& user) {
   const std::vector<int> deck = user.CurrentStartingCards();
@@ -78,11 +101,17 @@ void DungeonResultViewer::UpdateClaimMulBtn() const {
   mulliganDoubleMemberNoti->SetActive(marked && !member);
 }
 
-void DungeonResultViewer::GoMenu() { GameView::gv->GoToMainMenu(); }
+void DungeonResultViewer::GoMenu() {
+  GameView::gv->GoToMainMenu();
+}
 
-void DungeonResultViewer::GoNext() { GameView::gv->ToTheNextDungeon(); }
+void DungeonResultViewer::GoNext() {
+  GameView::gv->ToTheNextDungeon();
+}
 
-void DungeonResultViewer::Retry() { GameView::gv->Restart(); }
+void DungeonResultViewer::Retry() {
+  GameView::gv->Restart();
+}
 
 void DungeonResultViewer::OnEscape() {
   if (btnRetry->IsActiveSelf()) {
@@ -117,7 +146,9 @@ Routine DungeonResultViewer::Apply() {
   ShowBestRecord();
 }
 
-void DungeonResultViewer::OnMembershipRefused() { mulliganDoubleMember->SetEnabled(false); }
+void DungeonResultViewer::OnMembershipRefused() {
+  mulliganDoubleMember->SetEnabled(false);
+}
 
 void DungeonResultViewer::OnWake() {
   lastUser = Hub().user;
@@ -139,7 +170,9 @@ void DungeonResultViewer::OnWake() {
   friendPoint->SetText(std::to_string(MulliganPrice()));
 }
 
-void DungeonResultViewer::OnEnabled() { GameView::gv->showExitFunc = IfAlive(&DungeonResultViewer::OnEscape); }
+void DungeonResultViewer::OnEnabled() {
+  GameView::gv->showExitFunc = IfAlive(&DungeonResultViewer::OnEscape);
+}
 
 Routine DungeonResultViewer::Begin() {
   const bool win = Battle().DungeonInfo.IsClear();
@@ -155,7 +188,9 @@ Routine DungeonResultViewer::Begin() {
   (win ? victory : defeated)->SetActive(true);
   co_await Seconds(0.5f);
   if (!IsTrueClear()) {
-    co_await ShowResultStar(!win ? 0 : IsLab() ? LabRow().GetResultStar(Battle().turn) : DungeonRow().GetResultStar(Battle().turn));
+    co_await ShowResultStar(!win      ? 0
+                            : IsLab() ? LabRow().GetResultStar(Battle().turn)
+                                      : DungeonRow().GetResultStar(Battle().turn));
   }
   if (!lastUser.PreDefinedThreeCards.empty()) {
     co_await threeCardPicker->Peek(CardsToFeed(lastUser), win);
@@ -179,14 +214,17 @@ Routine DungeonResultViewer::ShowResultStar(int numStar) {
 }
 
 void DungeonResultViewer::ShowLevelAndName() const {
-  const std::string text = Format(GetLocalStr("CODE_LV"), Hub().user.Level) + "   " + Hub().user.GetNickname();
+  const std::string text =
+      Format(GetLocalStr("CODE_LV"), Hub().user.Level) + "   " + Hub().user.GetNickname();
   userLvName->SetText(text);
   userLvNameNoExp->SetText(text);
 }
 
 void DungeonResultViewer::SendClaim(bool freeMulligan) {
   const std::set<int>& marked = threeCardPicker->discarded;
-  GameView::gv->SendBattleEnd(true, static_cast<int>(Battle().DungeonInfo.Stages.size()), std::vector(marked.begin(), marked.end()), IfAlive(&DungeonResultViewer::OnBattleEndSuccess), freeMulligan);
+  GameView::gv->SendBattleEnd(true, static_cast<int>(Battle().DungeonInfo.Stages.size()),
+                              std::vector(marked.begin(), marked.end()),
+                              IfAlive(&DungeonResultViewer::OnBattleEndSuccess), freeMulligan);
   threeCardPicker->BlockCardInput();
 }
 
@@ -196,7 +234,8 @@ Routine DungeonResultViewer::ShowUserExpGauge() {
   const auto hasArrived = [this] { return userExp->mValue >= userExp->mTarget / userExp->mMax; };
   const bool levelRose = lastUser.Level < user.Level;
   if (levelRose) {
-    userExp->SetGauge(static_cast<double>(lastUser.MaxExp), static_cast<double>(lastUser.MaxExp), false);
+    userExp->SetGauge(static_cast<double>(lastUser.MaxExp), static_cast<double>(lastUser.MaxExp),
+                      false);
     co_await Until(hasArrived);
     co_await Seconds(0.3f);
     ShowLevelAndName();
@@ -226,7 +265,9 @@ Routine DungeonResultViewer::ShowLabClosing() {
 
 void DungeonResultViewer::AskReview() const {
   const int asked = GameManager::AskReviewCount();
-  if (threeCardPicker->lastMultiplier > kLuckyMultiplier && std::ssize(Hub().user.ClearRecord) > MIN_DUNGEON_TO_ASK_REVIEW && asked < MAX_NUM_TO_ASK_REVIEW) {
+  if (threeCardPicker->lastMultiplier > kLuckyMultiplier &&
+      std::ssize(Hub().user.ClearRecord) > MIN_DUNGEON_TO_ASK_REVIEW &&
+      asked < MAX_NUM_TO_ASK_REVIEW) {
     GameManager::SetAskReviewCount(asked + 1);
     Hub().ShowYesNoPopUpBox(GetLocalStr("POPUP_ASK_REVIEW"), [] { Hub().ShowMarket(); });
   }
@@ -248,7 +289,8 @@ void DungeonResultViewer::ShowExits() const {
 void DungeonResultViewer::ShowBestRecord() const {
   if (bestRecord) {
     const int best = Hub().user.GetClearRecord(Battle().DungeonID());
-    bestRecord->SetText(Format(GetLocalStr("CODE_BESTRECORD"), best > 0 ? std::min(Battle().turn, best) : Battle().turn));
+    bestRecord->SetText(Format(GetLocalStr("CODE_BESTRECORD"),
+                               best > 0 ? std::min(Battle().turn, best) : Battle().turn));
   }
 }
 

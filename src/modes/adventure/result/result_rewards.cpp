@@ -20,9 +20,13 @@ constexpr float kRowSeconds = 0.3f;
 constexpr float kQuestItemDelay = 0.5f;
 constexpr Color kLostRed = {1, 0, 0, 0.75f};
 
-RewardData& Earned() { return GameView::gv->rewardData; }
+RewardData& Earned() {
+  return GameView::gv->rewardData;
+}
 
-bool IsBasic(const Dict& reward) { return reward["Name"] == Value("BasicReward"); }
+bool IsBasic(const Dict& reward) {
+  return reward["Name"] == Value("BasicReward");
+}
 
 // False when nothing is left of it.
 bool StripPlaceholder(Dict& reward) {
@@ -32,7 +36,8 @@ bool StripPlaceholder(Dict& reward) {
 
 void MarkAsLost(RewardBar& row) {
   row.SetBackgroundColor(kLostRed);
-  row.SetName(Format("[999999]{0}[-] [FF0000]({1})[-]", row.GetName(), GetLocalStr("LABEL_FULL_INVENTORY")));
+  row.SetName(Format("[999999]{0}[-] [FF0000]({1})[-]", row.GetName(),
+                     GetLocalStr("LABEL_FULL_INVENTORY")));
   row.rewardValue->SetColor(Color::Gray());
   row.tex1->SetColor(Color::Gray());
   row.tex2->SetColor(Color::Gray());
@@ -71,7 +76,8 @@ Routine DungeonResultViewer::ShowExtraRewards() {
     AddRow({{item, count}, {"Name", GetLocalStr(item)}}, 1);
     co_await Seconds(kRowSeconds);
     // On the hub, so that the items count even when the player leaves at once.
-    Hub().CallAfter(kQuestItemDelay, [item, count] { Hub().OnQuestEvent("TakeItem", count, item, "None"); });
+    Hub().CallAfter(kQuestItemDelay,
+                    [item, count] { Hub().OnQuestEvent("TakeItem", count, item, "None"); });
   }
 }
 

@@ -14,7 +14,9 @@
 
 namespace orvalen {
 
-COMPONENT(ThreeCardExpFeeder, FIELD(cardTemplate), FIELD(origin), FIELD(field), FIELD(xs), FIELD(multiplier), FIELD(numEffectTemplate), FIELD(cardLevelupEffectTemplate), FIELD(cardMoveSnd), FIELD(onDiscardsChanged));
+COMPONENT(ThreeCardExpFeeder, FIELD(cardTemplate), FIELD(origin), FIELD(field), FIELD(xs),
+          FIELD(multiplier), FIELD(numEffectTemplate), FIELD(cardLevelupEffectTemplate),
+          FIELD(cardMoveSnd), FIELD(onDiscardsChanged));
 
 namespace {
 
@@ -83,7 +85,8 @@ Routine ThreeCardExpFeeder::Mulligan(OwnedCards cards) {
 
 Routine ThreeCardExpFeeder::Feed(RewardData reward) {
   for (size_t place = 0; place < list.size(); ++place) {
-    const Ref<NumEffect> number = Instantiate(numEffectTemplate, xs.at(place)->Parent())->Get<NumEffect>();
+    const Ref<NumEffect> number =
+        Instantiate(numEffectTemplate, xs.at(place)->Parent())->Get<NumEffect>();
     number->node().SetPosition(list[place]->node().Position());
     number->SetText(ClientUtil::GetLocalStr("CODE_EXP") + "\n+", reward.CardExp);
     number->SetFontScale(kNumberScale);
