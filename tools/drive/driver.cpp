@@ -1,12 +1,10 @@
 #include "drive/driver.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <random>
 
+#include "drive/measures.h"
 #include "drive/sight.h"
 #include "platform/core/date_time.h"
 #include "platform/core/strings.h"
@@ -35,25 +33,6 @@ int FramesIn(float seconds) {
 
 Vec2 ToScreen(Vec2 canvasPoint) {
   return Screen::Size() / 2.0f + canvasPoint * Screen::PixelsPerUnit();
-}
-
-double MillisecondsOf(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-      .count();
-}
-
-double Median(std::vector<double> values) {
-  std::ranges::sort(values);
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-double ResidentMegabytes() {
-  double totalPages = 0;
-  double residentPages = 0;
-  std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
-  return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
 }
 
 Ref<Node> FirstVisible(const Target& target) {
@@ -106,6 +85,9 @@ void Driver::Step(int frames) {
     }
     Clock::Advance(TimeSpan{TimeSpan::kTicksPerSecond / FramesIn(1) + 1});
     logicTimes_.push_back(MillisecondsOf([] { World::Current().Step(kFrame); }));
+    if (afterStep) {
+      afterStep(logicTimes_.back());
+    }
     if (timingFrames_ && logicTimes_.size() % kFramesPerTiming == 0) {
       frameTimes_.push_back(logicTimes_.back() + TimeDrawing());
     }
@@ -335,12 +317,12 @@ double Driver::TimeDrawing() {
 }
 
 Driver::Stats Driver::TakeStats() {
-  const double logic = Median(std::exchange(logicTimes_, {}));
+  const double logic = Percentile(std::exchange(logicTimes_, {}), 50);
   do {
     frameTimes_.push_back(logic + TimeDrawing());
   } while (frameTimes_.size() < kFewestTimings);
   timingFrames_ = true;
-  return {logic, Median(std::exchange(frameTimes_, {})), drawCalls_, ResidentMegabytes()};
+  return {logic, Percentile(std::exchange(frameTimes_, {}), 50), drawCalls_, ResidentMegabytes()};
 }
 
 }  // namespace orvalen

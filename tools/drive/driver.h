@@ -50,6 +50,8 @@ class Driver {
 
   float patience = 30;         // The game seconds that any wait may take.
   bool waitForNetwork = true;  // Clear it to see the game while a server keeps it waiting.
+  // Called after every frame with the milliseconds that its logic took.
+  std::function<void(double)> afterStep;
 
   // Time.
   void Step(int frames = 1);

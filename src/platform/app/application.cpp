@@ -1,5 +1,7 @@
 #include "platform/app/application.h"
 
+#include <malloc.h>
+
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
 
@@ -14,9 +16,18 @@ class ServiceTurns : public WorldSystem {
   void EndFrame() override { services->EndFrame(); }
 };
 
+// Left alone, the allocator soon serves even pictures from its heap, and keeps their memory for
+// good.
+void ReturnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 Application::Application(const ServiceOptions& options) : services_(options) {
+  ReturnLargeBlocksToTheSystem();
   Screen::SetRenderScale(1);
   // Systems take their turns in the order they were first used: replies, then input, then the rest.
   world_.System<ServiceTurns>().services = &services_;

@@ -1,5 +1,6 @@
 #include "platform/render/compositor.h"
 
+#include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_order.h"
 #include "platform/render/gl/device.h"
@@ -7,6 +8,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/guard.h"
+#include "platform/scene/scenes.h"
 
 namespace orvalen {
 namespace {
@@ -18,13 +20,17 @@ std::optional<DrawOrder> OrderOfDrawable(Component& component) {
 
 }  // namespace
 
-Compositor::Compositor() = default;
+Compositor::Compositor() : art_(std::make_unique<ArtCache>()) {}
 
 Compositor::~Compositor() = default;
 
 int Compositor::DrawFrame() {
   gl::Device& device = gl::Device::Get();
   device.TakeDrawCalls();
+  if (std::exchange(lastScene_, MainSceneName()) != MainSceneName()) {
+    art_->StartAfreshIfCrowded();
+  }
+  art_->Trim();
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
   }
@@ -36,11 +42,12 @@ int Compositor::DrawFrame() {
 }
 
 void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
-  list_.Begin(camera);
+  list_.Begin(camera, art_.get());
   for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
     RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list_); },
                [&] { return component->Describe(); });
   }
+  art_->Load();
 
   gl::Device& device = gl::Device::Get();
   if (camera.clear) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/render/draw_list.h"
 #include "platform/scene/world.h"
 
 namespace orvalen {
 
+class ArtCache;
 class Camera;
 
 namespace gl {
@@ -35,6 +37,8 @@ class Compositor : public WorldSystem {
 
  private:
   std::unique_ptr<gl::Surface> screen_;
+  std::unique_ptr<ArtCache> art_;
+  std::string lastScene_;
   DrawList list_;
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
 
 namespace orvalen {
@@ -18,6 +19,7 @@ constexpr int kOutlineCopies = 8;
 // Plain filtering looks smooth until about this many of a picture's pixels fall on one of the
 // screen.
 constexpr float kMostTexelsPerPixel = 2.6f * 2.6f;
+constexpr int kMostHalvings = 2;
 
 const Vec4 kWholeScreen = {-1, -1, 1, 1};
 
@@ -114,11 +116,9 @@ float DoubledArea(Vec2 a, Vec2 b, Vec2 c) {
   return std::abs(glm::determinant(glm::mat2(b - a, c - a)));
 }
 
-bool IsShrunk(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices,
-              Vec2 viewportSize) {
-  if (!texture.IsPacked()) {
-    return false;
-  }
+// How often the picture has to be halved to look smooth at the size that it is shown at.
+int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices,
+                Vec2 viewportSize) {
   const auto place = [&](size_t i) { return Vec2(vertices[i].position) / vertices[i].position.w; };
   float pictureArea = 0;
   float screenArea = 0;
@@ -126,9 +126,19 @@ bool IsShrunk(const Texture& texture, std::span<const DrawList::DeviceVertex> ve
     pictureArea += DoubledArea(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv);
     screenArea += DoubledArea(place(i), place(i + 1), place(i + 2));
   }
-  const float texels = pictureArea * static_cast<float>(texture.Width() * texture.Height());
+  float texels = pictureArea * static_cast<float>(texture.Width() * texture.Height());
   const float pixels = screenArea * viewportSize.x * viewportSize.y / 4;
-  return texels > pixels * kMostTexelsPerPixel;
+  int halvings = 0;
+  for (; halvings < kMostHalvings && texels > pixels * kMostTexelsPerPixel; ++halvings) {
+    texels /= 4;
+  }
+  return halvings;
+}
+
+bool ReadsBeyondTheEdges(const DrawList::DeviceVertex& vertex) {
+  constexpr float kRounding = 1e-4f;
+  return std::min(vertex.uv.x, vertex.uv.y) < -kRounding ||
+         std::max(vertex.uv.x, vertex.uv.y) > 1 + kRounding;
 }
 
 Shader ShaderFor(const Brush& brush) {
@@ -161,7 +171,8 @@ Quad MakeQuad(const Rect& area, const Rect& uv, Color color) {
   return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
 }
 
-void DrawList::Begin(const Camera& camera) {
+void DrawList::Begin(const Camera& camera, ArtCache* art) {
+  art_ = art;
   worldToScreen_ = camera.ViewProjection();
   viewportSize_ = camera.ViewportInPixels().Size();
   batchCount_ = 0;
@@ -205,8 +216,10 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
   const Vec4 footprint = FootprintOf(projected_);
   if (Overlap(footprint, kWholeScreen)) {
     Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
-    Batch& batch = BatchFor(
-        {texture, ShaderFor(brush), IsShrunk(*texture, projected_, viewportSize_)}, footprint);
+    if (art_ != nullptr && texture->IsPacked()) {
+      texture = ReadFromCache(*texture);
+    }
+    Batch& batch = BatchFor({texture, ShaderFor(brush)}, footprint);
     batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
     if (batch.footprints.size() < kMaxFootprints) {
       batch.footprints.push_back(footprint);
@@ -214,6 +227,16 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
       batch.footprints.back() = Union(batch.footprints.back(), footprint);
     }
   }
+}
+
+// Points the shapes just projected at the cache's copy of their picture, and returns its texture.
+Texture* DrawList::ReadFromCache(Texture& art) {
+  const auto [texture, uv] = art_->Place(art, HalvingsFor(art, projected_, viewportSize_),
+                                         std::ranges::any_of(projected_, ReadsBeyondTheEdges));
+  for (DeviceVertex& vertex : projected_) {
+    vertex.uv = uv.Min() + vertex.uv * uv.Size();
+  }
+  return texture;
 }
 
 void DrawList::Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive) {

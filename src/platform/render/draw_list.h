@@ -10,6 +10,7 @@
 
 namespace orvalen {
 
+class ArtCache;
 class Camera;
 class Texture;
 
@@ -53,6 +54,9 @@ using Quad = std::array<Vertex, 4>;
 // Counter-clockwise as seen from the front.
 using Triangle = std::array<Vertex, 3>;
 
+// The texture coordinates of all of a picture.
+inline constexpr Rect kWholePicture = {0, 0, 1, 1};
+
 Quad MakeQuad(const Rect& area, const Rect& uv, Color color);
 
 // The device's programs. The last two filter whole pictures.
@@ -71,7 +75,6 @@ class DrawList {
   struct DeviceState {
     Texture* texture = nullptr;
     Shader shader = Shader::Tint;
-    bool shrunk = false;  // The picture is shown at well under half its size in pixels.
 
     bool operator==(const DeviceState&) const = default;
   };
@@ -83,8 +86,9 @@ class DrawList {
     std::vector<Vec4> footprints;  // Screen rectangles: left, bottom, right, top.
   };
 
-  // Empties the list for another camera. Its memory is kept.
-  void Begin(const Camera& camera);
+  // Empties the list for another camera. Its memory is kept. Without `art`, the list is good only
+  // for measuring what would be drawn.
+  void Begin(const Camera& camera, ArtCache* art = nullptr);
 
   // Adds shapes given in the space that `localToWorld` maps.
   void AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);
@@ -98,8 +102,10 @@ class DrawList {
   template <typename Shape>
   void Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes);
   void Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive);
+  Texture* ReadFromCache(Texture& art);
   Batch& BatchFor(const DeviceState& state, const Vec4& footprint);
 
+  ArtCache* art_ = nullptr;
   Mat4 worldToScreen_ = Mat4(1);
   Vec2 viewportSize_ = {0, 0};
   std::vector<Batch> batches_;

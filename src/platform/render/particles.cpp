@@ -210,7 +210,7 @@ void Particles::Draw(DrawList& list) {
         proportions * particle.size * Lerp(1.0f, grow, particle.age / particle.life);
     const Vec2 corner = -picture->pivot * extent;
     Quad& quad = quads.emplace_back(
-        MakeQuad({corner.x, corner.y, extent.x, extent.y}, picture->uv, ColorOf(particle)));
+        MakeQuad({corner.x, corner.y, extent.x, extent.y}, kWholePicture, ColorOf(particle)));
     for (Vertex& vertex : quad) {
       vertex.position = centre + Vec3(Turn(Vec2(vertex.position), facing), 0);
     }

@@ -10,17 +10,17 @@
 namespace orvalen {
 namespace {
 
-// Every sprite of every atlas. The pages are not decoded until something on them is drawn.
+// Every sprite of every atlas. None is decoded until it is drawn.
 class SpriteIndex {
  public:
   SpriteIndex() {
     const Value names = ParseJson(AssetStore::TryRead("atlases.json").value_or("[]"));
     for (const Value& name : names.AsList()) {
-      const std::string file = "Atlas/" + name.AsText() + ".json";
+      const std::string stem = "Atlas/" + name.AsText();
       try {
-        AddAtlas(ParseJson(AssetStore::Read(file)).AsDict(), atlases_[name.AsText()]);
+        AddAtlas(stem, atlases_[name.AsText()]);
       } catch (const Error& error) {
-        throw Error("{}: {}", file, error.what());
+        throw Error("{}: {}", stem, error.what());
       }
     }
   }
@@ -33,20 +33,19 @@ class SpriteIndex {
   const std::vector<SpritePtr>& InAtlas(const std::string& atlas) { return atlases_[atlas]; }
 
  private:
-  void AddAtlas(const Dict& atlas, std::vector<SpritePtr>& members) {
-    std::vector<TexturePtr> pages;
-    for (const Value& page : atlas.At("pages").AsList()) {
-      pages.push_back(Texture::Load(Path(page.AsText()).replace_extension().generic_string()));
+  void AddAtlas(const std::string& stem, std::vector<SpritePtr>& members) {
+    const Value index = ParseJson(AssetStore::Read(stem + ".json"));
+    const std::optional<Path> bundle = AssetStore::Locate(stem + ".pictures");
+    if (!bundle) {
+      throw Error("its pictures are missing");
     }
-    for (const auto& [name, entry] : atlas.At("sprites").AsDict()) {
+    for (const auto& [name, entry] : index.AsDict().At("sprites").AsDict()) {
       const Dict& fields = entry.AsDict();
       Sprite sprite;
       sprite.name = name;
-      sprite.texture = pages.at(static_cast<size_t>(fields["page"].ToInt()));
-      // The file counts rows from the top.
-      const glm::ivec4 rect(FromValue<Vec4>(fields.At("rect")));
-      sprite.uv =
-          sprite.texture->UvOf(rect.x, sprite.texture->Height() - rect.y - rect.w, rect.z, rect.w);
+      const List& bytes = fields.At("bytes").AsList();
+      sprite.texture = Texture::InBundle(name, FromValue<Vec2>(fields.At("pixels")), *bundle,
+                                         bytes.at(0).ToInt(), bytes.at(1).ToInt());
       sprite.size = FromValue<Vec2>(fields.At("size"));
       if (const Value* pivot = fields.Find("pivot")) {
         sprite.pivot = FromValue<Vec2>(*pivot);

@@ -21,11 +21,10 @@ struct SpriteBorder {
 struct Sprite;
 using SpritePtr = std::shared_ptr<const Sprite>;
 
-// A named part of a texture, usually of an atlas. Names are unique across all atlases.
+// A named picture, usually one of an atlas. Names are unique across all atlases.
 struct Sprite {
   std::string name;
   TexturePtr texture;
-  Rect uv = {0, 0, 1, 1};
   Vec2 size = {0, 0};         // In canvas units.
   Vec2 pivot = {0.5f, 0.5f};  // As a share of the size, from the lower left.
   SpriteBorder border;

@@ -21,13 +21,7 @@ void SpriteRenderer::Draw(DrawList& list) {
   if (!sprite) {
     return;
   }
-  Rect uv = sprite->uv;
-  if (flipX) {
-    uv = {uv.x + uv.width, uv.y, -uv.width, uv.height};
-  }
-  if (flipY) {
-    uv = {uv.x, uv.y + uv.height, uv.width, -uv.height};
-  }
+  const Rect uv = {flipX ? 1.0f : 0, flipY ? 1.0f : 0, flipX ? -1.0f : 1, flipY ? -1.0f : 1};
   const Brush brush = {.texture = sprite->texture.get(),
                        .material = material,
                        .outlineWidth = outlineWidth,

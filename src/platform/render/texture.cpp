@@ -5,7 +5,6 @@
 
 #include "platform/core/error.h"
 #include "platform/core/json.h"
-#include "platform/core/log.h"
 #include "platform/render/gl/surface.h"
 #include "platform/scene/world.h"
 #include "platform/services/asset_store.h"
@@ -14,19 +13,20 @@ namespace orvalen {
 namespace {
 
 // A PNG file states its size within this many bytes.
-constexpr size_t kPngHeadLength = 24;
+constexpr int kPngHeadLength = 24;
 
 struct PackedTextures {
   Dict sizes = ParseJson(AssetStore::TryRead("textures.json").value_or("{}")).AsDict();
-  std::map<std::string, std::weak_ptr<Texture>, std::less<>> loaded;
+  std::map<std::string, TexturePtr, std::less<>> loaded;
 };
 
 WorldLocal<PackedTextures> packed;
 
-std::string ReadHead(const Path& file) {
-  std::string head(kPngHeadLength, '\0');
-  std::ifstream(file, std::ios::binary).read(head.data(), kPngHeadLength);
-  return head;
+// What the file lacks comes as zeroes, which no decoder accepts.
+std::string ReadPart(const Path& file, int offset, int length) {
+  std::string bytes(static_cast<size_t>(length), '\0');
+  std::ifstream(file, std::ios::binary).seekg(offset).read(bytes.data(), length);
+  return bytes;
 }
 
 }  // namespace
@@ -41,9 +41,8 @@ Texture::Texture(std::string name, int width, int height)
 Texture::~Texture() = default;
 
 TexturePtr Texture::Find(std::string_view path) {
-  if (const auto known = packed->loaded.find(path);
-      known != packed->loaded.end() && !known->second.expired()) {
-    return known->second.lock();
+  if (const auto known = packed->loaded.find(path); known != packed->loaded.end()) {
+    return known->second;
   }
   const std::string name(path);
   const std::optional<Path> file = AssetStore::Locate(name + ".png");
@@ -52,13 +51,12 @@ TexturePtr Texture::Find(std::string_view path) {
   }
   glm::ivec2 pixels;
   try {
-    pixels = Bitmap::Measure(ReadHead(*file));
+    pixels = Bitmap::Measure(ReadPart(*file, 0, kPngHeadLength));
   } catch (const Error& error) {
     throw Error("{}.png: {}", name, error.what());
   }
   const TexturePtr texture(new Texture(name, pixels.x, pixels.y));
-  texture->packed_ = true;
-  texture->source_ = [file = *file] { return Bitmap::Decode(ReadFile(file)); };
+  texture->packedBytes_ = [file = *file] { return ReadFile(file); };
   if (const Value* size = packed->sizes.Find(path)) {
     texture->size_ = FromValue<Vec2>(*size);
   }
@@ -74,13 +72,28 @@ TexturePtr Texture::Load(std::string_view path) {
   return texture;
 }
 
+TexturePtr Texture::InBundle(std::string name, glm::ivec2 pixels, const std::string& file,
+                             int offset, int length) {
+  const TexturePtr texture = Blank(std::move(name), pixels.x, pixels.y);
+  texture->packedBytes_ = [=] { return ReadPart(file, offset, length); };
+  return texture;
+}
+
+Bitmap Texture::DecodePacked() const {
+  Bitmap pixels = Bitmap::Decode(packedBytes_());
+  if (!IsCoveredBy(pixels)) {
+    throw Error("the picture is not {} x {} pixels", width_, height_);
+  }
+  return pixels;
+}
+
 TexturePtr Texture::Decode(std::string name, std::string_view bytes) {
   return FromBitmap(std::move(name), Bitmap::Decode(bytes));
 }
 
 TexturePtr Texture::FromBitmap(std::string name, Bitmap pixels) {
   const TexturePtr texture = Blank(std::move(name), pixels.Width(), pixels.Height());
-  texture->source_ = [pixels = std::move(pixels)] { return pixels; };
+  texture->Write(std::move(pixels), 0, 0);
   return texture;
 }
 
@@ -103,9 +116,13 @@ void Texture::RequireInside(int x, int y, int width, int height) const {
   }
 }
 
+bool Texture::IsCoveredBy(const Bitmap& patch) const {
+  return patch.Width() == width_ && patch.Height() == height_;
+}
+
 void Texture::Write(Bitmap patch, int x, int y) {
   RequireInside(x, y, patch.Width(), patch.Height());
-  if (patch.Width() == width_ && patch.Height() == height_) {
+  if (IsCoveredBy(patch)) {
     patches_.clear();
   }
   patches_.push_back({std::move(patch), x, y});
@@ -126,17 +143,11 @@ Rect Texture::UvOf(int x, int y, int width, int height) const {
 }
 
 gl::Surface& Texture::OnDevice() {
-  if (!surface_) {
-    Bitmap pixels;
-    try {
-      pixels = source_ ? source_() : Bitmap(width_, height_);
-    } catch (const Error& error) {
-      // A damaged file is reported once and then shows as nothing.
-      LogError("texture \"{}\": {}", name_, error.what());
-      pixels = Bitmap(width_, height_);
-    }
-    source_ = nullptr;
-    surface_ = std::make_unique<gl::Surface>(pixels, packed_);
+  if (!surface_ && !patches_.empty() && IsCoveredBy(patches_.front().pixels)) {
+    surface_ = std::make_unique<gl::Surface>(patches_.front().pixels);
+    patches_.erase(patches_.begin());
+  } else if (!surface_) {
+    surface_ = std::make_unique<gl::Surface>(IsPacked() ? DecodePacked() : Bitmap(width_, height_));
   }
   for (const Patch& patch : patches_) {
     surface_->Write(patch.pixels, patch.x, patch.y);

@@ -27,10 +27,13 @@ using TexturePtr = std::shared_ptr<Texture>;
 class Texture {
  public:
   // A picture of the asset store, by its path without the extension; none when there is no such
-  // picture. While a picture is in use, loading it again gives the same texture.
+  // picture. Loading it again gives the same texture.
   static TexturePtr Find(std::string_view path);
   // As Find, but a missing picture is an error. This is what scene files use.
   static TexturePtr Load(std::string_view path);
+  // Packed art that is the PNG in `length` bytes of a larger file.
+  static TexturePtr InBundle(std::string name, glm::ivec2 pixels, const std::string& file,
+                             int offset, int length);
   // From the bytes of a PNG or JPEG file. Throws when they are neither.
   static TexturePtr Decode(std::string name, std::string_view bytes);
   static TexturePtr FromBitmap(std::string name, Bitmap pixels);
@@ -47,7 +50,10 @@ class Texture {
   int Height() const { return height_; }
   // The size in canvas units. Packed art has more than one pixel to the unit.
   Vec2 Size() const { return size_; }
-  bool IsPacked() const { return packed_; }
+  // Packed art holds no pixels, and lives as long as the world. It is drawn through the ArtCache.
+  bool IsPacked() const { return packedBytes_ != nullptr; }
+  // Safe on any thread. Throws when the file is damaged.
+  Bitmap DecodePacked() const;
   TextureFilter Filter() const { return filter_; }
   void SetFilter(TextureFilter filter) { filter_ = filter; }
 
@@ -71,14 +77,14 @@ class Texture {
 
   Texture(std::string name, int width, int height);
   void RequireInside(int x, int y, int width, int height) const;
+  bool IsCoveredBy(const Bitmap& patch) const;
 
   std::string name_;
   int width_ = 0;
   int height_ = 0;
   Vec2 size_;
-  bool packed_ = false;
   TextureFilter filter_ = TextureFilter::Bilinear;
-  std::function<Bitmap()> source_;
+  std::function<std::string()> packedBytes_;
   std::vector<Patch> patches_;
   std::unique_ptr<gl::Surface> surface_;
 };

@@ -97,7 +97,7 @@ std::vector<Quad> Slices(const Sprite& sprite, Vec2 fullSize, const Rect& area, 
                            {lines[column + 1].x, lines[row + 1].y});
       };
       if (const Rect piece = cell(stops); piece.width > 0 && piece.height > 0) {
-        quads.push_back(MakeQuad(piece, PartOf(sprite.uv, cell(shares)), color));
+        quads.push_back(MakeQuad(piece, cell(shares), color));
       }
     }
   }
@@ -153,7 +153,7 @@ void Image::Paint(Canvas& canvas) {
   }
   canvas.brush.texture = sprite->texture.get();
   const Color color = Tint() * canvas.shade;
-  const Patch patch = Fitted({canvas.area, sprite->uv}, sprite->size, fit);
+  const Patch patch = Fitted({canvas.area, kWholePicture}, sprite->size, fit);
   const auto flip = [&](std::span<Vertex> corners) {
     if (flipX) {
       Mirror(corners, patch.area, 0);

@@ -1,3 +1,5 @@
+#include "platform/render/art_cache.h"
+#include "platform/render/compositor.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/stage.h"
 #include "support/expected_errors.h"
@@ -19,13 +21,20 @@ class Textures : public StageTest {
     png = ReadFile(assetFolder / "Page.png");
   }
 
+  TexturePtr Pack(const std::string& name, int side, Color color) {
+    Bitmap(side, side, Pixel::From(color)).SavePng(assetFolder / (name + ".png"));
+    return Texture::Load(name);
+  }
+
   std::string png;
 };
 
 TEST_F(Textures, SpritesComeFromThePackedAtlasesByName) {
   AddAsset("atlases.json", R"(["Test"])");
-  AddAsset("Atlas/Test.json", R"({"pages": ["Page.png"], "sprites": {"Leaf": {"page": 0,
-      "rect": [18, 2, 12, 12], "size": [60, 40], "pivot": [0, 0.5], "border": [1, 2, 3, 4]}}})");
+  AddAsset("Atlas/Test.pictures", "other" + png);
+  AddAsset("Atlas/Test.json", fmt::format(R"({{"sprites": {{"Leaf": {{"bytes": [5, {}],
+      "pixels": [32, 32], "size": [60, 40], "pivot": [0, 0.5], "border": [1, 2, 3, 4]}}}}}})",
+                                          png.size()));
   Load(R"(<Scene><Node name="Leaf"><SpriteRenderer sprite="Leaf"/></Node></Scene>)");
 
   EXPECT_THAT(PixelAt({55, 15}), HasColor("#00FF00"));
@@ -57,6 +66,44 @@ TEST_F(Textures, FineArtIsAveragedWhenShownSmall) {
   square->texture = Texture::Load("Stripes");
   square->size = {16, 16};
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#400000"));
+}
+
+TEST_F(Textures, SmallArtSharesACallAndNeverShowsItsNeighbours) {
+  AddSquare(Color::White())->texture = Pack("Red", 4, kRed);
+  AddSquare(Color::White(), {20, 20, 0})->texture = Pack("Blue", 4, kBlue);
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 1);
+  EXPECT_THAT(PixelAt({-49, -49}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({49, -49}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-29, 69}), HasColor("#0000FF"));
+
+  const auto stretched = AddSquare(Color::White(), {0, 300, 0});
+  stretched->texture = Texture::Load("Red");
+  for (Vec2& uv : stretched->uvs) {
+    uv *= 3;
+  }
+  EXPECT_THAT(PixelAt({0, 260}), HasColor("#FF0000"));
+}
+
+TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
+  const TexturePtr steady = Pack("Steady", 8, kBlue);
+  Pack("Large", 2048, kRed);
+  const std::string file = assetFolder / "Large.png";
+  std::vector<TexturePtr> backdrops;
+  ArtCache cache;
+  const Texture* sheet = cache.Place(*steady, 0, false).texture;
+  for (int i = 0; i < 9; ++i) {
+    backdrops.push_back(
+        Texture::InBundle("Large", {2048, 2048}, file, 0, static_cast<int>(file_size(Path(file)))));
+    cache.Place(*backdrops.back(), 0, false);
+    ASSERT_EQ(cache.Place(*steady, 0, false).texture, sheet);
+    cache.Load();
+    cache.Trim();
+  }
+  EXPECT_LT(cache.Bytes(), size_t{128} << 20);
+
+  Texture* first = cache.Place(*backdrops.front(), 0, false).texture;
+  cache.Load();
+  EXPECT_THAT(first->Read().At(9, 9), HasColor("#FF0000"));
 }
 
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {

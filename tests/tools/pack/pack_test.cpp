@@ -28,10 +28,10 @@ class PackTest : public PackFixture {
   }
 
   uint32_t SpritePixel(std::string_view name, int x, int y) const {
-    const Dict sprite = Sprite(name);
-    const List& rect = sprite["rect"].AsList();
-    const std::string page = "Atlas/UI_" + sprite["page"].ToString() + ".png";
-    return StoredPixel(page, rect[0].ToInt() + x, rect[1].ToInt() + y);
+    const List bytes = Sprite(name)["bytes"].AsList();
+    const std::string png =
+        ReadFile(Stored("Atlas/UI.pictures")).substr(bytes[0].ToInt(), bytes[1].ToInt());
+    return Bitmap::FromPng(png).Row(y)[x];
   }
 };
 
@@ -50,16 +50,6 @@ TEST_F(PackTest, ASheetBecomesSpritesWithVariantsPivotsAndBorders) {
   EXPECT_EQ(SpritePixel("TileHot", 8, 8), kRed);
   EXPECT_EQ(SpritePixel("TileCold", 8, 8), kBlue);
   EXPECT_EQ(SpritePixel("TileCold", 0, 0), kRed);
-  EXPECT_EQ(SpritePixel("TileCold", 17, 17), kBlue) << "the edge is repeated outwards";
-}
-
-TEST_F(PackTest, SpritesThatOverflowAPageGoOnToTheNext) {
-  Write("art/big.svg", R"(<svg atlas="UI" scale="1">
-    <sprite name="A" size="1100 1100"><rect width="1100" height="1100" fill="#F00"/></sprite>
-    <sprite name="B" size="1100 1100"><rect width="1100" height="1100" fill="#00F"/></sprite></svg>)");
-  ASSERT_THAT(Pack(), IsEmpty());
-  EXPECT_EQ(SpritePixel("A", 1099, 1099), kRed);
-  EXPECT_EQ(SpritePixel("B", 1099, 1099), kBlue);
 }
 
 TEST_F(PackTest, PaperHasAnOutlineAndIsShadedAwayFromTheLight) {

@@ -7,8 +7,8 @@
 
 namespace orvalen {
 
-// Lays the pictures out on pages and stores these with their index. Neighbours in the list share
-// a page where they can, so what is drawn together should be listed together.
+// Stores the pictures one after the other in one file, with an index. The game decodes only those
+// that it draws, and lays them out on its own sheets.
 void PackAtlas(const std::string& name, const std::vector<Picture>& pictures, PackContext& context);
 
 }  // namespace orvalen

@@ -70,6 +70,11 @@ void ClearTo(Color color) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
+bool IsOpaque(const DrawList::Batch& batch) {
+  return std::ranges::all_of(batch.vertices,
+                             [](const DeviceVertex& vertex) { return vertex.color.a == 255; });
+}
+
 constexpr Pixel kWhite = {255, 255, 255, 255};
 
 // One triangle that covers the viewport.
@@ -174,7 +179,6 @@ void Device::Clear(Surface& target, const Rect& area, Color color) {
 void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
   target.BindAsTarget();
   SetViewport(viewport);
-  glEnable(GL_BLEND);
   bool hasDepth = false;
   for (const DrawList::Batch& batch : list.Batches()) {
     const bool solid = batch.state.shader == Shader::Solid;
@@ -182,7 +186,9 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
       target.BeginDepth();
     }
     glDepthMask(solid);
-    batch.state.texture->OnDevice().BindAsSource(batch.state.shrunk);
+    Surface& picture = batch.state.texture->OnDevice();
+    picture.BindAsSource();
+    picture.IsOpaque() && IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
     Use(batch.state.shader);
     DrawTriangles(batch.vertices);
   }

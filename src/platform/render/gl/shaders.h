@@ -27,8 +27,7 @@ out vec4 result;
 vec3 Grey(vec3 rgb) { return vec3(dot(rgb, vec3(0.299, 0.587, 0.114))); }
 )";
 
-// The bias leans towards the larger reduction, which keeps art that is shown small crisp.
-inline constexpr const char* kTint = "void main() { result = texture(picture, uv, -0.7) * color; }";
+inline constexpr const char* kTint = "void main() { result = texture(picture, uv) * color; }";
 
 inline constexpr const char* kGrey = R"(
 void main() {

@@ -2,33 +2,36 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/render/gl/device.h"
 
 namespace orvalen::gl {
+
 namespace {
 
-// Atlases leave room between their sprites for two halvings and no more.
-constexpr int kReductions = 2;
+bool AllOpaque(const Bitmap& pixels) {
+  return std::all_of(pixels.Data(), pixels.Data() + ptrdiff_t{pixels.Width()} * pixels.Height(),
+                     [](Pixel pixel) { return pixel.a == 255; });
+}
 
 }  // namespace
 
-Surface::Surface(int width, int height) : Surface(Bitmap(width, height), false) {}
+Surface::Surface(int width, int height) : Surface(Bitmap(width, height)) {}
 
-Surface::Surface(const Bitmap& pixels, bool reduced)
+Surface::Surface(const Bitmap& pixels)
     : device_(Device::Get().weak_from_this()),
       width_(pixels.Width()),
       height_(pixels.Height()),
-      reduced_(reduced) {
+      opaque_(AllOpaque(pixels)) {
   glGenTextures(1, &texture_);
   BindAsSource();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                pixels.Data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, reduced_ ? kReductions : 0);
-  Reduce();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
 Surface::~Surface() {
@@ -39,17 +42,11 @@ Surface::~Surface() {
   }
 }
 
-void Surface::Reduce() {
-  if (reduced_) {
-    glGenerateMipmap(GL_TEXTURE_2D);
-  }
-}
-
 void Surface::Write(const Bitmap& patch, int x, int y) {
   BindAsSource();
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
                   patch.Data());
-  Reduce();
+  opaque_ = opaque_ && AllOpaque(patch);
 }
 
 void Surface::CopyFrom(Surface& source, int x, int y) {
@@ -57,8 +54,6 @@ void Surface::CopyFrom(Surface& source, int x, int y) {
   source.BindForReading();
   glBlitFramebuffer(0, 0, source.width_, source.height_, x, y, x + source.width_,
                     y + source.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  BindAsSource();
-  Reduce();
 }
 
 Bitmap Surface::Read() {
@@ -68,14 +63,12 @@ Bitmap Surface::Read() {
   return pixels;
 }
 
-void Surface::BindAsSource(bool shrunk) {
+void Surface::BindAsSource() {
   glBindTexture(GL_TEXTURE_2D, texture_);
-  // Picking single pixels out of art that is finer than the screen would only make it ragged.
-  const GLint plain = filter_ == TextureFilter::Point && !reduced_ ? GL_NEAREST : GL_LINEAR;
-  const GLint minify = shrunk && reduced_ ? GL_LINEAR_MIPMAP_NEAREST : plain;
-  if (std::exchange(minifyInUse_, minify) != minify) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, plain);
+  const GLint filter = filter_ == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+  if (std::exchange(filterInUse_, filter) != filter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   }
 }
 
@@ -95,6 +88,7 @@ void Surface::BindFramebuffer(unsigned role) {
 }
 
 void Surface::BindAsTarget() {
+  opaque_ = false;
   BindFramebuffer(GL_FRAMEBUFFER);
   glViewport(0, 0, width_, height_);
 }

@@ -14,22 +14,22 @@ class Surface {
  public:
   // Starts out transparent.
   Surface(int width, int height);
-  // `reduced` also keeps smaller copies, for art that is finer than the screen.
-  Surface(const Bitmap& pixels, bool reduced);
+  explicit Surface(const Bitmap& pixels);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // It is known to hide whatever lies behind it.
+  bool IsOpaque() const { return opaque_; }
 
   void SetFilter(TextureFilter filter) { filter_ = filter; }
   void Write(const Bitmap& patch, int x, int y);
   void CopyFrom(Surface& source, int x, int y);
   Bitmap Read();
 
-  // `shrunk` reads from the smaller copies, which is smoother and slower.
-  void BindAsSource(bool shrunk = false);
+  void BindAsSource();
   void BindForReading();
   // Also sets the viewport to the whole surface.
   void BindAsTarget();
@@ -38,14 +38,13 @@ class Surface {
   void EndDepth();
 
  private:
-  void Reduce();
   void BindFramebuffer(unsigned role);
 
   std::weak_ptr<Device> device_;
   int width_;
   int height_;
-  bool reduced_ = false;
-  int minifyInUse_ = 0;
+  bool opaque_ = false;
+  int filterInUse_ = 0;
   TextureFilter filter_ = TextureFilter::Bilinear;
   unsigned texture_ = 0;
   unsigned framebuffer_ = 0;

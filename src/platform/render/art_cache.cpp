@@ -1,0 +1,188 @@
+#include "platform/render/art_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "platform/core/log.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kSheetSide = 2048;
+constexpr int kLongestSideOnSheet = 640;
+// A picture's edge is repeated outwards, so that filtering never picks up a neighbour.
+constexpr int kRim = 1;
+constexpr int kShelfStep = 16;
+constexpr size_t kMegabyte = 1 << 20;
+constexpr size_t kCrowdedBytes = 64 * kMegabyte;
+constexpr size_t kMostBytes = 112 * kMegabyte;
+constexpr size_t kMostDecoders = 4;
+
+struct Decoded {
+  Bitmap pixels;
+  std::string fault;
+};
+
+glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
+  return (size + (1 << halvings) - 1) >> halvings;
+}
+
+const Pixel* Row(const Bitmap& bitmap, int y) {
+  return bitmap.Data() + ptrdiff_t{std::clamp(y, 0, bitmap.Height() - 1)} * bitmap.Width();
+}
+
+Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
+  const auto mean = [&](uint8_t Pixel::* channel) {
+    return static_cast<uint8_t>((a.*channel + b.*channel + c.*channel + d.*channel + 2) / 4);
+  };
+  return {mean(&Pixel::r), mean(&Pixel::g), mean(&Pixel::b), mean(&Pixel::a)};
+}
+
+Bitmap Halved(const Bitmap& whole) {
+  const glm::ivec2 size = HalvedSize({whole.Width(), whole.Height()}, 1);
+  Bitmap half(size.x, size.y);
+  Pixel* to = half.Data();
+  for (int y = 0; y < whole.Height(); y += 2) {
+    const Pixel* lower = Row(whole, y);
+    const Pixel* upper = Row(whole, y + 1);
+    for (int left = 0; left < whole.Width(); left += 2) {
+      const int right = std::min(left + 1, whole.Width() - 1);
+      *to++ = Average(lower[left], lower[right], upper[left], upper[right]);
+    }
+  }
+  return half;
+}
+
+Bitmap WithRim(const Bitmap& inner, int rim) {
+  Bitmap outer(inner.Width() + 2 * rim, inner.Height() + 2 * rim);
+  Pixel* to = outer.Data();
+  for (int y = -rim; y < inner.Height() + rim; ++y) {
+    const Pixel* row = Row(inner, y);
+    to = std::fill_n(to, rim, row[0]);
+    to = std::copy_n(row, inner.Width(), to);
+    to = std::fill_n(to, rim, row[inner.Width() - 1]);
+  }
+  return outer;
+}
+
+Decoded Decode(const Texture& art, int halvings, int rim) {
+  try {
+    Bitmap pixels = art.DecodePacked();
+    for (int i = 0; i < halvings; ++i) {
+      pixels = Halved(pixels);
+    }
+    return {rim > 0 ? WithRim(pixels, rim) : std::move(pixels)};
+  } catch (const std::exception& error) {
+    return {.fault = error.what()};
+  }
+}
+
+}  // namespace
+
+ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
+  const auto [known, isNew] = entries_.try_emplace({&art, halvings, alone});
+  Entry& entry = known->second;
+  if (isNew) {
+    entry = Admit(art, halvings, alone);
+  }
+  entry.page->lastDrawn = frame_;
+  return {entry.page->texture.get(), entry.uv};
+}
+
+ArtCache::Entry ArtCache::Admit(Texture& art, int halvings, bool alone) {
+  const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
+  alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
+  const int rim = alone ? 0 : kRim;
+  const Spot spot =
+      alone ? Spot{&pages_.emplace_back(Page{Texture::Blank(art.Name(), size.x, size.y)})}
+            : SpotOnSheet(size + 2 * rim);
+  jobs_.push_back({&art, halvings, rim, spot});
+
+  const Texture& page = *spot.page->texture;
+  const Vec2 pageSize(page.Width(), page.Height());
+  const Vec2 corner = Vec2(spot.corner + rim) / pageSize;
+  const Vec2 extent =
+      Vec2(art.Width(), art.Height()) / static_cast<float>(1 << halvings) / pageSize;
+  return {spot.page, {corner.x, corner.y, extent.x, extent.y}};
+}
+
+// Only the newest sheet is filled, so that what appears together is drawn from one sheet.
+ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
+  const auto newest = std::find_if(pages_.rbegin(), pages_.rend(),
+                                   [](const Page& page) { return !page.shelves.empty(); });
+  Page* sheet = newest == pages_.rend() ? nullptr : &*newest;
+  const int height = (size.y + kShelfStep - 1) / kShelfStep * kShelfStep;
+  int top = 0;
+  if (sheet != nullptr) {
+    for (Shelf& shelf : sheet->shelves) {
+      const bool isSnug = shelf.height >= height && shelf.height <= height * 3 / 2;
+      if (isSnug && shelf.used + size.x <= kSheetSide) {
+        return {sheet, {std::exchange(shelf.used, shelf.used + size.x), shelf.y}};
+      }
+    }
+    top = sheet->shelves.back().y + sheet->shelves.back().height;
+  }
+  if (sheet == nullptr || top + height > kSheetSide) {
+    sheet = &pages_.emplace_back(Page{Texture::Blank("Art sheet", kSheetSide, kSheetSide)});
+    top = 0;
+  }
+  sheet->shelves.push_back({top, height, size.x});
+  return {sheet, {0, top}};
+}
+
+void ArtCache::Load() {
+  const std::vector<Job> jobs = std::exchange(jobs_, {});
+  std::vector<Decoded> results(jobs.size());
+  std::atomic<size_t> next = 0;
+  const auto work = [&] {
+    for (size_t i = next++; i < jobs.size(); i = next++) {
+      results[i] = Decode(*jobs[i].art, jobs[i].halvings, jobs[i].rim);
+    }
+  };
+  std::vector<std::jthread> helpers;
+  while (helpers.size() + 1 < std::min(jobs.size(), kMostDecoders)) {
+    helpers.emplace_back(work);
+  }
+  work();
+  helpers.clear();
+
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const auto& [page, corner] = jobs[i].spot;
+    if (results[i].fault.empty()) {
+      page->texture->Write(std::move(results[i].pixels), corner.x, corner.y);
+    } else {
+      // A damaged picture shows as nothing.
+      LogError("texture \"{}\": {}", jobs[i].art->Name(), results[i].fault);
+    }
+  }
+}
+
+void ArtCache::Trim() {
+  while (Bytes() > kMostBytes) {
+    const auto stalest = std::ranges::min_element(pages_, {}, &Page::lastDrawn);
+    if (stalest->lastDrawn == frame_) {
+      break;
+    }
+    std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &*stalest; });
+    pages_.erase(stalest);
+  }
+  ++frame_;
+}
+
+void ArtCache::StartAfreshIfCrowded() {
+  if (Bytes() > kCrowdedBytes) {
+    entries_.clear();
+    pages_.clear();
+  }
+}
+
+size_t ArtCache::Bytes() const {
+  size_t pixels = 0;
+  for (const Page& page : pages_) {
+    pixels += static_cast<size_t>(page.texture->Width() * page.texture->Height());
+  }
+  return pixels * sizeof(Pixel);
+}
+
+}  // namespace orvalen

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <list>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "platform/render/texture.h"
+
+namespace orvalen {
+
+// Holds the packed art that is being drawn, and only that: all of it would not fit into a phone's
+// memory. A picture is decoded when it is first drawn, at the fineness that the screen can show.
+// Small ones are laid side by side on sheets, so that they share draw calls.
+class ArtCache {
+ public:
+  struct Placement {
+    Texture* texture = nullptr;
+    Rect uv;
+  };
+
+  // Where `art` is, at its size halved that many times. `alone` keeps it off the sheets, for a
+  // shape that reads beyond the picture's edges. The pixels are there after the next Load.
+  Placement Place(Texture& art, int halvings, bool alone);
+  void Load();
+
+  // Call it between frames, since it ends placements. It frees what has not been drawn for longest
+  // when too much is held.
+  void Trim();
+  // The same, for when the picture is about to change completely anyway. Pieces that are drawn
+  // together drift apart over the sheets, and starting again brings them together.
+  void StartAfreshIfCrowded();
+
+  size_t Bytes() const;
+
+ private:
+  struct Shelf {
+    int y = 0;
+    int height = 0;
+    int used = 0;
+  };
+  struct Page {
+    TexturePtr texture;
+    std::vector<Shelf> shelves;  // None where one picture has the page to itself.
+    int lastDrawn = 0;
+  };
+  struct Spot {
+    Page* page = nullptr;
+    glm::ivec2 corner = {0, 0};
+  };
+  struct Entry {
+    Page* page = nullptr;
+    Rect uv;
+  };
+  struct Job {
+    Texture* art = nullptr;
+    int halvings = 0;
+    int rim = 0;
+    Spot spot;
+  };
+
+  Entry Admit(Texture& art, int halvings, bool alone);
+  Spot SpotOnSheet(glm::ivec2 size);
+
+  std::list<Page> pages_;
+  std::map<std::tuple<const Texture*, int, bool>, Entry> entries_;
+  std::vector<Job> jobs_;
+  int frame_ = 0;
+};
+
+}  // namespace orvalen

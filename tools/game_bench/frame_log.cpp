@@ -1,0 +1,50 @@
+#include "game_bench/frame_log.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include <fmt/core.h>
+
+#include "drive/measures.h"
+#include "platform/render/compositor.h"
+#include "platform/render/gl/device.h"
+
+namespace orvalen {
+namespace {
+
+// Of all the threads together. Unlike the time that passes, it hardly depends on who else is busy.
+double ProcessorMilliseconds() {
+  return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+}  // namespace
+
+void FrameLog::Draw(double logicMs, bool loading) {
+  const double processorBefore = ProcessorMilliseconds();
+  int drawCalls = 0;
+  const double frameMs = logicMs + MillisecondsOf([&] {
+                           drawCalls = Compositor::Get().DrawFrame();
+                           gl::Device::Get().Finish();
+                         });
+  if (loading) {
+    worstLoadingMs_ = std::max(worstLoadingMs_, frameMs);
+    return;
+  }
+  logicMs_.push_back(logicMs);
+  frameMs_.push_back(frameMs);
+  drawingCpuMs_.push_back(ProcessorMilliseconds() - processorBefore);
+  mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
+}
+
+std::string FrameLog::Report(std::string_view screen) {
+  const FrameLog log = std::exchange(*this, {});
+  return fmt::format(
+      R"({{"screen":"{}","frames":{},"logic_ms":{:.2f},"frame_ms":{:.1f},"p99_ms":{:.1f},)"
+      R"("worst_ms":{:.0f},"worst_loading_ms":{:.0f},"drawing_cpu_ms":{:.1f},"draw_calls":{},)"
+      R"("rss_mb":{:.0f}}})",
+      screen, log.frameMs_.size(), Percentile(log.logicMs_, 50), Percentile(log.frameMs_, 50),
+      Percentile(log.frameMs_, 99), Percentile(log.frameMs_, 100), log.worstLoadingMs_,
+      Percentile(log.drawingCpuMs_, 50), log.mostDrawCalls_, ResidentMegabytes());
+}
+
+}  // namespace orvalen

@@ -1,0 +1,231 @@
+// Plays the real game off screen, drawing every frame, and prints a line of JSON for each screen.
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+#include <fmt/ranges.h>
+
+#include "app/hub/game_manager.h"
+#include "app/startup/title_scene.h"
+#include "battle/engine/modes/battle_check.h"
+#include "battle/engine/modes/battle_setup.h"
+#include "battle/engine/sim/simulator.h"
+#include "battle/random_battle.h"
+#include "battle/view/game_view.h"
+#include "drive/driver.h"
+#include "drive/measures.h"
+#include "game_bench/frame_log.h"
+#include "main/game.h"
+#include "platform/core/crypto.h"
+#include "platform/core/lists.h"
+#include "platform/core/random.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kCrowdedDungeon = 40;
+constexpr size_t kCrowd = 5;
+constexpr int kMostTurns = 6;
+// A long run is about memory, so it draws only enough to load every picture that shows.
+constexpr int kFramesPerDrawingInLongRun = 20;
+constexpr int kBattlesPerReading = 5;
+
+BattleSnapShot CrowdedBattle() {
+  SimpleRNG dice = Dice(3);
+  UserInfo player = RandomPlayer(dice);
+  BattleSetup::Normal(player, kCrowdedDungeon, 3);
+  GameMaster master;
+  master.GameInit(player);
+  auto& row = master.battle().DungeonInfo.Stages.at(0).Monsters;
+  while (row.size() < kCrowd) {
+    row.push_back(std::make_shared<MonsterInfo>(*row[row.size() % 2]));
+    row.back()->ID = 900 + CountOf(row);
+  }
+  return master.battle();
+}
+
+BattleSnapShot AnyBattle(int seed) {
+  SimpleRNG dice = Dice(seed);
+  UserInfo player = RandomPlayer(dice);
+  PrepareRandomBattle(player, BattleMode::kNormal, dice);
+  GameMaster master;
+  master.GameInit(player);
+  return master.battle();
+}
+
+class Bench : private Driver {
+ public:
+  Bench(const Path& dataFolder, Path shotFolder)
+      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+    patience = 600;
+    afterStep = [this](double logicMs) {
+      if (++steps_ % framesPerDrawing_ == 0) {
+        log_.Draw(logicMs, loading_);
+      }
+    };
+  }
+
+  // The waits that the title makes on purpose pass in game time, and are reported apart.
+  void Start(std::string_view launch) {
+    game_.reset();
+    const Loading loading(*this);
+    const double firstFrameMs = MillisecondsOf([&] {
+      game_.emplace(options_);
+      Step();
+    });
+    const int stepsBefore = steps_;
+    framesPerDrawing_ = kFramesPerDrawingInLongRun;
+    const double menuMs = firstFrameMs + MillisecondsOf([&] { SignIn(); });
+    framesPerDrawing_ = 1;
+    fmt::print(R"({{"launch":"{}","first_frame_ms":{:.0f},"menu_ms":{:.0f},"waits_s":{:.1f}}})"
+               "\n",
+               launch, firstFrameMs, menuMs, static_cast<float>(steps_ - stepsBefore) * kFrame);
+  }
+
+  void Menu() {
+    RunFor(8);
+    Report("menu");
+  }
+
+  void Map() {
+    Tap("Adventure");
+    RunFor(5);
+    Report("map");
+  }
+
+  void FiveMonsters() {
+    Open(CrowdedBattle());
+    RunFor(5);
+    Report("five monsters");
+    Fight();
+    Report("their fight");
+  }
+
+  void LongRun(int battles) {
+    framesPerDrawing_ = kFramesPerDrawingInLongRun;
+    std::vector<double> megabytes;
+    for (int battle = 1; battle <= battles; ++battle) {
+      Load("MainMenu");
+      RunFor(2);
+      Open(AnyBattle(battle));
+      Fight();
+      if (battle % kBattlesPerReading == 0) {
+        megabytes.push_back(ResidentMegabytes());
+      }
+    }
+    Report(fmt::format("{} battles", battles));
+    fmt::print("{{\"rss_mb_every_{}_battles\":[{:.0f}]}}\n", kBattlesPerReading,
+               fmt::join(megabytes, ","));
+  }
+
+ private:
+  // While one lives, frames count as those of a scene load.
+  struct Loading {
+    explicit Loading(Bench& bench) : flag(bench.loading_) { flag = true; }
+    ~Loading() { flag = false; }
+
+    bool& flag;
+  };
+
+  void SignIn() {
+    const auto loaded = [] { return !Hub().user.objectId.empty(); };
+    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
+    if (!loaded()) {
+      Tap("Login/Guest");
+    }
+    WaitUntil(loaded, "the player");
+    // Without a name, the menu would open with a window over it.
+    Hub().user.Nickname = "Bench#0000";
+    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+  }
+
+  void Load(const std::string& scene) {
+    const Loading loading(*this);
+    OpenScene(scene);
+    Step(framesPerDrawing_);
+  }
+
+  void Open(const BattleSnapShot& start) {
+    GameView::master = std::make_shared<GameMaster>(start);
+    Load("Battle2");
+    Play(OpeningAction(start));
+  }
+
+  void Play(const UserAction& action) {
+    GameView::gv->Send(action);
+    WaitUntil([] { return GameView::gv->IsIdle(); }, "the messages to be played");
+  }
+
+  // Stops short of a win, which the server would refuse, as it never started this battle.
+  void Fight() {
+    SimpleRNG whim = Dice(1);
+    for (int turn = 0; turn < kMostTurns && !GameView::master->IsUserDead(); ++turn) {
+      GameMaster trial(GameView::master->battle());
+      const std::vector<UserAction> actions = Simulator::Smart(trial, whim);
+      if (trial.battle().Clear) {
+        return;
+      }
+      for (const UserAction& action : actions) {
+        Play(action);
+      }
+    }
+  }
+
+  void Report(std::string_view screen) {
+    fmt::print("{}\n", log_.Report(screen));
+    std::fflush(stdout);
+    if (!shotFolder_.empty()) {
+      Shot(shotFolder_ / fmt::format("{}.png", screen));
+    }
+  }
+
+  GameOptions options_;
+  Path shotFolder_;
+  std::optional<Game> game_;
+  FrameLog log_;
+  int steps_ = 0;
+  int framesPerDrawing_ = 1;
+  bool loading_ = false;
+};
+
+void Measure(const Path& dataFolder, const Path& shotFolder, int battles) {
+  Random::Seed(1);
+  Bench bench(dataFolder, shotFolder);
+  bench.Start("first");
+  bench.Start("second");
+  bench.Menu();
+  bench.FiveMonsters();
+  if (battles > 0) {
+    bench.LongRun(battles);
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
+
+int main(int argc, char** argv) {
+  using namespace orvalen;
+
+  int battles = 50;
+  Path shotFolder;
+  CLI::App commandLine("Times Orvalen's start, its screens and a long run of battles.",
+                       "orvalen-game-bench");
+  commandLine.add_option("--battles", battles, "The length of the long run")->capture_default_str();
+  commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
+      ->check(CLI::ExistingDirectory);
+  CLI11_PARSE(commandLine, argc, argv);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const Path dataFolder =
+      std::filesystem::temp_directory_path() / ("orvalen-bench-" + RandomHex(8));
+  int status = EXIT_SUCCESS;
+  try {
+    Measure(dataFolder, shotFolder, battles);
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "orvalen-game-bench: {}\n", error.what());
+    status = EXIT_FAILURE;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder, ignored);
+  return status;
+}
