@@ -39,6 +39,12 @@ void ReportToAnalytics(const std::string& function, const Dict& parameters) {
   Analytics::Report(function, values);
 }
 
+// The server's own reason, where that is a text key.
+std::string FailureText(const std::string& error) {
+  const std::string reason = GetLocalStr(error, true);
+  return reason.empty() ? GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK") : reason;
+}
+
 std::string MaintenanceText(const Dict& reply) {
   const DateTime end =
       Clock::ToLocal(DateTime::TryParse(ToText(reply["FinTime"], "o")).value_or(Clock::UtcNow()));
@@ -160,9 +166,7 @@ Routine GameServerInner::Send(Request request) {
       co_return;
     }
     if (!request.retryable) {
-      const std::string notice = GetLocalStr(task.ErrorText(), true);
-      host().ShowMessage(notice.empty() ? GetLocalStr("UNABLE_TO_CONNECT_CHECK_NETWORK") : notice,
-                         {});
+      host().ShowMessage(FailureText(task.ErrorText()), {});
       RunHandler(request, false, Dict());
       ReleaseLine(request);
       co_return;

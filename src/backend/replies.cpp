@@ -44,6 +44,21 @@ void ClaimDevice(BackendHost& host, const std::string& playerId) {
   Preferences::SetString("GameUserObjectID", playerId);
 }
 
+void ApplyOperatorRule(BackendHost& host, const std::string& key, const Value& value) {
+  if (key == "BlockContents") {
+    host.ApplyBlockedContents(FromValue<std::vector<std::string>>(value));
+    if (GameContext::Current().IsBlocked("Haptic") && SoundManager::Instance()->HapticSupport()) {
+      SoundManager::Instance()->SetHapticSupport(false);
+    }
+  } else if (key == "MinClientVersion") {
+    host.MinClientVersion = value.ToString();
+  } else if (key == "MinClientVersionIOS") {
+    host.MinClientVersionIOS = value.ToString();
+  } else if (key == "ReviewZone") {
+    host.ReviewZone = value.ToBool();
+  }
+}
+
 // An edit made while the request was in flight has not reached the server, and must stay.
 bool Acknowledge(const Value& handled, std::string_view preference, const Value& stored,
                  const Value& sent) {
@@ -125,18 +140,8 @@ void GameServerInner::ApplyReplyKey(const std::string& key, const Value& value, 
     host().ShowReward(GetLocalStr(value.AsDict()["Name"].ToString()), value.AsDict());
   } else if (key == "Notice") {
     host().ShowMessage(GetLocalStr(value.AsDict()["Text"].ToString()), {});
-  } else if (key == "BlockContents") {
-    const auto tags = FromValue<std::vector<std::string>>(value);
-    host().ApplyBlockedContents(tags);
-    if (GameContext::Current().IsBlocked("Haptic") && SoundManager::Instance()->HapticSupport()) {
-      SoundManager::Instance()->SetHapticSupport(false);
-    }
-  } else if (key == "MinClientVersion") {
-    host().MinClientVersion = value.ToString();
-  } else if (key == "MinClientVersionIOS") {
-    host().MinClientVersionIOS = value.ToString();
-  } else if (key == "ReviewZone") {
-    host().ReviewZone = value.ToBool();
+  } else {
+    ApplyOperatorRule(host(), key, value);
   }
 }
 

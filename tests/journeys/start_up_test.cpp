@@ -231,6 +231,21 @@ TEST_F(StartUpJourney, MaintenanceHoldsThePlayerAtTheTitleUntilItEnds) {
   WaitForMenu();
 }
 
+TEST_F(StartUpJourney, MaintenanceThatBeginsAsABattleIsGivenUpLeavesAWayOn) {
+  SignIn();
+  server().service().EditPlayer(Hub().user.objectId,
+                                [](Player& player) { player.user.PlayStatus = "Normal:0"; });
+  Launch();
+  Wait("PopupBox/OK");
+  EditSettings(
+      [](OperatorSettings& settings) { settings.MaintenanceUntil = Clock::UtcNow().AddHours(1); });
+  Answer("CAN_NOT_FOUND_BATTLE_PROGRESS", "OK");
+  Answer("UNDER_MAINTENANCE", "OK");
+  server().service().AdvanceClock(TimeSpan::FromHours(2));
+  Answer("START_RETRY_OR_QUIT", "PopupBox2/Yes");
+  WaitForMenu();
+}
+
 TEST_F(StartUpJourney, AnOutdatedClientIsSentToTheStore) {
   SignIn();
   EditSettings([](OperatorSettings& settings) { settings.MinClientVersion = "99.0"; });

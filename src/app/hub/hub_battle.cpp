@@ -1,15 +1,18 @@
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/startup/game_starter.h"
 #include "backend/game_server.h"
 #include "backend/user_action_analyzer.h"
 #include "battle/engine/flow/battle_observer.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/state/state_check.h"
 #include "battle/view/game_view.h"
 #include "data/battle_name.h"
 #include "data/player/friend_user_info.h"
 #include "data/prices.h"
 #include "data/tables/master_table.h"
+#include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/sound/sound_manager.h"
@@ -69,10 +72,34 @@ std::optional<SavedBattle> ReadSavedBattle() {
     if (!saved.status || !saved.origin || saved.status->PlayStatus.empty()) {
       throw Error("it holds no battle");
     }
+    CheckState(*saved.status);
+    CheckState(*saved.origin);
     return saved;
   } catch (const Error& error) {
     LogWarning("The saved battle cannot be read: {}", error.what());
     return std::nullopt;
+  }
+}
+
+// Null when the server has sent a battle that the rules cannot run.
+std::shared_ptr<GameMaster> SetUpBattle(const UserInfo& user) {
+  const auto master = std::make_shared<GameMaster>();
+  try {
+    master->GameInit(user, user.BattleOrigin.get());
+  } catch (const Error& error) {
+    LogError("The battle cannot be set up: {}", error.what());
+    return nullptr;
+  }
+  master->SetObserver(&World::Current().System<LiveBattleObserver>());
+  return master;
+}
+
+// During maintenance the call ends without its handler, and nothing else leads off the title.
+Routine OfferToGiveUpAgain(CloudCall call) {
+  co_await call;
+  if (!call.HandlerRan() && GameStarter::obj && GameStarter::obj->loggedIn) {
+    Hub().ShowYesNoPopUpBox(
+        GetLocalStr("START_RETRY_OR_QUIT"), [] { Hub().QuitBattle(); }, ClientUtil::AppQuit);
   }
 }
 
@@ -230,9 +257,13 @@ Routine GameManager::LoadBattleScene(std::string firstAction) {
   co_await NextFrame();
   co_await While([this] { return battleLoading->tweenAlpha->IsLive(); });
 
-  const auto master = std::make_shared<GameMaster>();
-  master->GameInit(user, user.BattleOrigin.get());
-  master->SetObserver(&World::Current().System<LiveBattleObserver>());
+  const std::shared_ptr<GameMaster> master = SetUpBattle(user);
+  if (!master) {
+    HideBattleLoading();
+    ShowPopUpBox(GetLocalStr("BATTLE_CANNOT_BEGIN"));
+    QuitBattle();
+    co_return;
+  }
   GameView::master = master;
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
@@ -325,7 +356,7 @@ void GameManager::ContinueSavedBattle(const std::string& playstatus) {
 }
 
 void GameManager::QuitBattle() {
-  GameServer::Instance()->CallCloudFuncWithoutParam(
+  const CloudCall call = GameServer::Instance()->CallCloudFuncWithoutParam(
       "ClearPlayStatus", KeepAlive([this](bool success, const Dict& reply) {
         ForgetBattle();
         LoadScene("MainMenu");
@@ -333,6 +364,7 @@ void GameManager::QuitBattle() {
           Toast(GetLocalStr(reply["ErrNo"].ToString()));
         }
       }));
+  StartRoutine(OfferToGiveUpAgain(call));
 }
 
 }  // namespace orvalen

@@ -117,14 +117,29 @@ TEST_F(HubTest, ADungeonStartAsksItsQuestionsInOrderAndARefusalLeavesTheMenu) {
 }
 
 TEST_F(HubTest, ASavedBattleThatCannotBeReadIsGivenUp) {
-  Preferences::SetString("PlayStatus", "Normal:0");
-  Preferences::SetString("BattleProgress", "{\"PlayStatus\":");
-  Hub().ResumeBattle("Normal:0", user().MakeStartState(tables().MasterDungeon[0]).get());
-  WaitForText("CAN_NOT_FOUND_BATTLE_PROGRESS");
-  EXPECT_FALSE(GameManager::BattleLoadable());
-  const Ref<Node> menu = Find("MainMenu");
-  Back();
-  WaitUntil([&] { return !menu; }, "the menu to be loaded afresh");
+  for (const char* damaged :
+       {R"({"PlayStatus":)", R"({"PlayStatus": "Normal:0", "field": [7, 7, 7]})"}) {
+    Preferences::SetString("PlayStatus", "Normal:0");
+    Preferences::SetString("BattleProgress", damaged);
+    Preferences::SetString("BattleOrigin", damaged);
+    Hub().ResumeBattle("Normal:0", user().MakeStartState(tables().MasterDungeon[0]).get());
+    WaitForText("CAN_NOT_FOUND_BATTLE_PROGRESS");
+    EXPECT_FALSE(GameManager::BattleLoadable());
+    const Ref<Node> menu = Find("MainMenu");
+    Back();
+    WaitUntil([&] { return !menu; }, "the menu to be loaded afresh");
+  }
+}
+
+TEST_F(HubTest, ABattleThatCannotBeSetUpLeadsBackToTheMenu) {
+  const ExpectedErrors complaint("has no BattleInfo");
+  Hub().StartBattleLoading(0);
+  user().PlayStatus = "Normal:0";
+  Hub().OnBattleStartComplete(true, {{"ErrNo", "0"}});
+  WaitForText("BATTLE_CANNOT_BEGIN");
+  Tap("PopupBox/OK");
+  Tap("Options");
+  EXPECT_EQ(user().PlayStatus, "");
 }
 
 TEST_F(HubTest, TheLoadingScreenShowsADungeonsTipTwiceAndStaysItsTime) {

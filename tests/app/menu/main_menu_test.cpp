@@ -1,11 +1,13 @@
 #include "app/admin/dummy_user_generator.h"
 #include "app/menu/check_gesture.h"
 #include "app/menu/main_menu_controller.h"
+#include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "platform/core/build_info.h"
 #include "platform/core/log.h"
 #include "server/operator_settings.h"
 #include "support/game_test.h"
+#include "support/test_client.h"
 
 namespace orvalen {
 namespace {
@@ -70,6 +72,19 @@ TEST_F(MainMenuTest, OnlyASuperUserGetsTheConsoleAndTheRefusedBattles) {
   LogDebug("A line for the console");
   Step();
   EXPECT_EQ(ShowsText("A line for the console"), IsDevelopmentBuild());
+  Tap("LogHandle");
+
+  TestClient cheat(server().service());
+  cheat.Join("cheat");
+  cheat.StartDungeon(0);
+  cheat.Call("NormalEnd", cheat.WinReport({UserAction("GameStart")}));
+  MainMenuController::obj->ShowValidateFailReplay();
+  Wait("FailerRow");
+  EXPECT_THAT(TextOf("FailerRow"), testing::HasSubstr("do not win"));
+  Tap("FailerRow");
+  WaitUntil([] { return GameView::gv && GameView::gv->replaying && GameView::State().Started; },
+            "the replay");
+  WaitUntilGone("BattleLoading");
 }
 
 TEST(DummyUserGenerator, BuildsADeckOfOneTierWithEvenMasteries) {
