@@ -192,6 +192,33 @@ TEST_F(AdventureJourney, ANewPlayerRelightsTheFirstChapter) {
   EXPECT_FALSE(IsVisible("ChapterOpener"));
 }
 
+TEST_F(AdventureJourney, AHuntOpensAfterTheSecondChapter) {
+  SignIn();
+  server().service().EditPlayer(Me().objectId, [](Player& player) {
+    const size_t cleared = 2 * FirstChapter().Dungeons.size();
+    player.user.ClearRecord.assign(cleared, 5);
+    player.user.DungeonStarRecord.assign(cleared, 1);
+    player.user.Level = 10;
+    for (const auto& card : player.user.allCards) {
+      card->Exp = card->GetAccExp(25);
+      card->Level = 25;
+    }
+  });
+  SignIn();
+  Wait("ChapterOpener/Banner");
+  Tap("Hunts");
+  Tap("HuntList/1");
+  Tap("Dungeons/120");
+  SetOff();
+  ASSERT_NO_FATAL_FAILURE(Win());
+  Tap("Claim");
+  AwaitExit();
+  EXPECT_GT(Me().GetDungeonStarRecord(120), 0);
+  Tap("Result/Retry");
+  Tap("AskFriend/No");
+  EXPECT_THAT(TextOf("Entry/Banner/Name"), HasSubstr(MasterTable::Instance().MasterDungeon[120].GetName()));
+}
+
 TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
   SignIn();
   const ConstValue constants = MasterTable::Instance().Constants();

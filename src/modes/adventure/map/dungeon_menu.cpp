@@ -7,6 +7,7 @@
 #include "modes/adventure/lists/chapter_list.h"
 #include "modes/adventure/lists/dungeon_list.h"
 #include "platform/scene/register.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/controls/button.h"
 
 namespace orvalen {
@@ -93,17 +94,22 @@ bool DungeonMenu::ClaimMap() const {
   if (blackBlockerOnMap->IsOn()) {
     return false;
   }
-  blackBlockerOnMap->On();
+  DimMap(true);
   return true;
 }
 
 void DungeonMenu::BackToDungeonTypeSelect() const {
-  blackBlockerOnMap->Off();
+  DimMap(false);
 }
 
 void DungeonMenu::TurnToDungeonListSelect() const {
   SetActive(true);
-  blackBlockerOnMap->On();
+  DimMap(true);
+}
+
+void DungeonMenu::DimMap(bool dim) const {
+  dim ? blackBlockerOnMap->On() : blackBlockerOnMap->Off();
+  mainMenuBtns->Get<UiElement>()->SetAlpha(dim ? 0 : 1);
 }
 
 bool DungeonMenu::IsChapterListActive() const {

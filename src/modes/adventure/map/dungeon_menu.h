@@ -46,6 +46,9 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   Ref<BlackBlocker> blackBlocker;
   // Dims the map, and is the menu's busy flag.
   Ref<BlackBlocker> blackBlockerOnMap;
+
+ private:
+  void DimMap(bool dim) const;
 };
 
 }  // namespace orvalen

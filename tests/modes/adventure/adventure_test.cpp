@@ -1,0 +1,205 @@
+#include "app/menu/main_menu_controller.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/server_time.h"
+#include "foundations/radio_station.h"
+#include "modes/adventure/chapters.h"
+#include "modes/adventure/entry/dungeon_info_panel.h"
+#include "modes/adventure/entry/stamina_windows.h"
+#include "modes/adventure/lists/chapter_list.h"
+#include "modes/adventure/map/dungeon_menu.h"
+#include "modes/adventure/quests/quest_place.h"
+#include "platform/core/lists.h"
+#include "platform/ui/label.h"
+#include "social/friends/friend_manager.h"
+#include "social/friends/friend_viewer.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+using ClientUtil::GetLocalStr;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class AdventureTest : public GameTest {
+ protected:
+  AdventureTest() {
+    SignIn();
+    WaitUntil([] { return FriendManager::Instance()->initalized; }, "the helpers");
+  }
+
+  static UserInfo& Me() { return Hub().user; }
+  static DungeonMenu& Menu() { return *MainMenuController::obj->dungeonMenu; }
+
+  static void ClearDungeonsUpTo(int last) {
+    Me().ClearRecord.assign(static_cast<size_t>(last) + 1, 5);
+ Me().DungeonStarRecord.assign(static_cast<size_t>(last) + 1, 2);
+  }
+
+  static void Accept(std::string_view name) {
+    const int id = MasterTable::Instance().MasterQuest.Find([name](const MasterQuest& quest) { return quest.GetName() == name; })->ID;
+    Me().AcceptedQuests.push_back(id);
+    Me().SetQuestStateValue(id, 0);
+  }
+
+  void OpenDungeonList() {
+    Tap("SetOut");
+    Tap("Story");
+    Tap("ChapterBar1");
+    Wait("DungeonBar0");
+  }
+};
+
+TEST_F(AdventureTest, BackLeadsOutOfEachScreenInTurn) {
+  OpenDungeonList();
+  EXPECT_FALSE(IsVisible("DungeonBar1") || IsVisible("Modes/Story"));
+  Tap("DungeonBar0");
+  for (const char* screen : {"Entry/Start", "DungeonBar0", "ChapterBar1", "Modes/Story"}) {
+    Wait(screen);
+    Back();
+    WaitUntilGone(screen);
+  }
+  Tap("MainButtons/Adventure");
+  Wait("Modes/Story");
+}
+
+TEST_F(AdventureTest, ListsShowHowFarThePlayerHasCome) {
+  Tap("SetOut");
+  RunFor(1);
+  EXPECT_FALSE(CanTap("Hunts"));
+  EXPECT_THAT(TextOf("Hunts/Lacking"), HasSubstr("chapter 2"));
+
+  ClearDungeonsUpTo(22);
+  std::vector<int> numbers;
+  for (const MasterChapter* chapter : ChapterList::ChaptersFor(Chapters::kStoryTag)) {
+    numbers.push_back(chapter->ChapterNumber);
+  }
+  EXPECT_THAT(numbers, ElementsAre(3, 2, 1));
+  Tap("Story");
+  Tap("ChapterBar3");
+  Wait("DungeonBar23/New");
+  EXPECT_FALSE(IsVisible("DungeonBar22/New") || IsVisible("DungeonBar24"));
+}
+
+TEST_F(AdventureTest, TheChosenHelperStaysChosenWhenTheListIsDealtAgain) {
+  OpenDungeonList();
+  Tap("DungeonBar0");
+  Tap("FriendViewer1");
+  const Ref<DungeonInfoPanel> panel = MainMenuController::obj->dungeonInfoPanel;
+  const std::string chosen = panel->mFriendViewer->fi->objectId;
+  for (int deal = 0; deal < 10; ++deal) {
+    panel->UpdateFriendList();
+    ASSERT_TRUE(panel->mFriendViewer);
+    EXPECT_EQ(panel->mFriendViewer->fi->objectId, chosen);
+    EXPECT_EQ(std::ranges::count_if(panel->GetAllInChildren<FriendViewer>(), [](const Ref<FriendViewer>& slot) { return slot->Cursor->IsActive(); }), 1);
+  }
+  Back();
+  Tap("DungeonBar0");
+  EXPECT_FALSE(panel->mFriendViewer);
+}
+
+TEST_F(AdventureTest, TheMineGivesTheMapBackWhetherOrNotItOpens) {
+  Tap("SetOut");
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open);
+    RunFor(1);
+    if (open) {
+      ClearDungeonsUpTo(22);
+      Me().Level = 10;
+    }
+    Menu().ShowWeekDungeon();
+    RunFor(1);
+ASSERT_EQ(IsVisible("Entry/Start/Free"), open);
+    if (open) {
+      Back();
+    }
+    Tap("Modes/Story");
+    Wait("ChapterBar1");
+    Back();
+  }
+}
+
+TEST_F(AdventureTest, QuestsMarkThePlacesWhereTheyCanBeAdvanced) {
+  struct Case {
+    const char* quest;
+    const char* tag;
+    int chapter;
+    int dungeon;
+    bool marked;
+  };
+  const Ref<QuestPlace> place = Instantiate(LoadTemplate("QuestMark"), MainMenuController::obj)->Get<QuestPlace>();
+  for (const Case& c : {Case{"A Light in the Meadow", "NormalDungeon", -1, -1, true},
+                        {"A Light in the Meadow", "NormalDungeon", 1, -1, true},
+                        {"A Light in the Meadow", "NormalDungeon", 2, -1, false},
+                        {"A Light in the Meadow", "NormalDungeon", -1, 10, true},
+                        {"A Light in the Meadow", "NormalDungeon", -1, 9, false},
+                        {"A Light in the Meadow", "MonsterDungeon", -1, -1, false},
+                        {"Too Much Pepper", "NormalDungeon", 1, -1, true},
+                        {"Too Much Pepper", "NormalDungeon", 2, -1, false},
+                        {"Stock Taking", "NormalDungeon", 2, -1, true},
+                        {"Stock Taking", "NormalDungeon", 1, -1, false},
+                        {"Field Notes", "MonsterDungeon", -1, -1, true},
+                        {"Drill", "NormalDungeon", -1, -1, false}}) {
+    Me().AcceptedQuests.clear();
+ Accept(c.quest);
+    place->SetData(c.tag, c.chapter, c.dungeon);
+    EXPECT_EQ(place->objQuest->IsActiveSelf(), c.marked) << c.quest << " at " << c.tag << " " << c.chapter << " " << c.dungeon;
+  }
+}
+
+TEST_F(AdventureTest, TheQuestListShowsWhatIsUnderWay) {
+  MainMenuController::obj->ShowQuestList();
+  WaitUntil([this] { return ShowsText(GetLocalStr("TOAST_NO_QUEST")); }, "the toast");
+  EXPECT_FALSE(IsSceneLoaded("QuestViewer"));
+
+  Accept("Too Much Pepper");
+ Accept("Into the Wood");
+  MainMenuController::obj->ShowQuestList();
+  Wait("Quests/List");
+  EXPECT_THAT(TextOf("Quests/List"), testing::AllOf(HasSubstr("Too Much Pepper"), HasSubstr("Into the Wood"), HasSubstr("1000")));
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("QuestViewer"); }, "the list to close");
+}
+
+TEST_F(AdventureTest, HoldingARefillingSupplyCountsDownToItsNextStep) {
+  Tap("SetOut");
+  Wait("Modes/Story");
+  Me().Stamina = 1;
+  Me().LastStaminaSpent = Util::GetServerTime().AddSeconds(-65);
+  Press("Supplies/Touch");
+  const int minutes = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
+  EXPECT_THAT(TextOf("Supplies/Refill"), HasSubstr(fmt::format("{}:5", minutes - 2)));
+  Release();
+  EXPECT_FALSE(IsVisible("Supplies/Refill"));
+
+  const Ref<ElixirHelpViewer> elixir = MainMenuController::obj->node().Add<ElixirHelpViewer>();
+  elixir->label = Find<StaminaHelpViewer>("Supplies/Touch")->label;
+  Me().LastElixirUpdated = Util::GetServerTime().AddMinutes(0.5 - Me().currentElixirTime().Value);
+  elixir->UpdateTimer();
+  EXPECT_THAT(elixir->label->Text(), HasSubstr("0:30"));
+  Me().ExpElixir = Me().MaxExpElixir;
+  elixir->UpdateTimer();
+  EXPECT_EQ(elixir->label->Text(), "");
+}
+
+TEST_F(AdventureTest, AnExtraEntryGoesAheadOnlyWhenItCanBePaidFor) {
+  const Ref<EnterChanceWindow> window = Instantiate(LoadTemplate("EnterChance"), Hub().uiRoot)->Get<EnterChanceWindow>();
+  MasterChapter mine;
+  mine.EnterLimitInADay = 3;
+  mine.PriceToEnter = 10;
+  Me().LastWeeklyDungeonPlayed = Util::GetServerTime();
+  Me().LastWeeklyDungeonPlayedCount = 4;
+  int entries = 0;
+  for (const int cash : {20, 19}) {
+    Me().Cash = cash;
+    window->SetChapterInfo(mine, [&entries] { ++entries; });
+    EXPECT_EQ(window->price->Text(), "20");
+    Tap("EnterChance/Buy");
+    RunFor(1);
+    EXPECT_EQ(entries, 1);
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
