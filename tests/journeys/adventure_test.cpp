@@ -216,7 +216,8 @@ TEST_F(AdventureJourney, AHuntOpensAfterTheSecondChapter) {
   EXPECT_GT(Me().GetDungeonStarRecord(120), 0);
   Tap("Result/Retry");
   Tap("AskFriend/No");
-  EXPECT_THAT(TextOf("Entry/Banner/Name"), HasSubstr(MasterTable::Instance().MasterDungeon[120].GetName()));
+  EXPECT_THAT(TextOf("Entry/Banner/Name"),
+              HasSubstr(MasterTable::Instance().MasterDungeon[120].GetName()));
 }
 
 TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {

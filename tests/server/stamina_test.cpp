@@ -39,7 +39,8 @@ TEST_F(StaminaTest, FriendPointsBuyWhatFitsAndWhatTheyCover) {
     int bought;
   };
   const int price = constants.FriendPointPerStamina;
-  for (const Case& c : {Case{3, 9 * price, 3}, {9, 4 * price + 1, 4}, {9, price - 1, 0}, {0, 9 * price, 0}}) {
+  for (const Case& c :
+       {Case{3, 9 * price, 3}, {9, 4 * price + 1, 4}, {9, price - 1, 0}, {0, 9 * price, 0}}) {
     SCOPED_TRACE(fmt::format("{} missing, {} points", c.missing, c.points));
     Arrange([&c](Player& player) {
       player.user.Stamina = player.user.MaxStamina - c.missing;

@@ -34,11 +34,14 @@ class AdventureTest : public GameTest {
 
   static void ClearDungeonsUpTo(int last) {
     Me().ClearRecord.assign(static_cast<size_t>(last) + 1, 5);
- Me().DungeonStarRecord.assign(static_cast<size_t>(last) + 1, 2);
+    Me().DungeonStarRecord.assign(static_cast<size_t>(last) + 1, 2);
   }
 
   static void Accept(std::string_view name) {
-    const int id = MasterTable::Instance().MasterQuest.Find([name](const MasterQuest& quest) { return quest.GetName() == name; })->ID;
+    const int id =
+        MasterTable::Instance()
+            .MasterQuest.Find([name](const MasterQuest& quest) { return quest.GetName() == name; })
+            ->ID;
     Me().AcceptedQuests.push_back(id);
     Me().SetQuestStateValue(id, 0);
   }
@@ -92,7 +95,10 @@ TEST_F(AdventureTest, TheChosenHelperStaysChosenWhenTheListIsDealtAgain) {
     panel->UpdateFriendList();
     ASSERT_TRUE(panel->mFriendViewer);
     EXPECT_EQ(panel->mFriendViewer->fi->objectId, chosen);
-    EXPECT_EQ(std::ranges::count_if(panel->GetAllInChildren<FriendViewer>(), [](const Ref<FriendViewer>& slot) { return slot->Cursor->IsActive(); }), 1);
+    EXPECT_EQ(std::ranges::count_if(
+                  panel->GetAllInChildren<FriendViewer>(),
+                  [](const Ref<FriendViewer>& slot) { return slot->Cursor->IsActive(); }),
+              1);
   }
   Back();
   Tap("DungeonBar0");
@@ -110,7 +116,7 @@ TEST_F(AdventureTest, TheMineGivesTheMapBackWhetherOrNotItOpens) {
     }
     Menu().ShowWeekDungeon();
     RunFor(1);
-ASSERT_EQ(IsVisible("Entry/Start/Free"), open);
+    ASSERT_EQ(IsVisible("Entry/Start/Free"), open);
     if (open) {
       Back();
     }
@@ -128,7 +134,8 @@ TEST_F(AdventureTest, QuestsMarkThePlacesWhereTheyCanBeAdvanced) {
     int dungeon;
     bool marked;
   };
-  const Ref<QuestPlace> place = Instantiate(LoadTemplate("QuestMark"), MainMenuController::obj)->Get<QuestPlace>();
+  const Ref<QuestPlace> place =
+      Instantiate(LoadTemplate("QuestMark"), MainMenuController::obj)->Get<QuestPlace>();
   for (const Case& c : {Case{"A Light in the Meadow", "NormalDungeon", -1, -1, true},
                         {"A Light in the Meadow", "NormalDungeon", 1, -1, true},
                         {"A Light in the Meadow", "NormalDungeon", 2, -1, false},
@@ -142,9 +149,10 @@ TEST_F(AdventureTest, QuestsMarkThePlacesWhereTheyCanBeAdvanced) {
                         {"Field Notes", "MonsterDungeon", -1, -1, true},
                         {"Drill", "NormalDungeon", -1, -1, false}}) {
     Me().AcceptedQuests.clear();
- Accept(c.quest);
+    Accept(c.quest);
     place->SetData(c.tag, c.chapter, c.dungeon);
-    EXPECT_EQ(place->objQuest->IsActiveSelf(), c.marked) << c.quest << " at " << c.tag << " " << c.chapter << " " << c.dungeon;
+    EXPECT_EQ(place->objQuest->IsActiveSelf(), c.marked)
+        << c.quest << " at " << c.tag << " " << c.chapter << " " << c.dungeon;
   }
 }
 
@@ -154,10 +162,11 @@ TEST_F(AdventureTest, TheQuestListShowsWhatIsUnderWay) {
   EXPECT_FALSE(IsSceneLoaded("QuestViewer"));
 
   Accept("Too Much Pepper");
- Accept("Into the Wood");
+  Accept("Into the Wood");
   MainMenuController::obj->ShowQuestList();
   Wait("Quests/List");
-  EXPECT_THAT(TextOf("Quests/List"), testing::AllOf(HasSubstr("Too Much Pepper"), HasSubstr("Into the Wood"), HasSubstr("1000")));
+  EXPECT_THAT(TextOf("Quests/List"), testing::AllOf(HasSubstr("Too Much Pepper"),
+                                                    HasSubstr("Into the Wood"), HasSubstr("1000")));
   Back();
   WaitUntil([] { return !IsSceneLoaded("QuestViewer"); }, "the list to close");
 }
@@ -184,7 +193,8 @@ TEST_F(AdventureTest, HoldingARefillingSupplyCountsDownToItsNextStep) {
 }
 
 TEST_F(AdventureTest, AnExtraEntryGoesAheadOnlyWhenItCanBePaidFor) {
-  const Ref<EnterChanceWindow> window = Instantiate(LoadTemplate("EnterChance"), Hub().uiRoot)->Get<EnterChanceWindow>();
+  const Ref<EnterChanceWindow> window =
+      Instantiate(LoadTemplate("EnterChance"), Hub().uiRoot)->Get<EnterChanceWindow>();
   MasterChapter mine;
   mine.EnterLimitInADay = 3;
   mine.PriceToEnter = 10;

@@ -7,8 +7,8 @@
 #include "modes/adventure/lists/chapter_list.h"
 #include "modes/adventure/lists/dungeon_list.h"
 #include "platform/scene/register.h"
-#include "platform/ui/ui_element.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 

@@ -98,7 +98,8 @@ bool SuitsStory(const Place& place, const MasterQuest& quest) {
 
 bool DropsAnywhere(const MaterMonsterDropInfo& drop) {
   // A quest without an item has a blank description, which names no place either.
-  return !drop.RewardType.empty() && drop.Chance > 0 && drop.MonsterID == -1 && drop.ChapterID == -1 && drop.DungeonID == -1;
+  return !drop.RewardType.empty() && drop.Chance > 0 && drop.MonsterID == -1 &&
+         drop.ChapterID == -1 && drop.DungeonID == -1;
 }
 
 }  // namespace
