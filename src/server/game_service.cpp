@@ -25,7 +25,7 @@ Dict ParseBody(const std::string& body) {
 
 Database& RequireSound(Database& database, const Path& file) {
   if (!database.PassesIntegrityCheck()) {
-    throw DamagedDatabaseError("{} is damaged", file.string());
+    throw DamagedDatabaseError("{}: it fails its integrity check", file.string());
   }
   return database;
 }
@@ -241,7 +241,13 @@ class GameService::State {
   const OperatorSettings* settings_ = nullptr;
 };
 
-GameService::GameService(const ServerOptions& options) : state_(std::make_unique<State>(options)) {}
+GameService::GameService(const ServerOptions& options) {
+  try {
+    state_ = std::make_unique<State>(options);
+  } catch (const DamagedDatabaseError& error) {
+    throw DamagedDatabaseError("the account database is damaged ({}). It is left as it is: put a copy back, or move its folder away to start anew.", error.what());
+  }
+}
 
 GameService::~GameService() = default;
 

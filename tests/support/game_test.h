@@ -27,7 +27,7 @@ class GameTest : public testing::Test, public Driver {
   // scene.
   void Launch(std::string firstScene = GameOptions().firstScene) {
     Quit();
-    game_.emplace(GameOptions{.dataFolder = dataFolder.path(),
+    game_.emplace(GameOptions{.dataFolder = savedGame,
                               .serverUrl = serverUrl,
                               .firstScene = std::move(firstScene)});
     Step();
@@ -65,6 +65,7 @@ class GameTest : public testing::Test, public Driver {
   LocalServer& server() { return *game().server(); }
 
   TempFolder dataFolder;
+  Path savedGame = dataFolder.path();  // Set it before Launch to play on other data.
   std::string serverUrl;  // Set it before Launch to play against another server.
 
  private:

@@ -50,6 +50,14 @@ TEST_F(Programs, TheDriveToolPlaysAScript) {
   EXPECT_EQ(Bitmap::Measure(ReadFile(scratch / "wall.png")), glm::ivec2(200, 300));
 }
 
+TEST_F(Programs, TheFirstBattleScriptReachesTheFirstTurn) {
+  const std::string script = ReadFile(SourcePath("tests/journeys/first-battle.drive"));
+  WriteFileAtomically(scratch / "script", script + "tree\n");
+  const ShellResult result = Shell("orvalen-drive script");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_THAT(result.output, AllOf(HasSubstr("Field0 *"), HasSubstr("Hand0 *")));
+}
+
 TEST_F(Programs, TheDriveToolFailsWithTheLineAndTheReason) {
   const std::pair<const char*, const char*> cases[] = {
       {"run 1\nwait Door", "line 2, \"wait Door\": waited 30 s for \"Door\" to show\nWall *"},

@@ -1,9 +1,6 @@
 #include "platform/app/window.h"
 
-#include <signal.h>
-
 #include <chrono>
-#include <cstdio>
 #include <future>
 
 #include <gmock/gmock.h>
@@ -14,33 +11,12 @@
 #include "platform/render/screen.h"
 #include "platform/scene/behaviour.h"
 #include "window/shell.h"
+#include "window/virtual_display.h"
 
 namespace orvalen {
 namespace {
 
 using testing::ElementsAre;
-
-// A real X server, with no monitor.
-class VirtualDisplay {
- public:
-  VirtualDisplay()
-      : output_(popen("echo $$; exec Xvfb -displayfd 1 -screen 0 1024x768x24 2>/dev/null", "r")) {
-    int number = 0;
-    if (std::fscanf(output_, "%d %d", &process_, &number) != 2) {
-      throw std::runtime_error("Xvfb did not start");
-    }
-    setenv("DISPLAY", fmt::format(":{}", number).c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-  }
-  ~VirtualDisplay() {
-    kill(process_, SIGTERM);
-    pclose(output_);
-  }
-
- private:
-  FILE* output_;
-  int process_ = 0;
-};
 
 // Notes what it hears, and ends the run at the back key.
 class Field : public Behaviour, public PointerListener, public TextListener {
@@ -71,7 +47,7 @@ class Field : public Behaviour, public PointerListener, public TextListener {
 };
 
 TEST(RealWindow, AnswersTheMouseAndTheKeyboard) {
-  const VirtualDisplay display;
+  const VirtualDisplay display(1024, 768);
   const TempFolder data;
   Window window("Orvalen test");
   const Application application({.dataFolder = data.path()});

@@ -210,6 +210,16 @@ void Driver::TapAt(Vec2 point) {
   Release();
 }
 
+bool Driver::TapNow(const Target& target) {
+  const std::optional<Vec2> point = FirstPressPoint(target);
+  if (point) {
+    PutDown(*point);
+    Step();
+    Release();
+  }
+  return point.has_value();
+}
+
 void Driver::Type(std::string text) {
   WaitUntil(Input::WantsText, "a text field to be selected");
   Input::Post({.kind = Kind::Text, .text = std::move(text)});
@@ -276,6 +286,15 @@ bool Driver::IsVisible(const Target& target) const {
 
 bool Driver::CanTap(const Target& target) const {
   return FirstPressPoint(target).has_value();
+}
+
+std::optional<glm::ivec2> Driver::WhereToPress(const Target& target) const {
+  const std::optional<Vec2> point = FirstPressPoint(target);
+  if (!point) {
+    return std::nullopt;
+  }
+  const Vec2 pixel = Screen::ToWindow(*point);
+  return glm::ivec2(pixel.x, Screen::WindowSize().y - pixel.y);
 }
 
 std::string Driver::TextOf(const Target& target) const {

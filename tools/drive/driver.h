@@ -68,6 +68,8 @@ class Driver {
   void DragBy(const Target& from, Vec2 offset, float seconds = 0.3f);
   void TurnWheel(const Target& over, float notches);
   void TapAt(Vec2 point);
+  // Does not wait: false when the target cannot be pressed in this frame.
+  bool TapNow(const Target& target);
   void Type(std::string text);
   void PressKey(EditKey key);
   void Back();
@@ -84,6 +86,8 @@ class Driver {
   // Questions. They take no time.
   bool IsVisible(const Target& target) const;
   bool CanTap(const Target& target) const;
+  // The pixel of the window, counted from its top left, at which a press reaches it.
+  std::optional<glm::ivec2> WhereToPress(const Target& target) const;
   // What the labels on and under it show, one to a line. Throws when there is no such node.
   std::string TextOf(const Target& target) const;
   // Some label on the screen contains this.

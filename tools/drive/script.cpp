@@ -40,6 +40,11 @@ void PrintStats(Call& call) {
            << '\n';
 }
 
+void PrintPlace(Call& call) {
+  const std::optional<glm::ivec2> pixel = call.driver.WhereToPress(call.words[0]);
+  call.out << (pixel ? fmt::format("{} {}\n", pixel->x, pixel->y) : "nowhere\n");
+}
+
 constexpr Command kCommands[] = {
     {"wait", "NAME", [](Call& c) { c.driver.Wait(c.words[0]); }},
     {"tap", "NAME", [](Call& c) { c.driver.Tap(c.words[0]); }},
@@ -51,6 +56,7 @@ constexpr Command kCommands[] = {
     {"scene", "NAME", [](Call& c) { c.driver.OpenScene(c.words[0]); }},
     {"shot", "FILE.png", [](Call& c) { c.driver.Shot(c.words[0]); }},
     {"tree", "", [](Call& c) { c.out << c.driver.Tree(); }},
+    {"where", "NAME", PrintPlace},
     {"monkey", "SEED STEPS",
      [](Call& c) {
        c.driver.Monkey(static_cast<unsigned>(ParseInt(c.words[0])), ParseInt(c.words[1]));

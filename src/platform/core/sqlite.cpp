@@ -40,6 +40,11 @@ Value ReadColumn(sqlite3_stmt* statement, int column) {
   }
 }
 
+// Closing would write the log into the damaged file and delete it, and a repair needs both.
+void LeaveAsItIs(sqlite3* handle) {
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
 }  // namespace
 
 Database::Database(const Path& file) : file_(file) {
@@ -102,10 +107,14 @@ void Database::Transaction(const std::function<void()>& work) {
 
 bool Database::PassesIntegrityCheck() {
   try {
-    return Run("PRAGMA quick_check").at(0).at(0) == Value("ok");
+    if (Run("PRAGMA quick_check").at(0).at(0) == Value("ok")) {
+      return true;
+    }
   } catch (const DamagedDatabaseError&) {
-    return false;
+    // Too damaged to be checked.
   }
+  LeaveAsItIs(handle_);
+  return false;
 }
 
 sqlite3_stmt* Database::Prepare(std::string_view sql) {
@@ -132,6 +141,7 @@ void Database::Fail() const {
   const std::string message = fmt::format("{}: {}", file_.string(), sqlite3_errmsg(handle_));
   const int code = sqlite3_errcode(handle_);
   if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+    LeaveAsItIs(handle_);
     throw DamagedDatabaseError(message);
   }
   throw Error(message);

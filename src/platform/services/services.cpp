@@ -1,6 +1,10 @@
 #include "platform/services/services.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
 #include "platform/core/error.h"
 #include "platform/services/asset_store.h"
@@ -36,6 +40,12 @@ void CreatePrivateFolder(const Path& folder) {
   }
 }
 
+void RequireWritable(const Path& folder) {
+  if (access(folder.c_str(), W_OK) != 0) {
+    throw Error("cannot write to {}: {}. Make it writable, or choose another with --data-dir.", folder.string(), std::generic_category().message(errno));
+  }
+}
+
 }  // namespace
 
 Services::Services(const ServiceOptions& options) {
@@ -43,6 +53,7 @@ Services::Services(const ServiceOptions& options) {
   dataFolder = chosen ? options.dataFolder : XdgFolder("XDG_DATA_HOME", ".local/share");
   cacheFolder = chosen ? options.dataFolder / "cache" : XdgFolder("XDG_CACHE_HOME", ".cache");
   CreatePrivateFolder(dataFolder);
+  RequireWritable(dataFolder);
   CreatePrivateFolder(cacheFolder);
   AssetStore::SetExtraFolders(options.extraAssetFolders);
   Preferences::Open(dataFolder / "preferences.db");

@@ -1,0 +1,127 @@
+#include "journeys/autopilot.h"
+
+#include <cstdlib>
+
+#include "battle/view/game_view.h"
+#include "drive/sight.h"
+#include "foundations/core/localization.h"
+#include "platform/core/strings.h"
+#include "platform/input/input.h"
+#include "platform/ui/text/markup.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kFramesPerLook = 20;
+// After this many looks at a screen that offers nothing known, the back key is tried.
+constexpr int kLooksBeforeBack = 12;
+constexpr int kMostLooks = 3000;
+constexpr Vec2 kUpToAttack = {0, 260};
+
+// Every other question is answered with no.
+constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS", "START_RETRY_OR_QUIT", "POPUP_RUNE_INVEN_FULL", "FULL_EXP_ELIXIR2"};
+
+// The longest stretch of a text that has no blanks to fill in.
+std::string FixedPartOf(std::string_view key) {
+  const std::string text = StripMarkup(ClientUtil::GetLocalStr(key));
+  return std::ranges::max(Split(ReplaceAll(ReplaceAll(text, "{0}", "|"), "\n", "|"), '|'), {}, &std::string::size);
+}
+
+}  // namespace
+
+int AutopilotTest::Setting(const char* variable, int otherwise) {
+  const char* text = std::getenv(variable);
+  return text ? ParseInt(text) : otherwise;
+}
+
+bool AutopilotTest::IsInBattle() {
+  return static_cast<bool>(GameView::gv);
+}
+
+bool AutopilotTest::PlayOn() {
+  for (int frame = 0; frame < kFramesPerLook; ++frame) {
+    Watch();
+    Step();
+  }
+  if (Answer() || Fight() || (!homeward_ && SetOut())) {
+    idleLooks_ = 0;
+    return true;
+  }
+  // A battle takes its time, and there the back key only gets in the way.
+  if (++idleLooks_ % (IsInBattle() ? 10 * kLooksBeforeBack : kLooksBeforeBack) == 0) {
+    Back();
+  }
+  return false;
+}
+
+void AutopilotTest::PlayUntil(const std::function<bool()>& goal, std::string_view what) {
+  for (int look = 0; RelaunchIfQuit() || !goal(); ++look) {
+    if (look == kMostLooks) {
+      throw Error("found no way to {}\n{}", what, Tree());
+    }
+    PlayOn();
+  }
+}
+
+void AutopilotTest::GoHome() {
+  homeward_ = true;
+  PlayUntil([this] { return CanTap("SetOut") && CanTap("Options"); }, "the main menu");
+  homeward_ = false;
+}
+
+bool AutopilotTest::RelaunchIfQuit() {
+  const bool quit = World::Current().QuitRequested();
+  if (quit) {
+    Launch();
+  }
+  return quit;
+}
+
+bool AutopilotTest::TapFirstOf(std::initializer_list<std::string> names) {
+  return std::ranges::any_of(names, [this](const std::string& name) { return TapNow(name); });
+}
+
+bool AutopilotTest::Answer() {
+  if (CanTap("PopupBox2/Yes")) {
+    const bool agrees = std::ranges::any_of(kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });
+    return TapNow(agrees ? "PopupBox2/Yes" : "PopupBox2/No");
+  }
+  if (!CanTap("NicknameWindow/Cancel") && TapNow("NicknameWindow/NameInput")) {
+    if (Input::WantsText()) {
+      Type("Ada");
+      PressKey(EditKey::Enter);
+    }
+    return true;
+  }
+  return TapFirstOf({"PopupBox/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK", "AskFriend/No"});
+}
+
+bool AutopilotTest::Fight() {
+  if (!IsInBattle()) {
+    return false;
+  }
+  if (GameView::gv->IsIdle() && CanTap("Field0")) {
+    DragBy("Field0", kUpToAttack);
+    return true;
+  }
+  return TapFirstOf({"Result/Claim", "Result/Redraw", "Result/Menu", "ChapterClear", "Resume", "Home"});
+}
+
+bool AutopilotTest::SetOut() {
+  if (CanTap("Entry/Start")) {
+    if (Hub().user.Stamina < Hub().user.MaxStamina / 2) {
+      Clock::Advance(TimeSpan::FromHours(6));
+    }
+    helperChosen_ = !helperChosen_;
+    return TapNow(helperChosen_ ? "FriendViewer0" : "Entry/Start");
+  }
+  // The lists have the easiest at the bottom.
+  std::vector<Ref<Node>> rows = Sight::Pressable();
+  std::erase_if(rows, [](const Ref<Node>& node) { return !node->Name().starts_with("DungeonBar") && !node->Name().starts_with("ChapterBar"); });
+  if (!rows.empty()) {
+    return TapNow(std::ranges::min(rows, {}, [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; }));
+  }
+  return TapFirstOf({"Story", "SetOut"});
+}
+
+}  // namespace orvalen
