@@ -245,7 +245,10 @@ GameService::GameService(const ServerOptions& options) {
   try {
     state_ = std::make_unique<State>(options);
   } catch (const DamagedDatabaseError& error) {
-    throw DamagedDatabaseError("the account database is damaged ({}). It is left as it is: put a copy back, or move its folder away to start anew.", error.what());
+    throw DamagedDatabaseError(
+        "the account database is damaged ({}). It is left as it is: put a copy back, or move its "
+        "folder away to start anew.",
+        error.what());
   }
 }
 

@@ -19,12 +19,14 @@ constexpr int kMostLooks = 3000;
 constexpr Vec2 kUpToAttack = {0, 260};
 
 // Every other question is answered with no.
-constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS", "START_RETRY_OR_QUIT", "POPUP_RUNE_INVEN_FULL", "FULL_EXP_ELIXIR2"};
+constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS", "START_RETRY_OR_QUIT",
+                                           "POPUP_RUNE_INVEN_FULL", "FULL_EXP_ELIXIR2"};
 
 // The longest stretch of a text that has no blanks to fill in.
 std::string FixedPartOf(std::string_view key) {
   const std::string text = StripMarkup(ClientUtil::GetLocalStr(key));
-  return std::ranges::max(Split(ReplaceAll(ReplaceAll(text, "{0}", "|"), "\n", "|"), '|'), {}, &std::string::size);
+  return std::ranges::max(Split(ReplaceAll(ReplaceAll(text, "{0}", "|"), "\n", "|"), '|'), {},
+                          &std::string::size);
 }
 
 }  // namespace
@@ -83,7 +85,8 @@ bool AutopilotTest::TapFirstOf(std::initializer_list<std::string> names) {
 
 bool AutopilotTest::Answer() {
   if (CanTap("PopupBox2/Yes")) {
-    const bool agrees = std::ranges::any_of(kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });
+    const bool agrees = std::ranges::any_of(
+        kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });
     return TapNow(agrees ? "PopupBox2/Yes" : "PopupBox2/No");
   }
   if (!CanTap("NicknameWindow/Cancel") && TapNow("NicknameWindow/NameInput")) {
@@ -104,7 +107,8 @@ bool AutopilotTest::Fight() {
     DragBy("Field0", kUpToAttack);
     return true;
   }
-  return TapFirstOf({"Result/Claim", "Result/Redraw", "Result/Menu", "ChapterClear", "Resume", "Home"});
+  return TapFirstOf(
+      {"Result/Claim", "Result/Redraw", "Result/Menu", "ChapterClear", "Resume", "Home"});
 }
 
 bool AutopilotTest::SetOut() {
@@ -117,9 +121,12 @@ bool AutopilotTest::SetOut() {
   }
   // The lists have the easiest at the bottom.
   std::vector<Ref<Node>> rows = Sight::Pressable();
-  std::erase_if(rows, [](const Ref<Node>& node) { return !node->Name().starts_with("DungeonBar") && !node->Name().starts_with("ChapterBar"); });
+  std::erase_if(rows, [](const Ref<Node>& node) {
+    return !node->Name().starts_with("DungeonBar") && !node->Name().starts_with("ChapterBar");
+  });
   if (!rows.empty()) {
-    return TapNow(std::ranges::min(rows, {}, [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; }));
+    return TapNow(
+        std::ranges::min(rows, {}, [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; }));
   }
   return TapFirstOf({"Story", "SetOut"});
 }

@@ -21,7 +21,8 @@ struct Damage {
 const Damage kDamages[] = {
     {"overwritten", [](std::string content) { return content.assign(content.size(), '\xAB'); }},
     {"cut short", [](std::string content) { return content.erase(content.size() / 2); }},
-    {"overwritten in the middle", [](std::string content) {
+    {"overwritten in the middle",
+     [](std::string content) {
        const size_t third = content.size() / 3;
        return content.replace(third, third, third, '\xAB');
      }},
@@ -30,7 +31,8 @@ const Damage kDamages[] = {
 class DamageJourney : public AutopilotTest {
  protected:
   void KeepCopy() {
-    fs::copy(dataFolder.path(), copy_.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(dataFolder.path(), copy_.path(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 
   // Puts the copy back and damages one file of it. Returns that file as it then is.
@@ -66,7 +68,8 @@ TEST_F(DamageJourney, TheServersFilesAreNamedAndLeftAsTheyAre) {
 
 TEST_F(DamageJourney, TheDevicesFilesAreNamedAndThePlayerIsKept) {
   Launch();
-  PlayUntil([] { return IsInBattle() && GameView::gv->IsIdle() && GameManager::BattleLoadable(); }, "a battle");
+  PlayUntil([] { return IsInBattle() && GameView::gv->IsIdle() && GameManager::BattleLoadable(); },
+            "a battle");
   const std::string player = Hub().user.objectId;
   Quit();
   KeepCopy();
@@ -93,7 +96,8 @@ TEST_F(DamageJourney, AReadOnlyFolderIsNamed) {
   const std::string asUser = geteuid() == 0 ? "setpriv --bounding-set -dac_override" : "";
   const std::string folder = dataFolder.path().string();
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
-  ChildProcess game(fmt::format("{} '{}' --data-dir '{}' 2>&1", asUser, (ProgramFolder() / "orvalen").string(), folder));
+  ChildProcess game(fmt::format("{} '{}' --data-dir '{}' 2>&1", asUser,
+                                (ProgramFolder() / "orvalen").string(), folder));
   EXPECT_THAT(game.ReadLine().value_or(""), HasSubstr("orvalen: cannot write to " + folder));
 }
 

@@ -34,15 +34,21 @@ class KillJourney : public AutopilotTest {
 
   void Watch() override {
     const UserInfo& user = Hub().user;
-    const std::string state = ToJson(Dict{{"objectId", user.objectId}, {"Level", user.Level}, {"CurrentExp", user.CurrentExp}, {"Gold", user.Gold}});
-    if (!user.objectId.empty() && std::exchange(told_, state) != state && std::getenv(kVictimFolder)) {
+    const std::string state = ToJson(Dict{{"objectId", user.objectId},
+                                          {"Level", user.Level},
+                                          {"CurrentExp", user.CurrentExp},
+                                          {"Gold", user.Gold}});
+    if (!user.objectId.empty() && std::exchange(told_, state) != state &&
+        std::getenv(kVictimFolder)) {
       Tell(std::string(kHeard) + state);
     }
   }
 
   // Returns the last that the game had heard of its player.
   Dict PlayAndKill(int gestures, std::chrono::microseconds delay) {
-    ChildProcess victim(fmt::format("env {}='{}' '{}' --gtest_filter='KillJourney.*'", kVictimFolder, dataFolder.path().string(), (ProgramFolder() / "journey_tests").string()));
+    ChildProcess victim(fmt::format("env {}='{}' '{}' --gtest_filter='KillJourney.*'",
+                                    kVictimFolder, dataFolder.path().string(),
+                                    (ProgramFolder() / "journey_tests").string()));
     Dict heard;
     std::string output;
     const auto listen = [&] {
@@ -103,7 +109,8 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
   for (int kill = 0; kill < Setting("ORVALEN_KILLS", 5) && !HasFailure(); ++kill) {
     // From 0.1 to 400 ms, so that some fall within a request and some long after it.
     const std::chrono::microseconds delay(100 << random() % 13);
-    const Dict heard = PlayAndKill(kill == 0 ? 0 : random() % kMostGestures, delay * (kill == 0 ? 4 : 1));
+    const Dict heard =
+        PlayAndKill(kill == 0 ? 0 : random() % kMostGestures, delay * (kill == 0 ? 4 : 1));
     const Dict stored = audit();
     if (!heard.empty()) {
       EXPECT_EQ(stored["objectId"], heard["objectId"]);
@@ -131,9 +138,11 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
   }
   // Each win is worth the dungeon's stamina in experience.
   Player expected = Player::New();
-  expected.AddExp(wins * MasterTable::Instance().MasterDungeon[Chapters::Numbered(1)->Dungeons.at(0)].Stamina);
+  expected.AddExp(
+      wins * MasterTable::Instance().MasterDungeon[Chapters::Numbered(1)->Dungeons.at(0)].Stamina);
   EXPECT_EQ(Experience(stored), Experience(expected.GameUser()));
-  fmt::print("{} kills fell in a battle; {} battles were begun and {} won\n", killsInBattle, starts, wins);
+  fmt::print("{} kills fell in a battle; {} battles were begun and {} won\n", killsInBattle, starts,
+             wins);
 }
 
 }  // namespace

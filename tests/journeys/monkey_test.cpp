@@ -1,4 +1,5 @@
-// For a long run: ORVALEN_MONKEY_SEED=7 ORVALEN_MONKEY_INPUTS=5000 journey_tests --gtest_filter='Monkey*'
+// For a long run: ORVALEN_MONKEY_SEED=7 ORVALEN_MONKEY_INPUTS=5000 journey_tests
+// --gtest_filter='Monkey*'
 
 #include <fmt/ranges.h>
 

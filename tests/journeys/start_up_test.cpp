@@ -63,6 +63,16 @@ TEST_F(StartUpJourney, TheFirstLaunchAsksHowToSignInAndTheSecondDoesNot) {
   EXPECT_EQ(Hub().user.objectId, player);
 }
 
+TEST_F(StartUpJourney, TheNameIsAskedOnlyOnceTheOptionsAreClosed) {
+  Launch();
+  Tap("Login/Guest");
+  WaitUntil([this] { return TapNow("Options"); }, "the main menu");
+  RunFor(5);
+  EXPECT_FALSE(IsVisible("NicknameWindow"));
+  Back();
+  Tap("NicknameWindow/NameInput");
+}
+
 TEST_F(StartUpJourney, TheTitleShowsTheStoredHeroOrItsOwnWhenThatIsGone) {
   for (const auto& [stored, shown, scale] :
        {std::tuple("KingChar", "KingChar", 1.2f), {"Vanished", "LamplighterChar", 1.0f}}) {

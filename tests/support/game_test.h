@@ -27,9 +27,8 @@ class GameTest : public testing::Test, public Driver {
   // scene.
   void Launch(std::string firstScene = GameOptions().firstScene) {
     Quit();
-    game_.emplace(GameOptions{.dataFolder = savedGame,
-                              .serverUrl = serverUrl,
-                              .firstScene = std::move(firstScene)});
+    game_.emplace(GameOptions{
+        .dataFolder = savedGame, .serverUrl = serverUrl, .firstScene = std::move(firstScene)});
     Step();
   }
 
@@ -66,7 +65,7 @@ class GameTest : public testing::Test, public Driver {
 
   TempFolder dataFolder;
   Path savedGame = dataFolder.path();  // Set it before Launch to play on other data.
-  std::string serverUrl;  // Set it before Launch to play against another server.
+  std::string serverUrl;               // Set it before Launch to play against another server.
 
  private:
   std::optional<Game> game_;

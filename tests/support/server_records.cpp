@@ -34,7 +34,8 @@ ServerRecords ServerRecords::Read(const Path& serverFolder) {
 }
 
 int ServerRecords::Count(std::string_view action) const {
-  return static_cast<int>(std::ranges::count_if(actions, [action](const auto& entry) { return entry.second == action; }));
+  return static_cast<int>(std::ranges::count_if(
+      actions, [action](const auto& entry) { return entry.second == action; }));
 }
 
 }  // namespace orvalen

@@ -7,8 +7,10 @@
 namespace orvalen {
 
 VirtualDisplay::VirtualDisplay(int width, int height)
-    : width_(width), height_(height),
-      server_(fmt::format("Xvfb -displayfd 1 -noreset -screen 0 {}x{}x24 -fbdir '{}' 2>/dev/null", width, height, folder_.path().string())) {
+    : width_(width),
+      height_(height),
+      server_(fmt::format("Xvfb -displayfd 1 -noreset -screen 0 {}x{}x24 -fbdir '{}' 2>/dev/null",
+                          width, height, folder_.path().string())) {
   const std::optional<std::string> number = server_.ReadLine();
   if (!number) {
     throw Error("Xvfb did not start");

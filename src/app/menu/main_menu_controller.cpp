@@ -227,6 +227,8 @@ void MainMenuController::ShowMapAtOnce() {
 Routine MainMenuController::ShowFirstPopup() {
   co_await While([this] { return IsKingdomOpen() || IsMapOpen(); });
   if (nickNameWindow && NeedsNickname(Hub().user)) {
+    // Under a popup that is open already, it would be out of reach and swallow the back key.
+    co_await While([this] { return IsMapOpen() || PopupManager::Instance()->Top(); });
     nickNameWindow->SetActive(true);
     co_await While([this] { return nickNameWindow && nickNameWindow->IsActiveSelf(); });
   }

@@ -42,7 +42,8 @@ void CreatePrivateFolder(const Path& folder) {
 
 void RequireWritable(const Path& folder) {
   if (access(folder.c_str(), W_OK) != 0) {
-    throw Error("cannot write to {}: {}. Make it writable, or choose another with --data-dir.", folder.string(), std::generic_category().message(errno));
+    throw Error("cannot write to {}: {}. Make it writable, or choose another with --data-dir.",
+                folder.string(), std::generic_category().message(errno));
   }
 }
 
