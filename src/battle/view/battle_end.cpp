@@ -6,6 +6,7 @@
 #include "battle/view/battle_result_screen.h"
 #include "battle/view/cards/card_faces.h"
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
@@ -113,7 +114,7 @@ Routine GameView::BattleEnd(MessagePtr gm) {
       co_await SendRaidEnd();
     } else if (IsMode(BattleMode::kMine)) {
       SendBattleEnd(true, 0);
-    } else if (IsMode(BattleMode::kArena) || (win && !ResultScreen())) {
+    } else if (IsMode(BattleMode::kArena)) {
       SendBattleEnd(win, gm->Param2);
     } else if (!win) {
       SendBattleEnd(false, 0);
@@ -269,6 +270,8 @@ Routine GameView::Resurrect(MessagePtr re) {
     card->Revive();
   }
   userInfo->UpdateInfo(State().User);
+  // What runes gave at the player's death was never played.
+  swapChanceView->Set(State().User.CurrentSwapChance);
   UpdateTurnText(-1);
   const auto layOut = [&](std::string_view pile, auto place) {
     int index = 0;

@@ -3,7 +3,9 @@
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/cards/deck_layout.h"
 #include "battle/view/cards/swap_chance_view.h"
+#include "battle/view/effects/drop_item.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
@@ -14,6 +16,25 @@ namespace orvalen {
 
 MESSAGE_HANDLER(GameResume);
 
+namespace {
+
+// Nothing would ever sweep up what is no longer on the ground in this state.
+void RemoveStaleDrops(const GameView& view) {
+  const std::vector<DroppedItem>& onGround = GameView::State().droppedItems;
+  for (const auto& [id, icons] : view.dropItemMap) {
+    if (std::ranges::count(onGround, id, &DroppedItem::ID) > 0) {
+      continue;
+    }
+    for (const Ref<DropItem>& icon : icons) {
+      if (icon) {
+        icon->node().Destroy();
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void GameView::ForceUpdateBattleScene() {
   const BattleSnapShot& battle = State();
   SetFirstTarget(nullptr);
@@ -21,6 +42,7 @@ void GameView::ForceUpdateBattleScene() {
   RebuildCardViews();
   RebuildPiles();
   RebuildCombination();
+  RemoveStaleDrops(*this);
 
   ToggleLeaderCardView(false);
   swapChanceView->Init(battle.User);
@@ -75,9 +97,8 @@ void GameView::RebuildPiles() {
     card->node().SetLocalAngles({0, 180, Random::Range(-25.0f, 25.0f)});
   }
   for (int depth = 0; depth < CountOf(battle.deck); ++depth) {
-    const auto height = static_cast<float>(depth);
-    SetCardPos(ViewOf(battle.deck[depth]), deckPos, {0, height, -CARD_Z_GAP * height},
-               DECK_BASE_DEPTH + depth, false);
+    SetCardPos(ViewOf(battle.deck[depth]), deckPos, PlaceInDeck(depth), DECK_BASE_DEPTH + depth,
+               false);
   }
   const auto turnUp = [this](int cardID, int slot, const Ref<Node>& row, Vec3 place, int depth) {
     const Ref<CardViewer> card = ViewOf(cardID);
@@ -136,7 +157,11 @@ Routine GameView::GameResume(MessagePtr m) {
     }
   }
   if (moved) {
-    MonsterFieldScale(static_cast<int>(monsters.size()), 0.2f);
+    MonsterFieldScale(CountOf(monsters), 0.2f);
+  }
+  if (State().GameMod() == BattleMode::kArena) {
+    ShowStageReward(State().DungeonInfo.currentStage);
+    OnMyTurn();
   }
   co_await Act(m->children);
 }

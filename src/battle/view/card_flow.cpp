@@ -5,7 +5,6 @@
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/message_handlers.h"
-#include "data/tables/card_rows.h"
 
 namespace orvalen {
 
@@ -30,8 +29,7 @@ Routine GameView::PlayAttackReady(MessagePtr m) {
   // A player has seen this while holding the card.
   if (replaying) {
     const Ref<CardViewer> leader = ViewOf(leaderID);
-    leader->PlayAnimation("skill_stand", "skill_stand_loop");
-    SoundManager::Instance()->PlaySfxWithLoopChannel(leader->cib->GetMasterCard().PickSound());
+    leader->StrikePose();
     leader->leaderMark->SetActive(true);
     co_await Seconds(0.5);
   }
@@ -90,9 +88,7 @@ Routine GameView::Shuffle(MessagePtr m) {
     GoToDeck(cardID, depth++, false);
     co_await Seconds(0.01);
   }
-  if (const float* delay = m->Params.Find<float>("Delay")) {
-    co_await Seconds(*delay);
-  }
+  co_await WaitOutDelay(m);
   co_await Act(m->children);
   co_await Seconds(0.5);
 }

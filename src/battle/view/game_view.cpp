@@ -41,7 +41,6 @@
 
 namespace orvalen {
 
-// clang-format off
 COMPONENT(GameView,
           // The frame.
           FIELD(uiRoot), FIELD(uiCamera), FIELD(overlayLayer), FIELD(backGroundImg),
@@ -50,18 +49,25 @@ COMPONENT(GameView,
           FIELD(soundCardSwish), FIELD(chooseContinue), HANDLER(OnOption), HANDLER(ShowQuestList),
           HANDLER(OnQuit), HANDLER(Defeated), HANDLER(OnPopupClose),
           // Cards.
-FIELD(cardPrefab), FIELD(ccc), FIELD(deckPos), FIELD(deckInsertPos), FIELD(usedPos), FIELD(fieldPos), FIELD(handPos), FIELD(attackPos), FIELD(discardAreaPos), FIELD(previewGrid), FIELD(leaderView), FIELD(leaderCardViewInBattle), FIELD(firstTargetMark), FIELD(swapChanceText), FIELD(combinationText), FIELD(totalMulText), FIELD(combinationEffRoot), FIELD(monsterAttackPos), FIELD(effLeaderSkillTag), FIELD(swapChanceView), FIELD(combinationParticles), FIELD(combinationAudio), FIELD(soundField), FIELD(soundShuffle), FIELD(soundCloneDie), FIELD(soundCardDrop), FIELD(soundCardPick), FIELD(soundCardSwitch), FIELD(soundCardSnap),
+          FIELD(cardPrefab), FIELD(ccc), FIELD(deckPos), FIELD(deckInsertPos), FIELD(usedPos),
+          FIELD(fieldPos), FIELD(handPos), FIELD(attackPos), FIELD(discardAreaPos),
+          FIELD(previewGrid), FIELD(leaderView), FIELD(leaderCardViewInBattle),
+          FIELD(firstTargetMark), FIELD(swapChanceText), FIELD(combinationText),
+          FIELD(totalMulText), FIELD(combinationEffRoot), FIELD(monsterAttackPos),
+          FIELD(effLeaderSkillTag), FIELD(swapChanceView), FIELD(combinationParticles),
+          FIELD(combinationAudio), FIELD(soundField), FIELD(soundShuffle), FIELD(soundCloneDie),
+          FIELD(soundCardDrop), FIELD(soundCardPick), FIELD(soundCardSwitch), FIELD(soundCardSnap),
 
           // Monsters, hits and stage rules.
           FIELD(monsterPool), FIELD(monsterPrefab), FIELD(monsterPos), FIELD(monsterSkillView),
           FIELD(numEffectPrefab), FIELD(CritStrEffPrefab), FIELD(StunStrEffPrefab),
           FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
-          FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand), FIELD(arenaStageReward),
+          FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
+          FIELD(arenaStageReward),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));
-// clang-format on
 
 namespace {
 
@@ -158,7 +164,7 @@ void GameView::CountPlayTime() {
 void GameView::UpdateTurnText(int turn, const MonsterInfo* regenerating) {
   const BattleSnapShot& battle = State();
   const DungeonInfo& dungeon = battle.DungeonInfo;
-  if (regenerating != nullptr) {
+  if (regenerating != nullptr && battle.GameMod() == BattleMode::kMine) {
     regenText_ = MineDepthText(*regenerating, battle.ChapterID());
   }
   if (turn != -1) {
@@ -216,8 +222,7 @@ void GameView::ShowBattleUI(bool show) {
 void GameView::ShowQuestList() {
   if (Hub().user.GetAllQuests().empty()) {
     Hub().Toast(GetLocalStr("TOAST_NO_QUEST"), 330);
-  } else if (SceneExists("QuestViewer")) {
-    // TODO(unwired): the scene "QuestViewer", after which this need not ask whether it exists.
+  } else {
     LoadScene("QuestViewer", LoadMode::Additive);
   }
 }

@@ -19,4 +19,7 @@ using MessageHandler = Routine (GameView::*)(MessagePtr);
 // Returns true, so that it can initialise a variable before main.
 bool RegisterMessageHandler(std::string_view type, MessageHandler handler);
 
+// The pause that the rules ask for with "Delay", if they do.
+Routine WaitOutDelay(MessagePtr m);
+
 }  // namespace orvalen

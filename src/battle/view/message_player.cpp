@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
@@ -22,13 +23,30 @@ double PauseAfterLast(std::string_view type) {
   return type == "MonsterAppear" ? 0.75 : type == "Heal" ? 0.25 : 0;
 }
 
-// The mine's growth can round a guard's health up by one without any message.
-void ShowRoundedHealth(const GameView& view) {
+// No message says that a monster's fury is spent, or that the mine's growth rounded a guard's
+// health up by one.
+void ShowSilentChanges(const MonsterInfo& monster, MonsterViewer& shown) {
+  const bool rounded =
+      GameView::State().GameMod() == BattleMode::kMine && monster.CurrentHP - 1 == shown.currentHP;
+  if (rounded) {
+    shown.SetMonsterInfo(monster);
+    shown.UpdateInfo(false);
+  } else if (std::exchange(shown.monsterInfoDepricated.attack, monster.attack) != monster.attack) {
+    shown.UpdateExtraInfo();
+  }
+}
+
+// Nor does one say that a card has its own job back.
+void ShowSilentChanges(const GameView& view) {
   for (const auto& [id, shown] : view.monsterMap) {
     const MonsterInfo* monster = GameView::master->FindMonster(id);
-    if (monster != nullptr && !monster->treated && monster->CurrentHP - 1 == shown->currentHP) {
-      shown->SetMonsterInfo(*monster);
-      shown->UpdateInfo(false);
+    if (monster != nullptr && !monster->treated) {
+      ShowSilentChanges(*monster, *shown);
+    }
+  }
+  for (const int id : GameView::master->FieldAndHand()) {
+    if (const Ref<CardViewer> shown = view.FindViewOf(id)) {
+      shown->UpdateJob(GameView::master->Card(id).GetJob());
     }
   }
 }
@@ -40,6 +58,12 @@ bool RegisterMessageHandler(std::string_view type, MessageHandler handler) {
     throw Error("the battle message \"{}\" has two handlers", type);
   }
   return true;
+}
+
+Routine WaitOutDelay(MessagePtr m) {
+  if (const float* delay = m->Params.Find<float>("Delay")) {
+    co_await Seconds(*delay);
+  }
 }
 
 MESSAGE_HANDLER(GameStart);
@@ -100,9 +124,7 @@ void GameView::OnQueueDrained() {
                 [this](int id) { return !Contains(activatedWaitSkillList2, id); });
   // No turn has passed to let in the cards that wait beside the deck.
   waitIntoDeck = false;
-  if (State().GameMod() == BattleMode::kMine) {
-    ShowRoundedHealth(*this);
-  }
+  ShowSilentChanges(*this);
   UpdateDefaultSkill(false, true);
   ResumeFieldAnimViewer();
 }

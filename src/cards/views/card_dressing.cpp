@@ -30,13 +30,16 @@ void SetSprite(const Ref<Image>& image, std::string_view sprite) {
   }
 }
 
+std::string InnerSprite(std::string_view element) {
+  return fmt::format("CardInner_{}", element == "Wild" ? "White" : element);
+}
+
 void ShowElement(const Ref<Image>& inner, CardAttribute element) {
   if (!inner) {
     return;
   }
   const bool repainted = element == CardAttribute::Earth && ClientUtil::IsColorBlindMode();
-  const bool white = repainted || element == CardAttribute::Wild;
-  inner->SetSprite("CardInner_" + (white ? "White" : EnumName(element)));
+  inner->SetSprite(InnerSprite(repainted ? "White" : EnumName(element)));
   inner->SetColor(repainted ? ClientUtil::GetAttributeColor(element) : Color::White());
 }
 

@@ -19,6 +19,8 @@ void ShowIf(const NodeArg& node, bool show);
 void SetText(const Ref<Label>& label, std::string text);
 void SetSprite(const Ref<Image>& image, std::string_view sprite);
 
+// The backdrop of a portrait, by the name of its element.
+std::string InnerSprite(std::string_view element);
 void ShowElement(const Ref<Image>& inner, CardAttribute element);
 void ShowTierFrame(const Ref<Image>& frame, int tier);
 // The lowest tier has none.

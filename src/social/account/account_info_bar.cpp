@@ -1,6 +1,7 @@
 #include "social/account/account_info_bar.h"
 
 #include "app/hub/game_manager.h"
+#include "cards/views/card_dressing.h"
 #include "cards/views/card_viewer_base.h"
 #include "cards/views/elixir_img.h"
 #include "data/tables/master_table.h"
@@ -118,7 +119,7 @@ void AccountInfoBar::UpdateInfo(const UserInfo& user) {
   if (gameUserUID) {
     gameUserUID->SetText(user.objectId);
   }
-  userLevel->SetText(Format(GetLocalStr("CODE_LV"), user.Level));
+  userLevel->SetText(CardDressing::LevelText(user.Level));
   userName->SetText(user.GetFullname(true));
   ShowRepresentative(user);
   ShowDeckSkills(user);
@@ -133,7 +134,7 @@ void AccountInfoBar::ShowRepresentative(const UserInfo& user) {
   if (std::exchange(prevRepCard, design.ID) != design.ID) {
     CardViewerBase::SetCardImage(design, repCard, repCardShadow);
     repCard->Get<ScaleTweener>()->Restart();
-    repAttb->SetSprite("CardInner_" + (design.Element == "Wild" ? "White" : design.Element));
+    repAttb->SetSprite(CardDressing::InnerSprite(design.Element));
   }
 }
 
@@ -306,17 +307,13 @@ void SimpleAccountInfo::OnEnabled() {
 }
 
 void SimpleAccountInfo::UpdateInfo(const UserInfo& user) const {
-  const auto show = [](const Ref<Label>& label, std::string text) {
-    if (label) {
-      label->SetText(std::move(text));
-    }
-  };
-  show(nickname, Format(GetLocalStr("CODE_LV"), user.Level) + " " + user.GetFullname(true));
-  show(fireGem, std::to_string(user.FireGem));
-  show(waterGem, std::to_string(user.WaterGem));
-  show(earthGem, std::to_string(user.EarthGem));
-  show(superGem, std::to_string(user.SuperGem));
-  show(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
+  using CardDressing::SetText;
+  SetText(nickname, CardDressing::LevelText(user.Level) + " " + user.GetFullname(true));
+  SetText(fireGem, std::to_string(user.FireGem));
+  SetText(waterGem, std::to_string(user.WaterGem));
+  SetText(earthGem, std::to_string(user.EarthGem));
+  SetText(superGem, std::to_string(user.SuperGem));
+  SetText(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
 }
 
 }  // namespace orvalen

@@ -1,6 +1,7 @@
 #include "social/friends/friend_bar.h"
 
 #include "app/hub/game_manager.h"
+#include "cards/views/card_dressing.h"
 #include "cards/views/card_viewer_base.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -62,7 +63,7 @@ void FriendBar::Apply(std::shared_ptr<FriendUserInfo> fui, FriendType type, Ref<
   friendInfo = std::move(fui);
   mom = std::move(menu);
   ShowCard();
-  level->SetText(Format(GetLocalStr("CODE_LV"), friendInfo->Level));
+  level->SetText(CardDressing::LevelText(friendInfo->Level));
   nickname->SetText(friendInfo->GetNickname());
   for (size_t i = 0; i < stats.size(); ++i) {
     const std::vector<int>& totals = friendInfo->TotalStats;
@@ -94,7 +95,7 @@ void FriendBar::ShowCard() const {
   card.Init(nullptr);
   const MasterCard& design = card.GetMasterCard();
   CardViewerBase::SetCardImage(design, repCardImg, repShadow);
-  cardImgBg->SetSprite("CardInner_" + (design.Element == "Wild" ? "White" : design.Element));
+  cardImgBg->SetSprite(CardDressing::InnerSprite(design.Element));
   if (cardLevel) {
     cardLevel->SetText(std::to_string(card.Level));
   }

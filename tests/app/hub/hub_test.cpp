@@ -1,3 +1,4 @@
+#include "app/hub/accepted_quest.h"
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/ui/event_label_controller.h"
@@ -27,22 +28,6 @@ class HubTest : public GameTest {
 
   static MasterTable& tables() { return MasterTable::Instance(); }
   static UserInfo& user() { return Hub().user; }
-
-  // A quest that only this client knows, already accepted.
-  static int Accept(std::string checkType, std::string condition1, std::string condition2,
-                    int repeat) {
-    MasterQuest quest;
-    quest.Enabled = true;
-    quest.Name = checkType;
-    quest.CheckType = std::move(checkType);
-    quest.Condition1 = std::move(condition1);
-    quest.Condition2 = std::move(condition2);
-    quest.Repeat = repeat;
-    const int id = tables().MasterQuest.Add(quest);
-    Hub().SetQuestState(id, EQuestState::Accepted);
-    user().AcceptedQuests.push_back(id);
-    return id;
-  }
 
   void WaitForText(std::string_view key) {
     WaitUntil([&] { return ShowsText(ClientUtil::GetLocalStr(key).substr(0, 20)); }, key);
@@ -159,8 +144,8 @@ TEST_F(HubTest, TheLoadingScreenShowsADungeonsTipTwiceAndStaysItsTime) {
 }
 
 TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
-  const int hunt = Accept("KillMonster", "12, 15", "DungeonID:7", 2);
-  const int heal = Accept("Heal", "500", "None", 9);
+  const int hunt = AcceptQuest("KillMonster", "12, 15", "DungeonID:7", 2);
+  const int heal = AcceptQuest("Heal", "500", "None", 9);
   const GameManager::Conditions here = {"ChapterID:1", "DungeonID:7"};
   Hub().OnQuestEvent("KillMonster", 1, "15", here);
   Hub().OnQuestEvent("KillMonster", 1, "13", here);
@@ -175,7 +160,7 @@ TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
 }
 
 TEST_F(HubTest, PairsOfAttacksNeverOverlap) {
-  const int quest = Accept("Attack", "Double", "Double", 9);
+  const int quest = AcceptQuest("Attack", "Double", "Double", 9);
   std::vector<GameManager::Combos> history;
   std::vector<int> counts;
   for (int attack = 0; attack < 6; ++attack) {
@@ -187,7 +172,7 @@ TEST_F(HubTest, PairsOfAttacksNeverOverlap) {
 }
 
 TEST_F(HubTest, TheDevicesCountStandsUntilTheServerCatchesUp) {
-  const int quest = Accept("AccHeal", "None", "None", 10);
+  const int quest = AcceptQuest("AccHeal", "None", "None", 10);
   Hub().OnQuestEvent("AccHeal", 4);
   const auto serverSays = [&](int value) {
     const std::vector<int> before = user().QuestState;
@@ -206,7 +191,7 @@ TEST_F(HubTest, TheDevicesCountStandsUntilTheServerCatchesUp) {
 }
 
 TEST_F(HubTest, ARefusedQuestChangeIsTakenBack) {
-  const int quest = Accept("Heal", "1", "None", 3);
+  const int quest = AcceptQuest("Heal", "1", "None", 3);
   Hub().SetQuestStateValue(quest, 2);
   Hub().DiscardQuest(quest);
   EXPECT_EQ(Hub().GetQuestStateValue(quest), QUEST_INIT_VALUE);

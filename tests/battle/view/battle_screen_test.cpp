@@ -11,6 +11,7 @@
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/monsters/monster_viewer.h"
 #include "platform/core/lists.h"
@@ -93,6 +94,30 @@ void CompareMonsters(const GameView& view, const BattleSnapShot& battle, Differe
     }
   }
   found.Compare("the monsters' health", shown, real);
+  for (const MonsterInfo* monster : GameView::master->FightingMonsters()) {
+    const MonsterViewer& figure = *view.MonsterView(monster->ID);
+    const MonsterInfo& copy = figure.monsterInfoDepricated;
+    found.Compare("a monster's countdown", figure.currentTurnToAtk, monster->currentTurnToAtk);
+    found.Compare("a monster's attack", copy.attack, monster->attack);
+    found.Compare("a monster's element", EnumName(copy.GetAtb()), EnumName(monster->GetAtb()));
+    found.Compare("a monster's debuffs", copy.debuffs.size(), monster->debuffs.size());
+  }
+}
+
+void CompareSlots(const GameView& view, const BattleSnapShot& battle, Differences& found) {
+  for (const Ref<CardPlace>& place : view.cardPlaces) {
+    const std::string slot = place->node().Name();
+    found.Compare("the chain of " + slot, place->bindMarkOnBase->IsActive(), place->IsBound());
+    if (const Ref<CardViewer>& card = place->realCard) {
+      const CardInfoInBattle* real = battle.GetBCB(card->cib->ID);
+      found.Compare("the job in " + slot, EnumName(card->currentJob),
+                    real != nullptr ? EnumName(real->GetJob()) : "");
+      found.Compare("the face in " + slot, card->showFrontSide, true);
+    }
+  }
+  const auto gems = std::ranges::count(view.swapChanceView->swapChanceInstanceList, true,
+                                       [](const Ref<Node>& gem) { return gem->IsActiveSelf(); });
+  found.Compare("the number of gems", static_cast<int>(gems), battle.User.CurrentSwapChance);
 }
 
 }  // namespace
@@ -212,6 +237,7 @@ std::string BattleScreenTest::Mismatch() {
   // The cards of a dead player have fallen off the table.
   if (!GameView::master->IsUserDead()) {
     CompareCards(view(), battle(), found);
+    CompareSlots(view(), battle(), found);
   }
   CompareMonsters(view(), battle(), found);
   return found.text;

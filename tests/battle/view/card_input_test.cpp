@@ -1,5 +1,6 @@
 #include <random>
 
+#include "app/hub/accepted_quest.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/view/cards/board_areas.h"
 #include "battle/view/cards/card_controll_center.h"
@@ -206,6 +207,48 @@ TEST_F(CardInputTest, NothingIsPickedUpWhileMessagesPlayOrFromABoundSlot) {
   Settle();
   EXPECT_THAT(Sent(), ElementsAre("Attack 0 -1"));
   ExpectBoardInOrder();
+}
+
+TEST_F(CardInputTest, QuestsCountOnlyTheActionsThatTheRulesAccept) {
+  Fight();
+  const int attacks = AcceptQuest("Attack", "None", "None", 9);
+  const int discards = AcceptQuest("AfterDiscard", "None", "None", 9);
+  const auto counts = [&] {
+    return std::pair(Hub().GetQuestStateValue(attacks), Hub().GetQuestStateValue(discards));
+  };
+  const std::vector<NodeArg> areas = {View().ccc->atkArea, View().ccc->discardArea};
+  for (const NodeArg& area : areas) {
+    Press("Field0");
+    MoveTo(area);
+    // The rules refuse to play a slot that is empty.
+    const int held = std::exchange(GameView::master->battle().field[0], kEmptySlot);
+    Release();
+    GameView::master->battle().field[0] = held;
+    Settle();
+  }
+  EXPECT_THAT(Sent(), IsEmpty());
+  EXPECT_EQ(counts(), std::pair(0, 0));
+
+  DragBy("Field0", kUpToAttack);
+  Settle();
+  Drag("Field0", "DiscardArea");
+  Settle();
+  EXPECT_EQ(counts(), std::pair(1, 1));
+  ExpectBoardInOrder();
+}
+
+TEST_F(CardInputTest, EmptySlotsAreRebuiltAsEmptyAndTakeNoCard) {
+  Fight();
+  BattleSnapShot& battle = GameView::master->battle();
+  battle.used = {std::exchange(battle.hand[0], kEmptySlot),
+                 std::exchange(battle.field[2], kEmptySlot)};
+  View().ForceUpdateBattleScene();
+  EXPECT_FALSE(View().handPlaces[0]->realCard || View().fieldPlaces[2]->realCard);
+  Drag("Field0", "Hand0");
+  Drag("Hand0", "Field0");
+  Drag("Hand1", "Field2");
+  EXPECT_THAT(Sent(), IsEmpty());
+  EXPECT_FALSE(CardPlace::CheckCardPressed());
 }
 
 TEST_F(CardInputTest, ATrickNeedsAGemAndTheFingerThatPlayedItDropsNothing) {

@@ -1,11 +1,19 @@
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/random_battle.h"
+#include "battle/view/battle_result_screen.h"
 #include "battle/view/battle_screen_test.h"
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
+#include "battle/view/cards/card_viewer.h"
+#include "battle/view/effects/drop_item.h"
+#include "battle/view/effects/homing_missile.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/replay/development_aids.h"
+#include "battle/view/replay/replay_controller.h"
 #include "foundations/radio_station.h"
+#include "platform/scene/world.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 
 namespace orvalen {
 namespace {
@@ -16,8 +24,10 @@ class BattleFrameTest : public BattleScreenTest {
  protected:
   void SetUp() override { SignIn(); }
 
+  static MessagePtr NewMessage(std::string_view type) { return GameView::master->NewMessage(type); }
+
   static MessagePtr Pause(float seconds) {
-    const auto pause = std::make_shared<GameMessage>(battle(), "Wait");
+    const MessagePtr pause = NewMessage("Wait");
     pause->Params.Set("Time", seconds);
     return pause;
   }
@@ -60,21 +70,26 @@ TEST_F(BattleFrameTest, AWinThatDoesNotReachTheServerIsKeptAndCanBeSentAgain) {
   Enter(0);
   server().Fail("NormalEnd", 1000);
   Fight();
-  if (!IsVisible("PopupBox") && !IsVisible("PopupBox2")) {
-    view().SendBattleEnd(true, CountOf(battle().DungeonInfo.Stages));
-  }
-  WaitUntil([&] {
-    if (CanTap("PopupBox/OK")) {
-      Tap("PopupBox/OK");
-    }
-    return CanTap("PopupBox2/Yes");
-  });
+  view().SendBattleEnd(true, CountOf(battle().DungeonInfo.Stages));
+  Tap("PopupBox/OK");
   EXPECT_TRUE(GameManager::BattleLoadable());
   server().Fail("NormalEnd", 0);
   Tap("PopupBox2/Yes");
   WaitUntil([] { return !GameManager::BattleLoadable(); });
   EXPECT_EQ(PlayStatusOnServer(), "");
   EXPECT_GT(view().rewardData.CardExp, 0);
+}
+
+TEST_F(BattleFrameTest, ALostLabBattleIsReportedOnlyOnceItsResultScreenIsThere) {
+  SimpleRNG dice = Dice(2);
+  Show(RandomStart(BattleMode::kDoctorsLab, dice));
+  std::vector<bool> screenAtEachCall;
+  const Subscription calls = RadioStation::OnSyncPacketSended.Listen([&] {
+    screenAtEachCall.push_back(World::Current().FindFirst<BattleResultScreen>() != nullptr);
+  });
+  view().Defeated();
+  WaitUntil([&] { return !screenAtEachCall.empty(); }, "the report");
+  EXPECT_THAT(screenAtEachCall, ElementsAre(true));
 }
 
 TEST_F(BattleFrameTest, TheDefeatOffersWhatEachModeAllows) {
@@ -114,6 +129,8 @@ TEST_F(BattleFrameTest, TheHudWarnsOfADeadlyTurnAndMarksBoundSlots) {
   };
   EXPECT_FALSE(warnsAt(Monster(0).attack + 1));
   EXPECT_TRUE(warnsAt(Monster(0).attack));
+  battle().Clear = true;
+  EXPECT_FALSE(warnsAt(Monster(0).attack));
 
   UserBuff binding;
   binding.buffType = BuffType::Binding;
@@ -128,6 +145,65 @@ TEST_F(BattleFrameTest, TheHudWarnsOfADeadlyTurnAndMarksBoundSlots) {
   view().UpdateUserMagic({});
   EXPECT_FALSE(view().fieldPlaces[1]->bind->IsActive());
   EXPECT_TRUE(view().userInfo->dicBuffIcon.empty());
+}
+
+TEST_F(BattleFrameTest, AJumpInTimeLeavesNothingBehindThatWasOnItsWay) {
+  Enter(0);
+  const MessagePtr drop = NewMessage("ItemDrop");
+  drop->Params.Set("MonsterID", Monster(0).ID);
+  drop->Params.Set("Item", DroppedItem{5, GeneralReward("Cash", 1)});
+  const MessagePtr recycle = NewMessage("Recycle");
+  recycle->CardID = battle().field[0];
+  const MessagePtr mana = NewMessage("AddMana");
+  mana->Params.Set("MonID", Monster(0).ID);
+  mana->Params.Set("TrickCnt", 3);
+  mana->Params.Set("CurrMana", 1);
+  mana->Params.Set("MaxMana", 2);
+  for (const MessagePtr& m : {drop, recycle, mana, Pause(5)}) {
+    view().PushHistory(m);
+  }
+  WaitUntil([] { return view().overlayLayer->GetInChildren<HomingMissile>() != nullptr; });
+  const Ref<DropItem> gem = view().dropItemMap.at(5).at(0);
+  ASSERT_FALSE(view().remainIntoDeck.empty());
+
+  view().RestartPlayback();
+  view().ForceUpdateBattleScene();
+  EXPECT_TRUE(view().remainIntoDeck.empty());
+  RunFor(3);
+  EXPECT_FALSE(gem);
+  EXPECT_EQ(Mismatch(), "");
+}
+
+TEST_F(BattleFrameTest, AStrangersReplayOffersNoContinueAndLoadsOnlyPackedArt) {
+  SimpleRNG dice = Dice(1);
+  BattleSnapShot start = RandomStart(BattleMode::kNormal, dice);
+  start.DungeonInfo.Img = "../CardBack/Fire";
+  start.DungeonInfo.Effect = "../ManaBall";
+  ReplayController::Watch(start, {UserAction("GameStart")});
+  WaitForBattle();
+  EXPECT_EQ(Find<ReplayController>("Replay")->Cursor->Text(), "100%");
+  EXPECT_NE(view().backGroundImg->texture, Texture::Find("CardBack/Fire"));
+  EXPECT_FALSE(view().backGroundImg->GetInChildren<HomingMissile>());
+
+  view().PushHistory(NewMessage("UserDie"));
+  Settle();
+  EXPECT_FALSE(view().chooseContinue->IsActive() || GameManager::BattleLoadable());
+}
+
+TEST_F(BattleFrameTest, WhatNoPlayedMessageTellsIsShownAllTheSame) {
+  Enter(0);
+  Monster(0).attack -= 1;
+  battle().User.CurrentSwapChance = 2;
+  ASSERT_TRUE(view().Send(UserAction("Resurrect", 1.0f)));
+  Settle();
+  EXPECT_EQ(Mismatch(), "");
+
+  // As if a neighbour had lent it another job for a while.
+  const Ref<CardViewer> card = view().fieldPlaces[0]->realCard;
+  card->UpdateJob(card->currentJob == Job::Knight ? Job::Priest : Job::Knight);
+  view().PushHistory(Pause(0));
+  Settle();
+  EXPECT_EQ(Mismatch(), "");
 }
 
 TEST_F(BattleFrameTest, TheRewardsAreTakenOutOfTheReplyAndSorted) {

@@ -4,6 +4,7 @@
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/cards/deck_layout.h"
 #include "battle/view/game_view.h"
 #include "foundations/radio_station.h"
 #include "platform/core/lists.h"
@@ -15,11 +16,6 @@ namespace orvalen {
 namespace {
 
 constexpr float kDeckStrength = 10;
-
-Vec3 PlaceInDeck(int depth) {
-  const auto height = static_cast<float>(depth);
-  return {0, height, -GameView::CARD_Z_GAP * height};
-}
 
 // Wherever a card goes next, it no longer lies in its slot, waits to enter the deck or falls.
 void Lift(GameView& view, const Ref<CardViewer>& card) {
@@ -238,9 +234,7 @@ void GameView::SuperDiscardACard(int cardID, int depth) {
   card->ChangeAlpha(1, 0.2f);
   ThrowOnUsedPile(*this, card, Vec3(Random::InUnitCircle() * 20.0f, -2 * depth), depth, 20);
   card->BackFlip(15);
-  if (!replaying) {
-    Hub().OnQuestEvent("AfterDiscard", 1, State().combos);
-  }
+  Hub().OnQuestEvent("AfterDiscard", 1, State().combos);
 }
 
 Routine GameView::InsertIntoDeck(int cardID, int depth, bool toFront) {

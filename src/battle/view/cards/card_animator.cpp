@@ -17,6 +17,11 @@ namespace orvalen {
 COMPONENT(CardAnimator, FIELD(progress), HANDLER(PlaySound), HANDLER(OnHit), HANDLER(CameraShake),
           HANDLER(EndFlight));
 
+void ShowLeech(GameView& battle, const CardViewer& card, int leech) {
+  battle.AddNumEffect(card.frontSide, leech, NumEffect::kNormal, true, NumEffect::kHeal);
+  battle.StartRoutine(battle.userInfo->OnRecover(leech));
+}
+
 void CardAnimator::OnWake() {
   cv = Get<CardViewer>();
 }
@@ -88,8 +93,7 @@ void CardAnimator::ShowNumbers(int relation) {
     CallAfter(0.15f, &CardAnimator::ShowFixedDmg);
   }
   if (leech > 0) {
-    gv->AddNumEffect(cv->frontSide, leech, 0, true, NumEffect::kHeal);
-    gv->StartRoutine(gv->userInfo->OnRecover(leech));
+    ShowLeech(*gv, *cv, leech);
   }
 }
 

@@ -47,4 +47,7 @@ class CardAnimator : public Behaviour {
   void SlowTime();
 };
 
+// The health that a card's blow gives back.
+void ShowLeech(GameView& battle, const CardViewer& card, int leech);
+
 }  // namespace orvalen

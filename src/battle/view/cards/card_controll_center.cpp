@@ -5,7 +5,6 @@
 #include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/game_view.h"
-#include "data/tables/card_rows.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
 #include "platform/input/collider.h"
@@ -24,11 +23,6 @@ constexpr float kHeldScale = 1.14f;
 
 int ActionCount() {
   return static_cast<int>(GameView::State().userActions.size());
-}
-
-void StrikePose(const CardViewer& card) {
-  card.PlayAnimation("skill_stand", "skill_stand_loop");
-  SoundManager::Instance()->PlaySfxWithLoopChannel(card.cib->GetMasterCard().PickSound());
 }
 
 }  // namespace
@@ -166,7 +160,7 @@ void CardControllCenter::PreviewLeader(GameMaster& preview, int index) {
   ClientUtil::InitTransform(leaderEffObj);
   leaderEffObj->SetActive(true);
   cursorCard->ApplyCardInfoInBattle(preview, preview.Card(leaderID), StatAniType::GoToBetter);
-  StrikePose(*cursorCard);
+  cursorCard->StrikePose();
   for (const SkillPtr& skill : skills) {
     if (skill->CasterCardID == leaderID && skill->LeaderSkill) {
       cursorCard->SparkSkillIcon(skill->masterSkillID);
@@ -179,7 +173,7 @@ void CardControllCenter::RaiseLeaders(int index) const {
   for (const Ref<FieldCardPlace>& place : fields) {
     if (place->realCard &&
         (place->index == index || place->realCard->cib->HasSkill(CardEffect::SecondLeader))) {
-      StrikePose(*place->realCard);
+      place->realCard->StrikePose();
     }
   }
 }

@@ -48,12 +48,6 @@ bool IsSet(std::string_view text) {
   return !Util::IsNullOrEmptyOrNone(text);
 }
 
-Routine WaitOutDelay(MessagePtr m) {
-  if (const float* delay = m->Params.Find<float>("Delay")) {
-    co_await Seconds(*delay);
-  }
-}
-
 // The cards of one batch appear face up in a ring around the card that made them.
 Ref<CardViewer> ShowNewCard(GameView& view, const GameMessage& m, const CardInfoInBattle& made,
                             const CardViewer& maker, int sortingOrder) {

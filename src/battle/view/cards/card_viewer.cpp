@@ -312,6 +312,11 @@ void CardViewer::ShowAnimViewer() {
                                                    Color::White()));
 }
 
+void CardViewer::StrikePose() const {
+  PlayAnimation("skill_stand", "skill_stand_loop");
+  SoundManager::Instance()->PlaySfxWithLoopChannel(cib->GetMasterCard().PickSound());
+}
+
 void CardViewer::SetAnimViewer(std::string_view sortingLayerName, int baseSortingOrder) {
   CardAnimViewerBase::SetAnimViewer(sortingLayerName, baseSortingOrder + kFigureGap);
   frontSide->Get<Panel>()->sortingOrder = baseSortingOrder;

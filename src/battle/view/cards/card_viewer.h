@@ -55,6 +55,8 @@ class CardViewer : public TwoSidedCard {
 
   // The figure, and the order of drawing.
   void ShowAnimViewer();
+  // The stance and call of a card that is about to lead.
+  void StrikePose() const;
   void SetAnimViewer(std::string_view sortingLayerName, int baseSortingOrder) override;
   void SetSortingOrder(int sortingOrder) override;
   void ReleaseAnimViewer() override;

@@ -1,5 +1,6 @@
 #include "battle/view/cards/swap_chance_view.h"
 
+#include "battle/view/effects/show_afresh.h"
 #include "data/battle/battle_user.h"
 #include "foundations/widgets/tooltip.h"
 #include "platform/scene/register.h"
@@ -23,9 +24,8 @@ Ref<Node> ShowCopy(const Ref<Node>& original, const NodeArg& parent) {
 }
 
 void PlayOn(Node& effect, const Node& gem) {
-  effect.SetActive(false);
   effect.SetPosition(gem.Position());
-  effect.SetActive(true);
+  ShowAfresh(effect);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/effects/show_afresh.h"
 #include "battle/view/game_view.h"
 #include "foundations/client_util.h"
 #include "platform/scene/world.h"
@@ -196,9 +197,7 @@ void CardControllCenter::OnThreeDiscardTrick() const {
     Explode(place);
     place->OnPress(false);
   }
-  // Its burst plays when it is switched on.
-  tombExplode->SetActive(false);
-  tombExplode->SetActive(true);
+  ShowAfresh(tombExplode);
   PlaySound(superSwapEnd);
 }
 

@@ -74,8 +74,7 @@ void ShowCardsBlow(GameView& battle, const GameMessage& m, const Ref<CardViewer>
   battle.StartRoutine(battle.AddNumEffect(monster, m.Param2, m.Param1, relation, false,
                                           m.Params.Get<int>("DamageType")));
   if (const int leech = m.Params.Get<int>("Leech"); leech > 0) {
-    battle.AddNumEffect(card->frontSide, leech, NumEffect::kNormal, true, NumEffect::kHeal);
-    battle.StartRoutine(battle.userInfo->OnRecover(leech));
+    ShowLeech(battle, *card, leech);
     Hub().OnQuestEvent("AccLeech", leech);
   }
 }

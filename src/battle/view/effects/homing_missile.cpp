@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/view/effects/show_afresh.h"
 #include "platform/physics/rigid_body_2d.h"
 #include "platform/scene/register.h"
 
@@ -54,8 +55,7 @@ void HomingMissile::Arrive() {
 }
 
 void HomingMissileTarget::ShowEffect() {
-  effect->SetActive(false);
-  effect->SetActive(true);
+  ShowAfresh(effect);
 }
 
 }  // namespace orvalen

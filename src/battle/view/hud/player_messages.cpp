@@ -18,6 +18,7 @@
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
+#include "shop/rewards/reward_pieces.h"
 
 namespace orvalen {
 
@@ -36,8 +37,6 @@ MESSAGE_HANDLER(Dopping);
 namespace {
 
 using ClientUtil::GetLocalStr;
-
-constexpr int kNoElement = -1;
 
 // -1 for any other buff.
 int BoundSlot(const UserBuff& buff) {
@@ -74,11 +73,11 @@ Routine GameView::UserEventDamaged(MessagePtr m) {
 
 Routine GameView::UserForceDamaged(MessagePtr m) {
   const int* element = m->Params.Find<int>("Atb");
-  return ShowDamage(m, element != nullptr ? *element : kNoElement, true);
+  return ShowDamage(m, element != nullptr ? *element : NumEffect::kNoElement, true);
 }
 
 Routine GameView::UserCutLife(MessagePtr m) {
-  return ShowDamage(m, kNoElement, m->Params.Get<int>("OldHP") > 0);
+  return ShowDamage(m, NumEffect::kNoElement, m->Params.Get<int>("OldHP") > 0);
 }
 
 Routine GameView::ShowDamage(MessagePtr m, int element, bool mayKill) {
@@ -177,12 +176,9 @@ void GameView::ShowDrugDoppingToast(const MasterLabPotion& potion, int /*selecte
 
 void GameView::UpdateBagTooltip() {
   std::vector<std::string> items;
-  for (auto [key, count] : State().User.GetTakenItemDictionary(false)) {
-    if (const int kind = Hub().GetCurWantedPosterDropItemType();
-        key == "WantedPosterDropItem" && kind != -1) {
-      key += std::to_string(kind);
-    }
-    items.push_back(fmt::format("{}x{}", GetLocalStr(key), count));
+  for (const auto& [key, count] : State().User.GetTakenItemDictionary(false)) {
+    const std::string item = key == "WantedPosterDropItem" ? RewardPieces::WantedItem() : key;
+    items.push_back(fmt::format("{}x{}", GetLocalStr(item), count));
   }
   bagTooltip->desc = Format(GetLocalStr("TOOLTIP_GET_ITEM_LIST"),
                             items.empty() ? GetLocalStr("EMPTY_GET_ITEM") : Join(items, ", "));

@@ -165,7 +165,7 @@ void UserInfoViewer::previewingRecover(int recover) {
 
 void UserInfoViewer::UpdateHPWarning(int hp, int max, int expectedShield,
                                      std::span<const UserBuff> buffList) {
-  if (currentHP < 1) {
+  if (currentHP < 1 || GameView::State().Clear) {
     HPWaringOnOff(false);
     return;
   }
@@ -218,6 +218,15 @@ void UserInfoViewer::OnManaballFin(const GameMessage& m) {
   PlaySound(soundMana);
   GameView::gv->swapChanceView->Set(m.Params.Get<int>("TrickCnt"));
   manaBar->SetGauge(m.Params.Get<int>("CurrMana"), m.Params.Get<int>("MaxMana"), false);
+}
+
+void UserInfoViewer::ForgetManaballs() {
+  lastTreatedMsgID = -1;
+  for (const auto& missile : GameView::gv->overlayLayer->GetAllInChildren<HomingMissile>()) {
+    if (missile->msg) {
+      missile->node().Destroy();
+    }
+  }
 }
 
 void UserInfoViewer::OnManaballFinFull() {

@@ -42,8 +42,8 @@ class UserInfoViewer : public Behaviour {
   Routine AddManaCoroutine(Ref<Node> origin, MessagePtr m);
   void OnManaballFin(const GameMessage& m);
   void OnManaballFinFull();
-  // For a jump in time, after which the messages may be numbered afresh.
-  void ForgetManaballs() { lastTreatedMsgID = -1; }
+  // For a jump in time: balls in flight carry old values, and messages may be numbered afresh.
+  void ForgetManaballs();
 
   void UpdateSkillIcons(std::span<const SkillPtr> skills);
   void ClearSkillIcons();

@@ -1,4 +1,5 @@
 // The hazards and counters that a dungeon or a stage may carry.
+#include "battle/view/effects/show_afresh.h"
 #include "battle/view/game_view.h"
 #include "battle/view/message_handlers.h"
 #include "battle/view/monsters/stage_widgets.h"
@@ -21,12 +22,6 @@ MESSAGE_HANDLER(StageRewardBoxStart);
 namespace {
 
 constexpr float kGasSeconds = 1.5f;
-
-// Hiding it first plays its particles again, on a later stage that has the same hazard.
-void ShowAfresh(const Ref<Node>& scenery) {
-  scenery->SetActive(false);
-  scenery->SetActive(true);
-}
 
 }  // namespace
 
