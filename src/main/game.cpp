@@ -5,6 +5,7 @@
 #include "platform/core/random.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/scenes.h"
+#include "platform/services/device.h"
 #include "platform/ui/theme.h"
 #include "server/local_server.h"
 
@@ -13,6 +14,8 @@ namespace orvalen {
 Game::Game(const GameOptions& options)
     : application_(
           {.dataFolder = options.dataFolder, .extraAssetFolders = options.extraAssetFolders}) {
+  // Nobody can sign in without it, so one that cannot be read or made ends the start here.
+  Device::SecretId();
   ChooseServer(options.serverUrl);
   Compositor::Get().backdrop = Theme::GetColor("night");
   Compositor::Get().bars = Lerp(Theme::GetColor("night"), Color::Black(), 0.5f);

@@ -84,6 +84,9 @@ bool AutopilotTest::TapFirstOf(std::initializer_list<std::string> names) {
 }
 
 bool AutopilotTest::Answer() {
+  if (CanTap("Console/Log")) {
+    return TapNow("LogHandle");
+  }
   if (CanTap("PopupBox2/Yes")) {
     const bool agrees = std::ranges::any_of(
         kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });
@@ -103,8 +106,11 @@ bool AutopilotTest::Fight() {
   if (!IsInBattle()) {
     return false;
   }
-  if (GameView::gv->IsIdle() && CanTap("Field0")) {
-    DragBy("Field0", kUpToAttack);
+  // A card that is bound cannot be dragged, so each is tried in turn.
+  const std::string card = fmt::format("Field{}", attacks_ % GameMaster::FIELD_SIZE);
+  if (GameView::gv->IsIdle() && CanTap(card)) {
+    ++attacks_;
+    DragBy(card, kUpToAttack);
     return true;
   }
   return TapFirstOf(

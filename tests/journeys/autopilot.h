@@ -31,6 +31,7 @@ class AutopilotTest : public GameTest {
   bool SetOut();
 
   int idleLooks_ = 0;
+  int attacks_ = 0;
   bool homeward_ = false;
   bool helperChosen_ = false;
 };

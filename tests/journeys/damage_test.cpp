@@ -4,6 +4,7 @@
 
 #include "battle/view/game_view.h"
 #include "journeys/autopilot.h"
+#include "platform/core/strings.h"
 #include "support/child_process.h"
 #include "support/expected_errors.h"
 
@@ -91,14 +92,25 @@ TEST_F(DamageJourney, TheDevicesFilesAreNamedAndThePlayerIsKept) {
   }
 }
 
-TEST_F(DamageJourney, AReadOnlyFolderIsNamed) {
+TEST_F(DamageJourney, WhatIsReadOnlyIsNamed) {
+  Launch("");
+  Quit();
   // Without this right, root is held to the permissions like anyone else.
   const std::string asUser = geteuid() == 0 ? "setpriv --bounding-set -dac_override" : "";
-  const std::string folder = dataFolder.path().string();
-  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
-  ChildProcess game(fmt::format("{} '{}' --data-dir '{}' 2>&1", asUser,
-                                (ProgramFolder() / "orvalen").string(), folder));
-  EXPECT_THAT(game.ReadLine().value_or(""), HasSubstr("orvalen: cannot write to " + folder));
+  for (const Path& path :
+       {dataFolder.path(), dataFolder / "preferences.db", dataFolder / "server/accounts.db"}) {
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+    ChildProcess game(fmt::format("{} timeout 300 '{}' --data-dir '{}' 2>&1", asUser,
+                                  (ProgramFolder() / "orvalen").string(),
+                                  dataFolder.path().string()));
+    std::string output;
+    for (std::optional<std::string> line;
+         !Contains(output, "orvalen: ") && (line = game.ReadLine());) {
+      output += *line;
+    }
+    EXPECT_THAT(output, HasSubstr("orvalen: cannot write to " + path.string() + ":"));
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+  }
 }
 
 }  // namespace

@@ -54,6 +54,9 @@ Database::Database(const Path& file) : file_(file) {
     if (sqlite3_open(file.c_str(), &handle_) != SQLITE_OK) {
       Fail();
     }
+    if (sqlite3_db_readonly(handle_, "main") == 1) {
+      throw Error("cannot write to {}: it is read-only", file.string());
+    }
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
     Run("PRAGMA synchronous = NORMAL");
