@@ -40,11 +40,12 @@ std::string FrameLog::Report(std::string_view screen) {
   const FrameLog log = std::exchange(*this, {});
   return fmt::format(
       R"({{"screen":"{}","frames":{},"logic_ms":{:.2f},"frame_ms":{:.1f},"p99_ms":{:.1f},)"
-      R"("worst_ms":{:.0f},"worst_loading_ms":{:.0f},"drawing_cpu_ms":{:.1f},"draw_calls":{},)"
-      R"("rss_mb":{:.0f}}})",
+      R"("worst_ms":{:.0f},"worst_loading_ms":{:.0f},"drawing_cpu_ms":{:.1f},)"
+      R"("worst_drawing_cpu_ms":{:.0f},"draw_calls":{},"rss_mb":{:.0f}}})",
       screen, log.frameMs_.size(), Percentile(log.logicMs_, 50), Percentile(log.frameMs_, 50),
       Percentile(log.frameMs_, 99), Percentile(log.frameMs_, 100), log.worstLoadingMs_,
-      Percentile(log.drawingCpuMs_, 50), log.mostDrawCalls_, ResidentMegabytes());
+      Percentile(log.drawingCpuMs_, 50), Percentile(log.drawingCpuMs_, 100), log.mostDrawCalls_,
+      ResidentMegabytes());
 }
 
 }  // namespace orvalen

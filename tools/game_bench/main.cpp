@@ -83,19 +83,23 @@ class Bench : private Driver {
   }
 
   void Menu() {
-    RunFor(8);
+    RunFor(6);
     Report("menu");
   }
 
   void Map() {
-    Tap("Adventure");
-    RunFor(5);
+    Tap("SetOut");
+    RunFor(4);
     Report("map");
+    Tap("Story");
+    Tap("ChapterBar1");
+    RunFor(2);
+    Report("dungeon list");
   }
 
   void FiveMonsters() {
     Open(CrowdedBattle());
-    RunFor(5);
+    RunFor(2);
     Report("five monsters");
     Fight();
     Report("their fight");
@@ -194,6 +198,7 @@ void Measure(const Path& dataFolder, const Path& shotFolder, int battles) {
   bench.Start("first");
   bench.Start("second");
   bench.Menu();
+  bench.Map();
   bench.FiveMonsters();
   if (battles > 0) {
     bench.LongRun(battles);

@@ -15,8 +15,8 @@ constexpr int kLongestSideOnSheet = 640;
 constexpr int kRim = 1;
 constexpr int kShelfStep = 16;
 constexpr size_t kMegabyte = 1 << 20;
-constexpr size_t kCrowdedBytes = 64 * kMegabyte;
-constexpr size_t kMostBytes = 112 * kMegabyte;
+constexpr size_t kCrowdedBytes = 48 * kMegabyte;
+constexpr size_t kMostBytes = 80 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
 
 struct Decoded {

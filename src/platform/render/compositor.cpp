@@ -2,6 +2,7 @@
 
 #include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
+#include "platform/render/cover.h"
 #include "platform/render/draw_order.h"
 #include "platform/render/gl/device.h"
 #include "platform/render/gl/surface.h"
@@ -16,6 +17,50 @@ namespace {
 std::optional<DrawOrder> OrderOfDrawable(Component& component) {
   const auto* drawable = dynamic_cast<Drawable*>(&component);
   return drawable != nullptr ? std::optional(drawable->Order()) : std::nullopt;
+}
+
+void Collect(Camera& camera, ArtCache& art, DrawList& list) {
+  list.Begin(camera, &art);
+  for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
+    RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list); },
+               [&] { return component->Describe(); });
+  }
+  art.Load();
+}
+
+void Paint(Camera& camera, const DrawList& list, gl::Surface& target) {
+  gl::Device& device = gl::Device::Get();
+  if (camera.clear) {
+    device.Clear(target, camera.ViewportInPixels(), camera.background);
+  }
+  device.Draw(target, camera.ViewportInPixels(), list);
+  for (const Ref<ScreenEffect>& effect : camera.node().GetAll<ScreenEffect>()) {
+    if (effect->IsEnabled()) {
+      effect->Apply(target);
+    }
+  }
+}
+
+struct Layer {
+  Ref<Camera> camera;
+  DrawList list;
+};
+
+// What the cameras see, from the front to the back, less the cameras that a backdrop hides.
+std::vector<Layer> VisibleLayers(ArtCache& art) {
+  std::vector<Ref<Camera>> cameras = Camera::All();
+  std::ranges::reverse(cameras);
+  std::vector<Layer> layers;
+  bool covered = false;
+  for (const Ref<Camera>& camera : cameras) {
+    if (!covered || camera->target) {
+      DrawList& list = layers.emplace_back(Layer{camera, {}}).list;
+      Collect(*camera, art, list);
+      covered =
+          covered || (!camera->target && camera->viewport == kWholePicture && LastCover(list));
+    }
+  }
+  return layers;
 }
 
 }  // namespace
@@ -35,30 +80,17 @@ int Compositor::DrawFrame() {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
   }
   device.Clear(*screen_, {0, 0, Screen::Size().x, Screen::Size().y}, backdrop);
-  for (const Ref<Camera>& camera : Camera::All()) {
-    DrawCamera(*camera, camera->target ? camera->target->OnDevice() : *screen_);
+  const std::vector<Layer> layers = VisibleLayers(*art_);
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+    Camera& camera = *layer->camera;
+    Paint(camera, layer->list, camera.target ? camera.target->OnDevice() : *screen_);
   }
   return device.TakeDrawCalls();
 }
 
 void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
-  list_.Begin(camera, art_.get());
-  for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
-    RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list_); },
-               [&] { return component->Describe(); });
-  }
-  art_->Load();
-
-  gl::Device& device = gl::Device::Get();
-  if (camera.clear) {
-    device.Clear(target, camera.ViewportInPixels(), camera.background);
-  }
-  device.Draw(target, camera.ViewportInPixels(), list_);
-  for (const Ref<ScreenEffect>& effect : camera.node().GetAll<ScreenEffect>()) {
-    if (effect->IsEnabled()) {
-      effect->Apply(target);
-    }
-  }
+  Collect(camera, *art_, list_);
+  Paint(camera, list_, target);
 }
 
 void Compositor::ShowInWindow() {

@@ -155,6 +155,21 @@ TEST_F(Drawing, SpritesSitOnTheirPivotAndFlipAboutIt) {
   EXPECT_THAT(PixelAt({-75, 25}), HasColor("#00FF00"));
 }
 
+TEST_F(Drawing, OnlyAnOpaqueBackdropThatFillsTheScreenSavesWhatIsBehindIt) {
+  const auto behind = AddSquare(kRed, {260, 0, 0});
+  const auto backdrop = AddSquare(Color::White());
+  behind->solid = backdrop->solid = false;
+  backdrop->texture = Plain(kBlue);
+  backdrop->size = {640, 1136};
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 1);
+
+  backdrop->color.a = 0.5f;
+  EXPECT_THAT(PixelAt({260, 0}), HasColor("#800080"));
+  backdrop->color.a = 1;
+  backdrop->size.x = 600;
+  EXPECT_THAT(PixelAt({305, 0}), HasColor("#FF0000"));
+}
+
 TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   const TexturePtr layers[] = {Plain(kRed), Plain(kGreen), Plain(kBlue)};
   for (const float x : {-220.0f, -110.0f, 0.0f, 110.0f, 220.0f}) {

@@ -99,7 +99,7 @@ TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
     cache.Load();
     cache.Trim();
   }
-  EXPECT_LT(cache.Bytes(), size_t{128} << 20);
+  EXPECT_LT(cache.Bytes(), size_t{96} << 20);
 
   Texture* first = cache.Place(*backdrops.front(), 0, false).texture;
   cache.Load();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/core/error.h"
+#include "platform/render/cover.h"
 #include "platform/render/gl/shaders.h"
 #include "platform/render/gl/surface.h"
 
@@ -68,11 +69,6 @@ void SetViewport(const Rect& area) {
 void ClearTo(Color color) {
   glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a);
   glClear(GL_COLOR_BUFFER_BIT);
-}
-
-bool IsOpaque(const DrawList::Batch& batch) {
-  return std::ranges::all_of(batch.vertices,
-                             [](const DeviceVertex& vertex) { return vertex.color.a == 255; });
 }
 
 constexpr Pixel kWhite = {255, 255, 255, 255};
@@ -180,15 +176,14 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
   target.BindAsTarget();
   SetViewport(viewport);
   bool hasDepth = false;
-  for (const DrawList::Batch& batch : list.Batches()) {
+  for (const DrawList::Batch& batch : list.Batches().subspan(LastCover(list).value_or(0))) {
     const bool solid = batch.state.shader == Shader::Solid;
     if (solid && !std::exchange(hasDepth, true)) {
       target.BeginDepth();
     }
     glDepthMask(solid);
-    Surface& picture = batch.state.texture->OnDevice();
-    picture.BindAsSource();
-    picture.IsOpaque() && IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+    batch.state.texture->OnDevice().BindAsSource();
+    IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
     Use(batch.state.shader);
     DrawTriangles(batch.vertices);
   }
