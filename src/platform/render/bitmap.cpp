@@ -11,6 +11,8 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
+constexpr uint8_t kOpaque = 255;
+
 bool IsPng(std::string_view bytes) {
   return bytes.starts_with("\x89PNG\r\n\x1a\n");
 }
@@ -41,6 +43,19 @@ glm::ivec2 MeasureJpeg(std::string_view bytes) {
 
 uint8_t Scale(uint8_t value, uint8_t alpha) {
   return static_cast<uint8_t>((value * alpha + 127) / 255);
+}
+
+Pixel Premultiplied(Pixel pixel) {
+  return pixel.a == kOpaque ? pixel
+                            : Pixel{Scale(pixel.r, pixel.a), Scale(pixel.g, pixel.a),
+                                    Scale(pixel.b, pixel.a), pixel.a};
+}
+
+// Red, green, blue and perhaps alpha, a byte each.
+bool IsPlainBytes(SDL_Surface& surface) {
+  const uint32_t format = surface.format->format;
+  return format == SDL_PIXELFORMAT_RGBA32 ||
+         (format == SDL_PIXELFORMAT_RGB24 && !SDL_HasColorKey(&surface));
 }
 
 }  // namespace
@@ -77,21 +92,22 @@ glm::ivec2 Bitmap::Measure(std::string_view bytes) {
 Bitmap Bitmap::Decode(std::string_view bytes) {
   Measure(bytes);
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  const SurfacePtr decoded(IsPng(bytes) ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream),
-                           SDL_FreeSurface);
+  SurfacePtr decoded(IsPng(bytes) ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream),
+                     SDL_FreeSurface);
   SDL_RWclose(stream);
-  const SurfacePtr rgba(
-      decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr,
-      SDL_FreeSurface);
-  if (!rgba) {
+  if (decoded && !IsPlainBytes(*decoded)) {
+    decoded.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  }
+  if (!decoded) {
     throw Error("the picture is damaged: {}", SDL_GetError());
   }
-  Bitmap bitmap(rgba->w, rgba->h);
+  Bitmap bitmap(decoded->w, decoded->h);
+  const int step = decoded->format->BytesPerPixel;
   Pixel* to = bitmap.Data();
-  for (ptrdiff_t row = rgba->h - 1; row >= 0; --row) {
-    const uint8_t* from = static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch;
-    for (int x = 0; x < rgba->w; ++x, from += 4) {
-      *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]), from[3]};
+  for (ptrdiff_t row = decoded->h - 1; row >= 0; --row) {
+    const uint8_t* from = static_cast<const uint8_t*>(decoded->pixels) + row * decoded->pitch;
+    for (int x = 0; x < bitmap.Width(); ++x, from += step) {
+      *to++ = Premultiplied({from[0], from[1], from[2], step == 4 ? from[3] : kOpaque});
     }
   }
   return bitmap;

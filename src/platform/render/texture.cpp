@@ -147,7 +147,8 @@ gl::Surface& Texture::OnDevice() {
     surface_ = std::make_unique<gl::Surface>(patches_.front().pixels);
     patches_.erase(patches_.begin());
   } else if (!surface_) {
-    surface_ = std::make_unique<gl::Surface>(IsPacked() ? DecodePacked() : Bitmap(width_, height_));
+    surface_ = IsPacked() ? std::make_unique<gl::Surface>(DecodePacked())
+                          : std::make_unique<gl::Surface>(width_, height_);
   }
   for (const Patch& patch : patches_) {
     surface_->Write(patch.pixels, patch.x, patch.y);

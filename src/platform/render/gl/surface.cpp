@@ -11,28 +11,47 @@ namespace orvalen::gl {
 
 namespace {
 
+constexpr int kStripHeight = 16;
+
 bool AllOpaque(const Bitmap& pixels) {
   return std::all_of(pixels.Data(), pixels.Data() + ptrdiff_t{pixels.Width()} * pixels.Height(),
                      [](Pixel pixel) { return pixel.a == 255; });
 }
 
+// Makes a texture and leaves it bound. Without pixels, its content is undefined.
+GLuint MakeTexture(int width, int height, const Pixel* pixels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Said before the pixels are sent, these keep the driver from making room for smaller copies.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  return texture;
+}
+
 }  // namespace
 
-Surface::Surface(int width, int height) : Surface(Bitmap(width, height)) {}
+Surface::Surface(int width, int height)
+    : device_(Device::Get().weak_from_this()),
+      width_(width),
+      height_(height),
+      texture_(MakeTexture(width, height, nullptr)) {
+  // Fresh memory is slow to get, so one small strip clears all of it.
+  const Bitmap strip(width, std::min(height, kStripHeight));
+  for (int y = 0; y < height; y += kStripHeight) {
+    Write(strip, 0, std::min(y, height - strip.Height()));
+  }
+}
 
 Surface::Surface(const Bitmap& pixels)
     : device_(Device::Get().weak_from_this()),
       width_(pixels.Width()),
       height_(pixels.Height()),
-      opaque_(AllOpaque(pixels)) {
-  glGenTextures(1, &texture_);
-  BindAsSource();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels.Data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-}
+      opaque_(AllOpaque(pixels)),
+      texture_(MakeTexture(width_, height_, pixels.Data())) {}
 
 Surface::~Surface() {
   if (!device_.expired()) {
