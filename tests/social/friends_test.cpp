@@ -272,9 +272,11 @@ TEST_F(FriendsTest, AStrangerWhoHelpedIsOfferedOnce) {
   Preferences::SetString(GameManager::FRIEND_HELPER_KEY, Util::SerializeJson(helper));
   Hub().ShowAskFriend();
   EXPECT_EQ(TextOf("AskFriend/Nickname"), helper.GetNickname());
+  const int points = Hub().user.FriendPoint;
   Tap("AskFriend/Yes");
   RunFor(0.5f);
   EXPECT_TRUE(ShowsText("+5 friend points"));
+  EXPECT_EQ(Hub().user.FriendPoint, points + 5);
   Hub().ShowAskFriend();
   EXPECT_FALSE(IsVisible("AskFriend") || IsVisible("RewardPopup"));
   Arrive();

@@ -185,6 +185,7 @@ CLOUD_FUNCTION(SearchFriend) {
 CLOUD_FUNCTION(ReqFriend) {
   Request(call, "receiver");
   PayKindnesses(call, 1, kPointsForAsking);
+  call.SendPlayer();
 }
 
 CLOUD_FUNCTION(ReqFriendForSearch) {

@@ -10,6 +10,7 @@
 #include "modes/adventure/map/dungeon_menu.h"
 #include "modes/adventure/quests/quest_place.h"
 #include "platform/core/lists.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/label.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_viewer.h"
@@ -44,6 +45,18 @@ class AdventureTest : public GameTest {
             ->ID;
     Me().AcceptedQuests.push_back(id);
     Me().SetQuestStateValue(id, 0);
+  }
+
+  void Arrange(const std::function<void(UserInfo&)>& edit) {
+    edit(Me());
+    server().service().EditPlayer(Me().objectId, [&edit](Player& player) { edit(player.user); });
+  }
+
+  void DrainStaminaTo(int stamina) {
+    Arrange([stamina](UserInfo& user) {
+      user.Stamina = stamina;
+      user.LastStaminaSpent = Util::GetServerTime();
+    });
   }
 
   void OpenDungeonList() {
@@ -103,6 +116,93 @@ TEST_F(AdventureTest, TheChosenHelperStaysChosenWhenTheListIsDealtAgain) {
   Back();
   Tap("DungeonBar0");
   EXPECT_FALSE(panel->mFriendViewer);
+}
+
+TEST_F(AdventureTest, OnlyTheStrangerWhoCameAlongIsOfferedAsAFriend) {
+  FriendManager& friends = *FriendManager::Instance();
+  DrainStaminaTo(0);
+  OpenDungeonList();
+  Tap("DungeonBar0");
+  Tap("FriendViewer0");
+  const auto stranger = Find<FriendViewer>("FriendViewer0")->fi;
+  // As after a refill, the list holds other records of the same players than the slots do.
+  for (auto& player : friends.recommendInfos) {
+    player = std::make_shared<FriendUserInfo>(*player);
+  }
+  Tap("Entry/Start");
+  Wait("StaminaRecharge/Buy");
+  EXPECT_THAT(Preferences::GetString(GameManager::FRIEND_HELPER_KEY),
+              HasSubstr(stranger->objectId));
+  EXPECT_EQ(
+      std::ranges::count(friends.recommendInfos, stranger->objectId, &FriendUserInfo::objectId), 0);
+  Back();
+
+  Tap("FriendViewer1");
+  friends.friendInfos.push_back(Find<FriendViewer>("FriendViewer1")->fi);
+  Tap("Entry/Start");
+  EXPECT_FALSE(Preferences::HasKey(GameManager::FRIEND_HELPER_KEY));
+}
+
+TEST_F(AdventureTest, AHelperWhoIsGoneIsNoLongerChosenOrCounted) {
+  OpenDungeonList();
+  Tap("DungeonBar0");
+  const int healthAlone = Me().hlth;
+  Tap("FriendViewer0");
+  ASSERT_GT(Me().hlth, healthAlone);
+  std::erase(FriendManager::Instance()->recommendInfos, Find<FriendViewer>("FriendViewer0")->fi);
+  RadioStation::FriendInfoUpdated();
+  EXPECT_EQ(Me().hlth, healthAlone);
+  Tap("Entry/Start");
+  EXPECT_TRUE(ShowsText(GetLocalStr("SELECT_FRIEND_FIRST")));
+}
+
+TEST_F(AdventureTest, FriendPointsAreTradedForStamina) {
+  const int price = MasterTable::Instance().Constants().FriendPointPerStamina;
+  DrainStaminaTo(1);
+  Arrange([price](UserInfo& user) { user.FriendPoint = 2 * price + 1; });
+  Tap("SetOut");
+  Tap("Supplies/Recharge");
+  Wait("StaminaRecharge/Trade");
+  EXPECT_EQ(TextOf("Trade/Price"), std::to_string(2 * price));
+
+  // The server knows better, and its refusal is shown.
+  server().service().EditPlayer(Me().objectId,
+                                [](Player& me) { me.user.Stamina = me.user.MaxStamina; });
+  Tap("StaminaRecharge/Trade");
+  WaitUntil([this] { return ShowsText(GetLocalStr("STAMINA_FULL")); }, "the refusal");
+
+  DrainStaminaTo(1);
+  Tap("StaminaRecharge/Trade");
+  WaitUntilGone("StaminaRecharge/Trade");
+  EXPECT_EQ(Me().Stamina, 3);
+  EXPECT_EQ(Me().FriendPoint, 1);
+  Tap("Supplies/Recharge");
+  RunFor(1);
+  EXPECT_TRUE(CanTap("StaminaRecharge/Buy"));
+  EXPECT_FALSE(CanTap("StaminaRecharge/Trade"));
+}
+
+TEST_F(AdventureTest, WaitingGiftsAreTakenOnceThereIsRoomForThem) {
+  Tap("MainButtons/Friends");
+  Tap("InviteTab");
+  Tap("Accept");
+  const FriendManager& friends = *FriendManager::Instance();
+  WaitUntil([&friends] { return !friends.friendInfos.empty(); }, "a friend with a gift");
+  Back();
+  Tap("SetOut");
+  Tap("Supplies/Recharge");
+  Tap("StaminaRecharge/Take");
+  EXPECT_TRUE(ShowsText(GetLocalStr("STAMINA_FULL")));
+
+  DrainStaminaTo(1);
+  Tap("StaminaRecharge/Take");
+  Tap("RewardPopup/OK");
+  WaitUntilGone("StaminaRecharge/Take");
+  EXPECT_EQ(Me().Stamina, 1 + FriendRules::GiftStamina(friends.friendInfos[0]->Level));
+  Tap("Supplies/Recharge");
+  RunFor(1);
+  EXPECT_TRUE(CanTap("StaminaRecharge/Buy"));
+  EXPECT_FALSE(CanTap("StaminaRecharge/Take"));
 }
 
 TEST_F(AdventureTest, TheMineGivesTheMapBackWhetherOrNotItOpens) {

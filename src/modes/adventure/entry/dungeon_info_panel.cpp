@@ -109,9 +109,14 @@ void DungeonInfoPanel::OnGameStart() {
 void DungeonInfoPanel::GameStart() {
   const std::shared_ptr<FriendUserInfo> helper = mFriendViewer->fi;
   FriendManager& friends = *FriendManager::Instance();
-  if (!friends.IsFriend(helper->objectId)) {
+  if (friends.IsFriend(helper->objectId)) {
+    // A stranger may be left over from a start that was refused.
+    Preferences::DeleteKey(GameManager::FRIEND_HELPER_KEY);
+  } else {
     Preferences::SetString(GameManager::FRIEND_HELPER_KEY, Util::SerializeJson(*helper));
-    std::erase(friends.recommendInfos, helper);
+    // By id, since the recommendations may have been fetched anew behind the slots.
+    std::erase_if(friends.recommendInfos,
+                  [&helper](const auto& player) { return player->objectId == helper->objectId; });
   }
   Hub().BattleStart(dungeonID, helper.get());
 }
@@ -145,6 +150,9 @@ void DungeonInfoPanel::UpdateFriendList() {
         Choose(boxes[i]);
       }
     }
+  }
+  if (!chosenId.empty() && !mFriendViewer) {
+    PreviewTeamWith(nullptr);
   }
   if (waitBox) {
     waitBox->SetActive(candidates.empty());

@@ -4,6 +4,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "battle/engine/sim/simulator.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "modes/adventure/chapters.h"
 #include "modes/adventure/quests/quest_place.h"
 #include "platform/core/format.h"
@@ -102,10 +103,12 @@ void DungeonBar::Apply(const MasterDungeon& md) {
     dungeonDesc->SetText(md.GetDesc());
   }
   if (perfectItem) {
-    perfectItem->SetActive(!md.ThreeStarReward.RewardType.empty() &&
-                           md.ThreeStarReward.RewardType != "None");
-    perfectItem->SetBox(md.ThreeStarReward);
-    perfectItem->Acquired(perfect && !md.ThreeStarRewardReclaim);
+    const bool offered = !Util::IsNullOrEmptyOrNone(md.ThreeStarReward.RewardType);
+    perfectItem->SetActive(offered);
+    if (offered) {
+      perfectItem->SetBox(md.ThreeStarReward);
+      perfectItem->Acquired(perfect && !md.ThreeStarRewardReclaim);
+    }
   }
   if (starCntText) {
     starCntText->SetText(fmt::format("{} / {}", record, Chapters::kStarsInDungeon));

@@ -14,7 +14,8 @@
 namespace orvalen {
 
 COMPONENT(DungeonList, FIELD(grid), FIELD(scrollView), FIELD(popup),
-          FIELD(dungeonBarNormalTemplate), FIELD(dungeonBarMonsterTemplate));
+          FIELD(dungeonBarNormalTemplate), FIELD(dungeonBarMonsterTemplate),
+          HANDLER(OnChallengeModeBtn));
 
 namespace {
 

@@ -19,6 +19,8 @@ class DungeonList : public Behaviour {
   void Selected(int chapterID);
   void ShowDungeonList(int chapterID);
   void HideDungeonList();
+  // There is no challenge mode to switch to.
+  void OnChallengeModeBtn() const {}
 
   void OnDisabled() override;
 

@@ -9,6 +9,7 @@
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/ui_element.h"
+#include "social/account/account_info_bar.h"
 
 namespace orvalen {
 
@@ -20,6 +21,13 @@ COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dung
 namespace {
 
 constexpr int kRankChapterID = 30;
+
+void HideCostWarning() {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj;
+      menu && menu->accountInfo && menu->accountInfo->costWarning) {
+    menu->accountInfo->costWarning->SetActive(false);
+  }
+}
 
 }  // namespace
 
@@ -99,6 +107,7 @@ bool DungeonMenu::ClaimMap() const {
 }
 
 void DungeonMenu::BackToDungeonTypeSelect() const {
+  HideCostWarning();
   DimMap(false);
 }
 
@@ -125,6 +134,7 @@ void DungeonMenu::OnEnabled() {
 }
 
 void DungeonMenu::OnDisabled() {
+  HideCostWarning();
   blackBlocker->On();
 }
 
