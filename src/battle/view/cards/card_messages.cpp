@@ -44,6 +44,9 @@ MESSAGE_HANDLER(AddMana);
 
 namespace {
 
+// Above the monsters, so that they stay in sight while they are hit.
+constexpr int kToastY = 440;
+
 bool IsSet(std::string_view text) {
   return !Util::IsNullOrEmptyOrNone(text);
 }
@@ -203,7 +206,7 @@ Routine GameView::CardSkill(MessagePtr m) {
     co_return;
   }
   if ((IsSet(skill.Particle) || IsSet(skill.Motion)) && IsSet(skill.Name)) {
-    Hub().Toast(ClientUtil::GetLocalStr(skill.Name), 250);
+    Hub().Toast(ClientUtil::GetLocalStr(skill.Name), kToastY);
   }
   // A rune's skill has no card behind it.
   const Ref<CardViewer> caster = FindViewOf(m->CardID);

@@ -127,9 +127,12 @@ void GameView::UpdateCombination(StatAniType aniType, float mul, const Combos* c
 
 void GameView::UpdateCombinationText(float mul, StatAniType aniType, const Combos* combos) const {
   const BattleSnapShot& battle = State();
-  combinationText->SetText(ListTitles(combos != nullptr ? *combos : battle.combos));
+  const std::string titles = ListTitles(combos != nullptr ? *combos : battle.combos);
+  combinationText->SetText(titles);
 
   Label& total = *totalMulText->text;
+  // It shares the plaque with the titles, or else has the middle of it.
+  total.node().SetLocalX(titles.empty() ? 0 : -combinationText->node().LocalPosition().x);
   const float heat = HeatOf(mul, battle.maximumMultiplier);
   const bool previewing = aniType == StatAniType::SwapPreview;
   const Ref<AlphaTweener> blink = total.Get<AlphaTweener>();

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "battle/view/effects/drop_item.h"
+#include "battle/view/effects/element_tint.h"
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
 #include "battle/view/message_handlers.h"
@@ -29,8 +30,8 @@ void StyleNumber(NumEffect& number, int relation, int damageAtb) {
     if (relation != NumEffect::kNormal) {
       size = relation == NumEffect::kStrong ? 1.33f : 0.75f;
     }
-    // The pure hue is too dark to be read inside its black outline.
-    const Color hue = ClientUtil::GetAttributeColorForFont(static_cast<CardAttribute>(damageAtb));
+    // Lightened, to stand out from a monster of the same element.
+    const Color hue = ElementTint(static_cast<CardAttribute>(damageAtb));
     number.SetFontColor(hue * 0.62f + Color::White() * 0.38f);
   } else if (damageAtb == NumEffect::kPoison) {
     number.SetFontColor({1, 0, 1, 1});

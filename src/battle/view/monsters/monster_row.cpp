@@ -1,5 +1,6 @@
 // The row of monsters, and the messages that bring them in and take them away.
 #include <algorithm>
+#include <array>
 
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
@@ -37,6 +38,12 @@ float RowScale(int count) {
     return 0.7f;
   }
   return count == 5 ? 0.85f : 1;
+}
+
+// The stage under the row comes as close as the row's width allows.
+float StageScale(int count) {
+  constexpr std::array kByCount = {1.8f, 1.8f, 1.8f, 1.6f, 1.38f, 1.3f};
+  return kByCount[std::clamp<size_t>(count, 0, kByCount.size() - 1)];
 }
 
 }  // namespace
@@ -85,6 +92,7 @@ Vec3 GameView::GetMonsterPos(int monsterIndex) const {
 void GameView::MonsterFieldScale(int cnt, float t) {
   totalMonsterCntOnStage = cnt;
   Tween::Scale(monsterPos, RowScale(cnt), t);
+  Tween::Scale(monsterPos->Parent(), StageScale(cnt), t);
   Tween::Scale(backGroundImg, 1 + (RowScale(cnt) - 1) * 0.25f, t);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/hub/game_manager.h"
 #include "battle/engine/game_master.h"
+#include "battle/view/effects/element_tint.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "foundations/client_util.h"
@@ -32,6 +33,8 @@ constexpr int kRaisedOrder = 1000;
 constexpr int kOrdersPerFigure = 40;
 constexpr int kFigureBands = 20;
 constexpr int kBossTier = 2;
+// Anything taller would reach into the top bar when the stage is at its closest.
+constexpr float kTallestFigure = 250;
 
 constexpr float kEffectSeconds = 3;
 constexpr float kDeathSeconds = 1;
@@ -130,7 +133,9 @@ void MonsterViewer::OnTexture(const TexturePtr& texture) {
   if (!texture) {
     return;
   }
-  const Vec2 size = texture->Size();
+  const float fit = std::min(1.0f, kTallestFigure / texture->Size().y);
+  const Vec2 size = texture->Size() * fit;
+  shake->node().SetLocalScale(fit);
   touch->SetSize({std::clamp(size.x, 110.0f, 200.0f), size.y + 40});
   particlePivot->SetLocalY(size.y * 0.42f);
   if (shadow) {
@@ -178,7 +183,7 @@ void MonsterViewer::RaiseFigure(bool raised) {
 
 void MonsterViewer::ShowOutline() {
   if (animViewer && !dead && GameView::gv && !GameView::gv->hideUIForEventScene) {
-    animViewer->ShowOutline(ClientUtil::GetAttributeColor(monsterInfoDepricated.GetAtb()), 0);
+    animViewer->ShowOutline(ElementTint(monsterInfoDepricated.GetAtb()), 0);
   }
 }
 
