@@ -6,6 +6,7 @@
 #include "drive/sight.h"
 #include "foundations/core/localization.h"
 #include "platform/core/strings.h"
+#include "platform/input/collider.h"
 #include "platform/input/input.h"
 #include "platform/ui/text/markup.h"
 
@@ -123,18 +124,22 @@ bool AutopilotTest::SetOut() {
       Clock::Advance(TimeSpan::FromHours(6));
     }
     helperChosen_ = !helperChosen_;
-    return TapNow(helperChosen_ ? "FriendViewer0" : "Entry/Start");
+    return helperChosen_ ? TapLowest("FriendViewer") : TapNow("Entry/Start");
   }
   // The lists have the easiest at the bottom.
-  std::vector<Ref<Node>> rows = Sight::Pressable();
-  std::erase_if(rows, [](const Ref<Node>& node) {
-    return !node->Name().starts_with("DungeonBar") && !node->Name().starts_with("ChapterBar");
-  });
-  if (!rows.empty()) {
-    return TapNow(
-        std::ranges::min(rows, {}, [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; }));
+  return TapFirstOf({"SetOut", "Story"}) || TapLowest("DungeonBar") || TapLowest("ChapterBar");
+}
+
+// Of a list's rows, however it is scrolled.
+bool AutopilotTest::TapLowest(std::string_view nameStart) {
+  std::vector<Ref<Node>> rows;
+  for (const Ref<BoxCollider>& collider : World::Current().FindAll<BoxCollider>()) {
+    if (collider->node().Name().starts_with(nameStart) && CanTap(collider)) {
+      rows.emplace_back(collider->node());
+    }
   }
-  return TapFirstOf({"Story", "SetOut"});
+  const auto height = [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; };
+  return !rows.empty() && TapNow(std::ranges::min(rows, {}, height));
 }
 
 }  // namespace orvalen

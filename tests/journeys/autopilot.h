@@ -26,6 +26,7 @@ class AutopilotTest : public GameTest {
 
  private:
   bool TapFirstOf(std::initializer_list<std::string> names);
+  bool TapLowest(std::string_view nameStart);
   bool Answer();
   bool Fight();
   bool SetOut();
