@@ -10,13 +10,13 @@ namespace orvalen {
 namespace {
 
 constexpr int kSheetSide = 2048;
-constexpr int kLongestSideOnSheet = 640;
+constexpr int kLongestSideOnSheet = 448;
 // A picture's edge is repeated outwards, so that filtering never picks up a neighbour.
 constexpr int kRim = 1;
 constexpr int kShelfStep = 16;
 constexpr size_t kMegabyte = 1 << 20;
-constexpr size_t kCrowdedBytes = 48 * kMegabyte;
-constexpr size_t kMostBytes = 80 * kMegabyte;
+constexpr size_t kCrowdedBytes = 40 * kMegabyte;
+constexpr size_t kMostBytes = 64 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
 
 struct Decoded {
