@@ -223,6 +223,7 @@ void Suicide(const Cast& c) {
   c.master.OnMonsterEvent(c.monster, MonsterEvent::Suicide, c.message);
 }
 
+// NOLINTNEXTLINE(readability-function-size): the whole vocabulary, a line or two for each word.
 void CarryOut(const Cast& c) {
   using enum MasterMonsterSkill::SkillType;
   GameMaster& master = c.master;
