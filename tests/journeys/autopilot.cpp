@@ -123,23 +123,24 @@ bool AutopilotTest::SetOut() {
     if (Hub().user.Stamina < Hub().user.MaxStamina / 2) {
       Clock::Advance(TimeSpan::FromHours(6));
     }
-    helperChosen_ = !helperChosen_;
-    return helperChosen_ ? TapLowest("FriendViewer") : TapNow("Entry/Start");
+    // A helper may be resting, so each is tried in turn.
+    ++entryTaps_;
+    return entryTaps_ % 2 == 1 ? TapRow("FriendViewer", entryTaps_ / 2) : TapNow("Entry/Start");
   }
   // The lists have the easiest at the bottom.
-  return TapFirstOf({"SetOut", "Story"}) || TapLowest("DungeonBar") || TapLowest("ChapterBar");
+  return TapFirstOf({"SetOut", "Story"}) || TapRow("DungeonBar", 0) || TapRow("ChapterBar", 0);
 }
 
-// Of a list's rows, however it is scrolled.
-bool AutopilotTest::TapLowest(std::string_view nameStart) {
+// Counts the rows that are in view, round and round from the bottom.
+bool AutopilotTest::TapRow(std::string_view nameStart, size_t index) {
   std::vector<Ref<Node>> rows;
   for (const Ref<BoxCollider>& collider : World::Current().FindAll<BoxCollider>()) {
     if (collider->node().Name().starts_with(nameStart) && CanTap(collider)) {
       rows.emplace_back(collider->node());
     }
   }
-  const auto height = [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; };
-  return !rows.empty() && TapNow(std::ranges::min(rows, {}, height));
+  std::ranges::sort(rows, {}, [](const Ref<Node>& row) { return Sight::CentreOf(*row).y; });
+  return !rows.empty() && TapNow(rows[index % rows.size()]);
 }
 
 }  // namespace orvalen

@@ -26,7 +26,7 @@ class AutopilotTest : public GameTest {
 
  private:
   bool TapFirstOf(std::initializer_list<std::string> names);
-  bool TapLowest(std::string_view nameStart);
+  bool TapRow(std::string_view nameStart, size_t index);
   bool Answer();
   bool Fight();
   bool SetOut();
@@ -34,7 +34,7 @@ class AutopilotTest : public GameTest {
   int idleLooks_ = 0;
   int attacks_ = 0;
   bool homeward_ = false;
-  bool helperChosen_ = false;
+  size_t entryTaps_ = 0;
 };
 
 }  // namespace orvalen

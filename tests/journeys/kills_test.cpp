@@ -37,7 +37,8 @@ class KillJourney : public AutopilotTest {
     const std::string state = ToJson(Dict{{"objectId", user.objectId},
                                           {"Level", user.Level},
                                           {"CurrentExp", user.CurrentExp},
-                                          {"Gold", user.Gold}});
+                                          {"Gold", user.Gold},
+                                          {"BattleSaved", GameManager::BattleLoadable()}});
     if (!user.objectId.empty() && std::exchange(told_, state) != state &&
         std::getenv(kVictimFolder)) {
       Tell(std::string(kHeard) + state);
@@ -106,6 +107,7 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
     return records.user;
   };
   int killsInBattle = 0;
+  std::set<int> savedBattles;  // By the numbers of their starts.
   for (int kill = 0; kill < Setting("ORVALEN_KILLS", 5) && !HasFailure(); ++kill) {
     // From 0.1 to 400 ms, so that some fall within a request and some long after it.
     const std::chrono::microseconds delay(100 << random() % 13);
@@ -117,7 +119,10 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
       EXPECT_GE(Experience(stored), Experience(heard));
       EXPECT_GE(stored["Gold"].ToInt(), heard["Gold"].ToInt());
     }
-    killsInBattle += !stored["PlayStatus"].ToString().empty();
+    if (!stored["PlayStatus"].ToString().empty() && heard["BattleSaved"] == Value(true)) {
+      ++killsInBattle;
+      savedBattles.insert(actions.rbegin()->first);
+    }
   }
 
   // Whatever was under way is played to its end.
@@ -131,6 +136,8 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
     if (action == "BattleStart") {
       ++starts;
       open = true;
+      EXPECT_TRUE(!savedBattles.contains(number) || actions.at(number + 1) == "BattleEnd")
+          << "a saved battle was not resumed and won";
     } else if (action == "BattleEnd") {
       ++wins;
       EXPECT_TRUE(std::exchange(open, false)) << "a battle was paid twice";
@@ -141,8 +148,8 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
   expected.AddExp(
       wins * MasterTable::Instance().MasterDungeon[Chapters::Numbered(1)->Dungeons.at(0)].Stamina);
   EXPECT_EQ(Experience(stored), Experience(expected.GameUser()));
-  fmt::print("{} kills fell in a battle; {} battles were begun and {} won\n", killsInBattle, starts,
-             wins);
+  fmt::print("{} kills fell in a saved battle; {} battles were begun and {} won\n", killsInBattle,
+             starts, wins);
 }
 
 }  // namespace
