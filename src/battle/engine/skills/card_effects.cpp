@@ -52,6 +52,7 @@ void ReplaceFromUsed(GameMaster& master, const Skill& skill, const CardInfoInBat
 }
 
 // The part of an effect that happens once. For all other effects, the attached copy is everything.
+// NOLINTNEXTLINE(readability-function-size): the whole vocabulary, a line or two for each word.
 void ActOnCard(GameMaster& master, const Skill& skill, CardInfoInBattle& card, GameMessage& m) {
   using enum CardEffect;
   const BattleSnapShot& battle = master.battle();

@@ -101,6 +101,7 @@ bool IsBeingDiscarded(const Trial& t) {
   return act.Action.empty() || (discarding && t.IsIn(TruncateToInt(act.Param1)));
 }
 
+// NOLINTNEXTLINE(readability-function-size): the whole vocabulary, a line or two for each word.
 bool IsMet(SkillCondition condition, const Trial& t) {
   using enum SkillCondition;
   const BattleSnapShot& battle = t.battle;
