@@ -9,6 +9,7 @@
 #include "journeys/autopilot.h"
 #include "modes/adventure/chapters.h"
 #include "platform/core/json.h"
+#include "platform/services/preferences.h"
 #include "support/child_process.h"
 #include "support/server_records.h"
 
@@ -38,7 +39,7 @@ class KillJourney : public AutopilotTest {
                                           {"Level", user.Level},
                                           {"CurrentExp", user.CurrentExp},
                                           {"Gold", user.Gold},
-                                          {"BattleSaved", GameManager::BattleLoadable()}});
+                                          {"BattleSaved", Preferences::HasKey("PlayStatus")}});
     if (!user.objectId.empty() && std::exchange(told_, state) != state &&
         std::getenv(kVictimFolder)) {
       Tell(std::string(kHeard) + state);
@@ -92,6 +93,24 @@ class KillJourney : public AutopilotTest {
 
   std::string told_;
 };
+
+using LoadingJourney = AutopilotTest;
+
+TEST_F(LoadingJourney, ABattleThatIsLeftWhileItLoadsCanStillBeWon) {
+  Launch();
+  PlayUntil([this] { return CanTap("Entry/Start"); }, "the dungeon's entry");
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  WaitUntil([] { return !Hub().user.PlayStatus.empty(); }, "the server's answer");
+  Step(2);
+  ASSERT_FALSE(GameManager::BattleLoadable());
+
+  Launch();
+  PlayUntil([this] { return CanTap("Result/Menu"); }, "a claimed victory");
+  const ServerRecords records = ServerRecords::Read(dataFolder / "server");
+  EXPECT_EQ(records.Count("BattleStart"), 1);
+  EXPECT_EQ(records.Count("BattleEnd"), 1);
+}
 
 TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
   if (const char* folder = std::getenv(kVictimFolder)) {

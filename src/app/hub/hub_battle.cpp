@@ -255,6 +255,10 @@ void GameManager::GoToBattleScene(bool success, const Dict& data, std::string fi
 Routine GameManager::LoadBattleScene(std::string firstAction) {
   // The rest of the start reply, with the battle in it, is applied after its handler has run.
   co_await NextFrame();
+  // The battle is paid for, so it must be found again even if the game ends before its first save.
+  if (firstAction == "GameStart") {
+    Preferences::SetString(kPlayStatusKey, user.PlayStatus);
+  }
   co_await While([this] { return battleLoading->tweenAlpha->IsLive(); });
 
   const std::shared_ptr<GameMaster> master = SetUpBattle(user);
@@ -333,7 +337,7 @@ void GameManager::ResumeBattle(const std::string& playstatus, const BattleSnapSh
   const Action quit = [this] { QuitBattle(); };
   const bool isRaid = playstatus.starts_with("Raid");
   if (!isRaid && battleInfo && playstatus == Preferences::GetString(kPlayStatusKey) &&
-      ReadSavedBattle()) {
+      (!Preferences::HasKey(kProgressKey) || ReadSavedBattle())) {
     ReservePopup(
         "PopupBox2", "", Format(GetLocalStr("FOUND_BATTLE_PROGRESS"), name), {}, {},
         [this, playstatus] { ContinueSavedBattle(playstatus); }, quit);
