@@ -220,6 +220,17 @@ TEST_F(AdventureJourney, AHuntOpensAfterTheSecondChapter) {
               HasSubstr(MasterTable::Instance().MasterDungeon[120].GetName()));
 }
 
+TEST_F(AdventureJourney, NoListOpensOnAMapThatSlidesAway) {
+  SignIn();
+  Tap("SetOut");
+  RunFor(1);
+  Back();
+  ASSERT_TRUE(TapNow("Story"));
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("ChapterBar1"));
+  EXPECT_TRUE(CanTap("SetOut"));
+}
+
 TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
   SignIn();
   const ConstValue constants = MasterTable::Instance().Constants();

@@ -2,6 +2,7 @@
 
 #include "app/ui/black_blocker.h"
 #include "app/ui/open_close.h"
+#include "app/ui/slide_panel.h"
 #include "foundations/core/server_time.h"
 #include "modes/adventure/chapters.h"
 #include "modes/adventure/lists/chapter_list.h"
@@ -99,7 +100,8 @@ bool DungeonMenu::CheckGoMohum() const {
 }
 
 bool DungeonMenu::ClaimMap() const {
-  if (blackBlockerOnMap->IsOn()) {
+  // The buttons of a map that is sliding away can still be hit.
+  if (blackBlockerOnMap->IsOn() || !MainMenuController::obj->dungeonMap->IsOpen()) {
     return false;
   }
   DimMap(true);
