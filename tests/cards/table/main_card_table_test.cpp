@@ -6,10 +6,12 @@
 #include "cards/table/card_texture_bakery.h"
 #include "cards/table/menu_card_viewer_captured.h"
 #include "data/tables/card_rows.h"
+#include "drive/sight.h"
 #include "foundations/radio_station.h"
 #include "platform/core/text_table.h"
 #include "platform/input/collider.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/camera.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "support/game_test.h"
@@ -30,12 +32,20 @@ class CardTableTest : public GameTest {
     WaitUntil([&] { return !gathering; });
     RunFor(1);
   }
+  // On the table, and with every corner above "Set Out", which would otherwise hide its face.
   void ExpectAllInView() const {
+    const float buttonTop = Sight::DrawnArea(*Find("SetOut"))->Max().y;
+    const Ref<Camera> camera = Camera::Seeing(table->node().Layer());
     for (const Ref<Node>& card : table->fieldRoot->Children()) {
       const Vec3 position = card->Position();
       EXPECT_TRUE(std::abs(position.x) < 2 && std::abs(position.y) < 2.5f && position.z < 0.01f &&
                   position.z > -0.6f)
           << position.x << " " << position.y << " " << position.z;
+      for (const Vec3 corner : {Vec3(-0.375f, -0.5f, 0), Vec3(0.375f, -0.5f, 0),
+                                Vec3(-0.375f, 0.5f, 0), Vec3(0.375f, 0.5f, 0)}) {
+        EXPECT_GT(camera->WorldToScreen(card->ToWorld(corner)).y, buttonTop)
+            << position.x << " " << position.y;
+      }
     }
   }
   // A sum over one cell of the atlas, which is 0 while nothing is drawn there.
