@@ -1,5 +1,6 @@
 #include "app/menu/main_menu_controller.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "platform/services/phone.h"
@@ -16,8 +17,11 @@
 namespace orvalen {
 namespace {
 
+using testing::AllOf;
 using testing::ElementsAre;
+using testing::Gt;
 using testing::HasSubstr;
+using testing::Lt;
 using testing::MatchesRegex;
 
 class AccountTest : public GameTest {
@@ -179,6 +183,12 @@ TEST_F(AccountTest, TheLevelUpPopupListsOnlyWhatGrewAndHoldsForASecond) {
   EXPECT_EQ(popup->statGrid->cell.y, 60);
   EXPECT_FALSE(IsVisible("SkillHeading"));
   RunFor(1);
+  // The button follows what is listed, with no hole in between and no overlap.
+  const auto roomAboveOk = [&](const char* above) {
+    return Sight::DrawnArea(*Find(above))->Min().y -
+           Sight::DrawnArea(*Find("UserLevelupPopup/OK"))->Max().y;
+  };
+  EXPECT_THAT(roomAboveOk("UserLevelupPopup/Well"), AllOf(Gt(10), Lt(80)));
   Tap("UserLevelupPopup/OK");
   EXPECT_FALSE(popup->IsActiveSelf());
 
@@ -186,6 +196,9 @@ TEST_F(AccountTest, TheLevelUpPopupListsOnlyWhatGrewAndHoldsForASecond) {
   popup->Apply(Hub().user);
   RunFor(1);
   EXPECT_EQ(TextOf("Skills"), "Quick Brew\nEnchanting\nBigger Bottle\nBag of Tricks\nStout Heart");
+  EXPECT_THAT(roomAboveOk("UserLevelupPopup/Skills"), AllOf(Gt(10), Lt(80)));
+  EXPECT_GT(Sight::DrawnArea(*Find("UserLevelupPopup/Well"))->Min().y,
+            Sight::DrawnArea(*Find("UserLevelupPopup/Skills"))->Max().y);
 }
 
 }  // namespace

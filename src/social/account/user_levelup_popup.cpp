@@ -9,6 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/ui_element.h"
 #include "social/friends/friend_manager.h"
 
 namespace orvalen {
@@ -16,7 +17,8 @@ namespace orvalen {
 COMPONENT(ChangedUserStat, FIELD(title), FIELD(oldValueLabel), FIELD(newValueLabel));
 COMPONENT(UserSkillBox, FIELD(skillName), FIELD(skillIcon));
 COMPONENT(UserLevelupPopup, FIELD(level), FIELD(statGrid), FIELD(skillGrid), FIELD(changedStat),
-          FIELD(userSkillBox), FIELD(upgradableList), FIELD(fanfare), HANDLER(CheckClose));
+          FIELD(userSkillBox), FIELD(upgradableList), FIELD(box), FIELD(skillRoom), FIELD(fanfare),
+          HANDLER(CheckClose));
 
 namespace {
 
@@ -53,6 +55,7 @@ void UserSkillBox::Apply(std::string_view type, int level) const {
 }
 
 void UserLevelupPopup::OnWake() {
+  fullHeight_ = box->GivenHeight();
   const UserInfo& user = Hub().user;
   userSkills = {user.currentElixirTime(), user.currentEnchantSkill(), user.currentBottle(),
                 user.currentSwap()};
@@ -89,7 +92,9 @@ void UserLevelupPopup::Apply(const UserInfo& lastUser) {
   if (const size_t rows = statGrid->Items().size(); rows > 0) {
     statGrid->cell.y = kHeightOfAllStats / static_cast<float>(rows);
   }
-  upgradableList->SetActive(!skillGrid->Items().empty());
+  const bool anySkill = !skillGrid->Items().empty();
+  upgradableList->SetActive(anySkill);
+  box->SetHeight(anySkill ? fullHeight_ : fullHeight_ - skillRoom);
   statGrid->Reposition();
   skillGrid->Reposition();
 }

@@ -13,6 +13,7 @@ namespace orvalen {
 class Grid;
 class Label;
 class Picture;
+class UiElement;
 struct UserInfo;
 
 // A limit that has grown, with its old and new values.
@@ -53,6 +54,9 @@ class UserLevelupPopup : public Behaviour {
   Ref<UserSkillBox> userSkillBox;
   // The heading of the skills, hidden when there are none.
   Ref<Node> upgradableList;
+  // The window, which closes up by `skillRoom` when no skill is ready.
+  Ref<UiElement> box;
+  float skillRoom = 0;
   AudioClipPtr fanfare;
 
  private:
@@ -60,6 +64,7 @@ class UserLevelupPopup : public Behaviour {
 
   std::vector<MasterUserSkill> userSkills;
   bool enableClose = false;
+  float fullHeight_ = 0;
 };
 
 }  // namespace orvalen
