@@ -27,12 +27,13 @@ namespace orvalen {
 
 COMPONENT(AccountInfoBar, FIELD(gold), FIELD(cash), FIELD(stam), FIELD(stamTimer),
           OPTIONAL(gameUserUID), FIELD(userExp), FIELD(userLevel), FIELD(userName), FIELD(cost),
-          FIELD(expElixir), FIELD(announceText), FIELD(atk), FIELD(hth), FIELD(rcv),
-          FIELD(enchantNoti), FIELD(newCardNoti), FIELD(expElixirEff), FIELD(stmTooltip),
-          FIELD(elixirTooltip), FIELD(repCard), OPTIONAL(repCardShadow), FIELD(repAttb),
-          FIELD(preApplySkillGrid), FIELD(skillIconSource), FIELD(expBar), FIELD(elixirImg),
-          FIELD(extra1), FIELD(extra2), FIELD(extra3), FIELD(basicInfo), FIELD(costWarning),
-          OPTIONAL(presetSelectorBtn), OPTIONAL(deckSelectorBtn), HANDLER(UpdateAnnounce));
+          FIELD(expElixir), FIELD(announceText), FIELD(announceBand), FIELD(atk), FIELD(hth),
+          FIELD(rcv), FIELD(enchantNoti), FIELD(newCardNoti), FIELD(expElixirEff),
+          FIELD(stmTooltip), FIELD(elixirTooltip), FIELD(repCard), OPTIONAL(repCardShadow),
+          FIELD(repAttb), FIELD(preApplySkillGrid), FIELD(skillIconSource), FIELD(expBar),
+          FIELD(elixirImg), FIELD(extra1), FIELD(extra2), FIELD(extra3), FIELD(basicInfo),
+          FIELD(costWarning), OPTIONAL(presetSelectorBtn), OPTIONAL(deckSelectorBtn),
+          HANDLER(UpdateAnnounce));
 COMPONENT(SimpleAccountInfo, OPTIONAL(nickname), OPTIONAL(fireGem), OPTIONAL(waterGem),
           OPTIONAL(earthGem), OPTIONAL(superGem), OPTIONAL(soulStone));
 
@@ -181,6 +182,7 @@ void AccountInfoBar::UpdateStmTimer() {
 
 void AccountInfoBar::UpdateAnnounce() {
   const std::vector<std::string> lines = Hub().GetCurrNotice();
+  announceBand->SetActive(!lines.empty());
   if (lines.empty()) {
     return;
   }

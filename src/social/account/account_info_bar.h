@@ -48,6 +48,8 @@ class AccountInfoBar : public Behaviour {
   Ref<Label> cost;
   Ref<Label> expElixir;
   Ref<Label> announceText;
+  // The band that the ticker runs along, shown while there is news.
+  Ref<Node> announceBand;
   Ref<Count> atk;
   Ref<Count> hth;
   Ref<Count> rcv;
