@@ -421,6 +421,8 @@ class GameView : public Behaviour {
   Ref<Node> AddEffect(const NodeArg& target, const NodeArg& overrideParent,
                       std::string_view effName, float scale);
   Ref<Node> AddEffect(const NodeArg& target, std::string_view effName, float scale);
+  // The height of a place of the table in canvas units, for a toast to stand there on any window.
+  float ToastHeightAt(const NodeArg& place) const;
   // "Critical", "Stun" or "IncreaseAtk".
   void AddStringEffect(const NodeArg& target, const std::string& str);
   Routine ItemDrop(MessagePtr gm);

@@ -44,9 +44,6 @@ MESSAGE_HANDLER(AddMana);
 
 namespace {
 
-// Above the monsters, so that they stay in sight while they are hit.
-constexpr int kToastHeight = 440;
-
 bool IsSet(std::string_view text) {
   return !Util::IsNullOrEmptyOrNone(text);
 }
@@ -206,7 +203,8 @@ Routine GameView::CardSkill(MessagePtr m) {
     co_return;
   }
   if ((IsSet(skill.Particle) || IsSet(skill.Motion)) && IsSet(skill.Name)) {
-    Hub().Toast(ClientUtil::GetLocalStr(skill.Name), kToastHeight);
+    // Over the hand, which waits while the field attacks.
+    Hub().Toast(ClientUtil::GetLocalStr(skill.Name), ToastHeightAt(handPos));
   }
   // A rune's skill has no card behind it.
   const Ref<CardViewer> caster = FindViewOf(m->CardID);

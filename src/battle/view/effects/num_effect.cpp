@@ -19,6 +19,11 @@ void NumEffect::OnStart() {
   label->depth = 20;
 }
 
+void NumEffect::Lower(float units) {
+  rise->from.y -= units;
+  rise->to.y -= units;
+}
+
 void NumEffect::SetFontScale(float val) {
   label->fontSize = std::ceil(label->fontSize * val);
 }

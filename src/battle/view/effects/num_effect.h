@@ -35,6 +35,8 @@ class NumEffect : public Behaviour {
   void SetValue(int val);
   void SetValue(int origVal, int val);
   void SetText(std::string text, int val);
+  // Moves the whole rise down, for a number that must not hide what tops its target.
+  void Lower(float units);
 
   void OnStart() override;
 

@@ -1,6 +1,7 @@
 // Floating numbers, effects and dropped items.
 #include <cmath>
 
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/effects/drop_item.h"
 #include "battle/view/effects/element_tint.h"
 #include "battle/view/effects/num_effect.h"
@@ -23,6 +24,8 @@ MESSAGE_HANDLER(SweepItems);
 namespace {
 
 constexpr float kTextSeconds = 2.3f;
+// A number on a card rises over its picture, and stays clear of the leader's crown on top.
+constexpr float kOnCardDrop = 80;
 
 void StyleNumber(NumEffect& number, int relation, int damageAtb) {
   float size = 1;
@@ -76,6 +79,9 @@ Routine GameView::AddNumEffect(NodeArg target, int origVal, int targetVal, int r
   number->SetValue(isPlainDamage ? -std::abs(origVal) : origVal);
   StyleNumber(*number, relation, damageAtb);
   number->node().SetPosition(target->Position());
+  if (target->GetInParents<CardViewer>()) {
+    number->Lower(kOnCardDrop);
+  }
   if (trace) {
     StartRoutine(TraceNumEffect(number, target));
   }
@@ -123,6 +129,10 @@ Ref<Node> GameView::AddEffect(const NodeArg& target, const NodeArg& overridePare
 
 Ref<Node> GameView::AddEffect(const NodeArg& target, std::string_view effName, float scale) {
   return AddEffect_(target, target, effName, scale);
+}
+
+float GameView::ToastHeightAt(const NodeArg& place) const {
+  return uiRoot->ToLocal(place->Position()).y;
 }
 
 void GameView::AddStringEffect(const NodeArg& target, const std::string& str) {

@@ -23,8 +23,9 @@ MESSAGE_HANDLER(StatUpForMine);
 namespace {
 
 constexpr float kLungeStrength = 20;
-// Above the monsters, so that the player sees which of them acts.
-constexpr float kToastHeight = 440;
+// Just below the monsters' gauges, where the cards attack from: it hides neither a face nor a
+// button, and the row that acts is right above it.
+constexpr float kToastAboveAttackRow = 52;
 
 bool TakesTurns(const MonsterViewer& view) {
   return !view.dead && !view.monsterInfoDepricated.IsPacifist();
@@ -46,7 +47,8 @@ void BringForward(GameView& battle, MonsterViewer& view, bool acting) {
 }
 
 void Announce(const MasterMonsterSkill& row) {
-  Hub().Toast(row.GetName(), kToastHeight);
+  GameView& battle = *GameView::gv;
+  Hub().Toast(row.GetName(), battle.ToastHeightAt(battle.attackPos) + kToastAboveAttackRow);
 }
 
 // The effect that a skill for the other monsters shows on each of them.
