@@ -11,6 +11,7 @@
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
 #include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 
 namespace orvalen {
 
@@ -20,6 +21,11 @@ constexpr float kSideMargins = 36;
 constexpr float kEndMargins = 44;
 // How much of the list's top stays above its resting line when it is pulled all the way down.
 constexpr float kLastStrip = 38;
+// The plate reaches past the top of the screen, so that a short list is a drawer over the whole top
+// bar and leaves no button half covered.
+constexpr float kPastTopEdge = 24;
+// Above the list, for its heading.
+constexpr float kHeadingRoom = 64;
 
 std::string SkillLines() {
   std::set<int> listed;
@@ -54,7 +60,8 @@ void MonsterSkillView::Apply(bool initPos) {
     info->overflow = Overflow::ResizeHeight;
     info->SetWidth(room);
   }
-  background->SetHeight(info->Height() + kEndMargins);
+  const float toTopEdge = UiRoot::ScreenSize().y / 2 - DEFAULT_POS_Y + kPastTopEdge;
+  background->SetHeight(std::max(info->Height() + kEndMargins + kHeadingRoom, toTopEdge));
   UpdateMonsterInfoPos();
   prevPosY = kNoPosition;
 }
