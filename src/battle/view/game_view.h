@@ -423,6 +423,9 @@ class GameView : public Behaviour {
   Ref<Node> AddEffect(const NodeArg& target, std::string_view effName, float scale);
   // The height of a place of the table in canvas units, for a toast to stand there on any window.
   float ToastHeightAt(const NodeArg& place) const;
+  // Just below the monsters' gauges, where the cards attack from: a toast there hides neither a
+  // face nor a button, and the monsters that it speaks of are right above it.
+  float ToastHeightUnderMonsters() const;
   // "Critical", "Stun" or "IncreaseAtk".
   void AddStringEffect(const NodeArg& target, const std::string& str);
   Routine ItemDrop(MessagePtr gm);

@@ -1,4 +1,7 @@
+#include "app/ui/noti_popup_view.h"
 #include "battle/engine/modes/battle_setup.h"
+#include "battle/view/cards/card_place.h"
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/effects/drop_item.h"
 #include "battle/view/effects/homing_missile.h"
 #include "battle/view/effects/num_effect.h"
@@ -9,10 +12,12 @@
 #include "battle/view/monsters/stage_widgets.h"
 #include "data/tables/master_table.h"
 #include "foundations/rig/char_animation_viewer.h"
+#include "foundations/widgets/count.h"
 #include "platform/motion/tweener.h"
 #include "platform/physics/rigid_body_2d.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/widget.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -235,6 +240,58 @@ TEST_F(MonstersTest, NumbersCountToWhatWasDealtAndHealsStayPositive) {
   RunFor(2);
   EXPECT_FALSE(damage || heal);
   EXPECT_FALSE(View().overlayLayer->Find("Dummy"));
+}
+
+// The height on the battle screen of a point of a node, given from its middle in its own units.
+float HeightOf(const Ref<Node>& node, float offset = 0) {
+  return GameView::gv->uiRoot->ToLocal(node->ToWorld({0, offset, 0})).y;
+}
+
+float HalfHeight(const Ref<Node>& node) {
+  return node->Get<Widget>()->Height() / 2;
+}
+
+// On every window shape a monster's announced skill stands between the monsters' gauges and the
+// field, where it hides no face and no button.
+TEST_F(MonstersTest, AnAnnouncedSkillHidesNoFaceAndNoButton) {
+  const auto& skills = MasterTable::Instance().MasterMonsterSkill;
+  const auto loud = std::ranges::find_if(skills, &MasterMonsterSkill::ShowToast);
+  ASSERT_NE(loud, skills.end());
+  for (const auto& [width, height] : {std::pair{640, 1136}, {540, 1170}, {1280, 720}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    Resize(width, height);
+    Fight({"SlimeFire", "SlimeWater"});
+    const MessagePtr skill = Message("MonsterSkill", loud->ID);
+    skill->TargetMonID = Record(0).ID;
+    View().PushHistory(skill);
+    RunFor(0.3f);
+    ASSERT_TRUE(Hub().toast->IsActive());
+    const Ref<Node> toast = Hub().toast->node();
+    for (const int slot : {0, 1}) {
+      const Ref<Node> gauge = Shown(slot)->hpBar->node().Find("Frame");
+      EXPECT_LT(HeightOf(toast, HalfHeight(toast)), HeightOf(gauge, -HalfHeight(gauge)));
+    }
+    const Ref<Node> field = View().fieldPlaces[0]->node();
+    EXPECT_GT(HeightOf(toast, -HalfHeight(toast)), HeightOf(field, HalfHeight(field)));
+    Settle();
+  }
+}
+
+// A heal on a card rises over its picture, and the leader's crown on top stays in sight.
+TEST_F(MonstersTest, AHealOnACardLeavesItsCrownInSight) {
+  Fight({"SlimeFire"});
+  const Ref<CardViewer> leader = View().FindViewOf(GameView::State().field.at(0));
+  const Ref<Node>& crown = leader->leaderMark;
+  crown->SetActive(true);
+  for (const bool follows : {false, true}) {
+    View().AddNumEffect(leader, 25, NumEffect::kNormal, follows, NumEffect::kHeal);
+    const Ref<NumEffect> heal = NewestNumber();
+    RunFor(1.2f);
+    const Ref<Node> number = heal->label->node();
+    EXPECT_LT(HeightOf(number, heal->label->Height() / 2), HeightOf(crown, -HalfHeight(crown)))
+        << (follows ? "following the card" : "standing");
+    RunFor(2);
+  }
 }
 
 TEST_F(MonstersTest, EffectsComeBackToTheirPoolAndOtherTemplatesAreRefused) {

@@ -218,7 +218,7 @@ void GameView::SetFirstTarget(const Ref<MonsterViewer>& mv) {
   StageInfo* stage = master->battle().DungeonInfo.GetCurrentStage();
   if (stage != nullptr && stage->GetTauntMonster() != nullptr &&
       !mv->monsterInfoDepricated.IsTaunt()) {
-    Hub().Toast(ClientUtil::GetLocalStr("TAUNT_MON_ATK_FIRST"), 300);
+    Hub().Toast(ClientUtil::GetLocalStr("TAUNT_MON_ATK_FIRST"), ToastHeightUnderMonsters());
   }
 }
 

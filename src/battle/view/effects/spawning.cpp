@@ -26,6 +26,8 @@ namespace {
 constexpr float kTextSeconds = 2.3f;
 // A number on a card rises over its picture, and stays clear of the leader's crown on top.
 constexpr float kOnCardDrop = 80;
+// Where the attack hint stands, above the row that the cards attack from.
+constexpr float kToastAboveAttackRow = 52;
 
 void StyleNumber(NumEffect& number, int relation, int damageAtb) {
   float size = 1;
@@ -133,6 +135,10 @@ Ref<Node> GameView::AddEffect(const NodeArg& target, std::string_view effName, f
 
 float GameView::ToastHeightAt(const NodeArg& place) const {
   return uiRoot->ToLocal(place->Position()).y;
+}
+
+float GameView::ToastHeightUnderMonsters() const {
+  return ToastHeightAt(attackPos) + kToastAboveAttackRow;
 }
 
 void GameView::AddStringEffect(const NodeArg& target, const std::string& str) {

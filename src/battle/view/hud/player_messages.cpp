@@ -171,7 +171,7 @@ Routine GameView::Dopping(MessagePtr m) {
 
 void GameView::ShowDrugDoppingToast(const MasterLabPotion& potion, int /*selectedIndex*/) {
   // TODO(unwired): DoctorsLabPotionPopup::Toast above the chosen potion, unless the index is -1.
-  Hub().Toast(DescribeBuff(UserBuff(potion), false), 250, {}, 1.5f);
+  Hub().Toast(DescribeBuff(UserBuff(potion), false), ToastHeightUnderMonsters(), {}, 1.5f);
 }
 
 void GameView::UpdateBagTooltip() {

@@ -23,9 +23,6 @@ MESSAGE_HANDLER(StatUpForMine);
 namespace {
 
 constexpr float kLungeStrength = 20;
-// Just below the monsters' gauges, where the cards attack from: it hides neither a face nor a
-// button, and the row that acts is right above it.
-constexpr float kToastAboveAttackRow = 52;
 
 bool TakesTurns(const MonsterViewer& view) {
   return !view.dead && !view.monsterInfoDepricated.IsPacifist();
@@ -47,8 +44,7 @@ void BringForward(GameView& battle, MonsterViewer& view, bool acting) {
 }
 
 void Announce(const MasterMonsterSkill& row) {
-  GameView& battle = *GameView::gv;
-  Hub().Toast(row.GetName(), battle.ToastHeightAt(battle.attackPos) + kToastAboveAttackRow);
+  Hub().Toast(row.GetName(), GameView::gv->ToastHeightUnderMonsters());
 }
 
 // The effect that a skill for the other monsters shows on each of them.
