@@ -141,7 +141,8 @@ template <class... Parameters>
 constexpr bool kSafeRoutineParameters = true;
 template <class First, class... Rest>
 constexpr bool kSafeRoutineParameters<First, Rest...> =
-    (kOutlivesCall<First> || kIsRoutineObject<First>) && (kOutlivesCall<Rest> && ...);
+    (kOutlivesCall<First> || kIsRoutineObject<First>) &&
+    std::conjunction_v<std::bool_constant<kOutlivesCall<Rest>>...>;
 
 }  // namespace detail
 }  // namespace orvalen
