@@ -10,16 +10,10 @@
 namespace orvalen::ClientUtil {
 namespace {
 
-constexpr int kMonsterDungeonChapterType = 20001;
 constexpr int kNoRepeat = -1;
 
 bool Opens(const EnchantEvent& event, const MasterChapter& chapter) {
   return event.Action == "OpenDungeon" && event.Param2 == chapter.ID;
-}
-
-bool OpensEveryMonsterDungeon(const EnchantEvent& event, const MasterChapter& chapter) {
-  return chapter.UITag == "MonsterDungeon" && chapter.ChapterType == kMonsterDungeonChapterType &&
-         event.Action == "OpenAllDungeon" && event.Atb == "MonsterDungeon";
 }
 
 const OpenCondition* FirstOpen(const std::vector<int>& conditionIDs, const UserInfo& user) {
@@ -33,6 +27,12 @@ const OpenCondition* FirstOpen(const std::vector<int>& conditionIDs, const UserI
 }
 
 }  // namespace
+
+bool OpensEveryMonsterDungeon(const EnchantEvent& event, const MasterChapter& chapter) {
+  return chapter.UITag == MasterChapter::kHuntTag &&
+         chapter.ChapterType == MasterChapter::kHuntType && event.Action == "OpenAllDungeon" &&
+         event.Atb == MasterChapter::kHuntTag;
+}
 
 bool CheckOpen(const MasterChapter& chapter, const UserInfo& user) {
   if (!chapter.Enabled) {

@@ -7,6 +7,7 @@
 
 namespace orvalen {
 
+struct EnchantEvent;
 struct MasterChapter;
 struct OpenCondition;
 
@@ -21,6 +22,8 @@ struct OpenWindow {
 namespace ClientUtil {
 
 bool CheckOpen(const MasterChapter& chapter, const UserInfo& user = CurrentPlayer());
+// A live event that opens every monster dungeon of the hunt chapter at once.
+bool OpensEveryMonsterDungeon(const EnchantEvent& event, const MasterChapter& chapter);
 // Open when the list is empty or any of its OpenCondition rows is open.
 bool CheckOpen(const std::vector<int>& conditionIDs, const UserInfo& user = CurrentPlayer());
 // No condition is open.

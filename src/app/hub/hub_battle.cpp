@@ -29,8 +29,6 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-constexpr int kArenaChapterType = 10004;
-constexpr int kLabChapterType = 40001;
 constexpr int kChocoArenaDungeonID = 541;
 // The first day's analytics follow a player through this many dungeons.
 constexpr int kReportedDungeons = 7;
@@ -113,7 +111,7 @@ const MasterChapter& ChapterOfType(int type) {
 }
 
 int NextArenaDungeon(const UserInfo& user) {
-  const std::vector<int>& dungeons = ChapterOfType(kArenaChapterType).Dungeons;
+  const std::vector<int>& dungeons = ChapterOfType(MasterChapter::kArenaType).Dungeons;
   return dungeons.at(user.ArenaPlayedCount % dungeons.size());
 }
 
@@ -214,7 +212,7 @@ void GameManager::EnterDoctorsLab() {
   }
   AskFirst(user.Stamina >= user.MaxStamina, "FULL_STAMINA", [this] {
     if (OnUsing(1, "LabKey")) {
-      StartBattleLoading(ChapterOfType(kLabChapterType).Dungeons.front());
+      StartBattleLoading(ChapterOfType(MasterChapter::kLabType).Dungeons.front());
       GameServer::Instance()->CallCloudFunc(
           "DoctorsLabStart", KeepAlive(&GameManager::OnDoctorsLabStartComplete),
           {{"LabID", user.PlayingLabID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});

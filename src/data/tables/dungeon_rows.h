@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/general_reward.h"
@@ -11,6 +12,10 @@ namespace orvalen {
 
 struct MasterChapter : MasterData {
   static constexpr int kStoryType = -1;
+  static constexpr int kArenaType = 10004;
+  static constexpr int kHuntType = 20001;
+  static constexpr int kLabType = 40001;
+  static constexpr std::string_view kHuntTag = "MonsterDungeon";
 
   bool IsWeeklyDungeon() const { return ChapterType < 7 && ChapterType != kStoryType; }
 

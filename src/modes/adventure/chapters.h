@@ -14,7 +14,7 @@ class Picture;
 namespace Chapters {
 
 inline constexpr std::string_view kStoryTag = "NormalDungeon";
-inline constexpr std::string_view kHuntTag = "MonsterDungeon";
+inline constexpr std::string_view kHuntTag = MasterChapter::kHuntTag;
 inline constexpr std::string_view kMineTag = "WeeklyDungeon";
 inline constexpr int kRankType = 10001;
 inline constexpr int kStarsInDungeon = 3;

@@ -32,8 +32,6 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-constexpr int kArenaType = 10004;
-constexpr int kEventHuntType = 20001;
 constexpr double kLongestCountedDays = 100;
 constexpr double kLongestShownHours = 1000;
 constexpr float kHintToastY = 200;
@@ -65,11 +63,9 @@ std::string CountdownText(std::string_view key, TimeSpan left) {
 }
 
 std::optional<DateTime> EndOfOpenSeason(const MasterChapter& chapter) {
-  if (chapter.UITag == Chapters::kHuntTag && chapter.ChapterType == kEventHuntType) {
-    for (const EnchantEvent& event : Hub().GetCurrEvent()) {
-      if (event.Atb == Chapters::kHuntTag && event.Action == "OpenAllDungeon") {
-        return event.EndDate;
-      }
+  for (const EnchantEvent& event : Hub().GetCurrEvent()) {
+    if (ClientUtil::OpensEveryMonsterDungeon(event, chapter)) {
+      return event.EndDate;
     }
   }
   return std::nullopt;
@@ -152,7 +148,7 @@ void ChapterBar::ShowProgress() const {
   const Progress progress = ProgressIn(chapter);
   const bool ranked = chapter.ChapterType == Chapters::kRankType;
   const bool allStars = progress.stars == progress.mostStars;
-  WriteIfPresent(starCountText, ranked || chapter.ChapterType == kArenaType
+  WriteIfPresent(starCountText, ranked || chapter.ChapterType == MasterChapter::kArenaType
                                     ? ""
                                     : fmt::format("{} / {}", progress.stars, progress.mostStars));
   WriteIfPresent(clearCntText,
