@@ -45,6 +45,8 @@ inline constexpr int kStatCount = 3;
 inline constexpr int kJobCount = 9;
 inline constexpr int kJobsPerCategory = 3;
 inline constexpr int kDeckSlotCount = 27;
+// A new player is given the master cards from 0 up to this, one for each slot of the deck.
+inline constexpr int kStarterCardCount = kDeckSlotCount;
 
 // A deck has one slot for each pair of job and element.
 constexpr int DeckSlot(Job job, CardAttribute element) {

@@ -1,5 +1,6 @@
 #include "app/admin/dummy_user_generator.h"
 
+#include "data/card_types.h"
 #include "data/tables/master_table.h"
 #include "platform/core/log.h"
 #include "platform/core/numeric.h"
@@ -11,7 +12,6 @@ COMPONENT(Dummy);
 
 namespace {
 
-constexpr int kCardsInDeck = 27;
 constexpr size_t kRunesOnPage = 3;
 constexpr size_t kMasteries = 8;
 
@@ -33,7 +33,7 @@ UserInfo DummyUserGenerator::GetNewbie() {
   user.RuneSetting = {std::vector<std::string>(kRunesOnPage, "None")};
   user.MasteryPage = {std::vector<int>(kMasteries, 0)};
   user.CardSlotPresets.resize(1);
-  for (int id = 0; id < kCardsInDeck; ++id) {
+  for (int id = 0; id < kStarterCardCount; ++id) {
     const auto card = std::make_shared<CardInfo>();
     card->ID = id;
     card->MasterCardID = id;
@@ -47,7 +47,7 @@ UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int card
                                         int cardPlus) {
   UserInfo user = GetNewbie();
   for (const std::shared_ptr<CardInfo>& card : user.allCards) {
-    card->MasterCardID += tier * kCardsInDeck;
+    card->MasterCardID += tier * kDeckSlotCount;
     card->Level = cardlevel;
     card->Grade = grade;
     card->Plus = cardPlus;

@@ -7,6 +7,7 @@
 #include "app/startup/title_scene.h"
 #include "backend/game_server.h"
 #include "backend/settings.h"
+#include "data/card_types.h"
 #include "data/player/card_from_reply.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
@@ -32,8 +33,6 @@ using ClientUtil::GetLocalStr;
 constexpr float kLongestWaitForData = 20;
 constexpr float kBootRetrySeconds = 1;
 constexpr double kNewForHours = 24;
-// Every player starts with the cards up to this one, so those are never marked as new.
-constexpr int kLastStarterCard = 26;
 
 void ShowProgress(std::string_view key) {
   TitleScene::SetProgressText(GetLocalStr(key));
@@ -48,7 +47,8 @@ void TakeCards(const List& entries, DateTime now) {
   user.allCards.clear();
   for (const Value& entry : entries) {
     const std::shared_ptr<CardInfo> card = CardFromReply(entry.AsDict(), &user);
-    if (IsRecent(card->createdAt, now) && card->MasterCardID > kLastStarterCard) {
+    // Every player has the starter cards from the first day, so they are never marked as new.
+    if (IsRecent(card->createdAt, now) && card->MasterCardID >= kStarterCardCount) {
       Hub().AddNewCard(card->ID);
     }
     user.allCards.push_back(card);

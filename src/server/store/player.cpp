@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data/battle/battle_snapshot.h"
+#include "data/card_types.h"
 #include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
@@ -20,7 +21,6 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
 
 namespace {
 
-constexpr int kStarterCards = 27;
 constexpr int kMasteryKinds = 8;
 constexpr int kStartingCash = 30;
 constexpr int kStartingGold = 1000;
@@ -88,7 +88,7 @@ Player Player::New() {
   user.Gold = kStartingGold;
   user.FriendPoint = kStartingFriendPoints;
   std::vector<int> preset;
-  for (int masterCardID = 0; masterCardID < kStarterCards; ++masterCardID) {
+  for (int masterCardID = 0; masterCardID < kStarterCardCount; ++masterCardID) {
     preset.push_back(player.AddCard(masterCardID).ID);
   }
   user.CardSlotPresets = {preset};

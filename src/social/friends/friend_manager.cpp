@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "data/card_types.h"
 #include "data/tables/card_rows.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double kSecondsBetweenFetches = 180;
 constexpr size_t kFewestRecommendations = 10;
-constexpr int kStarterCards = 27;
 
 FriendManager::Players ReadPlayers(const Value& list) {
   FriendManager::Players players;
@@ -70,7 +70,7 @@ void FriendManager::OnData2(bool ok, const Dict& reply) {
 void FriendManager::ReplaceWildRepresentative() const {
   if (friendInfo.RepresentCardObject->GetMasterCard().IsWildCard()) {
     Hub().Toast(ClientUtil::GetLocalStr("WILD_CARD_LEADER_SELECTED"));
-    GameServer::Instance()->SetRepresentCard(Random::Range(0, kStarterCards), {});
+    GameServer::Instance()->SetRepresentCard(Random::Range(0, kStarterCardCount), {});
   }
 }
 
