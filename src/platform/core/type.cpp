@@ -105,7 +105,10 @@ Value Type::ToValue(const void* source) const {
 
 void ListType::Read(void* target, const Value& value, ReadRules rules) const {
   static const List kNoElements;
-  const List& elements = value.IsNull() ? kNoElements : value.AsList();
+  // The same-name copy makes a new record of whatever type from an object, and a list made so has
+  // no elements.
+  const bool empty = value.IsNull() || (rules == ReadRules::Copy && value.IsDict());
+  const List& elements = empty ? kNoElements : value.AsList();
   Clear(target);
   for (size_t i = 0; i < elements.size(); ++i) {
     if (rules == ReadRules::Copy && elements[i].IsNull()) {

@@ -148,6 +148,12 @@ void WriteElements(const Range& range, ValueWriter& writer) {
 template <class Vector>
 class VectorType final : public TypeBase<Vector, ListType> {
  public:
+  // A list that fails to read leaves the one that was there.
+  void Read(void* target, const Value& value, ReadRules rules) const override {
+    Vector read;
+    ListType::Read(&read, value, rules);
+    this->As(target) = std::move(read);
+  }
   const Type& Element() const override { return TypeOf<typename Vector::value_type>(); }
   void Clear(void* list) const override { this->As(list).clear(); }
   void* Append(void* list) const override { return &this->As(list).emplace_back(); }
@@ -183,24 +189,15 @@ template <class Map>
 class MapType final : public TypeBase<Map> {
  public:
   void Read(void* target, const Value& value, ReadRules rules) const override {
-    Map& map = this->As(target);
-    map.clear();
-    if (value.IsNull()) {
-      return;
-    }
-    const Dict& entries = value.AsDict();
-    if (rules == ReadRules::Copy) {
-      return;
-    }
-    for (const auto& [name, entry] : entries) {
-      try {
-        Key key{};
-        TypeOf<Key>().Read(&key, name, ReadRules::Copy);
-        TypeOf<Mapped>().Read(&map[key], entry, rules);
-      } catch (const Error&) {
-        FieldError::RethrowInField(name);
+    Map map;
+    if (!value.IsNull()) {
+      const Dict& entries = value.AsDict();
+      if (rules == ReadRules::Json) {
+        ReadEntries(map, entries);
       }
     }
+    // A map that fails to read leaves the one that was there.
+    this->As(target) = std::move(map);
   }
   void Write(const void* source, ValueWriter& writer) const override {
     writer.BeginDict();
@@ -214,6 +211,18 @@ class MapType final : public TypeBase<Map> {
  private:
   using Key = typename Map::key_type;
   using Mapped = typename Map::mapped_type;
+
+  static void ReadEntries(Map& map, const Dict& entries) {
+    for (const auto& [name, entry] : entries) {
+      try {
+        Key key{};
+        TypeOf<Key>().Read(&key, name, ReadRules::Copy);
+        TypeOf<Mapped>().Read(&map[key], entry, ReadRules::Json);
+      } catch (const Error&) {
+        FieldError::RethrowInField(name);
+      }
+    }
+  }
 };
 
 template <class T>

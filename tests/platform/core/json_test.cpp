@@ -127,6 +127,13 @@ TEST(SameNameCopy, ConvertsSkipsNullsAndReplacesRecords) {
   EXPECT_THAT(*hoard.Marks, ElementsAre(1, 2));
   EXPECT_EQ(ToJson(hoard.Best), R"({"Tier":1,"Name":"1.5"})");
   EXPECT_EQ(hoard.Found, DateTime());
+
+  // An object in place of a list leaves a new, empty list.
+  Copy(R"({"Gems":[{"Tier":2}],"Marks":[3]})", hoard);
+  Copy(R"({"Gems":{"Tier":2},"Marks":{}})", hoard);
+  EXPECT_THAT(hoard.Gems, testing::IsEmpty());
+  EXPECT_THAT(*hoard.Marks, testing::IsEmpty());
+  EXPECT_THROW(FromJson<Hoard>(R"({"Gems":{}})"), Error);
 }
 
 TEST(SameNameCopy, AFailureLeavesEarlierKeysApplied) {
@@ -134,6 +141,12 @@ TEST(SameNameCopy, AFailureLeavesEarlierKeysApplied) {
   EXPECT_THROW(Copy(R"({"Level":2,"Gems":5,"Element":"Wild"})", hoard), Error);
   EXPECT_EQ(hoard.Level, 2);
   EXPECT_EQ(hoard.Element, CardAttribute::Fire);
+
+  // The key that fails leaves its field as it was.
+  Copy(R"({"Gems":[{"Tier":3}]})", hoard);
+  EXPECT_THROW(Copy(R"({"Gems":[{"Tier":4},{"Tier":"x"}]})", hoard), Error);
+  ASSERT_EQ(hoard.Gems.size(), 1);
+  EXPECT_EQ(hoard.Gems[0]->Tier, 3);
 }
 
 TEST(Copies, ShareOnlyWhatTheyShould) {
