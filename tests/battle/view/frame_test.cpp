@@ -239,6 +239,14 @@ TEST_F(BattleFrameTest, TheSimulatorShowsAWholeBattleFromItsStart) {
   EXPECT_EQ(Mismatch(), "");
 }
 
+TEST_F(BattleFrameTest, TheSimulatorWithoutABattleScreenLeavesTheMenuAsItIs) {
+  const std::shared_ptr<GameMaster> engine = GameView::master;
+  Hub().node().Add<BattleSimulator>();
+  Step(2);
+  EXPECT_EQ(GameView::master, engine);
+  EXPECT_FALSE(GameView::gv);
+}
+
 // The times are recorded rather than checked, since they depend on the machine.
 TEST_F(BattleFrameTest, AFightWithFiveMonstersStaysWithinItsDrawCalls) {
   SimpleRNG dice = Dice(3);

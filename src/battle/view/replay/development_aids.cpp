@@ -3,6 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "battle/engine/sim/simulator.h"
 #include "battle/view/game_view.h"
+#include "platform/core/log.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 
@@ -11,11 +12,27 @@ namespace orvalen {
 COMPONENT(BattleSimulator);
 COMPONENT(TimeStopper, HANDLER(Stop), HANDLER(Go));
 
+namespace {
+
+bool HasBattleScreen() {
+  if (!GameView::gv) {
+    LogWarning("The battle simulator has no battle screen to show its battle on");
+  }
+  return static_cast<bool>(GameView::gv);
+}
+
+}  // namespace
+
 void BattleSimulator::OnStart() {
-  Replay(Simulator::Simulate(Hub().user, Hub().user.Seed));
+  if (HasBattleScreen()) {
+    Replay(Simulator::Simulate(Hub().user, Hub().user.Seed));
+  }
 }
 
 void BattleSimulator::Replay(const std::vector<UserAction>& actions) {
+  if (!HasBattleScreen()) {
+    return;
+  }
   GameView& view = *GameView::gv;
   view.replaying = true;
   view.RestartPlayback();
