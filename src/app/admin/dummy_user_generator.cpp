@@ -12,9 +12,6 @@ COMPONENT(Dummy);
 
 namespace {
 
-constexpr size_t kRunesOnPage = 3;
-constexpr size_t kMasteries = 8;
-
 int HighestSkillLevel(std::string_view type, int playerLevel) {
   int highest = 0;
   for (const MasterUserSkill& row : MasterTable::Instance().MasterUserSkill) {
@@ -30,8 +27,9 @@ int HighestSkillLevel(std::string_view type, int playerLevel) {
 UserInfo DummyUserGenerator::GetNewbie() {
   UserInfo user;
   user.Level = 1;
-  user.RuneSetting = {std::vector<std::string>(kRunesOnPage, "None")};
-  user.MasteryPage = {std::vector<int>(kMasteries, 0)};
+  user.RuneSetting = {
+      std::vector(RuneInfo::kBoardPositions, std::string(UserInfo::kEmptyRunePosition))};
+  user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0)};
   user.CardSlotPresets.resize(1);
   for (int id = 0; id < kStarterCardCount; ++id) {
     const auto card = std::make_shared<CardInfo>();
@@ -53,8 +51,8 @@ UserInfo DummyUserGenerator::CreateUser(int level, int tier, int grade, int card
     card->Plus = cardPlus;
   }
   user.Level = level;
-  user.MasteryPage = {
-      std::vector<int>(kMasteries, RoundHalfEvenToInt(static_cast<double>(level) / kMasteries))};
+  constexpr int kKinds = UserInfo::kMasteryKinds;
+  user.MasteryPage = {std::vector(kKinds, RoundHalfEvenToInt(static_cast<double>(level) / kKinds))};
   user.SuperSwapLevel = HighestSkillLevel("SuperSwap", level);
   user.SubSlotLevel = HighestSkillLevel("SubSlot", level);
   user.HealthBonusLevel = HighestSkillLevel("HealthBonus", level);

@@ -33,6 +33,8 @@ struct UserInfo : UserBase {
   static constexpr int kFriendCardID = -1;
   static constexpr int kFirstAdditionalCardID = -10;
   static constexpr std::string_view kEmptyRunePosition = "None";
+  // The length of a mastery page.
+  static constexpr int kMasteryKinds = 8;
 
   UserInfo();
   UserInfo(const UserInfo&);

@@ -21,7 +21,6 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
 
 namespace {
 
-constexpr int kMasteryKinds = 8;
 constexpr int kStartingCash = 30;
 constexpr int kStartingGold = 1000;
 constexpr int kStartingFriendPoints = 50;
@@ -97,7 +96,7 @@ Player Player::New() {
   user.RuneSetting = {
       std::vector(RuneInfo::kBoardPositions, std::string(UserInfo::kEmptyRunePosition))};
   user.RuneInvenSize = constants.RuneInvenDefaultSize;
-  user.MasteryPage = {std::vector(kMasteryKinds, 0)};
+  user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0)};
   user.AchievementProgress.resize(MasterTable::Instance().MasterAchievement.size());
   // There is no story to play it in yet.
   user.SetQuestStateValue(constants.IntroQuestID, QUEST_FINISH_VALUE);
