@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ranges>
+#include <set>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -23,6 +25,10 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr glm::ivec2 kSize = {320, 568};
 // Pictures that differ by less than this, of 255, show the same screen.
 constexpr float kAlike = 14;
+// Attacking blindly may lose. Both plays give up and try again, up to this many battles.
+constexpr int kBattles = 3;
+// The screens of a battle, which are only roughly the same each time.
+const std::set<std::string> kInBattle = {"Battle", "Defeat/Home", "Result/Claim"};
 
 // The mean difference between the colours of the pictures' 16-pixel squares.
 float Difference(const Bitmap& a, const Bitmap& b) {
@@ -57,7 +63,29 @@ class Rehearsal {
     Note("Nickname",
          Click("NicknameWindow/NameInput") + "sleep 0.5 key --delay 200 L a m p l i g h t Return");
     drive_.WriteLine("tap NicknameWindow/NameInput\ntype Ada\ntap NicknameWindow/OK");
-    for (const std::string button : {"SetOut", "Story", "ChapterBar1", "DungeonBar0"}) {
+    Pass({"SetOut"});
+    // Discards do no harm to the monsters, so this battle is lost, to learn the way on from there.
+    Enter();
+    if (Fight("DiscardArea")) {
+      throw Error("the rehearsal won a battle that it meant to lose");
+    }
+    for (int battle = 1;; ++battle) {
+      Enter();
+      if (Fight("TopBar")) {
+        break;
+      }
+      if (battle == kBattles) {
+        throw Error("the rehearsal lost {} battles running", kBattles);
+      }
+    }
+    Pass({"Result/Claim"});
+    return stations_;
+  }
+
+ private:
+  // From the map to the first turn of the first battle.
+  void Enter() {
+    for (const std::string button : {"Story", "ChapterBar1", "DungeonBar0"}) {
       Pass({button});
     }
     Pass({"FriendViewer0", "Entry/Start"});
@@ -66,14 +94,34 @@ class Rehearsal {
     Note("Battle", fmt::format("mousemove {0} {1} mousedown 1 sleep 0.2 mousemove {0} {2} sleep "
                                "0.2 mousemove {0} {3} sleep 0.2 mouseup 1",
                                card.x, card.y, card.y - 60, card.y - 130));
-    for (int turn = 0; !Where("Result/Claim") && turn < 100; ++turn) {
-      drive_.WriteLine(Where("Field1") ? "drag Field1 TopBar\nrun 4" : "run 4");
-    }
-    Pass({"Result/Claim"});
-    return stations_;
   }
 
- private:
+  // Drags the middle field card onto the target each turn. Whether the battle was won.
+  bool Fight(const std::string& target) {
+    for (int turn = 0; turn < 100; ++turn) {
+      if (Where("Result/Claim")) {
+        return true;
+      }
+      if (Where("Defeat/Home")) {
+        GiveUp();
+        return false;
+      }
+      drive_.WriteLine(Where("Field1") ? "drag Field1 " + target + "\nrun 4" : "run 4");
+    }
+    throw Error("the rehearsal's battle took more than 100 turns");
+  }
+
+  // Back to the map from a lost battle. The helper may ask to be a friend on the way.
+  void GiveUp() {
+    Pass({"Defeat/Home"});
+    for (int second = 0; second < 30 && !Where("Story"); ++second) {
+      if (Where("AskFriend/No")) {
+        Pass({"AskFriend/No"});
+      }
+      drive_.WriteLine("run 1");
+    }
+  }
+
   std::optional<glm::ivec2> Where(const std::string& name) {
     drive_.WriteLine("where " + name);
     const std::vector<std::string> words = SplitWords(drive_.ReadLine().value_or(""));
@@ -97,7 +145,11 @@ class Rehearsal {
     return fmt::format("mousemove {} {} click 1 ", place.x, place.y);
   }
 
+  // Each screen is learnt the first time that it is passed.
   void Note(const std::string& name, const std::string& gesture) {
+    if (std::ranges::find(stations_, name, &Station::name) != stations_.end()) {
+      return;
+    }
     const Path file = folder_ / "shot.png";
     drive_.WriteLine("shot " + file.string());
     Where("Anything");  // The answer comes once the picture is written.
@@ -136,10 +188,12 @@ class FirstVictory : public testing::Test {
       return Difference(screen, station.looks);
     };
     const Station* nearest = &*std::ranges::min_element(stations, {}, difference);
-    // Cards and monsters are drawn by lot, so a battle and its result are only roughly the same.
+    // Cards and monsters are drawn by lot, so a battle is told from its ends by the nearest look.
     const Dict user = Records().user;
     if (!user["PlayStatus"].ToString().empty()) {
-      nearest = &*std::ranges::min_element(std::span(stations).last(2), {}, difference);
+      auto battle = stations |
+                    std::views::filter([](const Station& s) { return kInBattle.contains(s.name); });
+      nearest = &*std::ranges::min_element(battle, {}, difference);
     } else if (difference(*nearest) > kAlike) {
       nearest = nullptr;
     } else if (nearest->name == "SetOut" && !Contains(user["Nickname"].ToString(), "#")) {
@@ -149,6 +203,13 @@ class FirstVictory : public testing::Test {
   }
 
   ServerRecords Records() const { return ServerRecords::Read(folder / "data/server"); }
+
+  // Whether the server has paid for a cleared first dungeon, and the battle is closed.
+  static bool Won(const ServerRecords& records) {
+    const Value& clears = records.user["ClearRecord"];
+    return clears.IsList() && !clears.AsList().empty() && clears.AsList()[0].ToInt() > 0 &&
+           records.user["PlayStatus"].ToString().empty();
+  }
 
   TempFolder folder;
   VirtualDisplay display{kSize.x, kSize.y};
@@ -173,12 +234,18 @@ TEST_F(FirstVictory, IsWonWithTheMouseAndKeptByTheServer) {
     std::this_thread::sleep_for(200ms);
   }
 
-  const SteadyClock::time_point deadline = SteadyClock::now() + 10min;
+  // Each battle that the server starts gives the play as long again, up to the last battle.
+  SteadyClock::time_point deadline = SteadyClock::now() + 10min;
   SteadyClock::time_point repeatAt;
   std::vector<std::string> route = {"Launch"};
-  while (Records().Count("BattleEnd") == 0) {
+  for (int started = 0; !Won(Records());) {
     ASSERT_TRUE(game.IsRunning()) << ReadFile(log);
     ASSERT_LT(SteadyClock::now(), deadline) << "stuck after " << Join(route, ", ");
+    if (const int count = Records().Count("BattleStart"); count > started) {
+      started = count;
+      ASSERT_LE(started, kBattles) << "lost every battle: " << Join(route, ", ");
+      deadline = SteadyClock::now() + 10min;
+    }
     std::this_thread::sleep_for(400ms);
     // A slow game may not have got to the last gesture yet. Only an attack is harmless twice.
     const Station* station = Recognise(stations);
@@ -193,8 +260,7 @@ TEST_F(FirstVictory, IsWonWithTheMouseAndKeptByTheServer) {
   EXPECT_THAT(ReadFile(log), Not(testing::HasSubstr("error: ")));
   const ServerRecords records = Records();
   EXPECT_THAT(records.user["Nickname"].ToString(), testing::HasSubstr("ght#"));
-  EXPECT_GT(records.user["ClearRecord"].AsList().at(0).ToInt(), 0);
-  EXPECT_EQ(records.user["PlayStatus"].ToString(), "");
+  EXPECT_EQ(records.Count("BattleEnd"), 1);  // Only a win is paid.
   EXPECT_THAT(records.refusedBattles, testing::IsEmpty());
 }
 
