@@ -36,7 +36,9 @@ TEST_F(Programs, TheGameExplainsItselfWithoutADisplay) {
       "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR=$PWD orvalen "
       "--data-dir data");
   EXPECT_EQ(blind.exitCode, 1);
-  EXPECT_EQ(blind.output, "orvalen: there is no display to open a window on\n");
+  EXPECT_EQ(blind.output,
+            "orvalen: there is no display to open a window on: start it from a desktop, where "
+            "DISPLAY or WAYLAND_DISPLAY is set\n");
 }
 
 TEST_F(Programs, TheDriveToolPlaysAScript) {

@@ -90,7 +90,9 @@ Window::Window(const std::string& title) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !HasDisplay()) {
-    throw Error("there is no display to open a window on");
+    throw Error(
+        "there is no display to open a window on: start it from a desktop, where DISPLAY or "
+        "WAYLAND_DISPLAY is set");
   }
   gl::Device::PrepareWindow();
   const glm::ivec2 size = StartingSize();
