@@ -176,7 +176,8 @@ void GameView::UpdateTurnText(int turn, const MonsterInfo* regenerating) {
           : fmt::format("{} ({}/{}){}", curDungeonName, std::max(0, dungeon.currentStage) + 1,
                         dungeon.Stages.size(), RaidBossLine(battle));
   if (FindComponent(dungeon.ExtraComponents, ComponentType::kTurnLimitCounter) == nullptr) {
-    text += "\n" + Format(GetLocalStr("CODE_TURN"), lastTurn);
+    // A mine before its first regrowth has no title line: the turn stands at the top.
+    text += (text.empty() ? "" : "\n") + Format(GetLocalStr("CODE_TURN"), lastTurn);
   }
   currentTurnText->SetText(std::move(text));
 }

@@ -66,6 +66,17 @@ TEST_F(BattleFrameTest, AStoryHoldsBackTheEntryOfOneStage) {
   EXPECT_THAT(TextOf("TopBar/TurnText"), testing::HasSubstr("(2/2)"));
 }
 
+TEST_F(BattleFrameTest, AMineWithNothingRegrownYetPutsTheTurnOnTheTopLine) {
+  SimpleRNG dice = Dice(3);
+  UserInfo player = RandomPlayer(dice);
+  BattleSetup::Mine(player, 1, 3);
+  GameMaster mine;
+  mine.GameInit(player);
+  Show(mine.battle());
+  EXPECT_EQ(TextOf("TopBar/TurnText").find('\n'), std::string::npos) << TextOf("TopBar/TurnText");
+  EXPECT_FALSE(TextOf("TopBar/TurnText").empty());
+}
+
 TEST_F(BattleFrameTest, AWinThatDoesNotReachTheServerIsKeptAndCanBeSentAgain) {
   Enter(0);
   server().Fail("NormalEnd", 1000);
