@@ -33,8 +33,9 @@ constexpr int kRaisedOrder = 1000;
 constexpr int kOrdersPerFigure = 40;
 constexpr int kFigureBands = 20;
 constexpr int kBossTier = 2;
-// Anything taller would reach into the top bar when the stage is at its closest.
-constexpr float kTallestFigure = 250;
+// Anything taller, once the table's own scale is applied, would reach under the top bar's buttons
+// when the stage is at its closest.
+constexpr float kTallestFigure = 210;
 
 constexpr float kEffectSeconds = 3;
 constexpr float kDeathSeconds = 1;
@@ -133,7 +134,8 @@ void MonsterViewer::OnTexture(const TexturePtr& texture) {
   if (!texture) {
     return;
   }
-  const float fit = std::min(1.0f, kTallestFigure / texture->Size().y);
+  const float usual = monsterInfoDepricated.GetMasterMonster().ScaleOnGameView;
+  const float fit = std::min(1.0f, kTallestFigure / (texture->Size().y * std::max(usual, 1.0f)));
   const Vec2 size = texture->Size() * fit;
   shake->node().SetLocalScale(fit);
   touch->SetSize({std::clamp(size.x, 110.0f, 200.0f), size.y + 40});
