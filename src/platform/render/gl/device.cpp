@@ -80,6 +80,14 @@ const DeviceVertex kCover[] = {
     {{-1, 3, 0, 1}, {0, 2}, kWhite},
 };
 
+// The same, dimmed towards the night.
+constexpr Pixel kDim = {88, 92, 122, 255};
+const DeviceVertex kDimCover[] = {
+    {{-1, -1, 0, 1}, {0, 0}, kDim},
+    {{3, -1, 0, 1}, {2, 0}, kDim},
+    {{-1, 3, 0, 1}, {0, 2}, kDim},
+};
+
 std::shared_ptr<Device> OpenOffScreen() {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -230,14 +238,37 @@ void Device::Tone(Surface& target, Color added, float ratio) {
 }
 
 void Device::Show(Surface& source, Surface* target, const Rect& area, Color surround) {
-  if (target != nullptr) {
-    target->BindAsTarget();
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  }
-  ClearTo(surround);
-  source.BindForReading();
   const glm::ivec4 to = Snap(area);
+  const auto bindTarget = [target] {
+    if (target != nullptr) {
+      target->BindAsTarget();
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+  };
+  bindTarget();
+  ClearTo(surround);
+  if (to.x > 0) {
+    // The bars of a wide window carry on the table, blurred and dimmed as if past the lamp's reach:
+    // the screen shrunk to a few pixels in two steps, then stretched back over the whole window.
+    Surface& quarter = Scratch(4, source.Width() / 4, source.Height() / 4);
+    Surface& glow = Scratch(5, quarter.Width() / 8, quarter.Height() / 8);
+    quarter.BindAsTarget();
+    source.BindAsSource();
+    Use(Shader::Tint);
+    DrawTriangles(kCover);
+    glow.BindAsTarget();
+    quarter.BindAsSource();
+    DrawTriangles(kDimCover);
+    bindTarget();
+    glow.BindForReading();
+    const int width = to.x * 2 + to.z;
+    const int height = width * glow.Height() / std::max(glow.Width(), 1);
+    const int below = (to.w - height) / 2;
+    glBlitFramebuffer(0, 0, glow.Width(), glow.Height(), 0, below, width, below + height,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  source.BindForReading();
   const bool sameSize = to.z == source.Width() && to.w == source.Height();
   glBlitFramebuffer(0, 0, source.Width(), source.Height(), to.x, to.y, to.x + to.z, to.y + to.w,
                     GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);

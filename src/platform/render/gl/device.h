@@ -32,8 +32,8 @@ class Device : public std::enable_shared_from_this<Device> {
   void Blur(Surface& target, float radius);
   // Blends what has been drawn so far towards its grey plus `added`.
   void Tone(Surface& target, Color added, float ratio);
-  // Stretches `source` over an area of `target`, or of the window when there is no target, and
-  // fills the rest with `surround`.
+  // Stretches `source` over an area of `target`, or of the window when there is no target. Bars
+  // beside it show `source` blurred and dimmed, over `surround`.
   void Show(Surface& source, Surface* target, const Rect& area, Color surround);
   // Waits until everything asked for has been drawn.
   void Finish();
@@ -52,7 +52,7 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
-  std::array<std::unique_ptr<Surface>, 4> scratch_;
+  std::array<std::unique_ptr<Surface>, 6> scratch_;
   int drawCalls_ = 0;
 };
 
