@@ -236,6 +236,7 @@ TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
   const ConstValue constants = MasterTable::Instance().Constants();
   EditPlayer([](UserInfo& user) {
     user.Stamina = 0;
+    user.FriendPoint = 0;
     user.LastStaminaSpent = Util::GetServerTime();
   });
   OpenFirstDungeon();
@@ -243,6 +244,9 @@ TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
 
   SetOff();
   Wait("StaminaRecharge/Buy");
+  // The friend point offer that gives nothing says what it would take.
+  EXPECT_EQ(TextOf("StaminaRecharge/ForPoints/Note"),
+            fmt::format("{} friend points make one", constants.FriendPointPerStamina));
   const int cash = Me().Cash;
   const int price = ParseInt(TextOf("StaminaRecharge/Buy/Price"));
   server().service().AdvanceClock(TimeSpan::FromMinutes(2 * constants.StaminaChargeTimeByMinute));

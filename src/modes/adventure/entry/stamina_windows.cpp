@@ -17,9 +17,9 @@
 namespace orvalen {
 
 COMPONENT(StaminaRechargeWindow, FIELD(price), FIELD(todayChargeCnt), FIELD(friendPointToStm),
-          FIELD(friendPoint), FIELD(diaStaminaCount), FIELD(RechargeByFGBtn),
-          FIELD(rechargeByFPBtn), HANDLER(OnRechargeCash), HANDLER(OnRechargeByFP),
-          HANDLER(OnRechargeByFG));
+          FIELD(friendPoint), OPTIONAL(friendPointNote), FIELD(diaStaminaCount),
+          FIELD(RechargeByFGBtn), FIELD(rechargeByFPBtn), HANDLER(OnRechargeCash),
+          HANDLER(OnRechargeByFP), HANDLER(OnRechargeByFG));
 COMPONENT(StaminaCounter, FIELD(label));
 COMPONENT(RefillHelpViewer, FIELD(label), FIELD(box));
 COMPONENT(StaminaHelpViewer, BASE(RefillHelpViewer));
@@ -75,6 +75,14 @@ void StaminaRechargeWindow::UpdateTime() const {
   rechargeByFPBtn->SetEnabled(points > 0);
   friendPointToStm->SetText(StaminaText(points));
   friendPoint->SetText(std::to_string(points * Constants().FriendPointPerStamina));
+  if (friendPointNote) {
+    const UserInfo& user = Hub().user;
+    friendPointNote->SetText(
+        points > 0 ? GetLocalStr("STAMINA_FOR_POINTS")
+        : user.Stamina >= user.MaxStamina
+            ? GetLocalStr("STAMINA_FULL")
+            : Format(GetLocalStr("STAMINA_POINTS_NEEDED"), Constants().FriendPointPerStamina));
+  }
 }
 
 void StaminaRechargeWindow::OnEnabled() {

@@ -32,6 +32,8 @@ class StaminaRechargeWindow : public Behaviour {
   Ref<Label> todayChargeCnt;
   Ref<Label> friendPointToStm;
   Ref<Label> friendPoint;
+  // Under the friend point offer: why it gives nothing, when it does.
+  Ref<Label> friendPointNote;
   Ref<Label> diaStaminaCount;
   Ref<Button> RechargeByFGBtn;
   Ref<Button> rechargeByFPBtn;
