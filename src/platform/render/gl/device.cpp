@@ -81,7 +81,7 @@ const DeviceVertex kCover[] = {
 };
 
 // The same, dimmed towards the night.
-constexpr Pixel kDim = {88, 92, 122, 255};
+constexpr Pixel kDim = {72, 76, 104, 255};
 const DeviceVertex kDimCover[] = {
     {{-1, -1, 0, 1}, {0, 0}, kDim},
     {{3, -1, 0, 1}, {2, 0}, kDim},
