@@ -61,7 +61,10 @@ void MonsterSkillView::Apply(bool initPos) {
     info->SetWidth(room);
   }
   const float toTopEdge = UiRoot::ScreenSize().y / 2 - DEFAULT_POS_Y + kPastTopEdge;
-  background->SetHeight(std::max(info->Height() + kEndMargins + kHeadingRoom, toTopEdge));
+  const float fits = info->Height() + kEndMargins + kHeadingRoom;
+  background->SetHeight(std::max(fits, toTopEdge));
+  // On a tall screen the plate is longer than the list, which stays under its heading.
+  info->node().SetLocalY(kEndMargins / 2 + background->Height() - fits);
   UpdateMonsterInfoPos();
   prevPosY = kNoPosition;
 }
