@@ -237,7 +237,15 @@ TEST_F(Drawing, TheWholeCanvasShowsInAnyWindow) {
     EXPECT_THAT(PixelAt({305, 553}), HasColor("#00FF00"));
     EXPECT_THAT(PixelAt({315, 0}), HasColor("#FF0000"));
     EXPECT_THAT(PixelAt({0, 563}), HasColor("#FF0000"));
-    EXPECT_THAT(Capture().At(0, 0), HasColor(size.x > size.y ? "#0000FF" : "#FF0000"));
+    const Pixel corner = Capture().At(0, 0);
+    if (size.x > size.y) {
+      // The side bars carry on the screen's edge, dimmed, over the bars' own colour.
+      EXPECT_EQ(corner.b, 0) << "the flat bar colour shows";
+      EXPECT_GT(corner.g, 0);
+      EXPECT_LT(corner.g, 128);
+    } else {
+      EXPECT_THAT(corner, HasColor("#FF0000"));
+    }
   }
 }
 
