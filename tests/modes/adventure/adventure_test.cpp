@@ -80,6 +80,31 @@ TEST_F(AdventureTest, BackLeadsOutOfEachScreenInTurn) {
   Wait("Modes/Story");
 }
 
+TEST_F(AdventureTest, TheEntryShowsAThreeStarPrizeOnlyWhereThereIsOne) {
+  Arrange([](UserInfo& user) {
+    user.ClearRecord.assign(22, 5);
+    user.DungeonStarRecord.assign(22, 2);
+    user.Level = 10;
+  });
+  SignIn();
+  Wait("ChapterOpener/Banner");  // The map opens by itself on the chapter just lit.
+  Tap("Hunts");
+  Tap("HuntList/1");
+  Tap("Dungeons/120");
+  Wait("Entry/Start");
+  EXPECT_FALSE(IsVisible("Entry/ThreeStars"));
+  for (const char* screen : {"Entry/Start", "Dungeons/120", "HuntList/1"}) {
+    Back();
+    WaitUntilGone(screen);
+  }
+  Tap("Story");
+  Tap("ChapterBar1");
+  Tap("DungeonBar10");
+  Wait("Entry/ThreeStars/Prize");
+  const GeneralReward& prize = MasterTable::Instance().MasterDungeon[10].ThreeStarReward;
+  EXPECT_EQ(TextOf("Entry/ThreeStars/Prize"), std::to_string(prize.RewardValue));
+}
+
 TEST_F(AdventureTest, ListsShowHowFarThePlayerHasCome) {
   Tap("SetOut");
   RunFor(1);

@@ -27,7 +27,7 @@ namespace orvalen {
 COMPONENT(DungeonInfoPanel, FIELD(dungeonInfo), FIELD(chapterBar), FIELD(chapterName),
           FIELD(dungeonName), OPTIONAL(dungeonDesc), FIELD(turns), FIELD(turnInfo), FIELD(mineDesc),
           FIELD(grid), FIELD(friendViewerTemplate), FIELD(cardTemplate), OPTIONAL(waitBox),
-          FIELD(threeStarReward), FIELD(threeStarRewardCheck), FIELD(popup),
+          FIELD(threeStarRow), FIELD(threeStarReward), FIELD(threeStarRewardCheck), FIELD(popup),
           OPTIONAL(unlockByUITag), FIELD(enterBtn), FIELD(enterPriceType), FIELD(enterPrice),
           FIELD(freeEnter), FIELD(rewardTooltip), HANDLER(OnGameStart));
 
@@ -231,6 +231,9 @@ void DungeonInfoPanel::ShowPrice(const MasterDungeon& md, const MasterChapter& c
 }
 
 void DungeonInfoPanel::ShowRewards(const MasterDungeon& md, const MasterChapter& chapter) const {
+  // A hunt pays nothing more for three stars, and an empty tag would read as a prize of 0.
+  const bool perfectPays = !Util::IsNullOrEmptyOrNone(md.ThreeStarReward.RewardType);
+  threeStarRow->SetActive(perfectPays);
   threeStarReward->Preview(md);
   threeStarRewardCheck->SetActive(Hub().user.GetDungeonStarRecord(md.ID) ==
                                       Chapters::kStarsInDungeon &&

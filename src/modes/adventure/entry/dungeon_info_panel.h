@@ -60,6 +60,7 @@ class DungeonInfoPanel : public Behaviour, public IFriendList {
   Ref<Node> cardTemplate;
   // Shown while there is no candidate.
   Ref<Node> waitBox;
+  Ref<Node> threeStarRow;  // The caption, tag and tick of the three-star reward.
   Ref<RewardPopUp> threeStarReward;
   Ref<Node> threeStarRewardCheck;
   Ref<PopupController> popup;
