@@ -279,6 +279,11 @@ TEST_F(FriendsTest, AStrangerWhoHelpedIsOfferedOnce) {
   EXPECT_EQ(Hub().user.FriendPoint, points + 5);
   Hub().ShowAskFriend();
   EXPECT_FALSE(IsVisible("AskFriend") || IsVisible("RewardPopup"));
+  // A seeded player says yes at once, and the lists show it without waiting for the next fetch.
+  WaitUntil([&helper] { return friends().IsFriend(helper.objectId); }, "the new friend");
+  EXPECT_FALSE(std::ranges::any_of(friends().recommendInfos, [&helper](const auto& stranger) {
+    return stranger->objectId == helper.objectId;
+  }));
   Arrive();
   EXPECT_TRUE(friends().IsFriend(helper.objectId));
 }

@@ -43,6 +43,10 @@ void FriendManager::OnBackToMainMenu() {
     return;
   }
   lastFriendInfoReqTime = now;
+  FetchNow();
+}
+
+void FriendManager::FetchNow() {
   if (const Ref<GameServerInner> server = GameServer::Instance()) {
     server->FetchFriendsInfo(IfAlive(&FriendManager::OnData2));
   }

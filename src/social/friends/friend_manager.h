@@ -33,6 +33,8 @@ class FriendManager : public Singleton<FriendManager> {
 
   // Fetches the lists, at most once in three minutes.
   void OnBackToMainMenu();
+  // Asks for the lists at once, whenever the last fetch was.
+  void FetchNow();
   void OnData2(bool ok, const Dict& reply);
   void OnRecFriends(const List& players);
   void RefillRecFriends();

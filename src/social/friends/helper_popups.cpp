@@ -8,6 +8,7 @@
 #include "platform/scene/register.h"
 #include "platform/ui/label.h"
 #include "social/friends/friend_bar.h"
+#include "social/friends/friend_manager.h"
 #include "social/friends/friend_replies.h"
 
 namespace orvalen {
@@ -36,6 +37,11 @@ void AskFriendBox::OnNo() const {
 }
 
 void AskFriendBox::ShowEarnedFriendPoint(bool ok, const Dict& reply) {
+  // A player may say yes at once, and the lists are not fetched again for minutes on their own:
+  // until then the helper would still count as a stranger, and be asked again.
+  if (ok) {
+    FriendManager::Instance()->FetchNow();
+  }
   if (ok && reply.Contains("EarnedFriendPoint")) {
     Hub().Toast(
         Format(GetLocalStr("FRIEND_POINT_EARNED_FROM_ASK"), reply["EarnedFriendPoint"].ToInt()));
