@@ -47,6 +47,8 @@ TEST_F(Sound, MusicFadesOutBeforeItChanges) {
   SoundManager::SetBGMVolume(0.8f);
   manager->PlayMusic(AudioClip::Load("Music/Title"));
   manager->PlayMusic(AudioClip::Load("Music/Title"));
+  // One tune at a time, played as it is read.
+  EXPECT_EQ(Mixer::Current().BusyChannels(), 1);
   manager->ChangeMusic(AudioClip::Load("Music/Menu"), 1);
   RunFor(0.5f);
   EXPECT_NEAR(manager->BGMPlayer->Volume(), 0.4f, 0.03f);
@@ -54,6 +56,7 @@ TEST_F(Sound, MusicFadesOutBeforeItChanges) {
   RunFor(1.6f);
   EXPECT_NEAR(manager->BGMPlayer->Volume(), 0.8f, 0.03f);
   EXPECT_THAT(heard, ElementsAre("Title", "Menu"));
+  EXPECT_EQ(Mixer::Current().BusyChannels(), 1);
 }
 
 TEST_F(Sound, ADelayedEffectOutlivesItsNodeOnlyWhenItIsForTheClose) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <utility>
+
 #include "platform/core/log.h"
 #include "platform/core/numeric.h"
 
@@ -12,6 +14,7 @@ namespace {
 constexpr int kBufferSamples = 1024;
 // Long enough that a sound which is cut off does not click.
 constexpr int kCutOffMs = 30;
+constexpr double kLongestDecodedSeconds = 10;
 
 // A source at full volume leaves room for a few others before their sum would clip.
 int ChannelVolume(float volume) {
@@ -36,6 +39,7 @@ Mixer::~Mixer() {
   if (!open_) {
     return;
   }
+  EndStream();
   for (const auto& [clip, chunk] : decoded_) {
     Mix_FreeChunk(chunk);
   }
@@ -45,7 +49,10 @@ Mixer::~Mixer() {
 
 void Mixer::Play(Voice voice, const AudioClipPtr& clip, float volume, bool loop) {
   started.Raise(*clip);
-  Mix_Chunk* chunk = open_ ? Decode(clip) : nullptr;
+  if (!open_ || Stream(voice, clip, volume, loop)) {
+    return;
+  }
+  Mix_Chunk* chunk = Decode(clip);
   const int channel = chunk ? Mix_GroupAvailable(-1) : -1;
   if (channel >= 0) {
     voices_[channel] = voice;
@@ -55,6 +62,9 @@ void Mixer::Play(Voice voice, const AudioClipPtr& clip, float volume, bool loop)
 }
 
 void Mixer::SetVolume(int source, float volume) {
+  if (stream_ && streamVoice_.source == source) {
+    Mix_VolumeMusic(ChannelVolume(volume));
+  }
   for (int channel = 0; open_ && channel < kChannels; ++channel) {
     if (voices_[channel].source == source) {
       Mix_Volume(channel, ChannelVolume(volume));
@@ -63,6 +73,10 @@ void Mixer::SetVolume(int source, float volume) {
 }
 
 void Mixer::Stop(Voice voice) {
+  if (stream_ && streamVoice_.source == voice.source && streamVoice_.oneShot == voice.oneShot) {
+    streamVoice_ = {};
+    Mix_FadeOutMusic(kCutOffMs);
+  }
   for (int channel = 0; open_ && channel < kChannels; ++channel) {
     if (voices_[channel].source == voice.source && voices_[channel].oneShot == voice.oneShot) {
       voices_[channel] = {};
@@ -76,11 +90,39 @@ void Mixer::Stop(Voice voice) {
 void Mixer::SetPaused(bool paused) {
   if (open_) {
     paused ? Mix_Pause(-1) : Mix_Resume(-1);
+    paused ? Mix_PauseMusic() : Mix_ResumeMusic();
   }
 }
 
 int Mixer::BusyChannels() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  return open_ ? Mix_Playing(-1) + Mix_PlayingMusic() : 0;
+}
+
+// While another voice's stream plays, a long clip is decoded whole like a short one.
+bool Mixer::Stream(Voice voice, const AudioClipPtr& clip, float volume, bool loop) {
+  const bool busy = stream_ && streamVoice_.source != 0 && Mix_PlayingMusic();
+  if (clip->Length() <= kLongestDecodedSeconds || busy) {
+    return false;
+  }
+  EndStream();
+  stream_ = Mix_LoadMUS(clip->File().c_str());
+  if (!stream_) {
+    LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
+    return true;
+  }
+  streamVoice_ = voice;
+  Mix_VolumeMusic(ChannelVolume(volume));
+  Mix_PlayMusic(stream_, loop ? -1 : 1);
+  return true;
+}
+
+// Halted first: freeing music that is fading out would wait for the fade to end.
+void Mixer::EndStream() {
+  if (stream_) {
+    Mix_HaltMusic();
+    Mix_FreeMusic(std::exchange(stream_, nullptr));
+    streamVoice_ = {};
+  }
 }
 
 Mix_Chunk* Mixer::Decode(const AudioClipPtr& clip) {

@@ -8,6 +8,7 @@
 #include "platform/scene/world.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace orvalen {
 
@@ -38,10 +39,16 @@ class Mixer : public WorldSystem {
   static constexpr int kChannels = 32;
 
   Mix_Chunk* Decode(const AudioClipPtr& clip);
+  bool Stream(Voice voice, const AudioClipPtr& clip, float volume, bool loop);
+  void EndStream();
 
   bool open_ = false;
   std::array<Voice, kChannels> voices_{};
   std::map<AudioClipPtr, Mix_Chunk*> decoded_;
+  // A long clip, the music, is read from its file as it plays: decoded whole and converted for
+  // the device, a minute of it would hold 20 MB. The device plays one such stream at a time.
+  Mix_Music* stream_ = nullptr;
+  Voice streamVoice_;
 };
 
 }  // namespace orvalen
