@@ -159,22 +159,41 @@ void ArtCache::Load() {
 }
 
 void ArtCache::Trim() {
+  for (auto page = pages_.begin(); page != pages_.end();) {
+    const auto next = std::next(page);
+    if (page->carried && page->lastDrawn != frame_) {
+      Drop(page);
+    }
+    page = next;
+  }
   while (Bytes() > kMostBytes) {
     const auto stalest = std::ranges::min_element(pages_, {}, &Page::lastDrawn);
     if (stalest->lastDrawn == frame_) {
       break;
     }
-    std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &*stalest; });
-    pages_.erase(stalest);
+    Drop(stalest);
   }
   ++frame_;
 }
 
 void ArtCache::StartAfreshIfCrowded() {
-  if (Bytes() > kCrowdedBytes) {
-    entries_.clear();
-    pages_.clear();
+  if (Bytes() <= kCrowdedBytes) {
+    return;
   }
+  for (auto page = pages_.begin(); page != pages_.end();) {
+    const auto next = std::next(page);
+    if (page->shelves.empty() && page->lastDrawn == frame_) {
+      page->carried = true;
+    } else {
+      Drop(page);
+    }
+    page = next;
+  }
+}
+
+void ArtCache::Drop(std::list<Page>::iterator page) {
+  std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &*page; });
+  pages_.erase(page);
 }
 
 size_t ArtCache::Bytes() const {

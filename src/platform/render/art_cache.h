@@ -28,7 +28,9 @@ class ArtCache {
   // when too much is held.
   void Trim();
   // The same, for when the picture is about to change completely anyway. Pieces that are drawn
-  // together drift apart over the sheets, and starting again brings them together.
+  // together drift apart over the sheets, and starting again brings them together. A picture with
+  // a page to itself that the last frame showed stays until a frame goes without it, since a scene
+  // may be drawn over one that is still there, and the large ones are slow to decode.
   void StartAfreshIfCrowded();
 
   size_t Bytes() const;
@@ -43,6 +45,7 @@ class ArtCache {
     TexturePtr texture;
     std::vector<Shelf> shelves;  // None where one picture has the page to itself.
     int lastDrawn = 0;
+    bool carried = false;  // Over a fresh start.
   };
   struct Spot {
     Page* page = nullptr;
@@ -61,6 +64,7 @@ class ArtCache {
 
   Entry Admit(Texture& art, int halvings, bool alone);
   Spot SpotOnSheet(glm::ivec2 size);
+  void Drop(std::list<Page>::iterator page);
 
   std::list<Page> pages_;
   std::map<std::tuple<const Texture*, int, bool>, Entry> entries_;

@@ -106,6 +106,43 @@ TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
   EXPECT_THAT(first->Read().At(9, 9), HasColor("#FF0000"));
 }
 
+TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> gone = {bundled("Gone", 2048), bundled("Gone", 2048)};
+  const TexturePtr shown = bundled("Shown", 1024);
+  const TexturePtr small = Pack("Small", 8, kBlue);
+  const size_t shownBytes = size_t{1024 * 1024} * sizeof(Pixel);
+  const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
+  ArtCache cache;
+  for (const TexturePtr& art : gone) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Place(*small, 0, false);
+  cache.Load();
+  cache.Trim();
+  Texture* page = cache.Place(*shown, 0, false).texture;
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), shownBytes);
+  EXPECT_EQ(cache.Place(*shown, 0, false).texture, page);
+  EXPECT_THAT(page->Read().At(9, 9), HasColor("#FF0000"));
+  // What comes new is laid out afresh, beside what stayed.
+  EXPECT_NE(cache.Place(*small, 0, false).texture, page);
+  cache.Load();
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), shownBytes + sheetBytes);
+
+  cache.Place(*small, 0, false);
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), sheetBytes);
+}
+
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
   std::string huge = png;
   huge[17] = 1;
