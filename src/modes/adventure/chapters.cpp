@@ -50,8 +50,12 @@ void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure,
   }
 }
 
+TexturePtr SceneryOf(const MasterChapter& chapter) {
+  return Texture::Find("Map/" + chapter.Img);
+}
+
 void ShowScenery(const MasterChapter& chapter, Picture& picture) {
-  picture.texture = Texture::Find("Map/" + chapter.Img);
+  picture.texture = SceneryOf(chapter);
 }
 
 }  // namespace orvalen::Chapters

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "data/tables/master_table.h"
+#include "platform/render/texture.h"
 #include "platform/scene/ref.h"
 
 namespace orvalen {
@@ -28,6 +29,7 @@ const MasterTrueClearDungeon* TrueClearOf(const MasterChapter& chapter);
 std::string NumberText(const MasterChapter& chapter);
 // Empty pictures are skipped.
 void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure, const Ref<Picture>& shadow);
+TexturePtr SceneryOf(const MasterChapter& chapter);
 void ShowScenery(const MasterChapter& chapter, Picture& picture);
 
 }  // namespace Chapters

@@ -66,9 +66,10 @@ Bitmap WithRim(const Bitmap& inner, int rim) {
   return outer;
 }
 
-Decoded Decode(const Texture& art, int halvings, int rim) {
+// From the foreseen pixels when there are some.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, int rim) {
   try {
-    Bitmap pixels = art.DecodePacked();
+    Bitmap pixels = foreseen != nullptr ? foreseen->get() : art.DecodePacked();
     for (int i = 0; i < halvings; ++i) {
       pixels = Halved(pixels);
     }
@@ -134,10 +135,19 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
   std::vector<Decoded> results(jobs.size());
+  std::vector<std::future<Bitmap>> foreseen(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
+      foreseen[i] = std::move(known->second.pixels);
+      foreseen_.erase(known);
+    }
+  }
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
-      results[i] = Decode(*jobs[i].art, jobs[i].halvings, jobs[i].rim);
+      const Job& job = jobs[i];
+      results[i] =
+          Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
     }
   };
   std::vector<std::jthread> helpers;
@@ -155,6 +165,17 @@ void ArtCache::Load() {
       // A damaged picture shows as nothing.
       LogError("texture \"{}\": {}", jobs[i].art->Name(), results[i].fault);
     }
+  }
+}
+
+void ArtCache::Foresee(const TexturePtr& art) {
+  const bool isKnown =
+      foreseen_.contains(art.get()) || std::ranges::any_of(entries_, [&](const auto& entry) {
+        return std::get<const Texture*>(entry.first) == art.get();
+      });
+  if (art->IsPacked() && std::max(art->Width(), art->Height()) > kLongestSideOnSheet && !isKnown) {
+    foreseen_[art.get()] = {art,
+                            std::async(std::launch::async, [art] { return art->DecodePacked(); })};
   }
 }
 
@@ -177,6 +198,7 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
+  foreseen_.clear();
   if (Bytes() <= kCrowdedBytes) {
     return;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <list>
 #include <map>
 #include <tuple>
@@ -23,6 +24,10 @@ class ArtCache {
   // shape that reads beyond the picture's edges. The pixels are there after the next Load.
   Placement Place(Texture& art, int halvings, bool alone);
   void Load();
+  // Starts decoding a large picture that is likely to be drawn soon, such as the next screen's
+  // backdrop, on a thread of its own, so that its first frame need not wait for it. Its pixels
+  // are held until it is drawn or the scene changes.
+  void Foresee(const TexturePtr& art);
 
   // Call it between frames, since it ends placements. It frees what has not been drawn for longest
   // when too much is held.
@@ -55,6 +60,10 @@ class ArtCache {
     Page* page = nullptr;
     Rect uv;
   };
+  struct Foreseen {
+    TexturePtr art;
+    std::future<Bitmap> pixels;
+  };
   struct Job {
     Texture* art = nullptr;
     int halvings = 0;
@@ -69,6 +78,7 @@ class ArtCache {
   std::list<Page> pages_;
   std::map<std::tuple<const Texture*, int, bool>, Entry> entries_;
   std::vector<Job> jobs_;
+  std::map<const Texture*, Foreseen> foreseen_;
   int frame_ = 0;
 };
 

@@ -93,6 +93,10 @@ void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
   Paint(camera, list_, target);
 }
 
+void Compositor::Foresee(const TexturePtr& art) {
+  art_->Foresee(art);
+}
+
 void Compositor::ShowInWindow() {
   if (screen_) {
     gl::Device::Get().Show(*screen_, nullptr, Screen::AreaInWindow(), bars);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/render/draw_list.h"
+#include "platform/render/texture.h"
 #include "platform/scene/world.h"
 
 namespace orvalen {
@@ -30,6 +31,8 @@ class Compositor : public WorldSystem {
   // Draws every live camera, and returns the number of draw calls that took.
   int DrawFrame();
   void DrawCamera(Camera& camera, gl::Surface& target);
+  // Decodes a large picture ahead of its first frame; see ArtCache::Foresee.
+  void Foresee(const TexturePtr& art);
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
   // Draws a frame and returns it as the window would show it.

@@ -143,6 +143,23 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
+  Bitmap quarters(1024, 1024, Pixel::From(kRed));
+  for (int y = 512; y < 1024; ++y) {
+    std::fill_n(&quarters.At(512, y), 512, Pixel::From(kGreen));
+  }
+  quarters.SavePng(assetFolder / "Quarters.png");
+  const TexturePtr art = Texture::Load("Quarters");
+  ArtCache cache;
+  cache.Foresee(art);
+  Texture* page = cache.Place(*art, 1, false).texture;
+  cache.Load();
+  ASSERT_EQ(page->Width(), 512);
+  const Bitmap shown = page->Read();
+  EXPECT_THAT(shown.At(100, 100), HasColor("#FF0000"));
+  EXPECT_THAT(shown.At(400, 400), HasColor("#00FF00"));
+}
+
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
   std::string huge = png;
   huge[17] = 1;

@@ -17,6 +17,7 @@
 #include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/lists.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
@@ -34,6 +35,10 @@ namespace {
 constexpr float kSeeThrough = 0.01f;
 // A swing that takes this long has come to rest.
 constexpr float kSlowestSwing = 60;
+// Half a second: the menu's own pictures come first.
+constexpr int kFramesBeforeForeseeing = 30;
+// As many chapter bars as the list shows at once.
+constexpr int kForeseenSceneries = 3;
 
 void CloseWhatLiesOnTheMap() {
   const MainMenuController& menu = *MainMenuController::obj;
@@ -138,6 +143,17 @@ void DungeonMap::OnWake() {
   mapPieces = mapPiecesRoot->GetAllInChildren<MapPiece>(Include::Inactive);
 }
 
+// Set Out is the menu's main way on, and the map's large pictures would hold up its first frame.
+// They are decoded once the menu has settled.
+Routine DungeonMap::ForeseeTheMap() {
+  co_await Frames(kFramesBeforeForeseeing);
+  for (const Ref<Picture>& picture : mapRoot->GetAllInChildren<Picture>(Include::Inactive)) {
+    if (picture->texture) {
+      Compositor::Get().Foresee(picture->texture);
+    }
+  }
+}
+
 void DungeonMap::OnEnabled() {
   SlidePanel::OnEnabled();
   ListenWhileEnabled(RadioStation::OnBlockedContentsUpdated, [this] {
@@ -150,6 +166,18 @@ void DungeonMap::OnTweenStart() {
   if (!opened) {
     ShowWhatItCovers(true);
     UpdateMapPieces();
+  } else {
+    ForeseeTheStory();
+  }
+}
+
+// The story's list, the map's main way on, opens with the latest chapters' sceneries.
+void DungeonMap::ForeseeTheStory() const {
+  const std::vector<const MasterChapter*> chapters = ChapterList::ChaptersFor(Chapters::kStoryTag);
+  for (const MasterChapter* chapter : chapters | std::views::take(kForeseenSceneries)) {
+    if (const TexturePtr scenery = Chapters::SceneryOf(*chapter)) {
+      Compositor::Get().Foresee(scenery);
+    }
   }
 }
 

@@ -44,6 +44,7 @@ class DungeonMap : public SlidePanel {
   void UpdateMapPieces();
 
   void OnWake() override;
+  void OnStart() override { StartRoutine(ForeseeTheMap()); }
   void OnEnabled() override;
 
   Ref<Node> mapRoot;
@@ -58,6 +59,8 @@ class DungeonMap : public SlidePanel {
   void ShowWhatItCovers(bool show) const;
   void SwingNeedle();
   Routine SettleNeedle();
+  Routine ForeseeTheMap();
+  void ForeseeTheStory() const;
 
   std::vector<Ref<MapPiece>> mapPieces;
   int lastApplyChapterNumber = -1;
