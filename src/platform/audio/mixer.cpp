@@ -106,13 +106,13 @@ bool Mixer::Stream(Voice voice, const AudioClipPtr& clip, float volume, bool loo
   }
   EndStream();
   stream_ = Mix_LoadMUS(clip->File().c_str());
-  if (!stream_) {
-    LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
-    return true;
+  if (stream_) {
+    streamVoice_ = voice;
+    Mix_VolumeMusic(ChannelVolume(volume));
   }
-  streamVoice_ = voice;
-  Mix_VolumeMusic(ChannelVolume(volume));
-  Mix_PlayMusic(stream_, loop ? -1 : 1);
+  if (!stream_ || Mix_PlayMusic(stream_, loop ? -1 : 1) != 0) {
+    LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
+  }
   return true;
 }
 
