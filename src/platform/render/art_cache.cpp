@@ -123,6 +123,19 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
       }
     }
     top = sheet->shelves.back().y + sheet->shelves.back().height;
+    // A full sheet still takes what fits on a taller shelf: a new one costs 16 MB.
+    if (top + height > kSheetSide) {
+      Shelf* lowest = nullptr;
+      for (Shelf& shelf : sheet->shelves) {
+        const bool fits = shelf.height >= height && shelf.used + size.x <= kSheetSide;
+        if (fits && (lowest == nullptr || shelf.height < lowest->height)) {
+          lowest = &shelf;
+        }
+      }
+      if (lowest != nullptr) {
+        return {sheet, {std::exchange(lowest->used, lowest->used + size.x), lowest->y}};
+      }
+    }
   }
   if (sheet == nullptr || top + height > kSheetSide) {
     sheet = &pages_.emplace_back(Page{Texture::Blank("Art sheet", kSheetSide, kSheetSide)});

@@ -143,6 +143,22 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+TEST_F(Textures, ArtThatFindsNoSnugShelfOnAFullSheetTakesATallerOne) {
+  ArtCache cache;
+  const Texture* sheet = nullptr;
+  // Four rows of four tall pictures and a low one leave no room for another shelf.
+  std::vector<int> sides(16, 446);
+  sides.push_back(238);
+  for (size_t i = 0; i < sides.size(); ++i) {
+    const Texture* page =
+        cache.Place(*Pack(fmt::format("Row{}", i), sides[i], kRed), 0, false).texture;
+    ASSERT_EQ(page, sheet != nullptr ? sheet : page);
+    sheet = page;
+  }
+  EXPECT_EQ(cache.Place(*Pack("Small", 100, kBlue), 0, false).texture, sheet);
+  EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel));
+}
+
 TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
   Bitmap quarters(1024, 1024, Pixel::From(kRed));
   for (int y = 512; y < 1024; ++y) {
