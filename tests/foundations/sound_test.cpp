@@ -94,5 +94,34 @@ TEST_F(Sound, NoPackedSoundClipsOrClicks) {
   }
 }
 
+// Every effect of the game in turn, as a long session would play them.
+TEST_F(Sound, DecodedSoundsStayFewAndThePlayingOneIsKept) {
+  Mixer& mixer = Mixer::Current();
+  size_t decodedWhole = 0;
+  for (const std::string& path : AssetStore::List("Sound")) {
+    const AudioClipPtr clip = AudioClip::Load(path.substr(0, path.size() - 4));
+    if (clip->Length() > 10) {
+      continue;
+    }
+    mixer.Play({.source = 1}, clip, 0, false);
+    mixer.Stop({.source = 1});
+    decodedWhole += static_cast<size_t>(clip->Length() * 4 * 44'100);
+  }
+  ASSERT_GT(decodedWhole, size_t{12} << 20) << "too few sounds to fill the mixer";
+  EXPECT_LE(mixer.DecodedBytes(), size_t{12} << 20);
+
+  const AudioClipPtr hit = AudioClip::Load("Hit");
+  mixer.Play({.source = 2}, hit, 1, true);
+  EXPECT_GT(mixer.DecodedBytes(), 0);
+  for (const std::string& path : AssetStore::List("Sound")) {
+    const AudioClipPtr clip = AudioClip::Load(path.substr(0, path.size() - 4));
+    if (clip->Length() <= 10 && clip != hit) {
+      mixer.Play({.source = 1}, clip, 0, false);
+      mixer.Stop({.source = 1});
+    }
+  }
+  EXPECT_EQ(mixer.BusyChannels(), 1) << "the looping hit was cut off";
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -15,6 +15,8 @@ constexpr int kBufferSamples = 1024;
 // Long enough that a sound which is cut off does not click.
 constexpr int kCutOffMs = 30;
 constexpr double kLongestDecodedSeconds = 10;
+// A battle's sounds, converted for the device, take about this much.
+constexpr size_t kMostDecodedBytes = size_t{12} << 20;
 
 // A source at full volume leaves room for a few others before their sum would clip.
 int ChannelVolume(float volume) {
@@ -40,8 +42,8 @@ Mixer::~Mixer() {
     return;
   }
   EndStream();
-  for (const auto& [clip, chunk] : decoded_) {
-    Mix_FreeChunk(chunk);
+  for (const auto& [clip, decoded] : decoded_) {
+    Mix_FreeChunk(decoded.chunk);
   }
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -125,15 +127,55 @@ void Mixer::EndStream() {
   }
 }
 
+size_t Mixer::DecodedBytes() const {
+  size_t bytes = 0;
+  for (const auto& [clip, decoded] : decoded_) {
+    bytes += decoded.chunk ? decoded.chunk->alen : 0;
+  }
+  return bytes;
+}
+
 Mix_Chunk* Mixer::Decode(const AudioClipPtr& clip) {
-  const auto [entry, isNew] = decoded_.try_emplace(clip, nullptr);
+  const auto [entry, isNew] = decoded_.try_emplace(clip);
+  entry->second.lastPlayed = ++plays_;
   if (isNew) {
-    entry->second = Mix_LoadWAV(clip->File().c_str());
-    if (!entry->second) {
+    entry->second.chunk = Mix_LoadWAV(clip->File().c_str());
+    if (!entry->second.chunk) {
       LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
     }
+    FreeStalest();
   }
-  return entry->second;
+  return entry->second.chunk;
+}
+
+// A sound that cannot be played stays known, so that its fault is logged once.
+void Mixer::FreeStalest() {
+  while (DecodedBytes() > kMostDecodedBytes) {
+    auto stalest = decoded_.end();
+    for (auto entry = decoded_.begin(); entry != decoded_.end(); ++entry) {
+      const Decoded& decoded = entry->second;
+      const bool isFreeable =
+          decoded.chunk && decoded.lastPlayed != plays_ && !IsPlaying(decoded.chunk);
+      if (isFreeable &&
+          (stalest == decoded_.end() || decoded.lastPlayed < stalest->second.lastPlayed)) {
+        stalest = entry;
+      }
+    }
+    if (stalest == decoded_.end()) {
+      return;
+    }
+    Mix_FreeChunk(stalest->second.chunk);
+    decoded_.erase(stalest);
+  }
+}
+
+bool Mixer::IsPlaying(const Mix_Chunk* chunk) const {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == chunk) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace orvalen

@@ -31,6 +31,9 @@ class Mixer : public WorldSystem {
   void Stop(Voice voice);
   void SetPaused(bool paused);
   int BusyChannels() const;
+  // What the decoded sounds hold. Those that have not played for longest are freed when they
+  // hold too much, so that a long session does not keep every sound it has ever played.
+  size_t DecodedBytes() const;
 
   // Raised for every sound that starts, with or without a device.
   Event<const AudioClip&> started;
@@ -38,13 +41,21 @@ class Mixer : public WorldSystem {
  private:
   static constexpr int kChannels = 32;
 
+  struct Decoded {
+    Mix_Chunk* chunk = nullptr;  // None when the file cannot be played.
+    int64_t lastPlayed = 0;
+  };
+
   Mix_Chunk* Decode(const AudioClipPtr& clip);
+  void FreeStalest();
+  bool IsPlaying(const Mix_Chunk* chunk) const;
   bool Stream(Voice voice, const AudioClipPtr& clip, float volume, bool loop);
   void EndStream();
 
   bool open_ = false;
   std::array<Voice, kChannels> voices_{};
-  std::map<AudioClipPtr, Mix_Chunk*> decoded_;
+  std::map<AudioClipPtr, Decoded> decoded_;
+  int64_t plays_ = 0;
   // A long clip, the music, is read from its file as it plays: decoded whole and converted for
   // the device, a minute of it would hold 20 MB. The device plays one such stream at a time.
   Mix_Music* stream_ = nullptr;
