@@ -97,8 +97,10 @@ TexturePtr Texture::FromBitmap(std::string name, Bitmap pixels) {
   return texture;
 }
 
-TexturePtr Texture::Blank(std::string name, int width, int height) {
-  return TexturePtr(new Texture(std::move(name), width, height));
+TexturePtr Texture::Blank(std::string name, int width, int height, PixelFormat format) {
+  TexturePtr texture(new Texture(std::move(name), width, height));
+  texture->format_ = format;
+  return texture;
 }
 
 const TexturePtr& Texture::White() {
@@ -144,11 +146,11 @@ Rect Texture::UvOf(int x, int y, int width, int height) const {
 
 gl::Surface& Texture::OnDevice() {
   if (!surface_ && !patches_.empty() && IsCoveredBy(patches_.front().pixels)) {
-    surface_ = std::make_unique<gl::Surface>(patches_.front().pixels);
+    surface_ = std::make_unique<gl::Surface>(patches_.front().pixels, format_);
     patches_.erase(patches_.begin());
   } else if (!surface_) {
     surface_ = IsPacked() ? std::make_unique<gl::Surface>(DecodePacked())
-                          : std::make_unique<gl::Surface>(width_, height_);
+                          : std::make_unique<gl::Surface>(width_, height_, format_);
   }
   for (const Patch& patch : patches_) {
     surface_->Write(patch.pixels, patch.x, patch.y);

@@ -17,6 +17,9 @@ class Surface;
 
 // For pictures made or downloaded at run time. Packed art is always smoothed.
 enum class TextureFilter { Point, Bilinear, Trilinear };
+// What the device keeps of each pixel: all four channels, or, for white premultiplied pictures
+// such as type, only the alpha, which is read back into all four.
+enum class PixelFormat { Colour, Coverage };
 
 class Texture;
 using TexturePtr = std::shared_ptr<Texture>;
@@ -38,7 +41,8 @@ class Texture {
   static TexturePtr Decode(std::string name, std::string_view bytes);
   static TexturePtr FromBitmap(std::string name, Bitmap pixels);
   // A transparent picture, to be filled by Write or CopyFrom or to be a camera's target.
-  static TexturePtr Blank(std::string name, int width, int height);
+  static TexturePtr Blank(std::string name, int width, int height,
+                          PixelFormat format = PixelFormat::Colour);
   // What is drawn where no texture is given.
   static const TexturePtr& White();
 
@@ -84,6 +88,7 @@ class Texture {
   int height_ = 0;
   Vec2 size_;
   TextureFilter filter_ = TextureFilter::Bilinear;
+  PixelFormat format_ = PixelFormat::Colour;
   std::function<std::string()> packedBytes_;
   std::vector<Patch> patches_;
   std::unique_ptr<gl::Surface> surface_;

@@ -210,6 +210,28 @@ TEST_F(Drawing, APhotographCanBeCopiedIntoAnAtlasAndShownFromThere) {
   EXPECT_THAT(PixelAt({12, -12}), HasColor("#00FF00"));
 }
 
+// Three pixels wide, so that its rows of single bytes are not padded to four.
+TEST_F(Drawing, TypeKeptAsCoverageReadsAndDrawsAsItWasWritten) {
+  Bitmap ink(3, 2, {0, 0, 0, 0});
+  ink.At(0, 0) = {255, 255, 255, 255};
+  ink.At(1, 0) = {128, 128, 128, 128};
+  ink.At(2, 1) = {255, 255, 255, 255};
+  const TexturePtr page = Texture::Blank("type", 3, 2, PixelFormat::Coverage);
+  page->Write(ink, 0, 0);
+  page->SetFilter(TextureFilter::Point);
+  AddSquare(Color::White())->texture = page;
+  EXPECT_THAT(PixelAt({-37, -25}), HasColor("#FFFFFF"));
+  EXPECT_THAT(PixelAt({0, -25}), HasColor("#808080"));
+  EXPECT_THAT(PixelAt({37, 25}), HasColor("#FFFFFF"));
+  EXPECT_THAT(PixelAt({0, 25}), HasColor("#000000"));
+
+  const Bitmap pixels = page->Read();
+  const Pixel half = pixels.At(1, 0);
+  EXPECT_EQ(std::tuple(half.r, half.g, half.b, half.a), std::tuple(128, 128, 128, 128));
+  EXPECT_THAT(pixels.At(2, 1), HasColor("#FFFFFF"));
+  EXPECT_THAT(pixels.At(1, 1), HasColor("#00000000"));
+}
+
 TEST_F(Drawing, EffectsChangeWhatLiesBehindAndSpareLaterCameras) {
   camera->layers = LayerMask::Only(kDefaultLayer);
   AddCamera(1)->layers = LayerMask::Only(kUiLayer);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/render/gl/device.h"
 
@@ -18,8 +19,30 @@ bool AllOpaque(const Bitmap& pixels) {
                      [](Pixel pixel) { return pixel.a == 255; });
 }
 
+// The alpha of each pixel, one byte to a pixel.
+std::vector<uint8_t> Coverage(const Bitmap& pixels) {
+  std::vector<uint8_t> alpha(static_cast<size_t>(pixels.Width()) * pixels.Height());
+  std::transform(pixels.Data(), pixels.Data() + alpha.size(), alpha.begin(),
+                 [](Pixel pixel) { return pixel.a; });
+  return alpha;
+}
+
+// Sends pixels into the bound texture, whole or in part.
+void Send(PixelFormat format, const Bitmap& pixels, int x, int y) {
+  if (format == PixelFormat::Coverage) {
+    // Rows of single bytes are not padded to four.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pixels.Width(), pixels.Height(), GL_RED,
+                    GL_UNSIGNED_BYTE, Coverage(pixels).data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, pixels.Width(), pixels.Height(), GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.Data());
+  }
+}
+
 // Makes a texture and leaves it bound. Without pixels, its content is undefined.
-GLuint MakeTexture(int width, int height, const Pixel* pixels) {
+GLuint MakeTexture(int width, int height, const Bitmap* pixels, PixelFormat format) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -28,17 +51,30 @@ GLuint MakeTexture(int width, int height, const Pixel* pixels) {
   // Said before the pixels are sent, these keep the driver from making room for smaller copies.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (format == PixelFormat::Coverage) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    for (const GLenum channel :
+         {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A}) {
+      glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    }
+    if (pixels != nullptr) {
+      Send(format, *pixels, 0, 0);
+    }
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels != nullptr ? pixels->Data() : nullptr);
+  }
   return texture;
 }
 
 }  // namespace
 
-Surface::Surface(int width, int height)
+Surface::Surface(int width, int height, PixelFormat format)
     : device_(Device::Get().weak_from_this()),
       width_(width),
       height_(height),
-      texture_(MakeTexture(width, height, nullptr)) {
+      format_(format),
+      texture_(MakeTexture(width, height, nullptr, format)) {
   // Fresh memory is slow to get, so one small strip clears all of it.
   const Bitmap strip(width, std::min(height, kStripHeight));
   for (int y = 0; y < height; y += kStripHeight) {
@@ -46,12 +82,13 @@ Surface::Surface(int width, int height)
   }
 }
 
-Surface::Surface(const Bitmap& pixels)
+Surface::Surface(const Bitmap& pixels, PixelFormat format)
     : device_(Device::Get().weak_from_this()),
       width_(pixels.Width()),
       height_(pixels.Height()),
+      format_(format),
       opaque_(AllOpaque(pixels)),
-      texture_(MakeTexture(width_, height_, pixels.Data())) {}
+      texture_(MakeTexture(width_, height_, &pixels, format)) {}
 
 Surface::~Surface() {
   if (!device_.expired()) {
@@ -63,8 +100,7 @@ Surface::~Surface() {
 
 void Surface::Write(const Bitmap& patch, int x, int y) {
   BindAsSource();
-  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, patch.Width(), patch.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
-                  patch.Data());
+  Send(format_, patch, x, y);
   opaque_ = opaque_ && AllOpaque(patch);
 }
 
@@ -79,6 +115,11 @@ Bitmap Surface::Read() {
   Bitmap pixels(width_, height_);
   BindForReading();
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
+  if (format_ == PixelFormat::Coverage) {
+    // A framebuffer is read without the swizzle: the coverage comes in the red channel alone.
+    std::for_each(pixels.Data(), pixels.Data() + ptrdiff_t{width_} * height_,
+                  [](Pixel& pixel) { pixel = {pixel.r, pixel.r, pixel.r, pixel.r}; });
+  }
   return pixels;
 }
 

@@ -12,9 +12,10 @@ class Device;
 // A picture in the device's memory, which can be both drawn and drawn into.
 class Surface {
  public:
-  // Starts out transparent.
-  Surface(int width, int height);
-  explicit Surface(const Bitmap& pixels);
+  // Starts out transparent. One of `Coverage` keeps only the alpha of what is written, and reads
+  // it back into all four channels: a quarter of the memory for white, premultiplied pictures.
+  Surface(int width, int height, PixelFormat format = PixelFormat::Colour);
+  explicit Surface(const Bitmap& pixels, PixelFormat format = PixelFormat::Colour);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -43,6 +44,7 @@ class Surface {
   std::weak_ptr<Device> device_;
   int width_;
   int height_;
+  PixelFormat format_;
   bool opaque_ = false;
   int filterInUse_ = 0;
   TextureFilter filter_ = TextureFilter::Bilinear;

@@ -48,7 +48,8 @@ GlyphAtlas::Shelf& GlyphAtlas::ShelfFor(int width, int height) {
   }
   int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
   if (!page_ || top + shelfHeight > kPageSide) {
-    page_ = Texture::Blank("Glyphs", kPageSide, kPageSide);
+    // Type is drawn white and tinted, so only its coverage is kept.
+    page_ = Texture::Blank("Glyphs", kPageSide, kPageSide, PixelFormat::Coverage);
     entries_.clear();
     shelves_.clear();
     top = 0;
