@@ -97,8 +97,8 @@ TEST_F(DamageJourney, WhatIsReadOnlyIsNamed) {
   Quit();
   // Without this right, root is held to the permissions like anyone else.
   const std::string asUser = geteuid() == 0 ? "setpriv --bounding-set -dac_override" : "";
-  for (const Path& path :
-       {dataFolder.path(), dataFolder / "preferences.db", dataFolder / "server/accounts.db"}) {
+  for (const Path& path : {dataFolder.path(), dataFolder / "preferences.db", dataFolder / "server",
+                           dataFolder / "server/accounts.db"}) {
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
     ChildProcess game(fmt::format("{} timeout 300 '{}' --data-dir '{}' 2>&1", asUser,
                                   (ProgramFolder() / "orvalen").string(),

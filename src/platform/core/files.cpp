@@ -89,6 +89,13 @@ void WriteFileAtomically(const Path& path, std::string_view content, FileAccess 
   }
 }
 
+void RequireWritable(const Path& folder, std::string_view advice) {
+  if (access(folder.c_str(), W_OK) != 0) {
+    throw Error("cannot write to {}: {}.{}{}", folder.string(),
+                std::generic_category().message(errno), advice.empty() ? "" : " ", advice);
+  }
+}
+
 bool IsPlainFileName(std::string_view name) {
   const auto forbidden = [](unsigned char c) { return c < ' ' || c == '/' || c == '\\'; };
   return !name.empty() && name.size() <= kMaxNameLength && name != "." && name != ".." &&

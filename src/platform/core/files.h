@@ -20,6 +20,9 @@ enum class FileAccess { Everyone, OwnerOnly };
 void WriteFileAtomically(const Path& path, std::string_view content,
                          FileAccess access = FileAccess::Everyone);
 
+// Throws "cannot write to FOLDER: REASON." and the advice, unless files can be made in the folder.
+void RequireWritable(const Path& folder, std::string_view advice = "");
+
 // True for a name that can only mean one file directly inside a folder.
 bool IsPlainFileName(std::string_view name);
 

@@ -57,6 +57,9 @@ Database::Database(const Path& file) : file_(file) {
     if (sqlite3_db_readonly(handle_, "main") == 1) {
       throw Error("cannot write to {}: it is read-only", file.string());
     }
+    // The log and its index are made beside the database, so a locked folder would fail later,
+    // naming a file that is writable itself.
+    RequireWritable(file.has_parent_path() ? file.parent_path() : Path("."));
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
     Run("PRAGMA synchronous = NORMAL");

@@ -1,8 +1,5 @@
 #include "platform/services/services.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <system_error>
 
@@ -40,13 +37,6 @@ void CreatePrivateFolder(const Path& folder) {
   }
 }
 
-void RequireWritable(const Path& folder) {
-  if (access(folder.c_str(), W_OK) != 0) {
-    throw Error("cannot write to {}: {}. Make it writable, or choose another with --data-dir.",
-                folder.string(), std::generic_category().message(errno));
-  }
-}
-
 }  // namespace
 
 Services::Services(const ServiceOptions& options) {
@@ -54,7 +44,7 @@ Services::Services(const ServiceOptions& options) {
   dataFolder = chosen ? options.dataFolder : XdgFolder("XDG_DATA_HOME", ".local/share");
   cacheFolder = chosen ? options.dataFolder / "cache" : XdgFolder("XDG_CACHE_HOME", ".cache");
   CreatePrivateFolder(dataFolder);
-  RequireWritable(dataFolder);
+  RequireWritable(dataFolder, "Make it writable, or choose another with --data-dir.");
   CreatePrivateFolder(cacheFolder);
   AssetStore::SetExtraFolders(options.extraAssetFolders);
   Preferences::Open(dataFolder / "preferences.db");
