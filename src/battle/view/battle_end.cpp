@@ -7,6 +7,7 @@
 #include "battle/view/cards/card_faces.h"
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/cards/swap_chance_view.h"
+#include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
@@ -259,6 +260,10 @@ void GameView::OnBattleEndComplete(const Dict& data) {
 }
 
 void GameView::ShowContinue() {
+  // The last turn's numbers would otherwise float on over the popup while it fades in.
+  for (const Ref<NumEffect>& number : overlayLayer->GetAllInChildren<NumEffect>()) {
+    number->node().Destroy();
+  }
   // TODO(unwired): the mine's own continue popup, chooseContinueMine.
   chooseContinue->SetActive(true);
 }

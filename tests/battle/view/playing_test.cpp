@@ -6,6 +6,7 @@
 #include "battle/view/cards/board_areas.h"
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_place.h"
+#include "battle/view/effects/num_effect.h"
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/replay/replay_controller.h"
 #include "platform/core/strings.h"
@@ -97,6 +98,22 @@ TEST_F(BattlePlayTest, APlayerWhoDiesPaysToGoOnAndWins) {
   Fight();
   ASSERT_TRUE(battle().Clear);
   ClaimWin();
+}
+
+TEST_F(BattlePlayTest, NoNumberOfTheLastTurnFloatsOverTheDefeatPopup) {
+  Enter(0);
+  for (const auto& monster : battle().DungeonInfo.GetCurrentStage()->Monsters) {
+    monster->currentTurnToAtk = 1;
+  }
+  battle().User.currentHP = 1;
+  view().ForceUpdateBattleScene();
+  Settle();
+  ASSERT_TRUE(view().Send({"Discard", 0, 0}));
+  WaitUntil([] { return view().chooseContinue->IsActiveSelf(); }, "the defeat popup");
+  for (int frame = 0; frame < 60; ++frame) {
+    ASSERT_EQ(CountOf(view().overlayLayer->GetAllInChildren<NumEffect>()), 0) << "frame " << frame;
+    Step();
+  }
 }
 
 TEST_F(BattlePlayTest, GivingUpAfterDeathOrBeforeItClosesTheBattleOnTheServer) {

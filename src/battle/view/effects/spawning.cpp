@@ -75,6 +75,10 @@ void GameView::AddNumEffect(const NodeArg& target, int value, int relation, bool
 
 Routine GameView::AddNumEffect(NodeArg target, int origVal, int targetVal, int relation, bool trace,
                                int damageAtb) {
+  // Nothing floats over the defeat popup.
+  if (chooseContinue->IsActiveSelf()) {
+    co_return;
+  }
   const Ref<NumEffect> number = Instantiate(numEffectPrefab, overlayLayer)->Get<NumEffect>();
   // Damage that has no second step to take its sign from would read as a heal.
   const bool isPlainDamage = origVal == targetVal && damageAtb != NumEffect::kHeal;
