@@ -1,6 +1,7 @@
 // How a battle ends, is reported to the server and is left.
 
 #include "app/hub/game_manager.h"
+#include "app/ui/noti_popup_view.h"
 #include "app/ui/popup_manager.h"
 #include "backend/game_server.h"
 #include "battle/view/battle_result_screen.h"
@@ -260,10 +261,12 @@ void GameView::OnBattleEndComplete(const Dict& data) {
 }
 
 void GameView::ShowContinue() {
-  // The last turn's numbers would otherwise float on over the popup while it fades in.
+  // The last turn's numbers and the name of the monster's last move would otherwise float on over
+  // the popup's title and text while it fades in.
   for (const Ref<NumEffect>& number : overlayLayer->GetAllInChildren<NumEffect>()) {
     number->node().Destroy();
   }
+  Hub().toast->Close();
   // TODO(unwired): the mine's own continue popup, chooseContinueMine.
   chooseContinue->SetActive(true);
 }

@@ -1,3 +1,4 @@
+#include "app/ui/noti_popup_view.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/engine/sim/simulator.h"
 #include "battle/random_battle.h"
@@ -100,7 +101,7 @@ TEST_F(BattlePlayTest, APlayerWhoDiesPaysToGoOnAndWins) {
   ClaimWin();
 }
 
-TEST_F(BattlePlayTest, NoNumberOfTheLastTurnFloatsOverTheDefeatPopup) {
+TEST_F(BattlePlayTest, NeitherANumberNorAMoveOfTheLastTurnFloatsOverTheDefeatPopup) {
   Enter(0);
   for (const auto& monster : battle().DungeonInfo.GetCurrentStage()->Monsters) {
     monster->currentTurnToAtk = 1;
@@ -112,6 +113,7 @@ TEST_F(BattlePlayTest, NoNumberOfTheLastTurnFloatsOverTheDefeatPopup) {
   WaitUntil([] { return view().chooseContinue->IsActiveSelf(); }, "the defeat popup");
   for (int frame = 0; frame < 60; ++frame) {
     ASSERT_EQ(CountOf(view().overlayLayer->GetAllInChildren<NumEffect>()), 0) << "frame " << frame;
+    ASSERT_FALSE(Hub().toast->node().IsActiveSelf()) << "frame " << frame;
     Step();
   }
 }
