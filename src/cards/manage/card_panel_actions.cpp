@@ -94,11 +94,13 @@ void SelectedCardManagePanel::SetStartingMember() {
 
 bool SelectedCardManagePanel::SetStartingMember_(int id) {
   UserInfo& user = Hub().user;
-  const std::shared_ptr<CardInfo> incoming = user.GetCardInfo(id);
   // A card that is not owned, or that the slot cannot hold, would have the server turn down every
   // preset at once with the next call.
-  if (!EditsSlot() || !incoming || !user.IsMyCard(*incoming) ||
-      !incoming->FitsSlot(selectedCardIndex)) {
+  if (!EditsSlot() || std::ranges::count(user.allCards, id, &CardInfo::ID) == 0) {
+    return false;
+  }
+  const std::shared_ptr<CardInfo> incoming = user.GetCardInfo(id);
+  if (!incoming->FitsSlot(selectedCardIndex)) {
     return false;
   }
   const std::vector<int> starting = user.CurrentStartingCards();
