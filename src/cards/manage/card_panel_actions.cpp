@@ -54,6 +54,8 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   ShowIf(startingMemberBtn, !crafted && !member && own && EditsSlot());
   ShowIf(startingMemberUsing, member);
   ShowIf(showCardManagePanel, own);
+  // Only the player's own card can stand for them.
+  ShowIf(repCardBtn, own);
   if (own && IsOnMainMenu()) {
     double bonus = 1;
     for (const EnchantEvent& event : Hub().GetCurrEvent()) {

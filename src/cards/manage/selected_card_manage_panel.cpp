@@ -107,6 +107,10 @@ void SelectedCardManagePanel::OnEnabled() {
   }
   ListenWhileEnabled(RadioStation::OnSelectedCardChangedOnManageMenu,
                      &SelectedCardManagePanel::UpdateSelectedCard);
+  // The panel has a close button of its own, and its strip runs along the bottom.
+  if (const Ref<BackBtn>& back = PopupManager::Instance()->backBtn) {
+    back->Hide();
+  }
   if (cardManageBox) {
     cardManageBox->MovePage(0);
   }
@@ -123,9 +127,12 @@ void SelectedCardManagePanel::OnDisabled() {
   for (const Ref<MenuCardViewer>& card : cardBuffer) {
     card->ReleaseAnimViewer();
   }
-  if (GameManager::Instance()->newCardDirty) {
-    GameManager::Instance()->newCardDirty = false;
-    GameManager::Instance()->WriteToFile();
+  if (World::Current().IsQuitting()) {
+    return;
+  }
+  PopupManager::Instance()->ShowBackBtn();
+  if (std::exchange(Hub().newCardDirty, false)) {
+    Hub().WriteToFile();
   }
 }
 
