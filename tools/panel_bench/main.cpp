@@ -22,6 +22,8 @@
 namespace orvalen {
 namespace {
 
+constexpr int kMenuFrames = 360;
+
 double Median(std::vector<double> values) {
   std::ranges::sort(values);
   return values.empty() ? 0 : values[values.size() / 2];
@@ -39,7 +41,11 @@ class PanelBench : private Driver {
     WaitUntil(loaded, "the player");
     Hub().user.Nickname = "Bench#0000";
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
-    RunFor(6);
+    // Frames are drawn only when asked: the menu's own pictures are sent to the screen first.
+    for (int frame = 0; frame < kMenuFrames; ++frame) {
+      Step();
+      DrawFrame();
+    }
   }
 
   // The first opening builds the strip's cards; the later ones reuse them.
