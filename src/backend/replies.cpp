@@ -166,12 +166,7 @@ void GameServerInner::ApplyClosingKeys(const Dict& reply, const Dict& sent) {
   if (!acknowledged) {
     return;
   }
-  // A wild card takes its job and element from the slot that it stands in.
-  for (const std::shared_ptr<CardInfo>& card : user.allCards) {
-    if (card->GetMasterCard().IsWildCard()) {
-      card->Init(&user);
-    }
-  }
+  user.DeriveWildCards();
   RadioStation::StartingCardChanged(user);
 }
 

@@ -118,6 +118,14 @@ OwnedCards UserInfo::GetCardInfoByIndex(int slotIndex) const {
   return cards;
 }
 
+void UserInfo::DeriveWildCards() {
+  for (const auto& card : allCards) {
+    if (card->IsWildByNature()) {
+      card->Init(this);
+    }
+  }
+}
+
 void UserInfo::ApplyLevelLimits() {
   const Table<MasterUserLevel>& levels = MasterTable::Instance().MasterUserLevel;
   // The top row is a spare that nobody reaches.

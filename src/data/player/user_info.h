@@ -68,6 +68,9 @@ struct UserInfo : UserBase {
   bool IsUsingFriend() const;
   // The cards that may take a deck slot, the one now in it first.
   OwnedCards GetCardInfoByIndex(int slotIndex) const;
+  // Places every wild card as the slot of the current preset that it stands in, after the preset
+  // or the choice of preset changed.
+  void DeriveWildCards();
 
   // Derived values. UpdateUserStat recomputes them all, after any change that can move them.
   void UpdateUserStat();
