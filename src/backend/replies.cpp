@@ -124,7 +124,7 @@ void GameServerInner::ApplyReplyKey(const std::string& key, const Value& value, 
     ApplyNewCard(value.AsDict());
   } else if (key == "NewCards") {
     forEach(&GameServerInner::ApplyNewCard);
-  } else if (key == "UpdatedCard") {
+  } else if (key == "UpdatedCard" || key == "UserCardInfo") {
     ApplyUpdatedCard(value.AsDict());
   } else if (key == "UpdatedCards" || key == "ExpUserCard") {
     forEach(&GameServerInner::ApplyUpdatedCard);

@@ -8,6 +8,7 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/manage/selected_card_manage_panel.h"
 #include "cards/table/main_card_table.h"
 #include "data/player/card_from_reply.h"
 #include "data/tables/master_table.h"
@@ -30,13 +31,14 @@
 namespace orvalen {
 
 COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap),
-          OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn),
-          OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens), FIELD(checkGesture),
-          FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY),
-          FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect),
-          HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement),
-          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
-          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+          OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), OPTIONAL(scmp),
+          OPTIONAL(scmp2), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens),
+          FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY),
+          FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu),
+          HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu),
+          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
+          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice),
+          HANDLER(Option));
 
 namespace {
 
@@ -235,6 +237,22 @@ Routine MainMenuController::ShowFirstPopup() {
   // TODO(unwired): the "ChainLogin" popup, on the first visit of a server day, waited for with
   // GameManager::IsPopupPending; then NewUserPresent.
   Hub().ShowFullScreenNotice();
+}
+
+void MainMenuController::OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView) {
+  const bool own = Hub().user.IsMyCard(*ci);
+  const Ref<SelectedCardManagePanel>& panel = justView || !own ? scmp2 : scmp;
+  if (!panel) {
+    return;
+  }
+  std::vector<std::shared_ptr<CardInfo>> cards{ci};
+  if (panel == scmp) {
+    const OwnedCards fitting = Hub().user.GetCardInfoByIndex(panel->selectedCardIndex);
+    if (std::ranges::count(fitting, ci) > 0) {
+      cards.assign(fitting.begin(), fitting.end());
+    }
+  }
+  panel->Open(ci, std::move(cards), !panel->IsActive());
 }
 
 }  // namespace orvalen

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/menu/veldrith_migration.h"
+#include "data/player/card_info.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/value.h"
 #include "platform/scene/behaviour.h"
@@ -17,6 +19,7 @@ class CheckGesture;
 class DungeonInfoPanel;
 class DungeonMenu;
 class OpenClose;
+class SelectedCardManagePanel;
 class SlidePanel;
 class TweenerGroup;
 
@@ -81,7 +84,13 @@ class MainMenuController : public Behaviour {
   void OpenDungeonPanel(int dungeonID);
   void OffLoading();
 
-  // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, OnCardSelected, SlotSelected,
+  // ---- Cards ----
+  // Opens a card panel on `ci` from SelectedCardManagePanel::popPos: the own-card panel with the
+  // owned cards that fit its `selectedCardIndex`, or, for a card that is not the player's own or
+  // with `justView`, the view-only panel on that card alone.
+  void OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView);
+
+  // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, SlotSelected,
   // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu,
   // OpenShopMenu, ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1,
   // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList
@@ -97,6 +106,9 @@ class MainMenuController : public Behaviour {
   Ref<SlidePanel> dungeonMap;
   Ref<SlidePanel> kingdomPanel;
   Ref<AccountInfoBar> accountInfo;
+  // The card panels: for the player's own cards of one deck slot, and for any card only to see.
+  Ref<SelectedCardManagePanel> scmp;
+  Ref<SelectedCardManagePanel> scmp2;
   Ref<Node> nickNameWindow;
   Ref<Button> mohumBtn;
   // The main button that is highlighted.

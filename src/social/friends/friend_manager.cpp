@@ -56,8 +56,19 @@ void FriendManager::OnData2(bool ok, const Dict& reply) {
   if (!ok) {
     return;
   }
-  friendInfos = ReadPlayers(reply.At("FriendInfos"));
-  inviterInfos = ReadPlayers(reply.At("InviterFriendInfos"));
+  // A reply that lacks a list leaves it empty, rather than showing what an older one said.
+  friendInfos.clear();
+  inviterInfos.clear();
+  const Value* friends = reply.Find("FriendInfos");
+  if (friends == nullptr) {
+    return;
+  }
+  friendInfos = ReadPlayers(*friends);
+  const Value* inviters = reply.Find("InviterFriendInfos");
+  if (inviters == nullptr) {
+    return;
+  }
+  inviterInfos = ReadPlayers(*inviters);
   AchievementManager::Instance()->OnEvent("FriendCount", static_cast<int>(friendInfos.size()));
   if (const Value* recommended = reply.Find("RecommendedFriends")) {
     OnRecFriends(recommended->AsList());
@@ -82,6 +93,10 @@ void FriendManager::OnRecFriends(const List& players) {
   recommendInfos.clear();
   for (const Value& entry : players) {
     const std::shared_ptr<FriendUserInfo> player = FriendUserInfo::FromReply(entry.AsDict());
+    // A stranger's card is offered as a helper, and a helper plays at level 1 at least.
+    CardInfo& card = *player->RepresentCardObject;
+    card.Level = std::max(card.Level, 1);
+    card.Init(nullptr);
     if (!IsFriend(player->objectId) && !Lists(recommendInfos, player->objectId) &&
         !player->RepresentCardObject->GetMasterCard().IsWildCard()) {
       recommendInfos.push_back(player);

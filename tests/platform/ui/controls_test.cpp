@@ -1,4 +1,5 @@
 #include "platform/services/device.h"
+#include "platform/ui/controls/long_press.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/controls/text_input.h"
 #include "platform/ui/controls/toggle.h"
@@ -61,6 +62,22 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndIsDeadWhileDisabled) {
   CountCalls(Find<Button>("Tiny")->onClick);
   TapAt({34, 334});
   EXPECT_EQ(calls, 3);
+}
+
+TEST_F(ControlsTest, ALongPressNeedsAStillFingerForItsWholeTime) {
+  Show(
+      R"(<Node name="Row" use="SecondaryButton" size="300 100"><LongPress seconds="0.5"/></Node>)");
+  CountCalls(Find<LongPress>("Row")->onLongPress);
+  Hold("Row", 0.4f);
+  EXPECT_EQ(calls, 0);
+  Press("Row");
+  MoveBy({0, 60}, 0.2f);
+  RunFor(0.5f);
+  Release();
+  EXPECT_EQ(calls, 0);
+  Hold("Row", 0.6f);
+  RunFor(1);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(ControlsTest, TabsAreExclusiveAndCheckboxesFlip) {
