@@ -71,6 +71,8 @@ struct UserInfo : UserBase {
   // Places every wild card as the slot of the current preset that it stands in, after the preset
   // or the choice of preset changed.
   void DeriveWildCards();
+  // Whether a deck may be played: each slot holds a different owned card that fits it.
+  bool IsSoundPreset(const std::vector<int>& preset) const;
 
   // Derived values. UpdateUserStat recomputes them all, after any change that can move them.
   void UpdateUserStat();
