@@ -42,7 +42,7 @@ void CardMoveController::CheckDelay(int index) {
 Routine CardMoveController::Delay(int index) {
   EnableGestures(false);
   const bool immediately = !dungeonMenu->IsActive();
-  if (const Ref<MainCardTable> table = MainCardTable::obj; table && table->IsActive()) {
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
     if (index == 0) {
       co_await table->GoToCardList(immediately, true);
     } else {
@@ -58,7 +58,7 @@ Routine CardMoveController::Delay(int index) {
 void CardMoveController::GoToDeck(bool immediately) {
   StopAllRoutines();
   EnableGestures(true);
-  if (const Ref<MainCardTable> table = MainCardTable::obj; table && table->IsActive()) {
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
     StartRoutine(table->GoToDeck(immediately));
   }
 }
