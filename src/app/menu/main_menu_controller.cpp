@@ -8,6 +8,7 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/table/main_card_table.h"
 #include "data/player/card_from_reply.h"
@@ -32,10 +33,11 @@ namespace orvalen {
 
 COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap),
           OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), OPTIONAL(scmp),
-          OPTIONAL(scmp2), FIELD(mohumBtn), OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens),
-          FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY),
-          FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu),
-          HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu),
+          OPTIONAL(scmp2), FIELD(mohumBtn), FIELD(cardListBtn), OPTIONAL(mButton), FIELD(camera),
+          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
+          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
+          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
+          HANDLER(OpenCardList), HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
           HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
           HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice),
           HANDLER(Option));
@@ -153,8 +155,9 @@ void MainMenuController::OnWake() {
     obj = this;
   }
   LoadScene("MainCardTable", LoadMode::Additive);
-  // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after
-  // it in the background.
+  LoadSceneInBackground("CardList", LoadMode::Additive);
+  // TODO(unwired): the scenes "MasteryScene", "RuneMenu" and "ShopMenu", loaded after the card
+  // list in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);
@@ -244,6 +247,9 @@ void MainMenuController::OnCardSelected(const std::shared_ptr<CardInfo>& ci, boo
   const Ref<SelectedCardManagePanel>& panel = justView || !own ? scmp2 : scmp;
   if (!panel) {
     return;
+  }
+  if (cardDeckSelector) {
+    cardDeckSelector->OnCloseImmediatly();
   }
   std::vector<std::shared_ptr<CardInfo>> cards{ci};
   if (panel == scmp) {

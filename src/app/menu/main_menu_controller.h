@@ -14,11 +14,14 @@ namespace orvalen {
 
 class Button;
 class Camera;
+class CardList;
+class CardSlot;
 class AccountInfoBar;
 class CheckGesture;
 class DungeonInfoPanel;
 class DungeonMenu;
 class OpenClose;
+class PresetSlotSelector;
 class SelectedCardManagePanel;
 class SlidePanel;
 class TweenerGroup;
@@ -90,11 +93,22 @@ class MainMenuController : public Behaviour {
   // with `justView`, the view-only panel on that card alone.
   void OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView);
 
-  // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, SlotSelected,
-  // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu,
-  // OpenShopMenu, ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1,
-  // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList
-  // and GotoMyDungeonEditor, each with its screen.
+  // ---- The card list ----
+  void OpenCardList() { OpenPageAndCloseAnother(MenuType::CardList); }
+  // From anywhere on the menu: the map and the popups close, and the card list opens.
+  void GoToCardMenu();
+  // The account bar's card: it lives in the card list.
+  void OnRepCard();
+  void SlotSelected(Ref<CardSlot> s);
+  // The slot shows the player's cards for it again. Nothing for an index without a slot.
+  void UpdateCardSlot(int index);
+  void ResetCardNoti(int index);
+  void CardListOpened() { cardListOpened = true; }
+  void CardListClosed() { cardListOpened = false; }
+
+  // TODO(unwired): OpenMasteryMenu, OpenRuneMenu, OpenShopMenu, ShowCashShop, OpenGachaMenu,
+  // SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3, ShowNewUserPresent,
+  // ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
   void OnEnabled() override;
@@ -111,6 +125,7 @@ class MainMenuController : public Behaviour {
   Ref<SelectedCardManagePanel> scmp2;
   Ref<Node> nickNameWindow;
   Ref<Button> mohumBtn;
+  Ref<Button> cardListBtn;
   // The main button that is highlighted.
   Ref<Button> mButton;
   Ref<Camera> camera;
@@ -124,6 +139,12 @@ class MainMenuController : public Behaviour {
   AudioClipPtr bgm;
 
   VeldrithMigration veldrithMigration;
+
+  // Set by the card list's scene as it wakes.
+  Ref<CardList> cardList;
+  Ref<PresetSlotSelector> cardDeckSelector;
+  Ref<CardSlot> selectedCardSlot;
+  bool cardListOpened = false;
 
  private:
   Routine Begin();

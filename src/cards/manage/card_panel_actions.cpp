@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/deck/card_list.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
@@ -207,8 +208,18 @@ void SelectedCardManagePanel::AfterManageClose() {
 }
 
 void SelectedCardManagePanel::ShowStartingMember() {
-  // TODO(unwired): CardList::GetCardSlot(card->cardIndex)->Show, for the first strip card with its
-  // starting-member mark.
+  if (!mainMenuCtrl || !mainMenuCtrl->cardList) {
+    return;
+  }
+  for (const Ref<MenuCardViewer>& card : cardBuffer) {
+    if (InStrip(*card) && card->ci && card->startingMemberMark &&
+        card->startingMemberMark->IsActiveSelf()) {
+      if (const Ref<CardSlot> slot = mainMenuCtrl->cardList->GetCardSlot(card->ci->cardIndex)) {
+        slot->Show();
+      }
+      return;
+    }
+  }
 }
 
 void SelectedCardManagePanel::UpdatePieceCount(int pieceCount) {

@@ -8,6 +8,7 @@
 #include "app/ui/black_blocker.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
+#include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/card_manage_box_spinner.h"
 #include "cards/manage/card_skill_menu.h"
 #include "cards/views/menu_card_viewer.h"
@@ -66,6 +67,13 @@ void ResetUnder(Node& node, const NodeArg& parent) {
   node.SetLocalScale(1);
 }
 
+// The deck cannot be switched under an open panel.
+void EnablePresetBar(const MainMenuController& menu, bool enabled) {
+  if (menu.cardDeckSelector) {
+    menu.cardDeckSelector->SetEnable(enabled);
+  }
+}
+
 void PlayFace(const Ref<Tweener>& tween, bool forward) {
   if (tween) {
     forward ? tween->PlayForward() : tween->PlayReverse();
@@ -109,6 +117,9 @@ void SelectedCardManagePanel::OnEnabled() {
   }
   ListenWhileEnabled(RadioStation::OnSelectedCardChangedOnManageMenu,
                      &SelectedCardManagePanel::UpdateSelectedCard);
+  if (mainMenuCtrl) {
+    EnablePresetBar(*mainMenuCtrl, false);
+  }
   // The panel has a close button of its own, and its strip runs along the bottom.
   if (const Ref<BackBtn>& back = PopupManager::Instance()->backBtn) {
     back->Hide();
@@ -121,7 +132,10 @@ void SelectedCardManagePanel::OnEnabled() {
 void SelectedCardManagePanel::OnDisabled() {
   openClose->UnregisterCloseRoutine(this);
   openClose->title = popupTitle;
-  // TODO(unwired): MainMenuController::UpdateCardSlot(selectedCardIndex), with the card list.
+  if (mainMenuCtrl) {
+    mainMenuCtrl->UpdateCardSlot(selectedCardIndex);
+    EnablePresetBar(*mainMenuCtrl, true);
+  }
   if (panel) {
     panel->SetAlpha(0);
   }
@@ -172,7 +186,9 @@ void SelectedCardManagePanel::Open(std::shared_ptr<CardInfo> selectedCard,
     }
   }
   BlockOff();
-  // TODO(unwired): MainMenuController::ResetCardNoti(selectedCardIndex), with the card list.
+  if (mainMenuCtrl) {
+    mainMenuCtrl->ResetCardNoti(selectedCardIndex);
+  }
   ShowCardDetail();
   RadioStation::SelectedCardChangedOnManageMenu(selectedCard);
   if (blocker) {

@@ -11,18 +11,18 @@ using UpdateBlinkTest = GameTest;
 
 TEST_F(UpdateBlinkTest, TheTrophiesBadgeShowsWhileARewardWaits) {
   SignIn();
-  EXPECT_FALSE(IsVisible("MainButtons/Achievements/Badge"));
+  EXPECT_FALSE(IsVisible("Achievements/Badge"));
   const MasterAchievement& row = MasterTable::Instance().MasterAchievement[0];
   server().service().EditPlayer(Hub().user.objectId, [&](Player& player) {
     player.user.AchievementProgress.resize(row.ID + 1);
     player.user.AchievementProgress[row.ID] = row.Repeat;
   });
   SignIn();
-  EXPECT_TRUE(IsVisible("MainButtons/Achievements/Badge"));
+  EXPECT_TRUE(IsVisible("Achievements/Badge"));
 
   Hub().user.RewardedAchievement.push_back(row.ID);
   RadioStation::UserDataUpdated(Hub().user);
-  EXPECT_FALSE(IsVisible("MainButtons/Achievements/Badge"));
+  EXPECT_FALSE(IsVisible("Achievements/Badge"));
 }
 
 TEST_F(UpdateBlinkTest, FriendRequestsAreCountedOnTheirTabAndMarkTheFriendsButton) {
