@@ -151,6 +151,9 @@ Routine SelectedCardManagePanel::Close() {
     blocker->time = kBackdropOutSeconds;
     blocker->Off();
   }
+  if (chrome) {
+    chrome->GetOrAdd<AlphaTweener>()->PlayTo(0, kBackdropOutSeconds);
+  }
   if (skillMenu) {
     for (const Ref<SkillBox>& row : skillMenu->skillBoxes) {
       if (row->IsActive()) {
@@ -210,12 +213,14 @@ Routine SelectedCardManagePanel::OnClose() {
   closing = false;
 }
 
-void SelectedCardManagePanel::FlyBack(MenuCardViewer& card) const {
+void SelectedCardManagePanel::FlyBack(MenuCardViewer& card) {
   SoundManager::Instance()->PlaySfx(audioCard);
   if (!popPos) {
     return;
   }
   Node& flier = card.panel->node();
+  // Out of the strip, which would clip it on the way.
+  flier.SetParent(node(), Keep::World);
   SpringMover::ToWorld(flier, popPos->Position(), kCardSpring);
   const Vec3 from = flier.WorldScale();
   const Vec3 to = popPos->WorldScale();

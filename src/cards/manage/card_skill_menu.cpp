@@ -8,7 +8,7 @@
 
 namespace orvalen {
 
-COMPONENT(CardSkillMenu, FIELD(skillBoxTemplate), FIELD(mom), FIELD(grid));
+COMPONENT(CardSkillMenu, FIELD(skillBoxTemplate), OPTIONAL(mom), FIELD(grid));
 
 void CardSkillMenu::OnEnabled() {
   ListenWhileEnabled(RadioStation::OnSelectedCardChangedOnManageMenu,

@@ -24,6 +24,7 @@ class CardSkillMenu : public Behaviour {
 
   std::vector<Ref<SkillBox>> skillBoxes;
   Ref<SkillBox> skillBoxTemplate;
+  // The panel that holds the list, which sets it.
   Ref<SelectedCardManagePanel> mom;
   Ref<Grid> grid;
 };

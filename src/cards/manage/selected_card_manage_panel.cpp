@@ -41,13 +41,13 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(cardManageBox), OPTIONAL(blocker), OPTIONAL(centerOnChild), OPTIONAL(cursor),
           OPTIONAL(scroll), OPTIONAL(relativeCardBtn), OPTIONAL(evolveGroup),
           OPTIONAL(enchantGroup), OPTIONAL(evolveBtn), OPTIONAL(enchantBtn), OPTIONAL(skillMenu),
-          OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), FIELD(cardTemplate),
-          HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu),
-          HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu),
-          HANDLER(CancelEnchant), HANDLER(SetStartingMember), HANDLER(SetRepCard),
-          HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards),
-          HANDLER(ShowCardManagePanel), HANDLER(ClickToClose), HANDLER(SetCenter),
-          HANDLER(OnCenter), HANDLER(BlockOff));
+          OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), OPTIONAL(chrome),
+          FIELD(cardTemplate), HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu),
+          HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu),
+          HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant), HANDLER(SetStartingMember),
+          HANDLER(SetRepCard), HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn),
+          HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel), HANDLER(ClickToClose),
+          HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
 
 namespace {
 
@@ -89,6 +89,9 @@ void SelectedCardManagePanel::OnWake() {
   ListenUntilDestroyed(openClose->onHideOverrider, &SelectedCardManagePanel::Empty);
   if (centerOnChild) {
     centerOnChild->onCenter.Add(Handler{this, "OnCenter"});
+  }
+  if (skillMenu) {
+    skillMenu->mom = this;
   }
 }
 
@@ -170,6 +173,9 @@ void SelectedCardManagePanel::Open(std::shared_ptr<CardInfo> selectedCard,
   }
   if (stripHint) {
     stripHint->SetActive(lastUsedCards.size() > 1);
+  }
+  if (chrome && force) {
+    chrome->GetOrAdd<AlphaTweener>()->PlayTo(1, kBackdropInSeconds);
   }
   selectedCardView->ci = selectedCard;
   selectedCardView->UpdateInfo(false);
@@ -277,16 +283,31 @@ Routine SelectedCardManagePanel::Rearrange(std::vector<std::shared_ptr<CardInfo>
     if (InStrip(*card)) {
       SoundManager::Instance()->PlaySfx(audioCard);
     }
-    Flier(*card).SetParent(CellOf(*card), Keep::World);
-    Flier(*card).SetLocalRotation(Quat(1, 0, 0, 0));
-    SpringMover::ToLocal(Flier(*card), Vec3(0), kCardSpring);
-    Tween::Scale(Flier(*card), restScale_, kCardScaleSeconds);
+    FlyHome(*card);
     card->PlayAnimation("stand", true);
     if (card != currentCardView) {
       card->PauseAnimation();
     }
     co_await Seconds(gap);
   }
+}
+
+// Above the strip, which would clip it, and into its place there.
+void SelectedCardManagePanel::FlyHome(MenuCardViewer& card) {
+  Node& flier = Flier(card);
+  const Ref<Node> cell = &CellOf(card);
+  flier.SetParent(node(), Keep::World);
+  flier.SetLocalRotation(Quat(1, 0, 0, 0));
+  const Vec3 homeScale = restScale_ * cell->WorldScale() / node().WorldScale();
+  Tween::Scale(flier, homeScale, kCardScaleSeconds);
+  const Ref<Node> flying = &flier;
+  SpringMover::ToWorld(flier, cell->Position(), kCardSpring)
+      ->onFinished.Add(this, [this, flying, cell] {
+        if (flying && cell && !closing) {
+          ResetUnder(*flying, cell);
+          flying->SetLocalScale(restScale_);
+        }
+      });
 }
 
 void SelectedCardManagePanel::SetCenter(Ref<Node> target) {

@@ -143,6 +143,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Toggle> awakeTab;
   // Asks the player to slide the strip, when it holds more than one card.
   Ref<Node> stripHint;
+  // The controls around the big card, which fade out as the panel closes.
+  Ref<Node> chrome;
   // A place in the strip, holding a card face below it.
   Ref<Node> cardTemplate;
   std::string popupTitle;
@@ -168,7 +170,8 @@ class SelectedCardManagePanel : public Behaviour {
   bool IsStartingMember(int id) const;
   Ref<MenuCardViewer> ActiveStripCardShowing(int id) const;
   void LockFaceButtons(bool locked);
-  void FlyBack(MenuCardViewer& card) const;
+  void FlyHome(MenuCardViewer& card);
+  void FlyBack(MenuCardViewer& card);
   void AfterManageClose();
   void EnablePageButtons();
 
