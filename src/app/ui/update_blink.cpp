@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "app/options/account_link_page.h"
 #include "app/ui/finger_guide.h"
+#include "backend/account/server_controller.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
@@ -69,6 +71,10 @@ struct BlinkRules {
       return Hub().GetQuestState(quest->ID) == EQuestState::Cleared;
     }));
   }
+  // Until the player has seen the page once since the game started.
+  static void AccountLink(UpdateBlink& b) {
+    b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
+  }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
 };
 
@@ -86,6 +92,7 @@ constexpr Rule kRules[] = {
     {BlinkType::Friend, BlinkRules::Friend},
     {BlinkType::FullExlixir, BlinkRules::FullExlixir},
     {BlinkType::QuestClear, BlinkRules::QuestClear},
+    {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
     {BlinkType::DragMastery, BlinkRules::Drag},
@@ -132,6 +139,9 @@ void UpdateBlink::OnEnabled() {
   ListenWhileEnabled(RadioStation::OnBlinkUpdated, &UpdateBlink::Refresh);
   if (Among(kOnFriendInfo, type)) {
     ListenWhileEnabled(RadioStation::OnFriendInfoUpdated, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::AccountLink) {
+    ListenWhileEnabled(RadioStation::OnAccountLink, &UpdateBlink::Refresh);
   }
   if (Among(kOnUserData, type)) {
     ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);

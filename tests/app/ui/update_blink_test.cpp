@@ -39,5 +39,19 @@ TEST_F(UpdateBlinkTest, FriendRequestsAreCountedOnTheirTabAndMarkTheFriendsButto
   EXPECT_FALSE(IsVisible("InviteTab/Badge"));
 }
 
+TEST_F(UpdateBlinkTest, AGuestIsAskedToLinkUntilTheLinkPageHasBeenSeen) {
+  SignIn();
+  Tap("MainButtons/Options");
+  EXPECT_TRUE(IsVisible("AccountTab/Badge"));
+  Tap("AccountTab");
+  EXPECT_FALSE(IsVisible("AccountTab/Badge"));
+  EXPECT_TRUE(IsVisible("Link/Badge"));
+  Tap("Link");
+  RunFor(1);
+  Back();
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("Link/Badge"));
+}
+
 }  // namespace
 }  // namespace orvalen
