@@ -7,6 +7,7 @@
 #include "foundations/radio_station.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/widget.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -60,6 +61,15 @@ TEST_F(CardPanelTest, TheRepresentativeCardFliesOutAloneAndBackAfterItHasArrived
   EXPECT_THAT(rep.GetCharacterName(), testing::HasSubstr(TextOf("CardViewPanel/BigCard/Name")));
   EXPECT_EQ(StripCards("CardViewPanel"), 1);
   EXPECT_FALSE(IsVisible("CardViewPanel/UseInDeck"));
+
+  // Held, the stats unfold into their parts, and fold again when let go.
+  const auto unfolded = [this] { return Find<Widget>("CardViewPanel/Attack/Detail")->Alpha(); };
+  Press("CardViewPanel/Detail");
+  RunFor(0.3f);
+  EXPECT_EQ(unfolded(), 1);
+  Release();
+  RunFor(0.3f);
+  EXPECT_EQ(unfolded(), 0);
 
   Tap("CardViewPanel/Close");
   WaitUntil([] { return !ViewPanel().IsActive(); }, "the panel to close");

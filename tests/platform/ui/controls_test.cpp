@@ -1,5 +1,6 @@
 #include "platform/services/device.h"
 #include "platform/ui/controls/long_press.h"
+#include "platform/ui/controls/press_events.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/controls/text_input.h"
 #include "platform/ui/controls/toggle.h"
@@ -78,6 +79,18 @@ TEST_F(ControlsTest, ALongPressNeedsAStillFingerForItsWholeTime) {
   Hold("Row", 0.6f);
   RunFor(1);
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ControlsTest, PressEventsFollowTheFingerDownAndUp) {
+  Show(R"(<Widget name="Stats" size="300 100" touch="true"><PressEvents/></Widget>)");
+  const Ref<PressEvents> events = Find<PressEvents>("Stats");
+  std::string heard;
+  events->onDown.Add(events, [&heard] { heard += "down "; });
+  events->onUp.Add(events, [&heard] { heard += "up"; });
+  Press("Stats");
+  EXPECT_EQ(heard, "down ");
+  Release();
+  EXPECT_EQ(heard, "down up");
 }
 
 TEST_F(ControlsTest, TabsAreExclusiveAndCheckboxesFlip) {
