@@ -103,8 +103,9 @@ constexpr BlinkType kTapKeeps[] = {
 
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
-constexpr BlinkType kOnUserData[] = {BlinkType::Friend, BlinkType::FriendSendGift,
-                                     BlinkType::QuestClear, BlinkType::CardPieceViewer};
+constexpr BlinkType kOnUserData[] = {BlinkType::Achievement, BlinkType::Friend,
+                                     BlinkType::FriendSendGift, BlinkType::QuestClear,
+                                     BlinkType::CardPieceViewer};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();

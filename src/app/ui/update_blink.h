@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/input/pointer.h"
 #include "platform/scene/behaviour.h"
 
 namespace orvalen {
@@ -13,7 +14,7 @@ struct UserInfo;
 // number for some. The type alone decides the rule, what makes it look again, and whether a tap
 // hides the marker. Screens that change what a rule reads raise RadioStation::BlinkUpdated. A badge
 // never writes the preferences and never calls the server.
-class UpdateBlink : public Behaviour {
+class UpdateBlink : public Behaviour, public PointerListener {
  public:
   // The names are those of the rules and, for the drag types, of their preference keys. Their
   // spelling and numbers are kept.
@@ -64,7 +65,8 @@ class UpdateBlink : public Behaviour {
   void Refresh();
   void RefreshWithParam(UserInfo& /*user*/) { Refresh(); }
   void RefreshForFriendInfoUpdated();
-  void OnClick();
+  // A tap on the button hides the marker, for the types whose marker it answers.
+  void OnClick() override;
   // The rule of the four drag types, which their carousels call after the first turn.
   void UpdateDragGuide();
 

@@ -20,6 +20,7 @@
 #include "platform/motion/tweener.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/controls/toggle.h"
 #include "platform/ui/layout/scroll_view.h"
 
 namespace orvalen {
@@ -34,6 +35,12 @@ constexpr float kBackdropOutSeconds = 0.25f;
 void SelectedCardManagePanel::MovePage(Pages page) {
   if (cardManageBox) {
     cardManageBox->MovePage(static_cast<int>(page));
+  }
+  for (const auto& [tab, shown] :
+       {std::pair{detailTab, Pages::CardDetail}, {awakeTab, Pages::Awake}}) {
+    if (tab) {
+      tab->SetOnQuietly(page == shown);
+    }
   }
 }
 

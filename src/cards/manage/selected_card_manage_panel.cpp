@@ -24,6 +24,7 @@
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/controls/toggle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
@@ -40,12 +41,13 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(cardManageBox), OPTIONAL(blocker), OPTIONAL(centerOnChild), OPTIONAL(cursor),
           OPTIONAL(scroll), OPTIONAL(relativeCardBtn), OPTIONAL(evolveGroup),
           OPTIONAL(enchantGroup), OPTIONAL(evolveBtn), OPTIONAL(enchantBtn), OPTIONAL(skillMenu),
-          FIELD(cardTemplate), HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu),
-          HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu),
-          HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant), HANDLER(SetStartingMember),
-          HANDLER(SetRepCard), HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn),
-          HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel), HANDLER(ClickToClose),
-          HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
+          OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), FIELD(cardTemplate),
+          HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu),
+          HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu),
+          HANDLER(CancelEnchant), HANDLER(SetStartingMember), HANDLER(SetRepCard),
+          HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards),
+          HANDLER(ShowCardManagePanel), HANDLER(ClickToClose), HANDLER(SetCenter),
+          HANDLER(OnCenter), HANDLER(BlockOff));
 
 namespace {
 
@@ -165,6 +167,9 @@ void SelectedCardManagePanel::Open(std::shared_ptr<CardInfo> selectedCard,
   std::erase(Hub().userInfoInternal.mLevelUpCardList, selectedCard->ID);
   if (force) {
     RestartRoutine(arranging_, Rearrange(lastUsedCards));
+  }
+  if (stripHint) {
+    stripHint->SetActive(lastUsedCards.size() > 1);
   }
   selectedCardView->ci = selectedCard;
   selectedCardView->UpdateInfo(false);

@@ -20,6 +20,7 @@ class MainMenuController;
 class MenuCardViewer;
 class OpenClose;
 class Panel;
+class Toggle;
 class PopupController;
 class ScrollSnap;
 class ScrollView;
@@ -137,6 +138,11 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Button> evolveBtn;
   Ref<Button> enchantBtn;
   Ref<CardSkillMenu> skillMenu;
+  // The tabs of the card detail and awake pages, which follow the box.
+  Ref<Toggle> detailTab;
+  Ref<Toggle> awakeTab;
+  // Asks the player to slide the strip, when it holds more than one card.
+  Ref<Node> stripHint;
   // A place in the strip, holding a card face below it.
   Ref<Node> cardTemplate;
   std::string popupTitle;
