@@ -23,6 +23,14 @@ std::shared_ptr<FriendUserInfo> FriendUserInfo::FromReply(const Dict& fields) {
   return player;
 }
 
+std::shared_ptr<FriendUserInfo> FriendUserInfo::HelperFromReply(const Dict& fields) {
+  std::shared_ptr<FriendUserInfo> player = FromReply(fields);
+  CardInfo& card = *player->RepresentCardObject;
+  card.Level = std::max(card.Level, 1);
+  card.Init(nullptr);
+  return player;
+}
+
 double FriendUserInfo::HoursSinceActive() const {
   return (Util::GetServerTime() - LastActiveTime).TotalHours();
 }

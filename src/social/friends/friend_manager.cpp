@@ -92,11 +92,7 @@ void FriendManager::ReplaceWildRepresentative() const {
 void FriendManager::OnRecFriends(const List& players) {
   recommendInfos.clear();
   for (const Value& entry : players) {
-    const std::shared_ptr<FriendUserInfo> player = FriendUserInfo::FromReply(entry.AsDict());
-    // A stranger's card is offered as a helper, and a helper plays at level 1 at least.
-    CardInfo& card = *player->RepresentCardObject;
-    card.Level = std::max(card.Level, 1);
-    card.Init(nullptr);
+    const std::shared_ptr<FriendUserInfo> player = FriendUserInfo::HelperFromReply(entry.AsDict());
     if (!IsFriend(player->objectId) && !Lists(recommendInfos, player->objectId) &&
         !player->RepresentCardObject->GetMasterCard().IsWildCard()) {
       recommendInfos.push_back(player);
