@@ -52,6 +52,8 @@ class Bench : private Driver {
     WaitUntil([] { return MainMenuController::obj && MainMenuController::obj->cardList; },
               "the card list's scene");
     RunFor(3);
+    // What the menu itself shows is decoded now, so that only the list's own pictures count.
+    Capture();
   }
 
   // The first opening also makes the 27 slots and their faces.
@@ -111,8 +113,7 @@ int main(int argc, char** argv) {
   using namespace orvalen;
 
   int times = 10;
-  CLI::App commandLine("Times how long Orvalen takes to open its card list.",
-                       "orvalen-deck-bench");
+  CLI::App commandLine("Times how long Orvalen takes to open its card list.", "orvalen-deck-bench");
   commandLine.add_option("--times", times, "How often to open it")->capture_default_str();
   CLI11_PARSE(commandLine, argc, argv);
   times = std::max(times, 2);
