@@ -1,5 +1,6 @@
-// Times the opening of the card list, and prints a line of JSON. Only the work counts: the cards'
-// flight into the list takes game time on purpose, and its frames are cheap.
+// Times the opening of the card list, and of the card panel on a slot, and prints a line of JSON
+// for each. Only the work counts: the cards' flight into the list and out of a slot takes game
+// time on purpose, and its frames are cheap.
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/startup/title_scene.h"
+#include "cards/manage/selected_card_manage_panel.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
 #include "main/game.h"
@@ -52,6 +54,8 @@ class Bench : private Driver {
     WaitUntil([] { return MainMenuController::obj && MainMenuController::obj->cardList; },
               "the card list's scene");
     RunFor(3);
+    // What the menu itself shows is decoded now, so that only the list's own pictures count.
+    Capture();
   }
 
   // The first opening also makes the 27 slots and their faces.
@@ -67,6 +71,25 @@ class Bench : private Driver {
       RunFor(1);
     }
     Print("card list", openings);
+  }
+
+  // From a slot of the card list, until the strip has flown out.
+  void Panel(int times) {
+    Tap("Cards");
+    WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+    RunFor(1);
+    Capture();
+    std::vector<Opening> openings;
+    for (int i = 0; i < times; ++i) {
+      const std::string slot = fmt::format("Slot{}", i % kJobsPerCategory);
+      openings.push_back(Record([&] {
+        Tap(slot);
+        RunFor(SelectedCardManagePanel::kArrangeSeconds);
+      }));
+      Back();
+      RunFor(1.5f);
+    }
+    Print("card panel", openings);
   }
 
  private:
@@ -111,9 +134,9 @@ int main(int argc, char** argv) {
   using namespace orvalen;
 
   int times = 10;
-  CLI::App commandLine("Times how long Orvalen takes to open its card list.",
+  CLI::App commandLine("Times how long Orvalen takes to open its card list and card panel.",
                        "orvalen-deck-bench");
-  commandLine.add_option("--times", times, "How often to open it")->capture_default_str();
+  commandLine.add_option("--times", times, "How often to open each")->capture_default_str();
   CLI11_PARSE(commandLine, argc, argv);
   times = std::max(times, 2);
 
@@ -126,6 +149,7 @@ int main(int argc, char** argv) {
     Bench bench(dataFolder);
     bench.Start();
     bench.CardList(times);
+    bench.Panel(times);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-deck-bench: {}\n", error.what());
     status = EXIT_FAILURE;

@@ -1,6 +1,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "cards/deck/card_list.h"
 #include "cards/deck/preset_slot_selector.h"
+#include "data/prices.h"
 #include "data/tables/master_table.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/text_input.h"
@@ -86,6 +87,8 @@ TEST_F(DeckPresetsTest, EachDeckCostsMoreAndTheLastPlaceHidesTheBuyButton) {
   RunFor(0.5f);
   EXPECT_TRUE(IsVisible("Decks/Deck5"));
   EXPECT_FALSE(IsVisible("Decks/Buy"));
+  // The server stops where the buttons do.
+  EXPECT_EQ(std::ssize(Bar()->deckSlotBts), Prices::kMostDeckPresets);
 }
 
 // Every edit rewrites the whole list for the next request, and the stats follow the cards.
