@@ -53,7 +53,7 @@ void CompleteDungeon(BattleSnapShot& battle, const IDungeon& row, const UserInfo
     dungeon.isBossDungeon = ClosesChapter(row.GetChapterID(), row.GetOrder());
   }
   if (dungeon.Img.empty()) {
-    dungeon.Img = chapter.Img;
+    dungeon.Img = row.GetImg().empty() ? chapter.Img : row.GetImg();
   }
   if (dungeon.Effect.empty()) {
     dungeon.Effect = chapter.Effect;
