@@ -90,7 +90,7 @@ LabPools GatherPools(const MasterDoctorsLab& lab) {
       for (const std::vector<int>& stage : tables.MasterDungeon[dungeonID].Stage) {
         for (const int monsterID : stage) {
           if (monsterID != chapter.BossID) {
-            AddOnce(pools.monsters, monsterID);
+            AddOnce(pools.monsters, tables.MasterMonster[monsterID].GetBaseID());
           }
         }
       }
@@ -168,7 +168,7 @@ void AttachItemDrop(DungeonInfo& dungeon, int chapterID, int dungeonID,
   };
   for (StageInfo& stage : dungeon.Stages) {
     for (const auto& monster : stage.Monsters) {
-      if (matches(description.MonsterID, monster->MasterMonsterID)) {
+      if (matches(description.MonsterID, monster->GetMasterMonster().GetBaseID())) {
         monster->DropInfos.push_back(drop);
       }
     }
