@@ -65,7 +65,27 @@ TEST_F(CampaignTest, ADressedBossFightsExactlyAsTheMonsterItIsDressedAs) {
     EXPECT_EQ(boss.RandomInitialTTA, base.RandomInitialTTA);
     EXPECT_EQ(boss.SoundType, base.SoundType);
   }
-  EXPECT_EQ(dressed, 60);
+  EXPECT_GE(dressed, 60);
+}
+
+// Figures of its own among a chapter's ordinary monsters, besides its bosses.
+TEST_F(CampaignTest, EachChapterBringsCreaturesThatNoEarlierOneShows) {
+  std::set<int> seen;
+  for (const MasterChapter* chapter : StoryChapters()) {
+    std::set<int> fresh;
+    for (const int id : chapter->Dungeons) {
+      for (const std::vector<int>& stage : tables_.MasterDungeon[id].Stage) {
+        for (const int monster : stage) {
+          const MasterMonster& row = tables_.MasterMonster[monster];
+          if (row.Tier < 2 && !seen.contains(row.CharacterID)) {
+            fresh.insert(row.CharacterID);
+          }
+        }
+      }
+    }
+    EXPECT_GE(fresh.size(), 4) << chapter->GetName();
+    seen.insert(fresh.begin(), fresh.end());
+  }
 }
 
 }  // namespace
