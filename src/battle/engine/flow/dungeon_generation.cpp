@@ -89,8 +89,10 @@ LabPools GatherPools(const MasterDoctorsLab& lab) {
     for (const int dungeonID : chapter.Dungeons) {
       for (const std::vector<int>& stage : tables.MasterDungeon[dungeonID].Stage) {
         for (const int monsterID : stage) {
-          if (monsterID != chapter.BossID) {
-            AddOnce(pools.monsters, tables.MasterMonster[monsterID].GetBaseID());
+          // A boss in another's clothes is drawn as the monster that it is dressed as.
+          if (const int base = tables.MasterMonster[monsterID].GetBaseID();
+              base != chapter.BossID) {
+            AddOnce(pools.monsters, base);
           }
         }
       }
