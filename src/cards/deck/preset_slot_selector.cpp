@@ -52,6 +52,8 @@ void PresetSlotSelector::UpdateBtns(const UserInfo& user) {
     deckPlusBtn->SetActive(presets < std::ssize(deckSlotBts));
   }
   grid->Reposition();
+  // TODO(unwired): MasterySlotSelector::Apply and RuneSlotSelector::Apply with the player, for
+  // the bar's mastery and rune pages.
   const std::string number = ToText(user.CurrentCardPresetIndex + 1);
   if (deckPresetIndexText && number != deckPresetIndexText->Text()) {
     deckPresetIndexText->SetText(number);
