@@ -34,7 +34,6 @@ using ClientUtil::GetLocalStr;
 
 constexpr double kLongestCountedDays = 100;
 constexpr double kLongestShownHours = 1000;
-constexpr float kHintToastY = 200;
 
 struct Progress {
   int stars = 0;
@@ -136,11 +135,11 @@ void ChapterBar::OnClick() {
 }
 
 void ChapterBar::OnClearRewardClick() {
-  Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"), kHintToastY);
+  Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"));
 }
 
 void ChapterBar::OnPerfectRewardClick() {
-  Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"), kHintToastY);
+  Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"));
 }
 
 const MasterChapter& ChapterBar::Chapter() const {
