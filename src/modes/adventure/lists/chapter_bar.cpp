@@ -123,6 +123,10 @@ void ChapterBar::SetChapterID(int i) {
   ShowPlayLimit();
 }
 
+void ChapterBar::ShowDungeon(const MasterDungeon& dungeon) {
+  Chapters::ShowDungeon(dungeon, Chapter(), *background, bossImg, bossShadow);
+}
+
 int ChapterBar::GetEnterRemainCount(const MasterChapter& mc, DateTime lastPlayed, int playedCnt) {
   return Prices::EntriesLeft(mc, lastPlayed, playedCnt);
 }
