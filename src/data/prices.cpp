@@ -2,7 +2,9 @@
 
 #include "data/battle/battle_snapshot.h"
 #include "data/game_context.h"
+#include "data/player/card_info.h"
 #include "data/player/user_info.h"
+#include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "platform/core/numeric.h"
@@ -84,6 +86,76 @@ int StaminaForFriendPoints(const UserInfo& user) {
 int DeckPreset(const UserInfo& user) {
   constexpr int kCashPerStep = 20;
   return Util::Fibonacci(static_cast<int>(user.CardSlotPresets.size()) + 1) * kCashPerStep;
+}
+
+bool Enchant::Gains(const CardInfo& card) const {
+  return exp > card.Exp;
+}
+
+float EnchantRatio(const CardInfo& card, const std::vector<EnchantEvent>& events) {
+  float ratio = 1;
+  for (const EnchantEvent& event : events) {
+    if (event.Action == "Enchant" && event.IsSuitable(card)) {
+      ratio *= static_cast<float>(event.Ratio);
+    }
+  }
+  return ratio;
+}
+
+Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool doubled,
+                    const std::vector<EnchantEvent>& events) {
+  const MasterTable& tables = MasterTable::Instance();
+  const EnchantSkillInfo skill = user.currentEnchantSkill();
+  Enchant plan;
+  if (choco) {
+    plan.chocoElixir = 1;
+    plan.baseExp = tables.Constants().ChocoElixirExp;
+    plan.targetLevel = card.GetMasterCard().MaxLv;
+  } else {
+    plan.expElixir = TruncateToInt(user.ExpElixir);
+    plan.baseExp = TruncateToInt(plan.expElixir * skill.Value);
+    plan.targetLevel = card.maxLevel();
+    plan.gold = skill.Cost;
+  }
+  plan.bonusExp =
+      TruncateToInt((EnchantRatio(card, events) - 1) * static_cast<float>(plan.baseExp));
+  plan.totalExp = plan.baseExp + plan.bonusExp;
+  if (doubled) {
+    plan.doubledExp = plan.totalExp;
+    plan.totalExp *= 2;
+    plan.gems = tables.GetDoubleEnchantGemCnt(card.Grade);
+  }
+  const int most = card.GetAccExp(plan.targetLevel) - 1;
+  plan.exp = std::max(card.Exp, std::min(card.Exp + std::max(0, plan.totalExp), most));
+  plan.level = std::max(1, card.Level);
+  while (plan.level < plan.targetLevel && plan.exp >= card.GetAccExp(plan.level)) {
+    ++plan.level;
+  }
+  return plan;
+}
+
+int FillElixir(const UserInfo& user) {
+  if (user.MaxExpElixir <= 0 || user.ExpElixir >= user.MaxExpElixir) {
+    return 0;
+  }
+  const double missing = (user.MaxExpElixir - user.ExpElixir) / user.MaxExpElixir;
+  return std::max(1, CeilToInt(missing * kFullElixirBottle));
+}
+
+const EvolveCondition* Evolve(const CardInfo& card) {
+  const MasterCard& row = card.GetMasterCard();
+  const MasterTable& tables = MasterTable::Instance();
+  if (card.maxLevel() >= row.MaxLv || card.Grade < 0 ||
+      card.Grade >= std::ssize(row.EvolveConditions) ||
+      !tables.EvolveCondition.Has(row.EvolveConditions[card.Grade])) {
+    return nullptr;
+  }
+  return &tables.EvolveCondition[row.EvolveConditions[card.Grade]];
+}
+
+bool IsEvolveReady(const CardInfo& card) {
+  const int cap = card.maxLevel();
+  return card.Level >= cap && card.Exp >= card.GetAccExp(cap) - 2;
 }
 
 }  // namespace orvalen::Prices

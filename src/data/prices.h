@@ -1,11 +1,15 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/date_time.h"
 
 namespace orvalen {
 
+struct CardInfo;
+struct EnchantEvent;
+struct EvolveCondition;
 struct MasterChapter;
 struct UserInfo;
 
@@ -41,6 +45,43 @@ int StaminaForFriendPoints(const UserInfo& user);
 inline constexpr int kMostDeckPresets = 5;
 // In "Cash", for one more deck preset: each costs as much as the two before it together.
 int DeckPreset(const UserInfo& user);
+
+// What feeding a card gives and costs: the whole stock of exp elixir, or one choco elixir.
+struct Enchant {
+  int baseExp = 0;
+  // What the live events add; below 0 when they lower the gain.
+  int bonusExp = 0;
+  // The part that the gems double: 0 without them.
+  int doubledExp = 0;
+  int totalExp = 0;
+  // With the choco elixir the card's highest level, otherwise its grade's.
+  int targetLevel = 0;
+  // The card afterwards. Its experience stops one short of passing the target level.
+  int exp = 0;
+  int level = 0;
+  int gold = 0;
+  int expElixir = 0;
+  int chocoElixir = 0;
+  // Of the card's element.
+  int gems = 0;
+
+  // Whether the card would come out of it any stronger.
+  bool Gains(const CardInfo& card) const;
+};
+// The product of the ratios of the live enchant events that suit the card, 1 without any.
+float EnchantRatio(const CardInfo& card, const std::vector<EnchantEvent>& events);
+Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool doubled,
+                    const std::vector<EnchantEvent>& events);
+
+// In "Cash", to fill the exp elixir bottle: a share of a full bottle's price, at least 1.
+inline constexpr int kFullElixirBottle = 30;
+int FillElixir(const UserInfo& user);
+
+// The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
+// its last grade.
+const EvolveCondition* Evolve(const CardInfo& card);
+// At its grade's level cap, with at most two experience short of passing it.
+bool IsEvolveReady(const CardInfo& card);
 
 }  // namespace Prices
 }  // namespace orvalen
