@@ -211,7 +211,7 @@ TEST_F(UpgradeTest, FillingTheBottleCostsWhatIsMissingAndAFullOneIsRefused) {
   ASSERT_EQ(me.ErrNo("FillElixir"), "0");
   EXPECT_EQ(me.user.ExpElixir, 300);
   EXPECT_EQ(me.user.Cash, 100 - price);
-  EXPECT_EQ(me.ErrNo("FillElixir"), "ELIXIR_FULL");
+  EXPECT_EQ(me.ErrNo("FillElixir"), "ELIXIR_ALREADY_FULL");
   EXPECT_EQ(me.user.Cash, 100 - price);
 }
 

@@ -44,12 +44,16 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   const std::shared_ptr<CardInfo> c = SelectedCard();
   const bool crafted = c->ID == -2;
   const bool ready = ReadyToEvolve(*c);
+  const bool own = Hub().user.IsMyCard(*c);
   ShowIf(evolveGroup, ready && !crafted);
-  ShowIf(enchantGroup, !ready && !crafted);
+  // Only the player's own cards can be fed or evolved.
+  ShowIf(enchantGroup, !ready && !crafted && own);
+  if (evolveBtn) {
+    ShowIf(evolveBtn->node(), own);
+  }
   if (bonusLabel) {
     bonusLabel->SetText("");
   }
-  const bool own = Hub().user.IsMyCard(*c);
   const bool member = !crafted && IsStartingMember(c->ID);
   // Only the main menu's own-card panel edits a deck slot.
   ShowIf(startingMemberBtn, !crafted && !member && own && EditsSlot());

@@ -9,6 +9,8 @@
 #include "app/ui/popup_manager.h"
 #include "cards/manage/card_manage_box_spinner.h"
 #include "cards/manage/card_skill_menu.h"
+#include "cards/manage/enchant_menu.h"
+#include "cards/manage/evolve_menu.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
 #include "cards/views/skill_box.h"
@@ -53,7 +55,9 @@ void SelectedCardManagePanel::ShowCardDetail() {
 
 void SelectedCardManagePanel::ShowEnchantMenu() {
   MovePage(Pages::Enchant);
-  // TODO(unwired): EnchantMenu::UpdateInfo, which fills the page and opens the block screen.
+  if (enchantMenu) {
+    enchantMenu->UpdateInfo();
+  }
 }
 
 void SelectedCardManagePanel::ShowAwakeMenu() {
@@ -66,7 +70,9 @@ void SelectedCardManagePanel::ShowAwakeMenu() {
 
 void SelectedCardManagePanel::ShowEvolveMenu() {
   MovePage(Pages::Evolve);
-  // TODO(unwired): EvolveMenu::UpdateInfo, which fills the page and opens the block screen.
+  if (evolveMenu) {
+    evolveMenu->UpdateInfo();
+  }
 }
 
 void SelectedCardManagePanel::DisableEnchantMenu() {
@@ -79,6 +85,7 @@ void SelectedCardManagePanel::DisableEvolveMenu() {
 
 void SelectedCardManagePanel::BlockOff() {
   const std::shared_ptr<CardInfo>& card = SelectedCard();
+  selectedCardView->onCardLevelUp = [this] { OnCardLevelup(); };
   if (startingMemberBtn && card) {
     startingMemberBtn->SetEnabled(!IsStartingMember(card->ID));
   }
@@ -88,6 +95,7 @@ void SelectedCardManagePanel::BlockOff() {
   if (evolveBtn && card) {
     evolveBtn->SetEnabled(card->Level < card->GetMasterCard().MaxLv);
   }
+  selectedCardView->SetSortingOrder(0);
   for (const Ref<MenuCardViewer>& strip : cardBuffer) {
     strip->SetSortingOrder(kStripOrder);
   }
@@ -103,6 +111,8 @@ void SelectedCardManagePanel::BlockOff() {
 }
 
 void SelectedCardManagePanel::ChangeSortOrderForPopup() {
+  // The big face shows what the page does to the card.
+  selectedCardView->SetSortingOrder(kOverPopupOrder);
   if (currentCardView) {
     currentCardView->SetSortingOrder(kOverPopupOrder);
   }

@@ -11,6 +11,8 @@
 #include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/card_manage_box_spinner.h"
 #include "cards/manage/card_skill_menu.h"
+#include "cards/manage/enchant_menu.h"
+#include "cards/manage/evolve_menu.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
 #include "foundations/client_util.h"
@@ -41,6 +43,11 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(cardManageBox), OPTIONAL(blocker), OPTIONAL(centerOnChild), OPTIONAL(cursor),
           OPTIONAL(scroll), OPTIONAL(relativeCardBtn), OPTIONAL(evolveGroup),
           OPTIONAL(enchantGroup), OPTIONAL(evolveBtn), OPTIONAL(enchantBtn), OPTIONAL(skillMenu),
+          OPTIONAL(enchantMenu), OPTIONAL(evolveMenu), OPTIONAL(enchantEff), OPTIONAL(skillupEff),
+          OPTIONAL(evolveStar), FIELD(shakeIntensity), OPTIONAL(upgradeResult),
+          OPTIONAL(resultTitle), OPTIONAL(oldStat), OPTIONAL(newStat), OPTIONAL(diffStat),
+          OPTIONAL(EvolveSuccess), HANDLER(UpgradeResultOpen), HANDLER(UpgradeResultClose),
+          HANDLER(EvolveTestFunc), HANDLER(EnchantTestFunc), HANDLER(SkillTestFunc),
           OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), OPTIONAL(chrome),
           FIELD(cardTemplate), HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu),
           HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu),
@@ -93,12 +100,21 @@ void SelectedCardManagePanel::OnWake() {
   if (skillMenu) {
     skillMenu->mom = this;
   }
+  if (enchantMenu) {
+    enchantMenu->mom = this;
+  }
+  if (evolveMenu) {
+    evolveMenu->mom = this;
+  }
 }
 
 void SelectedCardManagePanel::OnEnabled() {
   openClose->RegisterCloseRoutine(this, &SelectedCardManagePanel::Close);
   if (blockScreenForUpgrade) {
     ListenWhileEnabled(blockScreenForUpgrade->onDidClose, &SelectedCardManagePanel::BlockOff);
+  }
+  if (upgradeResult) {
+    ListenWhileEnabled(upgradeResult->onDidClose, &SelectedCardManagePanel::UpgradeResultClose);
   }
   if (blockerForClosing) {
     blockerForClosing->SetActive(false);

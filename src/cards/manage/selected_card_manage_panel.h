@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/player/card_info.h"
@@ -14,6 +16,8 @@ class BlackBlocker;
 class Button;
 class CardManageBoxSpinner;
 class CardSkillMenu;
+class EnchantMenu;
+class EvolveMenu;
 class Grid;
 class Label;
 class MainMenuController;
@@ -24,6 +28,7 @@ class Toggle;
 class PopupController;
 class ScrollSnap;
 class ScrollView;
+class ShootingStar;
 
 // One card shown big, over a strip of the cards it was opened with, with a box of four pages
 // around it: the card itself, feeding it, its skills and evolving it. The same panel stands in
@@ -72,6 +77,30 @@ class SelectedCardManagePanel : public Behaviour {
   void DisableEnchantMenu();
   void DisableEvolveMenu();
   void CancelEnchant() { BlockOff(); }
+
+  // ---- Upgrades ----
+  // Applies an upgrade's reply ("Enchant", "Evolve" or "Skillup") and plays its effect. The page
+  // that sent the request sets `enchanting` first; this clears it at its end.
+  Routine OnUpgradeComplete(bool success, Dict data, std::string type);
+  // On the strip's current card.
+  void PlayAnimation(std::string_view animName, bool loop) const;
+  Routine ShowEnchantEffect(std::shared_ptr<CardInfo> ci);
+  Routine ShowEvolveEffect(std::shared_ptr<CardInfo> ci);
+  Routine ShowSkillupEffect(std::shared_ptr<CardInfo> ci);
+  // Fills and opens the window of the card before and after; `title` is a text key.
+  void ShowUpgradeResult(std::string_view title);
+  // "(+12)", "(-3)", or nothing when they are equal.
+  static std::string DiffValueText(int oldNum, int newNum);
+  void OnCardLevelup() const;
+  // A skill's burst at a world position.
+  Ref<Node> OnSkillup(Vec3 pos) const;
+  void UpgradeResultOpen();
+  void UpgradeResultClose();
+  void EffectOff() const;
+  // The effects again on the selected card, with no call to the server.
+  void EvolveTestFunc();
+  void EnchantTestFunc();
+  void SkillTestFunc() const;
 
   // ---- Buttons around the big face ----
   void UpdateCardInfoBtns();
@@ -138,6 +167,23 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Button> evolveBtn;
   Ref<Button> enchantBtn;
   Ref<CardSkillMenu> skillMenu;
+  Ref<EnchantMenu> enchantMenu;
+  Ref<EvolveMenu> evolveMenu;
+  // An enchant's effects: the glow on the card while its bar runs, a burst for each level gained,
+  // and the glow of the finish.
+  std::vector<Ref<Node>> enchantEff;
+  Ref<Node> skillupEff;
+  Ref<ShootingStar> evolveStar;
+  float shakeIntensity = 0.01f;
+  // The window of an upgrade's result: the level and stats before, after, and their difference.
+  Ref<PopupController> upgradeResult;
+  Ref<Label> resultTitle;
+  Ref<Label> oldStat;
+  Ref<Label> newStat;
+  Ref<Label> diffStat;
+  Ref<Node> EvolveSuccess;
+  int oldLv = 0;
+  CardStat oldCardStat;
   // The tabs of the card detail and awake pages, which follow the box.
   Ref<Toggle> detailTab;
   Ref<Toggle> awakeTab;

@@ -183,7 +183,7 @@ void SkillBox::OnUpgrade() {
                                            KeepAlive(&SkillBox::OnSkillupComplete));
 }
 
-void SkillBox::OnSkillupComplete(bool success, const Dict& /*data*/) {
+void SkillBox::OnSkillupComplete(bool success, const Dict& data) {
   const Ref<SelectedCardManagePanel> panel = mom ? mom->mom : nullptr;
   const Ref<MenuCardViewer> card = panel ? panel->currentCardView : nullptr;
   if (!success) {
@@ -192,8 +192,10 @@ void SkillBox::OnSkillupComplete(bool success, const Dict& /*data*/) {
     }
     return;
   }
-  // TODO(unwired): SelectedCardManagePanel::OnUpgradeComplete, with the reply and "Skillup", while
-  // the panel's `enchanting` is set.
+  if (panel) {
+    panel->enchanting = true;
+    panel->StartRoutine(panel->OnUpgradeComplete(success, data, "Skillup"));
+  }
   if (card) {
     card->PlayAnimation("skill", false);
   }

@@ -49,7 +49,7 @@ CLOUD_FUNCTION(Enchant) {
 // Fills the exp elixir bottle, at the price the rules set for what is missing.
 CLOUD_FUNCTION(FillElixir) {
   UserInfo& user = call.user;
-  Require(user.ExpElixir < user.MaxExpElixir, "ELIXIR_FULL");
+  Require(user.ExpElixir < user.MaxExpElixir, "ELIXIR_ALREADY_FULL");
   call.Charge("Cash", Prices::FillElixir(user));
   user.ExpElixir = user.MaxExpElixir;
   call.LogAction("FillElixir");
