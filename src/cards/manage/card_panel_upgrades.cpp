@@ -224,6 +224,7 @@ std::string SelectedCardManagePanel::DiffValueText(int oldNum, int newNum) {
 
 void SelectedCardManagePanel::UpgradeResultOpen() {
   upgradeResult->SetActive(true);
+  selectedCardView->SetSortingOrder(kOverPopupOrder);
   if (currentCardView) {
     currentCardView->SetSortingOrder(kOverPopupOrder);
   }
@@ -237,6 +238,7 @@ void SelectedCardManagePanel::UpgradeResultOpen() {
 
 void SelectedCardManagePanel::UpgradeResultClose() {
   upgradeResult->SetActive(false);
+  selectedCardView->SetSortingOrder(0);
   if (currentCardView) {
     currentCardView->SetSortingOrder(kCurrentOrder);
   }
