@@ -23,9 +23,42 @@ Dict ParseBody(const std::string& body) {
   }
 }
 
-Database& RequireSound(Database& database, const Path& file) {
+constexpr char kDatabase[] = "accounts.db";
+constexpr char kSettings[] = "settings.json";
+constexpr char kRestoreAdvice[] =
+    "Put back a copy made with \"orvalen-server --backup FILE\" (a plain copy of accounts.db "
+    "lacks what is still in accounts.db-wal), or move the folder away to start anew.";
+
+// A server that has had players never starts afresh: that would seed new residents over the log
+// that may still hold them all.
+const Path& RequireNotLost(const Path& folder) {
+  const Path database = folder / kDatabase;
+  const Path settings = folder / kSettings;
+  const bool hasDatabase =
+      std::filesystem::exists(database) && std::filesystem::file_size(database) > 0;
+  if (std::filesystem::exists(settings) && !hasDatabase) {
+    throw Error("{} is {}, though {} shows that this server has had players. {}", database.string(),
+                std::filesystem::exists(database) ? "empty" : "missing", settings.string(),
+                kRestoreAdvice);
+  }
+  return folder;
+}
+
+Database& RequireSound(Database& database, const Path& folder) {
+  const Path file = folder / kDatabase;
   if (!database.PassesIntegrityCheck()) {
     throw DamagedDatabaseError("{}: it fails its integrity check", file.string());
+  }
+  const bool empty = database.Run("SELECT 1 FROM sqlite_master WHERE name = 'player'").empty() ||
+                     database.Run("SELECT 1 FROM player LIMIT 1").empty();
+  if (std::filesystem::exists(folder / kSettings) && empty) {
+    throw Error("{} holds no players, though {} shows that this server has had some. {}",
+                file.string(), (folder / kSettings).string(), kRestoreAdvice);
+  }
+  if (!empty && !std::filesystem::exists(folder / kSettings)) {
+    // Defaults in its place would lift every ban and take the super users' rights away.
+    throw Error("{} is missing, though {} holds players. Put it back.",
+                (folder / kSettings).string(), file.string());
   }
   return database;
 }
@@ -41,15 +74,14 @@ Dict RefusalReply(const Refusal& refusal) {
 class GameService::State {
  public:
   explicit State(const ServerOptions& options)
-      : folder(options.dataFolder),
-        settingsFile(folder / "settings.json",
-                     {.AllowStandInProviders = options.allowStandInProviders}),
-        database_(folder / "accounts.db"),
-        accounts_(RequireSound(database_, folder / "accounts.db")),
+      : folder(RequireNotLost(options.dataFolder)),
+        database_(folder / kDatabase),
+        accounts_(RequireSound(database_, folder)),
         players_(database_),
         logs_(database_),
         tableSet_(options.tablesFolder),
-        dice_(options.seed) {
+        dice_(options.seed),
+        settingsFile(folder / kSettings, {.AllowStandInProviders = options.allowStandInProviders}) {
     Transaction([this] {
       if (players_.IsEmpty()) {
         SeedPlayers(players_);
@@ -93,6 +125,16 @@ class GameService::State {
   const Path folder;
   std::mutex mutex;
   TimeSpan clockLead;
+
+ private:
+  Database database_;
+  Accounts accounts_;
+  Players players_;
+  Logs logs_;
+  TableSet tableSet_;
+  std::mt19937_64 dice_;
+
+ public:
   SettingsFile settingsFile;
 
  private:
@@ -232,12 +274,6 @@ class GameService::State {
     return reply;
   }
 
-  Database database_;
-  Accounts accounts_;
-  Players players_;
-  Logs logs_;
-  TableSet tableSet_;
-  std::mt19937_64 dice_;
   const OperatorSettings* settings_ = nullptr;
 };
 
@@ -245,11 +281,17 @@ GameService::GameService(const ServerOptions& options) {
   try {
     state_ = std::make_unique<State>(options);
   } catch (const DamagedDatabaseError& error) {
-    throw DamagedDatabaseError(
-        "the account database is damaged ({}). It is left as it is: put a copy back, or move its "
-        "folder away to start anew.",
-        error.what());
+    throw DamagedDatabaseError("the account database is damaged ({}). It is left as it is. {}",
+                               error.what(), kRestoreAdvice);
   }
+}
+
+void GameService::BackUp(const Path& dataFolder, const Path& file) {
+  const Path database = dataFolder / kDatabase;
+  if (!std::filesystem::exists(database)) {
+    throw Error("there is no {} to back up", database.string());
+  }
+  Database(database).BackUpTo(file);
 }
 
 GameService::~GameService() = default;

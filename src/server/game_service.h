@@ -41,8 +41,12 @@ struct ServiceResponse {
 // time, and each is one transaction.
 class GameService {
  public:
-  // Throws, naming the file, when one is damaged. It is left as it is.
+  // Throws, naming the file, when one is damaged or lost. It is left as it is.
   explicit GameService(const ServerOptions& options);
+  // A consistent copy of the folder's accounts.db, which may be in use meanwhile. It is restored by
+  // putting it in place of accounts.db, without accounts.db-wal and accounts.db-shm, while no
+  // server runs.
+  static void BackUp(const Path& dataFolder, const Path& file);
   ~GameService();
 
   ServiceResponse Handle(const ServiceRequest& request);

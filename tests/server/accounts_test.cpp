@@ -191,5 +191,47 @@ TEST_F(ServerAccounts, ADamagedDatabaseIsNamedAndLeftAlone) {
   }
 }
 
+TEST_F(ServerAccounts, ALostDatabaseOrSettingsFileIsNamedAndNothingStartsAfresh) {
+  // While the server runs, its newest changes are in the database's log.
+  const std::string plainCopy = ReadFile(folder / "accounts.db");
+  const TempFolder elsewhere;
+  GameService::BackUp(folder.path(), elsewhere / "backup.db");
+  service.reset();
+  const std::string settings = ReadFile(folder / "settings.json");
+  const std::string database = ReadFile(folder / "accounts.db");
+  const auto put = [&](const std::string& name, const std::optional<std::string>& content) {
+    std::filesystem::remove(folder / name);
+    if (content) {
+      WriteFileAtomically(folder / name, *content);
+    }
+  };
+  const struct {
+    std::optional<std::string> database, settings;
+    const char* named;
+  } cases[] = {
+      {std::nullopt, settings, "accounts.db is missing"},
+      {"", settings, "accounts.db is empty"},
+      {plainCopy, settings, "accounts.db holds no players"},
+      {database, std::nullopt, "settings.json is missing"},
+  };
+  for (const auto& c : cases) {
+    put("accounts.db", c.database);
+    put("settings.json", c.settings);
+    const std::string message = MessageThrownBy([&] { Restart(); });
+    EXPECT_THAT(message, HasSubstr(c.named));
+    EXPECT_THAT(message, HasSubstr(c.settings ? "orvalen-server --backup" : "Put it back"));
+    EXPECT_EQ(TryReadFile(folder / "accounts.db"), c.database) << c.named;
+    EXPECT_EQ(TryReadFile(folder / "settings.json"), c.settings) << c.named;
+  }
+
+  put("accounts.db", ReadFile(elsewhere / "backup.db"));
+  put("settings.json", settings);
+  Restart();
+  const std::string id = me.user.objectId;
+  me.SignIn("login", "me");
+  me.Call("GameBoot");
+  EXPECT_EQ(me.user.objectId, id);
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -123,6 +123,33 @@ bool Database::PassesIntegrityCheck() {
   return false;
 }
 
+void Database::BackUpTo(const Path& file) {
+  const Path partial = file.string() + ".partial";
+  std::filesystem::remove(partial);
+  sqlite3* copy = nullptr;
+  const auto fail = [&](sqlite3* handle) {
+    const std::string reason = sqlite3_errmsg(handle);
+    sqlite3_close(copy);
+    std::filesystem::remove(partial);
+    throw Error("cannot back {} up to {}: {}", file_.string(), file.string(), reason);
+  };
+  if (sqlite3_open(partial.c_str(), &copy) != SQLITE_OK) {
+    fail(copy);
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
+  if (backup == nullptr) {
+    fail(copy);
+  }
+  sqlite3_backup_step(backup, -1);
+  if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+    fail(copy);
+  }
+  sqlite3_close(copy);
+  std::filesystem::permissions(
+      partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::rename(partial, file);
+}
+
 sqlite3_stmt* Database::Prepare(std::string_view sql) {
   if (const auto known = statements_.find(sql); known != statements_.end()) {
     return known->second;

@@ -40,6 +40,10 @@ class Database {
 
   bool PassesIntegrityCheck();
 
+  // Writes a consistent copy of everything committed, the log included, to a new file beside
+  // `file`, and then puts it in its place.
+  void BackUpTo(const Path& file);
+
  private:
   sqlite3_stmt* Prepare(std::string_view sql);
   void Close();
