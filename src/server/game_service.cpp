@@ -75,7 +75,8 @@ class GameService::State {
  public:
   explicit State(const ServerOptions& options)
       : folder(RequireNotLost(options.dataFolder)),
-        database_(folder / kDatabase),
+        // A player who was told of a win must never lose it.
+        database_(folder / kDatabase, Database::Durability::PowerCut),
         accounts_(RequireSound(database_, folder)),
         players_(database_),
         logs_(database_),

@@ -1,3 +1,5 @@
+#include "support/expected_errors.h"
+#include "support/power_cut.h"
 #include "support/server_test.h"
 
 namespace orvalen {
@@ -63,6 +65,35 @@ TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
   me.Call("GameBoot");
   EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
   EXPECT_EQ(me.user.Gold, gold);
+}
+
+TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuccess) {
+  PowerCut cut;
+  Restart();
+  me.Call("GameBoot");
+  for (int win = 0; win < 3; ++win) {
+    ASSERT_EQ(Win(0)["ErrNo"].ToString(), "0");
+  }
+  TestClient newcomer = NewDevice();
+  newcomer.Join("newcomer");
+  const TempFolder after;
+  cut.CopyAsAfterCut(folder.path(), after.path());
+  {
+    GameService survivor({.dataFolder = after.path(), .seed = 7});
+    TestClient again(survivor);
+    again.SignIn("login", "me");
+    again.Call("GameBoot");
+    EXPECT_EQ(again.user.Gold, me.user.Gold);
+    EXPECT_EQ(again.user.CurrentExp, me.user.CurrentExp);
+    EXPECT_NO_THROW(TestClient(survivor).SignIn("login", "newcomer"));
+  }
+
+  cut.BreakTheDisk();
+  const ExpectedErrors complaint("could not carry out");
+  for (const char* function : {"GameBoot", "ClearPlayStatus"}) {
+    EXPECT_NE(me.Send("functions/" + std::string(function)).status, 200) << function;
+  }
+  EXPECT_NE(NewDevice().Send("signup", {{"username", "late"}, {"password", "x"}}).status, 200);
 }
 
 TEST_F(ServerBattles, CardsSwappedInWithTheEndCallLearnNothing) {

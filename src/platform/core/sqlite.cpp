@@ -47,7 +47,7 @@ void LeaveAsItIs(sqlite3* handle) {
 
 }  // namespace
 
-Database::Database(const Path& file) : file_(file) {
+Database::Database(const Path& file, Durability durability) : file_(file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   try {
@@ -62,7 +62,8 @@ Database::Database(const Path& file) : file_(file) {
     RequireWritable(file.has_parent_path() ? file.parent_path() : Path("."));
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
-    Run("PRAGMA synchronous = NORMAL");
+    Run(durability == Durability::PowerCut ? "PRAGMA synchronous = FULL"
+                                           : "PRAGMA synchronous = NORMAL");
     Run("PRAGMA foreign_keys = ON");
   } catch (const Error&) {
     Close();

@@ -21,13 +21,18 @@ class DamagedDatabaseError : public Error {
   using Error::Error;
 };
 
-// One SQLite file in write-ahead mode: what was committed survives a kill. Use it from one thread
-// at a time. Every failure throws, naming the file.
+// One SQLite file in write-ahead mode. Use it from one thread at a time. Every failure throws,
+// naming the file.
 class Database {
  public:
   using Row = List;
 
-  explicit Database(const Path& file);
+  enum class Durability {
+    Kill,      // What was committed survives a kill of the program.
+    PowerCut,  // It survives a power cut too, at the cost of a sync with every commit.
+  };
+
+  explicit Database(const Path& file, Durability durability = Durability::Kill);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
