@@ -52,11 +52,13 @@ Database& RequireSound(Database& database, const Path& folder) {
   const bool empty = database.Run("SELECT 1 FROM sqlite_master WHERE name = 'player'").empty() ||
                      database.Run("SELECT 1 FROM player LIMIT 1").empty();
   if (std::filesystem::exists(folder / kSettings) && empty) {
+    database.KeepLogOnClose();
     throw Error("{} holds no players, though {} shows that this server has had some. {}",
                 file.string(), (folder / kSettings).string(), kRestoreAdvice);
   }
   if (!empty && !std::filesystem::exists(folder / kSettings)) {
     // Defaults in its place would lift every ban and take the super users' rights away.
+    database.KeepLogOnClose();
     throw Error("{} is missing, though {} holds players. Put it back.",
                 (folder / kSettings).string(), file.string());
   }
@@ -81,8 +83,14 @@ class GameService::State {
         players_(database_),
         logs_(database_),
         tableSet_(options.tablesFolder),
-        dice_(options.seed),
-        settingsFile(folder / kSettings, {.AllowStandInProviders = options.allowStandInProviders}) {
+        dice_(options.seed) {
+    try {
+      settingsFile.emplace(folder / kSettings, OperatorSettings{.AllowStandInProviders =
+                                                                    options.allowStandInProviders});
+    } catch (const Error&) {
+      database_.KeepLogOnClose();
+      throw;
+    }
     Transaction([this] {
       if (players_.IsEmpty()) {
         SeedPlayers(players_);
@@ -97,7 +105,7 @@ class GameService::State {
     const ScopedServerTime time(Clock::UtcNow() + clockLead);
     GameContext nobody;
     const ScopedGameContext context(nobody);
-    settings_ = &settingsFile.Current();
+    settings_ = &settingsFile->Current();
     database_.Transaction(work);
   }
 
@@ -136,7 +144,7 @@ class GameService::State {
   std::mt19937_64 dice_;
 
  public:
-  SettingsFile settingsFile;
+  std::optional<SettingsFile> settingsFile;
 
  private:
   Dict DescribeAccount(const std::string& accountId) {
@@ -324,9 +332,9 @@ void GameService::AdvanceClock(TimeSpan span) {
 
 void GameService::EditSettings(const std::function<void(OperatorSettings&)>& edit) {
   const std::lock_guard lock(state_->mutex);
-  OperatorSettings settings = state_->settingsFile.Current();
+  OperatorSettings settings = state_->settingsFile->Current();
   edit(settings);
-  state_->settingsFile.Write(settings);
+  state_->settingsFile->Write(settings);
 }
 
 void GameService::EditPlayer(const std::string& playerId,

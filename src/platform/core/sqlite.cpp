@@ -124,6 +124,10 @@ bool Database::PassesIntegrityCheck() {
   return false;
 }
 
+void Database::KeepLogOnClose() {
+  LeaveAsItIs(handle_);
+}
+
 void Database::BackUpTo(const Path& file) {
   const Path partial = file.string() + ".partial";
   std::filesystem::remove(partial);

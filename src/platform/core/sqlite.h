@@ -44,6 +44,8 @@ class Database {
   void Transaction(const std::function<void()>& work);
 
   bool PassesIntegrityCheck();
+  // Closing leaves the log beside the file, for a file that is found wanting.
+  void KeepLogOnClose();
 
   // Writes a consistent copy of everything committed, the log included, to a new file beside
   // `file`, and then puts it in its place.
