@@ -61,10 +61,13 @@ TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
   EXPECT_EQ(me.Call("NormalEnd", report)["Rewards"], reply["Rewards"]);
   const int gold = me.user.Gold;
   EXPECT_EQ(gold, reply["GameUser"].AsDict()["Gold"].ToInt());
+  // A client that booted again since, and did not hear, gets the same answer too.
   Restart();
   me.Call("GameBoot");
-  EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
+  EXPECT_EQ(me.Call("NormalEnd", report)["Rewards"], reply["Rewards"]);
   EXPECT_EQ(me.user.Gold, gold);
+  me.Call("ClearPlayStatus");
+  EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
 }
 
 TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuccess) {
@@ -131,6 +134,8 @@ TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
       {withSecond(UserAction("ArenaAnswer", 1)), "ArenaAnswer"},
       {withSecond(UserAction("PickExtraCard", 0)), "PickExtraCard"},
       {withSecond(UserAction("Dopping", 0)), "Dopping"},
+      {withSecond(UserAction("GameResume")), "GameResume"},
+      {withSecond(UserAction("ActBattleEnd", 0)), "action 2 "},
       {me.WinReport({honest.begin(), honest.end() - 1}), "do not win"},
       {otherTables, "other design tables"},
   };

@@ -37,7 +37,6 @@ CLOUD_FUNCTION_FOR(Entering, GameBoot) {
   PlayerBooks& books = call.player.books;
   books.activeSession = call.session.id;
   books.language = call.Get<std::string>("Language", "").substr(0, kLongestLanguageName);
-  books.lastSettled.reset();
   CountLogin(call.user, call.now);
   if (const int earned = std::exchange(books.earnedFriendPoint, 0); earned > 0) {
     call.Grant({"FriendPoint", earned}, "REWARD_HELPER");

@@ -14,7 +14,7 @@ UserAction OpeningAction(const BattleSnapShot& battle);
 bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act);
 
 // Plays a reported battle again, as the server does before it pays. Throws, naming the action, when
-// one is refused or is not a player's.
+// one is refused, is not a player's or comes after the player gave up.
 GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions);
 
 }  // namespace orvalen
