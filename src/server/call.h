@@ -19,6 +19,7 @@ namespace orvalen {
 // What every call works with.
 struct Realm {
   Database& database;
+  Accounts& accounts;
   Players& players;
   Logs& logs;
   const OperatorSettings& settings;

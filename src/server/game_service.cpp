@@ -122,6 +122,9 @@ class GameService::State {
       return SignIn(path, body);
     }
     const Session session = accounts_.RequireSession(request.token);
+    if (session.replaced) {
+      return Replaced(path, session);
+    }
     if (path.starts_with(kFunctions)) {
       return CallFunction(path.substr(kFunctions.size()), session, body);
     }
@@ -175,20 +178,44 @@ class GameService::State {
     return account;
   }
 
+  // Such a device is told so, and may sign out.
+  Value Replaced(const std::string& path, const Session& session) {
+    if (path == "logout") {
+      accounts_.CloseSession(session);
+      return Dict();
+    }
+    if (path.starts_with(kFunctions)) {
+      return Dict{{"ErrNo", "UserLoggedInOtherDevice"}, {"ServerTime", Util::GetServerTime()}};
+    }
+    throw RequestError::Unauthorized("invalid session token: another device has signed in since");
+  }
+
   Dict ManageAccount(const std::string& path, const Session& session, const Dict& body) {
     if (path == "me/link") {
+      accounts_.RequireFreshSignIn(session.accountId, ReadParameter<Dict>(body, "signIn", {}));
       accounts_.Link(session.accountId, AllowedProvider(body),
                      ReadParameter<Dict>(body, "authData"));
     } else if (path == "me/unlink") {
       accounts_.Unlink(session.accountId, ReadParameter<std::string>(body, "provider"));
     } else if (path == "me/delete") {
-      accounts_.Delete(session.accountId);
+      accounts_.RequireFreshSignIn(session.accountId, ReadParameter<Dict>(body, "signIn", {}));
+      Delete(session.accountId);
     } else if (path == "logout") {
       accounts_.CloseSession(session);
     } else if (path != "me") {
       throw RequestError::NotFound("no such path");
     }
     return DescribeAccount(session.accountId);
+  }
+
+  // A player can be restored for a while, and an account without one has nothing to restore.
+  void Delete(const std::string& accountId) {
+    if (std::optional<Player> player = players_.Find(players_.IdOfAccount(accountId))) {
+      player->ScheduleDeletion(Util::GetServerTime());
+      players_.Save(*player);
+    } else {
+      accounts_.Delete(accountId);
+    }
   }
 
   List Query(const std::string& className, const Session& session, const Dict& query) {
@@ -263,7 +290,7 @@ class GameService::State {
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
            const Dict& parameters) {
-    Realm realm{database_, players_, logs_, *settings_, dice_};
+    Realm realm{database_, accounts_, players_, logs_, *settings_, dice_};
     Call call(realm, session, player, parameters);
     const ScopedGameContext context(call);
     Dict reply;

@@ -10,9 +10,13 @@ using testing::Not;
 
 using ServerAccounts = ServerTest;
 
-Dict Identity(const std::string& token) {
-  return {{"provider", "google"}, {"authData", Dict{{"id", "1"}, {"id_token", token}}}};
+Dict Identity(const std::string& token, const std::string& signedInAs = "") {
+  return {{"provider", "google"},
+          {"authData", Dict{{"id", "1"}, {"id_token", token}}},
+          {"signIn", Dict{{"password", "secret of " + signedInAs}}}};
 }
+
+const Dict kMine{{"SignIn", Dict{{"password", "secret of me"}}}};
 
 TEST_F(ServerAccounts, ANewPlayerIsReadyToPlayAndIsSentNothingDerived) {
   TestClient other = NewDevice();
@@ -56,19 +60,19 @@ TEST_F(ServerAccounts, TheDeviceThatBootedLastPlays) {
 }
 
 TEST_F(ServerAccounts, AnIdentityLeadsToTheOneAccountThatLinkedIt) {
-  const Value account = me.Result("me/link", Identity("mine")).AsDict()["objectId"];
+  const Value account = me.Result("me/link", Identity("mine", "me")).AsDict()["objectId"];
   TestClient other = NewDevice();
   EXPECT_EQ(other.Result("login/provider", Identity("mine")).AsDict()["objectId"], account);
   EXPECT_NE(other.Result("login/provider", Identity("guessed")).AsDict()["objectId"], account);
   other.Join("other");
-  EXPECT_EQ(other.Send("me/link", Identity("mine")).status, 403);
+  EXPECT_EQ(other.Send("me/link", Identity("mine", "other")).status, 403);
 
   service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = false; });
   EXPECT_EQ(other.Send("login/provider", Identity("mine")).status, 403);
 }
 
 TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   const Dict boot = me.Call("GameBoot");
   EXPECT_EQ(boot["ErrNo"].ToString(), "UnregisteredUser");
   EXPECT_EQ(boot["Deadline"].ToDateTime() - boot["CurrentTime"].ToDateTime(),
@@ -76,15 +80,50 @@ TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
   me.Call("RestoreAccount");
   EXPECT_EQ(me.ErrNo("GameBoot"), "0");
 
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   service->AdvanceClock(TimeSpan::FromDays(7));
   EXPECT_EQ(me.ErrNo("RestoreAccount"), "NoUser");
+  EXPECT_EQ(me.Send("login", {{"username", "me"}, {"password", "secret of me"}}).status, 401);
+}
+
+TEST_F(ServerAccounts, AnOldTokenEndsAndDeletingOrLinkingNeedsAFreshSignIn) {
+  TestClient tablet = NewDevice();
+  tablet.SignIn("login", "me");
+  tablet.Call("GameBoot");
+  // The device that was replaced can take nothing back, nor delete or link.
+  EXPECT_EQ(me.ErrNo("GameBoot"), "UserLoggedInOtherDevice");
+  EXPECT_EQ(me.Send("me/delete", {{"signIn", kMine["SignIn"]}}).status, 401);
+  EXPECT_EQ(me.Send("me/link", Identity("stolen", "me")).status, 401);
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "0");
+
+  // The token alone does not do.
+  const Dict wrong{{"signIn", Dict{{"password", "guessed"}}}};
+  const Dict wrongIdentity{
+      {"signIn", Dict{{"provider", "google"}, {"authData", Identity("x")["authData"]}}}};
+  for (const Dict& proof : {Dict(), wrong, wrongIdentity}) {
+    EXPECT_EQ(tablet.Send("me/delete", proof).status, 401) << ToJson(proof);
+    Dict link = Identity("mine");
+    link.Set("signIn", proof["signIn"]);
+    EXPECT_EQ(tablet.Send("me/link", link).status, 401) << ToJson(proof);
+    Dict call{{"GMVersion", "1.0.0"}};
+    call.Set("SignIn", proof["signIn"]);
+    EXPECT_EQ(tablet.Send("functions/DeleteAccount", call).status, 401) << ToJson(proof);
+  }
+
+  // A deletion through the account can be restored too.
+  ASSERT_EQ(tablet.Send("me/delete", {{"signIn", kMine["SignIn"]}}).status, 200);
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "UnregisteredUser");
+  EXPECT_EQ(tablet.ErrNo("RestoreAccount"), "0");
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "0");
+
+  service->AdvanceClock(TimeSpan::FromDays(31));
+  EXPECT_EQ(tablet.Send("functions/GameBoot").status, 401);
 }
 
 TEST_F(ServerAccounts, ADeletedPlayerIsErasedWithoutComingBack) {
   me.Call("SetNickname", {{"Nickname", "Leaver"}});
   const Dict search{{"Nickname", me.user.Nickname}};
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   TestClient other = NewDevice();
   other.Join("other");
   EXPECT_EQ(other.ErrNo("SearchFriend", search), "0");

@@ -1,3 +1,4 @@
+#include "backend/account/platform_manager.h"
 #include "backend/game_server.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
@@ -67,8 +68,17 @@ void GameServerInner::Logout(Action end) {
   RadioStation::SyncPacketReceived();
 }
 
+Dict GameServerInner::SignInProof() const {
+  const std::vector<std::string> linked = GetLinkedAuthList();
+  if (linked.empty()) {
+    return {{"password", GuestPassword(userID_)}};
+  }
+  return {{"provider", linked[0]},
+          {"authData", PlatformManager::Instance()->GetAuthData(linked[0]).value_or(Dict())}};
+}
+
 void GameServerInner::DeleteCurrentUser(ResultAction result) {
-  Then(BackendClient::Current().DeleteUser(),
+  Then(BackendClient::Current().DeleteUser(SignInProof()),
        [result](const BackendTask& task) { result(!task.IsFaulted()); });
 }
 

@@ -11,6 +11,8 @@ namespace orvalen {
 struct Session {
   std::string id;  // The hash of its token.
   std::string accountId;
+  // By a sign-in on another device that has booted since. Such a session can do nothing more.
+  bool replaced = false;
 };
 
 // Who may sign in, and who has. A guest's password follows from the name, so names, identities and
@@ -29,11 +31,17 @@ class Accounts {
   void Unlink(const std::string& accountId, const std::string& provider);
   std::vector<std::string> Providers(const std::string& accountId);
   void Delete(const std::string& accountId);
+  // For what a stolen token must not do: a "password", or a "provider" with its "authData", that
+  // signs in to the account now. Throws a RequestError otherwise.
+  void RequireFreshSignIn(const std::string& accountId, const Dict& proof);
 
   // Returns the session's token, which is not stored.
   std::string OpenSession(const std::string& accountId);
+  // Refuses a token that was never given, that was closed or that has expired.
   Session RequireSession(const std::string& token);
   void CloseSession(const Session& session);
+  // The other sessions of the account are replaced by this one.
+  void ReplaceOthers(const Session& session);
 
  private:
   std::optional<std::string> OwnerOf(const std::string& provider, const std::string& subject);

@@ -150,6 +150,11 @@ void Player::Refresh() {
   }
 }
 
+void Player::ScheduleDeletion(DateTime now) {
+  constexpr int kDaysUntilDeletion = 7;
+  books.deleteAt = now.AddDays(kDaysUntilDeletion);
+}
+
 bool Player::IsFriendOf(const std::string& friendId) const {
   return Contains(books.friends, friendId);
 }

@@ -63,6 +63,8 @@ struct Player {
   void Refresh();
 
   bool IsFriendOf(const std::string& friendId) const;
+  // The player can be restored for a week, and is then erased with the account.
+  void ScheduleDeletion(DateTime now);
 
   CardInfo& AddCard(int masterCardID);
   // Stops at the highest level of the card's grade.
