@@ -144,6 +144,15 @@ TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {
       {{"login", app, "", R"({"username":"me","password":"' OR 1=1 --"})"}, 401},
       {{"signup", app, "", R"({"username":"me","password":"new"})"}, 403},
       {{"classes/account", app, me.token, "{}"}, 404},
+      // Integers that do not fit, or are not whole, would be taken as others.
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":4294967298})"}, 400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":-9223372036854775808})"}, 400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":1.9})"}, 400},
+      {{"functions/GameBoot", app, me.token, R"({"UsingRuneIndex":4294967296})"}, 400},
+      // A reader that stops at a NUL, or keeps the first of two keys, sees another request.
+      {{"functions/SetRepresentCard", app, me.token, std::string(R"({"CardID":1})") + '\0' + "}"},
+       400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":1,"CardID":2})"}, 400},
       {{"classes/GameValidateLog", app, me.token, "{}"}, 403},
       {{"classes/UserActionLog", app, me.token, "{}"}, 403},
       {{"classes/UserActionLog", app, me.token, R"({"equalTo":{"GameUser":"other"}})"}, 403},
