@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--host", host, "The address to listen on")->capture_default_str();
   app.add_option("--tables", options.tablesFolder, "Another folder of packed design tables");
+  app.add_option("--connections-per-address", options.connectionsPerAddress,
+                 "How many connections one address may have open at once; 0 for any number, "
+                 "behind a proxy that limits them")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   orvalen::Path backup;
   app.add_option("--backup", backup,
                  "Writes a consistent copy of the accounts to this file, even while a server "

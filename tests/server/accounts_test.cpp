@@ -1,4 +1,8 @@
+#include <thread>
+
+#include "platform/core/crypto.h"
 #include "support/expected_errors.h"
+#include "support/power_cut.h"
 #include "support/server_test.h"
 
 namespace orvalen {
@@ -120,6 +124,16 @@ TEST_F(ServerAccounts, AnOldTokenEndsAndDeletingOrLinkingNeedsAFreshSignIn) {
   EXPECT_EQ(tablet.Send("functions/GameBoot").status, 401);
 }
 
+TEST_F(ServerAccounts, APasswordChangesOnlyWithTheOldOne) {
+  EXPECT_EQ(me.Send("me/password", {{"password", "new"}}).status, 401);
+  EXPECT_EQ(me.Send("me/password", {{"signIn", kMine["SignIn"]}, {"password", "new"}}).status, 200);
+  const auto signsIn = [&](const char* password) {
+    return NewDevice().Send("login", {{"username", "me"}, {"password", password}}).status == 200;
+  };
+  EXPECT_FALSE(signsIn("secret of me"));
+  EXPECT_TRUE(signsIn("new"));
+}
+
 TEST_F(ServerAccounts, ADeletedPlayerIsErasedWithoutComingBack) {
   me.Call("SetNickname", {{"Nickname", "Leaver"}});
   const Dict search{{"Nickname", me.user.Nickname}};
@@ -164,7 +178,10 @@ TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {
 }
 
 TEST_F(ServerAccounts, CommonKeysAreCheckedAndOutliveARefusal) {
-  Arrange([](Player& player) { player.AddCard(27); });
+  Arrange([](Player& player) {
+    player.AddCard(27);
+    player.books.achievementCounts = {4};
+  });
   std::vector<int> deck = me.user.CurrentStartingCards();
   const auto send = [&](const std::vector<int>& preset) {
     const Dict reply = me.Call(
@@ -279,6 +296,102 @@ TEST_F(ServerAccounts, ALostDatabaseOrSettingsFileIsNamedAndNothingStartsAfresh)
   me.SignIn("login", "me");
   me.Call("GameBoot");
   EXPECT_EQ(me.user.objectId, id);
+}
+
+TEST_F(ServerAccounts, AMissingOrDamagedLogIsNamedAndLeftAlone) {
+  // The files as a kill would leave them, with the newest changes in the log.
+  const TempFolder killed;
+  std::filesystem::copy(folder.path(), killed.path());
+  const std::string log = ReadFile(killed / "accounts.db-wal");
+  const auto start = [&] { GameService({.dataFolder = killed.path(), .seed = 7}); };
+  const struct {
+    std::optional<std::string> log;
+    const char* named;
+  } cases[] = {
+      {std::nullopt, "accounts.db-wal is missing"},
+      {log.substr(0, log.size() / 2), "accounts.db-wal is cut short"},
+      {std::string(log).replace(log.size() / 2, 100, 100, '\xAB'), "accounts.db-wal is damaged"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(killed / "accounts.db-wal");
+    if (c.log) {
+      WriteFileAtomically(killed / "accounts.db-wal", *c.log);
+    }
+    EXPECT_THAT(MessageThrownBy(start), HasSubstr(c.named));
+    EXPECT_EQ(TryReadFile(killed / "accounts.db-wal"), c.log) << c.named;
+  }
+  WriteFileAtomically(killed / "accounts.db-wal", log);
+  EXPECT_EQ(MessageThrownBy(start), "(nothing thrown)");
+}
+
+TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
+  const auto logIn = [&](const std::string& name, const std::string& password,
+                         const std::string& address) {
+    const Dict body{{"username", name}, {"password", password}};
+    return service->Handle({"login", "ORVALEN_LIVE", "", ToJson(body), address}).status;
+  };
+  for (int guess = 0; guess < 10; ++guess) {
+    EXPECT_EQ(logIn("me", "guess", fmt::format("address {}", guess)), 401);
+  }
+  EXPECT_EQ(logIn("me", "secret of me", "mine"), 429);
+  for (int guess = 0; guess < 30; ++guess) {
+    EXPECT_EQ(logIn(fmt::format("name {}", guess), "guess", "thief"), 401);
+  }
+  EXPECT_EQ(logIn("other", "guess", "thief"), 429);
+  service->AdvanceClock(TimeSpan::FromMinutes(15));
+  EXPECT_EQ(logIn("me", "secret of me", "mine"), 200);
+
+  // Each guess takes as long as a hash, which players do not wait for.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  HashPassword("guess");
+  const Clock::duration hash = Clock::now() - start;
+  std::atomic<bool> done = false;
+  std::vector<std::jthread> guessers;
+  for (int guesser = 0; guesser < 8; ++guesser) {
+    guessers.emplace_back([&, guesser] {
+      for (int guess = 0; guess < 9 && !done; ++guess) {
+        logIn(fmt::format("guessed {}", guesser), "guess", fmt::format("guesser {}", guesser));
+      }
+    });
+  }
+  std::vector<Clock::duration> boots;
+  for (int boot = 0; boot < 21; ++boot) {
+    const auto sent = Clock::now();
+    me.Call("GameBoot");
+    boots.push_back(Clock::now() - sent);
+  }
+  done = true;
+  guessers.clear();
+  std::ranges::sort(boots);
+  EXPECT_LT(boots[boots.size() / 2], hash / 4)
+      << "a hash takes " << std::chrono::duration<double, std::milli>(hash).count() << " ms";
+}
+
+TEST_F(ServerAccounts, AFullDiskIsToldAsSuchAndTheFilesAreTheOwnersAlone) {
+  PowerCut cut;
+  Restart();
+  cut.FillTheDisk();
+  const ExpectedErrors complaint("for its disk is full");
+  const ServiceResponse response = me.Send("functions/SetNickname", {{"Nickname", "Full"}});
+  EXPECT_EQ(response.status, 507);
+  EXPECT_THAT(response.body, HasSubstr("SERVER_DISK_FULL"));
+
+  for (const char* file : {"accounts.db", "accounts.db-wal", "settings.json"}) {
+    EXPECT_EQ(std::filesystem::status(folder / file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
+  }
+}
+
+TEST_F(ServerAccounts, StandInSignInsFollowWhereTheServerListensNow) {
+  const Dict identity = Identity("mine");
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 200);
+  service.reset();
+  service.emplace(ServerOptions{.dataFolder = folder.path(), .allowStandInProviders = false});
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 403);
+  service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = true; });
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 200);
 }
 
 }  // namespace

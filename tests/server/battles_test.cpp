@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "support/expected_errors.h"
 #include "support/power_cut.h"
 #include "support/server_test.h"
@@ -99,6 +101,84 @@ TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuc
   EXPECT_NE(NewDevice().Send("signup", {{"username", "late"}, {"password", "x"}}).status, 200);
 }
 
+TEST_F(ServerBattles, AchievementProgressIsBelievedAsFarAsTheServerCountedIt) {
+  const std::vector<int64_t> forged(tables.MasterAchievement.size(), 1'000'000);
+  const Dict claim{{"AchievementProgress", ToValue(forged)}};
+  me.Call("GameBoot", claim);
+  EXPECT_EQ(me.user.GetAchieveProgress(0), 0);
+  // Healing is counted on the screen alone.
+  for (const MasterAchievement& row : tables.MasterAchievement) {
+    if (row.ConditionType != "Heal") {
+      EXPECT_EQ(me.ErrNo("ReqAchiReward", {{"ID", row.ID}}), "ACHIEVEMENT_NOT_REACHED") << row.ID;
+    }
+  }
+
+  // The monsters of a won battle were seen to fall, and so were those of a lost one.
+  ASSERT_EQ(tables.MasterAchievement[0].ConditionType, "KillMonster");
+  ASSERT_EQ(Win(0)["ErrNo"].ToString(), "0");
+  me.Call("GameBoot", claim);
+  const int64_t afterWin = me.user.GetAchieveProgress(0);
+  EXPECT_GT(afterWin, 0);
+  EXPECT_LT(afterWin, tables.MasterAchievement[0].Repeat);
+  me.StartDungeon(0);
+  Dict loss = me.WinReport(me.PlayBattle().battle().userActions);
+  loss.Set("Win", false);
+  ASSERT_EQ(me.ErrNo("NormalEnd", loss), "0");
+  me.Call("GameBoot", claim);
+  EXPECT_GT(me.user.GetAchieveProgress(0), afterWin);
+}
+
+TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped) {
+  // Thousands of swaps that can be played, and a claimed win at the end that cannot.
+  const auto forge = [](TestClient& cheater) {
+    std::vector<UserAction> actions{UserAction("GameStart")};
+    actions.resize(4999, UserAction("SwapCard", 0, 0));
+    actions.emplace_back("CheatClearDungeon");
+    return cheater.WinReport(actions);
+  };
+  std::vector<TestClient> cheaters;
+  for (int i = 0; i < 4; ++i) {
+    TestClient& cheater = cheaters.emplace_back(NewDevice());
+    cheater.Join(fmt::format("cheater {}", i));
+    ASSERT_EQ(cheater.StartDungeon(0)["ErrNo"].ToString(), "0");
+  }
+  using Clock = std::chrono::steady_clock;
+  const Dict report = forge(cheaters[0]);
+  const auto start = Clock::now();
+  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", report), "BATTLE_NOT_VALID");
+  const Clock::duration replay = Clock::now() - start;
+  service->EditSettings(
+      [&](OperatorSettings& settings) { settings.SuperUsers = {cheaters[0].user.objectId}; });
+  const Value logged = cheaters[0].Result("classes/GameValidateLog", {{"limit", 1}});
+  EXPECT_LT(ToJson(logged).size(), 100'000u);
+  EXPECT_EQ(logged.AsList().at(0).AsDict()["fields"].AsDict()["ActionCount"], Value(5000));
+
+  std::vector<std::jthread> attacks;
+  for (TestClient& cheater : cheaters) {
+    attacks.emplace_back([&cheater, forge] {
+      const Dict forged = forge(cheater);
+      for (int end = 0; end < 6; ++end) {
+        cheater.ErrNo("NormalEnd", forged);
+      }
+    });
+  }
+  std::vector<Clock::duration> boots;
+  for (int boot = 0; boot < 21; ++boot) {
+    const auto sent = Clock::now();
+    me.Call("GameBoot");
+    boots.push_back(Clock::now() - sent);
+  }
+  attacks.clear();
+  std::ranges::sort(boots);
+  EXPECT_LT(boots[boots.size() / 2], replay / 4)
+      << "a replay takes " << std::chrono::duration<double, std::milli>(replay).count() << " ms";
+  for (TestClient& cheater : cheaters) {
+    EXPECT_EQ(cheater.ErrNo("NormalEnd", forge(cheater)), "TOO_MANY_TRIES");
+  }
+  // An honest end is played again as before.
+  EXPECT_EQ(Win(0)["ErrNo"].ToString(), "0");
+}
+
 TEST_F(ServerBattles, CardsSwappedInWithTheEndCallLearnNothing) {
   std::vector<int> bench;
   Arrange([&bench](Player& player) {
@@ -142,6 +222,8 @@ TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
   service->EditSettings(
       [&](OperatorSettings& settings) { settings.SuperUsers = {me.user.objectId}; });
   for (const auto& [report, reason] : forgeries) {
+    // Past the few refusals that are let through at a time.
+    service->AdvanceClock(TimeSpan::FromMinutes(10));
     EXPECT_EQ(me.ErrNo("NormalEnd", report), "BATTLE_NOT_VALID") << reason;
     const Value logged = me.Result("classes/GameValidateLog", {{"limit", 1}});
     EXPECT_THAT(logged.AsList().at(0).AsDict()["fields"].AsDict()["detailMsg"].AsText(),

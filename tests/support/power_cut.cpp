@@ -20,12 +20,18 @@ std::mutex mutex;
 // What each file held when it was last synced.
 std::map<std::string, std::string> synced;
 bool broken = false;
+bool full = false;
+
 sqlite3_vfs* realVfs = nullptr;
 sqlite3_vfs shim;
 sqlite3_io_methods methods;
 
 sqlite3_file* Real(sqlite3_file* file) {
   return reinterpret_cast<Tracked*>(file)->real;
+}
+
+int Write(sqlite3_file* file, const void* data, int size, sqlite3_int64 offset) {
+  return full ? SQLITE_FULL : Real(file)->pMethods->xWrite(Real(file), data, size, offset);
 }
 
 std::string Content(const std::string& path) {
@@ -96,7 +102,7 @@ PowerCut::PowerCut() {
   methods.iVersion = 3;
   methods.xClose = Close;
   methods.xRead = Forward<&sqlite3_io_methods::xRead, void*, int, sqlite3_int64>;
-  methods.xWrite = Forward<&sqlite3_io_methods::xWrite, const void*, int, sqlite3_int64>;
+  methods.xWrite = Write;
   methods.xTruncate = Forward<&sqlite3_io_methods::xTruncate, sqlite3_int64>;
   methods.xSync = Sync;
   methods.xFileSize = Forward<&sqlite3_io_methods::xFileSize, sqlite3_int64*>;
@@ -121,6 +127,11 @@ PowerCut::~PowerCut() {
   const std::lock_guard lock(mutex);
   synced.clear();
   broken = false;
+  full = false;
+}
+
+void PowerCut::FillTheDisk() {
+  full = true;
 }
 
 void PowerCut::BreakTheDisk() {

@@ -17,6 +17,8 @@ class PowerCut {
   void CopyAsAfterCut(const Path& from, const Path& to) const;
   // From then on every sync fails, as on a disk that has been turned read-only.
   void BreakTheDisk();
+  // From then on every write fails for want of room.
+  void FillTheDisk();
 };
 
 }  // namespace orvalen

@@ -120,6 +120,10 @@ BackendTask BackendClient::DeleteUser(const Dict& signIn) {
                      [](const Value&) { Current().SetUser(std::nullopt); });
 }
 
+BackendTask BackendClient::ChangePassword(const Dict& signIn, const std::string& password) {
+  return RequestUser("me/password", {{"signIn", signIn}, {"password", password}}, Session());
+}
+
 BackendTask BackendClient::LogOut() {
   BackendTask task(MakeRequest("logout", {}, Session().sessionToken));
   SetUser(std::nullopt);

@@ -66,6 +66,7 @@ class BackendClient : public WorldSystem {
   BackendTask Link(const std::string& provider, const Dict& authData, const Dict& signIn);
   BackendTask Unlink(const std::string& provider);
   BackendTask DeleteUser(const Dict& signIn);
+  BackendTask ChangePassword(const Dict& signIn, const std::string& password);
   // The session is forgotten here at once, whatever the server then says.
   BackendTask LogOut();
 

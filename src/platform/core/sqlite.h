@@ -21,6 +21,12 @@ class DamagedDatabaseError : public Error {
   using Error::Error;
 };
 
+// The disk has no room for the change, which is taken back.
+class DiskFullError : public Error {
+ public:
+  using Error::Error;
+};
+
 // One SQLite file in write-ahead mode. Use it from one thread at a time. Every failure throws,
 // naming the file.
 class Database {

@@ -48,27 +48,29 @@ Accounts::Accounts(Database& database) : database_(database) {
   }
 }
 
-std::string Accounts::SignUp(const std::string& username, const std::string& password) {
+void Accounts::RequireCredentials(const std::string& username, const std::string& password) {
   if (username.empty() || password.empty() ||
       std::max(username.size(), password.size()) > kLongestCredential) {
     throw RequestError::Malformed("a name and a password are needed");
   }
+}
+
+std::string Accounts::SignUp(const std::string& username, const std::string& passwordHash) {
   if (!database_.Run("SELECT 1 FROM account WHERE name_hash = ?", {Sha256Hex(username)}).empty()) {
     throw RequestError::Forbidden("that name is taken");
   }
   const std::string id = NewObjectId();
-  database_.Run("INSERT INTO account VALUES (?, ?, ?)",
-                {id, Sha256Hex(username), HashPassword(password)});
+  database_.Run("INSERT INTO account VALUES (?, ?, ?)", {id, Sha256Hex(username), passwordHash});
   return id;
 }
 
-std::string Accounts::LogIn(const std::string& username, const std::string& password) {
+std::optional<StoredPassword> Accounts::FindByName(const std::string& username) {
   const auto rows = database_.Run("SELECT id, password_hash FROM account WHERE name_hash = ?",
                                   {Sha256Hex(username)});
-  if (rows.empty() || !VerifyPassword(rows[0][1].AsText(), password)) {
-    throw RequestError::Unauthorized("invalid login parameters");
+  if (rows.empty() || rows[0][1].IsNull()) {
+    return std::nullopt;
   }
-  return rows[0][0].AsText();
+  return StoredPassword{rows[0][0].AsText(), rows[0][1].AsText()};
 }
 
 std::string Accounts::LogInWith(const std::string& provider, const Dict& authData) {
@@ -127,6 +129,18 @@ void Accounts::RequireFreshSignIn(const std::string& accountId, const Dict& proo
   if (!proven) {
     throw RequestError::Unauthorized("this needs a fresh sign-in");
   }
+}
+
+void Accounts::ChangePassword(const std::string& accountId, const std::string& password) {
+  if (password.empty() || password.size() > kLongestCredential) {
+    throw RequestError::Malformed("a password is needed");
+  }
+  if (database_.Run("SELECT 1 FROM account WHERE id = ? AND name_hash NOT NULL", {accountId})
+          .empty()) {
+    throw RequestError::Forbidden("the account has no password");
+  }
+  database_.Run("UPDATE account SET password_hash = ? WHERE id = ?",
+                {HashPassword(password), accountId});
 }
 
 std::string Accounts::OpenSession(const std::string& accountId) {

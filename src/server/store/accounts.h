@@ -15,15 +15,24 @@ struct Session {
   bool replaced = false;
 };
 
+struct StoredPassword {
+  std::string accountId;
+  std::string hash;
+};
+
 // Who may sign in, and who has. A guest's password follows from the name, so names, identities and
 // tokens are stored hashed, like the passwords.
 class Accounts {
  public:
   explicit Accounts(Database& database);
 
-  // These return the account's id, or throw a RequestError.
-  std::string SignUp(const std::string& username, const std::string& password);
-  std::string LogIn(const std::string& username, const std::string& password);
+  // Throws a RequestError unless both are given, and not too long.
+  static void RequireCredentials(const std::string& username, const std::string& password);
+  // Returns the new account's id, or throws a RequestError. The password is hashed beforehand, as
+  // HashPassword does, outside any transaction: it takes a while.
+  std::string SignUp(const std::string& username, const std::string& passwordHash);
+  // The account of that name, whose password is checked outside any transaction.
+  std::optional<StoredPassword> FindByName(const std::string& username);
   // An identity that nobody has linked gets a new account.
   std::string LogInWith(const std::string& provider, const Dict& authData);
 
@@ -34,6 +43,8 @@ class Accounts {
   // For what a stolen token must not do: a "password", or a "provider" with its "authData", that
   // signs in to the account now. Throws a RequestError otherwise.
   void RequireFreshSignIn(const std::string& accountId, const Dict& proof);
+  // Of an account that has a name.
+  void ChangePassword(const std::string& accountId, const std::string& password);
 
   // Returns the session's token, which is not stored.
   std::string OpenSession(const std::string& accountId);

@@ -17,7 +17,8 @@ REFLECT(SettledBattle, FIELD(requestHash), FIELD(reply));
 REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD(language),
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
-        FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints));
+        FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
+        FIELD(achievementCounts));
 
 namespace {
 

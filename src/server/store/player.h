@@ -50,6 +50,9 @@ struct PlayerBooks {
   int earnedFriendPoint = 0;
   // What the helper of the open battle is worth if it is won.
   int helperPoints = 0;
+  // The progress of each achievement as far as the server has seen it, in the battles that it
+  // played again and among the friends. The device's own is believed up to this.
+  std::vector<int64_t> achievementCounts;
 };
 
 // One player. These all use the design tables and the server time of the calling thread.

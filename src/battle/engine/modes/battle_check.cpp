@@ -47,17 +47,20 @@ bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act) {
          name != "GameResume" && !name.starts_with("Cheat");
 }
 
-GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions) {
+GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions,
+                       BattleObserver* observer) {
   GameMaster master(origin);
+  master.SetObserver(observer);
   bool ended = false;
   for (size_t i = 0; i < actions.size(); ++i) {
     if (ended || !IsPlayerAction(master.battle(), actions[i]) ||
-        !master.Action(actions[i], false)) {
+        !master.Action(actions[i], observer != nullptr)) {
       throw Error("action {} (\"{}\") cannot be played", i, actions[i].Action);
     }
     // Nothing comes after giving up.
     ended = actions[i].Action == "ActBattleEnd";
   }
+  master.SetObserver(nullptr);
   return master;
 }
 
