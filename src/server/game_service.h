@@ -25,7 +25,7 @@ struct ServerOptions {
   bool allowStandInProviders = true;
   // How many connections one address may have open at once, or 0 for any number: behind a proxy,
   // whose address they all have, the proxy should limit them.
-  int connectionsPerAddress = 8;
+  int connectionsPerAddress = 16;
 };
 
 struct ServiceRequest {

@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <regex>
 #include <thread>
@@ -85,11 +87,24 @@ class DeadlineStream final : public httplib::Stream {
   explicit DeadlineStream(socket_t socket)
       : socket_(socket), readBy_(SteadyClock::now() + kReadDeadline) {}
 
-  bool is_readable() const override { return Wait(POLLIN, readBy_); }
+  bool is_readable() const override { return buffered_ > taken_ || Wait(POLLIN, readBy_); }
   bool is_writable() const override { return Wait(POLLOUT, WriteBy()); }
 
+  // The library reads the headers a byte at a time.
   ssize_t read(char* bytes, size_t size) override {
-    return is_readable() ? recv(socket_, bytes, size, 0) : -1;
+    if (buffered_ == taken_) {
+      const ssize_t received =
+          Wait(POLLIN, readBy_) ? recv(socket_, buffer_.data(), buffer_.size(), 0) : -1;
+      if (received <= 0) {
+        return received;
+      }
+      buffered_ = static_cast<size_t>(received);
+      taken_ = 0;
+    }
+    const size_t count = std::min(size, buffered_ - taken_);
+    std::memcpy(bytes, buffer_.data() + taken_, count);
+    taken_ += count;
+    return static_cast<ssize_t>(count);
   }
   ssize_t write(const char* bytes, size_t size) override {
     return is_writable() ? send(socket_, bytes, size, MSG_NOSIGNAL) : -1;
@@ -131,6 +146,9 @@ class DeadlineStream final : public httplib::Stream {
 
   socket_t socket_;
   SteadyClock::time_point readBy_;
+  std::array<char, 4096> buffer_{};
+  size_t buffered_ = 0;
+  size_t taken_ = 0;
   mutable std::optional<SteadyClock::time_point> writeBy_;
 };
 

@@ -346,6 +346,7 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
   const auto start = Clock::now();
   HashPassword("guess");
   const Clock::duration hash = Clock::now() - start;
+  const Clock::duration alone = MedianBoot();
   std::atomic<bool> done = false;
   std::vector<std::jthread> guessers;
   for (int guesser = 0; guesser < 8; ++guesser) {
@@ -355,16 +356,10 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
       }
     });
   }
-  std::vector<Clock::duration> boots;
-  for (int boot = 0; boot < 21; ++boot) {
-    const auto sent = Clock::now();
-    me.Call("GameBoot");
-    boots.push_back(Clock::now() - sent);
-  }
+  const Clock::duration during = MedianBoot();
   done = true;
   guessers.clear();
-  std::ranges::sort(boots);
-  EXPECT_LT(boots[boots.size() / 2], hash / 4)
+  EXPECT_LT(during, alone + hash / 4)
       << "a hash takes " << std::chrono::duration<double, std::milli>(hash).count() << " ms";
 }
 

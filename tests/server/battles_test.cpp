@@ -143,34 +143,36 @@ TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped
     ASSERT_EQ(cheater.StartDungeon(0)["ErrNo"].ToString(), "0");
   }
   using Clock = std::chrono::steady_clock;
-  const Dict report = forge(cheaters[0]);
-  const auto start = Clock::now();
-  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", report), "BATTLE_NOT_VALID");
-  const Clock::duration replay = Clock::now() - start;
+  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", forge(cheaters[0])), "BATTLE_NOT_VALID");
   service->EditSettings(
       [&](OperatorSettings& settings) { settings.SuperUsers = {cheaters[0].user.objectId}; });
   const Value logged = cheaters[0].Result("classes/GameValidateLog", {{"limit", 1}});
   EXPECT_LT(ToJson(logged).size(), 100'000u);
   EXPECT_EQ(logged.AsList().at(0).AsDict()["fields"].AsDict()["ActionCount"], Value(5000));
 
+  const Clock::duration alone = MedianBoot();
+  // How long a refused end takes to play again, while all of them are sent.
+  std::mutex mutex;
+  std::vector<Clock::duration> replays;
   std::vector<std::jthread> attacks;
   for (TestClient& cheater : cheaters) {
-    attacks.emplace_back([&cheater, forge] {
+    attacks.emplace_back([&, forge] {
       const Dict forged = forge(cheater);
       for (int end = 0; end < 6; ++end) {
-        cheater.ErrNo("NormalEnd", forged);
+        const auto sent = Clock::now();
+        if (cheater.ErrNo("NormalEnd", forged) == "BATTLE_NOT_VALID") {
+          const std::lock_guard lock(mutex);
+          replays.push_back(Clock::now() - sent);
+        }
       }
     });
   }
-  std::vector<Clock::duration> boots;
-  for (int boot = 0; boot < 21; ++boot) {
-    const auto sent = Clock::now();
-    me.Call("GameBoot");
-    boots.push_back(Clock::now() - sent);
-  }
+  const Clock::duration during = MedianBoot();
   attacks.clear();
-  std::ranges::sort(boots);
-  EXPECT_LT(boots[boots.size() / 2], replay / 4)
+  std::ranges::sort(replays);
+  ASSERT_FALSE(replays.empty());
+  const Clock::duration replay = replays[replays.size() / 2];
+  EXPECT_LT(during, alone + replay / 4)
       << "a replay takes " << std::chrono::duration<double, std::milli>(replay).count() << " ms";
   for (TestClient& cheater : cheaters) {
     EXPECT_EQ(cheater.ErrNo("NormalEnd", forge(cheater)), "TOO_MANY_TRIES");

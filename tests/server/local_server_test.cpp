@@ -103,7 +103,7 @@ TEST(LocalServer, SlowConnectionsLeaveHonestPlayersTheirTurn) {
     closed += recv(socket, &byte, 1, 0) >= 0;
     close(socket);
   }
-  EXPECT_GE(closed, 90);
+  EXPECT_GE(closed, 100 - ServerOptions().connectionsPerAddress);
 }
 
 }  // namespace

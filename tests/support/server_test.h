@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -31,6 +32,18 @@ class ServerTest : public testing::Test {
   void Arrange(const std::function<void(Player&)>& edit) {
     service->EditPlayer(me.user.objectId, edit);
     me.Call("GameBoot");
+  }
+
+  // How long "me" waits for a boot, as the median of a few.
+  std::chrono::steady_clock::duration MedianBoot() {
+    std::vector<std::chrono::steady_clock::duration> boots;
+    for (int boot = 0; boot < 21; ++boot) {
+      const auto sent = std::chrono::steady_clock::now();
+      me.Call("GameBoot");
+      boots.push_back(std::chrono::steady_clock::now() - sent);
+    }
+    std::ranges::sort(boots);
+    return boots[boots.size() / 2];
   }
 
   TempFolder folder;
