@@ -1,3 +1,4 @@
+#include <latch>
 #include <thread>
 
 #include "platform/core/crypto.h"
@@ -348,14 +349,18 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
   const Clock::duration hash = Clock::now() - start;
   const Clock::duration alone = MedianBoot();
   std::atomic<bool> done = false;
+  std::latch ready(9);
   std::vector<std::jthread> guessers;
   for (int guesser = 0; guesser < 8; ++guesser) {
     guessers.emplace_back([&, guesser] {
+      ready.arrive_and_wait();
       for (int guess = 0; guess < 9 && !done; ++guess) {
         logIn(fmt::format("guessed {}", guesser), "guess", fmt::format("guesser {}", guesser));
       }
     });
   }
+  ready.arrive_and_wait();
+  std::this_thread::sleep_for(hash / 4);
   const Clock::duration during = MedianBoot();
   done = true;
   guessers.clear();

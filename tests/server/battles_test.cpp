@@ -1,3 +1,4 @@
+#include <latch>
 #include <thread>
 
 #include "support/expected_errors.h"
@@ -143,7 +144,10 @@ TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped
     ASSERT_EQ(cheater.StartDungeon(0)["ErrNo"].ToString(), "0");
   }
   using Clock = std::chrono::steady_clock;
-  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", forge(cheaters[0])), "BATTLE_NOT_VALID");
+  const Dict report = forge(cheaters[0]);
+  const auto start = Clock::now();
+  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", report), "BATTLE_NOT_VALID");
+  const Clock::duration replay = Clock::now() - start;
   service->EditSettings(
       [&](OperatorSettings& settings) { settings.SuperUsers = {cheaters[0].user.objectId}; });
   const Value logged = cheaters[0].Result("classes/GameValidateLog", {{"limit", 1}});
@@ -151,27 +155,21 @@ TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped
   EXPECT_EQ(logged.AsList().at(0).AsDict()["fields"].AsDict()["ActionCount"], Value(5000));
 
   const Clock::duration alone = MedianBoot();
-  // How long a refused end takes to play again, while all of them are sent.
-  std::mutex mutex;
-  std::vector<Clock::duration> replays;
+  std::latch ready(std::ssize(cheaters) + 1);
   std::vector<std::jthread> attacks;
   for (TestClient& cheater : cheaters) {
-    attacks.emplace_back([&, forge] {
+    attacks.emplace_back([&cheater, &ready, forge] {
       const Dict forged = forge(cheater);
+      ready.arrive_and_wait();
       for (int end = 0; end < 6; ++end) {
-        const auto sent = Clock::now();
-        if (cheater.ErrNo("NormalEnd", forged) == "BATTLE_NOT_VALID") {
-          const std::lock_guard lock(mutex);
-          replays.push_back(Clock::now() - sent);
-        }
+        cheater.ErrNo("NormalEnd", forged);
       }
     });
   }
+  ready.arrive_and_wait();
+  std::this_thread::sleep_for(replay / 4);
   const Clock::duration during = MedianBoot();
   attacks.clear();
-  std::ranges::sort(replays);
-  ASSERT_FALSE(replays.empty());
-  const Clock::duration replay = replays[replays.size() / 2];
   EXPECT_LT(during, alone + replay / 4)
       << "a replay takes " << std::chrono::duration<double, std::milli>(replay).count() << " ms";
   for (TestClient& cheater : cheaters) {
