@@ -180,14 +180,18 @@ class GameService::State {
       prepared = function.prepare(*player, body);
     }
     Value result;
-    Transaction([&] { result = Route(request, std::move(prepared)); });
+    Transaction([&] { result = Route(request, body, std::move(prepared)); });
     return result;
   }
 
-  Value Route(const ServiceRequest& request, std::any prepared = {}) {
+  Value Route(const ServiceRequest& request) {
     RequireApp(request.appId);
+    return Route(request, ParseBody(request.body), {});
+  }
+
+  // With the body read beforehand, outside the transaction.
+  Value Route(const ServiceRequest& request, const Dict& body, std::any prepared) {
     const std::string& path = request.path;
-    const Dict body = ParseBody(request.body);
     if (path == "functions/FetchUpdatedMasterData2") {
       return tableSet_.ChangedSince(body);
     }

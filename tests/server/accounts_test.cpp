@@ -347,7 +347,10 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
   const auto start = Clock::now();
   HashPassword("guess");
   const Clock::duration hash = Clock::now() - start;
-  const Clock::duration alone = MedianBoot();
+  const Clock::duration alone = MeanBoot();
+  for (int guesser = 0; guesser < 8; ++guesser) {
+    NewDevice().SignIn("signup", fmt::format("target {}", guesser));
+  }
   std::atomic<bool> done = false;
   std::latch ready(9);
   std::vector<std::jthread> guessers;
@@ -355,13 +358,13 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
     guessers.emplace_back([&, guesser] {
       ready.arrive_and_wait();
       for (int guess = 0; guess < 9 && !done; ++guess) {
-        logIn(fmt::format("guessed {}", guesser), "guess", fmt::format("guesser {}", guesser));
+        logIn(fmt::format("target {}", guesser), "guess", fmt::format("guesser {}", guesser));
       }
     });
   }
   ready.arrive_and_wait();
   std::this_thread::sleep_for(hash / 4);
-  const Clock::duration during = MedianBoot();
+  const Clock::duration during = MeanBoot();
   done = true;
   guessers.clear();
   EXPECT_LT(during, alone + hash / 4)

@@ -154,7 +154,7 @@ TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped
   EXPECT_LT(ToJson(logged).size(), 100'000u);
   EXPECT_EQ(logged.AsList().at(0).AsDict()["fields"].AsDict()["ActionCount"], Value(5000));
 
-  const Clock::duration alone = MedianBoot();
+  const Clock::duration alone = MeanBoot();
   std::latch ready(std::ssize(cheaters) + 1);
   std::vector<std::jthread> attacks;
   for (TestClient& cheater : cheaters) {
@@ -168,7 +168,7 @@ TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped
   }
   ready.arrive_and_wait();
   std::this_thread::sleep_for(replay / 4);
-  const Clock::duration during = MedianBoot();
+  const Clock::duration during = MeanBoot();
   attacks.clear();
   EXPECT_LT(during, alone + replay / 4)
       << "a replay takes " << std::chrono::duration<double, std::milli>(replay).count() << " ms";

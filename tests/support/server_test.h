@@ -34,16 +34,14 @@ class ServerTest : public testing::Test {
     me.Call("GameBoot");
   }
 
-  // How long "me" waits for a boot, as the median of a few.
-  std::chrono::steady_clock::duration MedianBoot() {
-    std::vector<std::chrono::steady_clock::duration> boots;
-    for (int boot = 0; boot < 21; ++boot) {
-      const auto sent = std::chrono::steady_clock::now();
+  // How long "me" waits for a boot, on average over a few.
+  std::chrono::steady_clock::duration MeanBoot() {
+    constexpr int kBoots = 21;
+    const auto start = std::chrono::steady_clock::now();
+    for (int boot = 0; boot < kBoots; ++boot) {
       me.Call("GameBoot");
-      boots.push_back(std::chrono::steady_clock::now() - sent);
     }
-    std::ranges::sort(boots);
-    return boots[boots.size() / 2];
+    return (std::chrono::steady_clock::now() - start) / kBoots;
   }
 
   TempFolder folder;

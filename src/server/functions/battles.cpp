@@ -44,7 +44,8 @@ constexpr size_t kActionsKeptAsEvidence = 200;
 struct PlayedAgain {
   std::string originJson;
   std::string actionsJson;
-  std::optional<GameMaster> master;  // Unless the actions cannot be played.
+  std::optional<std::vector<UserAction>> actions;  // Unless they cannot be read.
+  std::optional<GameMaster> master;                // Unless they cannot be played.
   std::string failure;
   // What the battle reported towards achievements, in order.
   std::vector<std::pair<std::string, int>> events;
@@ -104,7 +105,10 @@ void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<Use
 const GameMaster& RequireWin(Call& call, const PlayedAgain& replay) {
   std::vector<UserAction> actions;
   try {
-    actions = FromJson<std::vector<UserAction>>(replay.actionsJson);
+    if (!replay.actions) {
+      throw Error("{}", replay.failure);
+    }
+    actions = *replay.actions;
     CheckWin(call, replay, actions);
   } catch (const std::exception& error) {
     // Enough to watch the start of it again, and small however long the report was.
@@ -190,7 +194,8 @@ std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
   replay->originJson = player.books.battle->originJson;
   replay->actionsJson = ReadParameter<std::string>(parameters, "UserActions", "");
   try {
-    const auto actions = FromJson<std::vector<UserAction>>(replay->actionsJson);
+    const std::vector<UserAction>& actions =
+        replay->actions.emplace(FromJson<std::vector<UserAction>>(replay->actionsJson));
     if (actions.size() > kMostActions) {
       throw Error("it has {} actions", actions.size());
     }
