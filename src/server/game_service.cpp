@@ -165,6 +165,11 @@ class GameService::State {
       const Session session = accounts_.RequireSession(request.token);
       player =
           session.replaced ? std::nullopt : players_.Find(players_.IdOfAccount(session.accountId));
+      // Whom the function would turn away is not worth the work.
+      if (player && (player->books.activeSession != session.id || player->books.deleteAt ||
+                     settings_->IsBanned(player->user.objectId))) {
+        player.reset();
+      }
       limited = player && !refusedEnds_.Allows(player->user.objectId, Util::GetServerTime());
     });
     const DateTime now = Now();

@@ -9,6 +9,13 @@
 
 namespace orvalen {
 
+// Whether a test may compare how long things take: sanitized code is too slow beside the rest.
+#if __has_feature(address_sanitizer)
+inline constexpr bool kTimesCompare = false;
+#else
+inline constexpr bool kTimesCompare = true;
+#endif
+
 // A new server whose clock stands still, and a player who has just booted.
 class ServerTest : public testing::Test {
  protected:
