@@ -120,7 +120,11 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // These show at once.
   void ShowYesNoPopUpBox(std::string str, Action yesAction, Action noAction = {},
                          AudioClipPtr ac = {}, Vec3 pos = {}, TextAlign alignment = {});
-  void Toast(std::string str, float posY = 100, AudioClipPtr ac = {}, float showTime = 1);
+  // Without a height, the toast comes in at the top of the screen, under the quest and achievement
+  // news that is showing, where it hides nothing that the player is working with. A battle gives
+  // heights of its own, clear of the faces and the cards.
+  void Toast(std::string str, std::optional<float> posY = {}, AudioClipPtr ac = {},
+             float showTime = 1);
   void CashToast(std::string str);
   void SkillToast(std::string str, float posY);
 
@@ -301,6 +305,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> skillToast;
   Ref<NotiPopupView> questToast;
   Ref<NotiPopupView> achievementToast;
+  // Where the top edge of a toast without a height of its own goes.
+  Ref<Node> toastLane;
   Ref<NotiPopupView> buySuccessPopup;
   Ref<NotiPopupView> rewardPopup;
   Ref<NotiPopupView> gemBreakPopup;
@@ -386,6 +392,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   LocalQuestState* FindLocalRecord(const MasterQuest& quest);
   void SetLocalCount(const MasterQuest& quest, int count);
   void ToastQuest(const MasterQuest& quest, int count);
+  float ToastLaneHeight() const;
 
   void OnAppResumed();
 
