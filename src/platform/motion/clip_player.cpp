@@ -206,7 +206,9 @@ void ClipPlayer::OnLateFrame() {
 
   // Switching a node may stop this player, so nothing is held across a track.
   const int take = take_;
-  for (size_t i = 0; take == take_ && i < bindings_.size(); ++i) {
+  const bool shows = !clip->loops || Clock::IsAmbientFrame() || shownTake_ != take;
+  shownTake_ = take;
+  for (size_t i = 0; shows && take == take_ && i < bindings_.size(); ++i) {
     const Binding binding = bindings_[i];
     Show(binding, binding.track->keys.At(state.time));
   }

@@ -68,6 +68,8 @@ class ClipPlayer : public Component {
   std::vector<Binding> bindings_;
   // Changes with every start, stop and rewind, which a cue's handler may cause.
   int take_ = 0;
+  // The take that was last shown. A looping clip moves on screen only on ambient frames.
+  int shownTake_ = -1;
 };
 
 }  // namespace orvalen
