@@ -120,6 +120,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // These show at once.
   void ShowYesNoPopUpBox(std::string str, Action yesAction, Action noAction = {},
                          AudioClipPtr ac = {}, Vec3 pos = {}, TextAlign alignment = {});
+  // For a yes that loses the player something, such as giving up a battle: the brass button is no.
+  void AskBeforeLoss(std::string question, Action yesAction, Action noAction = {});
   void Toast(std::string str, float posY = 100, AudioClipPtr ac = {}, float showTime = 1);
   void CashToast(std::string str);
   void SkillToast(std::string str, float posY);
@@ -298,6 +300,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> toast;
   Ref<NotiPopupView> popupBox;
   Ref<NotiPopupView> popupBox2;
+  Ref<NotiPopupView> popupBoxLoss;
   Ref<NotiPopupView> skillToast;
   Ref<NotiPopupView> questToast;
   Ref<NotiPopupView> achievementToast;

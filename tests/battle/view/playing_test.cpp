@@ -11,6 +11,7 @@
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/replay/replay_controller.h"
 #include "platform/core/strings.h"
+#include "platform/ui/controls/toggle.h"
 
 namespace orvalen {
 namespace {
@@ -42,6 +43,75 @@ TEST_F(BattlePlayTest, ADungeonIsWonWithThePointerAndPaidByTheServer) {
   EXPECT_GT(Hub().user.Gold, gold);
   EXPECT_FALSE(GameManager::BattleLoadable());
   EXPECT_GT(Hub().user.GetAchieveProgress(0), 0) << "The kills count towards an achievement.";
+}
+
+// The rest of the winning turn plays on under the result, which comes once the last fall is seen.
+TEST_F(BattlePlayTest, TheResultComesAsSoonAsTheLastMonsterFalls) {
+  Enter(0);
+  SimpleRNG whim = Dice(1);
+  std::optional<UserAction> winning;
+  while (!winning) {
+    ASSERT_FALSE(battle().Clear || GameView::master->IsUserDead());
+    GameMaster plan(battle());
+    for (const UserAction& action : Simulator::Smart(plan, whim)) {
+      GameMaster trial(battle());
+      trial.Action(action, false);
+      if (trial.battleStatus->Clear) {
+        winning = action;
+        break;
+      }
+      ASSERT_NO_FATAL_FAILURE(Perform(action));
+    }
+  }
+  const BattleSnapShot before = battle();
+  view().Send(*winning);
+  double fell = -1;
+  while (!IsSceneLoaded("DungeonResult")) {
+    ASSERT_LT(Clock::Time(), 600) << "no result";
+    const bool allDown = std::ranges::all_of(
+        view().monsterMap, [](const auto& shown) { return !shown.second || shown.second->dead; });
+    if (fell < 0 && allDown) {
+      fell = Clock::Time();
+    }
+    Step();
+  }
+  ASSERT_GE(fell, 0) << "the result came before the last monster fell";
+  EXPECT_LT(Clock::Time() - fell, 1.2);
+  EXPECT_FALSE(view().IsIdle()) << "the turn is still playing";
+  Settle();
+  GameMaster replayed(before);
+  replayed.Action(*winning, false);
+  EXPECT_EQ(FirstDifference(*replayed.battleStatus, battle()), "");
+  ClaimWin();
+}
+
+// Chosen in the options, the speed waits for the next battle; in the pause window, it takes hold.
+TEST_F(BattlePlayTest, TheBattleSpeedIsChosenInTheOptionsOrThePauseWindow) {
+  // The menu may open on the map.
+  const auto openOptions = [&] {
+    WaitUntil([&] { return CanTap("Options") || CanTap("Map/World"); }, "the menu");
+    if (CanTap("Map/World")) {
+      Back();
+    }
+    Tap("Options");
+  };
+  openOptions();
+  Tap("Settings/Speed2");
+  EXPECT_EQ(GameManager::GameSpeed(), 2);
+  EXPECT_EQ(Clock::TimeScale(), 1) << "the menu keeps its pace";
+  Back();
+  Enter(0);
+  EXPECT_EQ(Clock::TimeScale(), 2);
+  Back();
+  EXPECT_TRUE(Find<Toggle>("PauseMenu/Speed2")->IsOn());
+  Tap("PauseMenu/Speed3");
+  EXPECT_EQ(Clock::TimeScale(), 3);
+  Tap("PauseMenu/GiveUp");
+  Tap("LossBox/Yes");
+  WaitForMenu();
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  openOptions();
+  EXPECT_TRUE(Find<Toggle>("Settings/Speed3")->IsOn());
 }
 
 TEST_F(BattlePlayTest, EachTrickIsPlayedByHoldingOnAtEitherSpeedAndNotByLettingGoEarly) {
@@ -127,7 +197,7 @@ TEST_F(BattlePlayTest, GivingUpAfterDeathOrBeforeItClosesTheBattleOnTheServer) {
     } else {
       Back();
       Tap("PauseMenu/GiveUp");
-      Tap("PopupBox2/Yes");
+      Tap("LossBox/Yes");
     }
     WaitForMenu();
     EXPECT_EQ(PlayStatusOnServer(), "");
