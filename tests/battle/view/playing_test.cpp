@@ -10,6 +10,7 @@
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/replay/replay_controller.h"
+#include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
 #include "platform/ui/controls/toggle.h"
 
@@ -169,6 +170,28 @@ TEST_F(BattlePlayTest, APlayerWhoDiesPaysToGoOnAndWins) {
   Fight();
   ASSERT_TRUE(battle().Clear);
   ClaimWin();
+}
+
+// Until memberships can be bought, only a member is offered the members' free continue.
+TEST_F(BattlePlayTest, TheDefeatOffersOnlyWhatThePlayerCanTake) {
+  for (const bool member : {false, true}) {
+    if (member) {
+      const DateTime until = Util::GetServerTime() + TimeSpan::FromDays(1);
+      const auto join = [until](UserInfo& user) {
+        user.DiamondMemberDate = user.GoldMemberDate = until;
+      };
+      server().service().EditPlayer(Hub().user.objectId,
+                                    [&](Player& player) { join(player.user); });
+      join(Hub().user);
+    }
+    Enter(0);
+    Lose();
+    Wait("Defeat/Home");
+    EXPECT_EQ(IsVisible("Defeat/ContinueMember"), member);
+    EXPECT_TRUE(CanTap("Defeat/ContinueGold")) << "the free way on";
+    Tap("Defeat/Home");
+    WaitForMenu();
+  }
 }
 
 TEST_F(BattlePlayTest, NeitherANumberNorAMoveOfTheLastTurnFloatsOverTheDefeatPopup) {

@@ -40,7 +40,16 @@ std::string StaminaText(int amount) {
 
 }  // namespace
 
+// Diamonds are asked for with their price, and a full bottle of stamina is named.
 void StaminaRechargeWindow::OnRechargeCash() {
+  const UserInfo& user = Hub().user;
+  const std::string question = Format(
+      GetLocalStr(user.Stamina >= user.MaxStamina ? "STAMINA_BUY_ASK_FULL" : "STAMINA_BUY_ASK"),
+      Constants().StaminaRechargeCount, diaCount);
+  Hub().ShowYesNoPopUpBox(question, IfAlive(&StaminaRechargeWindow::BuyStamina));
+}
+
+void StaminaRechargeWindow::BuyStamina() {
   if (Hub().OnUsing(diaCount, "Cash")) {
     GameServer::Instance()->RechargeStamina(false,
                                             KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));
