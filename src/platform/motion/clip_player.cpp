@@ -67,7 +67,8 @@ void Raise(const Clip::Cue& cue, Node& node) {
 
 }  // namespace
 
-COMPONENT(ClipPlayer, FIELD(clips), FIELD(autoPlay), FIELD(realTime), HANDLER(Play), HANDLER(Stop));
+COMPONENT(ClipPlayer, FIELD(clips), FIELD(autoPlay), FIELD(realTime), FIELD(ambient), HANDLER(Play),
+          HANDLER(Stop));
 
 void ClipPlayer::AddClip(ClipPtr clip) {
   RemoveClip(clip->name);
@@ -206,7 +207,8 @@ void ClipPlayer::OnLateFrame() {
 
   // Switching a node may stop this player, so nothing is held across a track.
   const int take = take_;
-  const bool shows = !clip->loops || Clock::IsAmbientFrame() || shownTake_ != take;
+  const bool shows =
+      !(clip->loops || ambient) || Clock::IsAmbientFrame() || shownTake_ != take || reachedEnd;
   shownTake_ = take;
   for (size_t i = 0; shows && take == take_ && i < bindings_.size(); ++i) {
     const Binding binding = bindings_[i];

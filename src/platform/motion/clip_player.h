@@ -48,6 +48,9 @@ class ClipPlayer : public Component {
   // Plays the first clip whenever the player is enabled.
   bool autoPlay = false;
   bool realTime = false;
+  // Shown only on ambient frames (Clock::IsAmbientFrame), like every clip that loops: for one that
+  // is played again and again while nothing happens, such as a figure standing.
+  bool ambient = false;
 
  private:
   struct Binding {
