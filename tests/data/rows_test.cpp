@@ -116,6 +116,14 @@ TEST_F(RowsTest, ADungeonIsNamedByItsPlaceAndGivesStarsByTurns) {
   EXPECT_EQ(dungeon.GetResultStarTurn(1), 2147483647);
 }
 
+TEST_F(RowsTest, ADungeonsBossIsTheFirstOfTheHighestTierInItsLastStage) {
+  Load("MasterMonster", R"([{},{"ID":1,"Tier":1},{"ID":2,"Tier":2},{"ID":3,"Tier":2}])");
+  Load("MasterDungeon", R"([{"Stage":[[2],[0,3,2,1]]},{"ID":1,"Stage":[[3],[0,0]]},{"ID":2}])");
+  EXPECT_EQ(tables_.MasterDungeon[0].GetBossID(), 3);
+  EXPECT_EQ(tables_.MasterDungeon[1].GetBossID(), 0);
+  EXPECT_EQ(tables_.MasterDungeon[2].GetBossID(), -1);
+}
+
 TEST_F(RowsTest, AnEventPicksItsCardsAndShopItems) {
   const auto thief = Own(Design("Water", "Thief", 1));
   EXPECT_TRUE(FromJson<EnchantEvent>(R"({"Atb":"Water","Class":"Sword"})").IsSuitable(*thief));

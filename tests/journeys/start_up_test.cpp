@@ -50,6 +50,12 @@ class StartUpJourney : public GameTest {
 
 TEST_F(StartUpJourney, TheFirstLaunchAsksHowToSignInAndTheSecondDoesNot) {
   Launch();
+  Wait("Login/Guest");
+  // Neither the title's corners nor its console's switch open the log for a player.
+  TapAt({-290, 540});
+  GameStarter::obj->ToggleConsole();
+  Step();
+  EXPECT_FALSE(IsVisible("LogHandle"));
   Tap("Login/Guest");
   WaitForMenu();
   const std::string player = Hub().user.objectId;

@@ -41,8 +41,8 @@ class HubWidgetHost : public Component, public WidgetHost {
  public:
   void OnWake() override { Install(*this, this); }
 
-  void ShowToast(const std::string& text, float y, float showTime) override {
-    Hub().Toast(text, y, {}, showTime);
+  void ShowToast(const std::string& text, float showTime) override {
+    Hub().Toast(text, {}, {}, showTime);
   }
   Ref<Node> TopPopup() const override { return NodeArg(PopupManager::Instance()->Top()); }
   int CardsLeftInDeck() const override {
@@ -55,7 +55,7 @@ class HubWidgetHost : public Component, public WidgetHost {
 
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
           FIELD(popupBoxLoss), FIELD(skillToast), FIELD(questToast), FIELD(achievementToast),
-          OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
+          FIELD(toastLane), OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
           OPTIONAL(cardGetView), FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice),
           FIELD(battleLoading), FIELD(blocker), FIELD(waitBox), FIELD(waitBox_invisible),
           OPTIONAL(cashShop), OPTIONAL(mailBox), OPTIONAL(optionPanelTemplate), FIELD(tierColor),

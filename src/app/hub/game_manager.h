@@ -122,7 +122,11 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
                          AudioClipPtr ac = {}, Vec3 pos = {}, TextAlign alignment = {});
   // For a yes that loses the player something, such as giving up a battle: the brass button is no.
   void AskBeforeLoss(std::string question, Action yesAction, Action noAction = {});
-  void Toast(std::string str, float posY = 100, AudioClipPtr ac = {}, float showTime = 1);
+  // Without a height, the toast comes in at the top of the screen, under the quest and achievement
+  // news that is showing, where it hides nothing that the player is working with. A battle gives
+  // heights of its own, clear of the faces and the cards.
+  void Toast(std::string str, std::optional<float> posY = {}, AudioClipPtr ac = {},
+             float showTime = 1);
   void CashToast(std::string str);
   void SkillToast(std::string str, float posY);
 
@@ -304,6 +308,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> skillToast;
   Ref<NotiPopupView> questToast;
   Ref<NotiPopupView> achievementToast;
+  // Where the top edge of a toast without a height of its own goes.
+  Ref<Node> toastLane;
   Ref<NotiPopupView> buySuccessPopup;
   Ref<NotiPopupView> rewardPopup;
   Ref<NotiPopupView> gemBreakPopup;
@@ -389,6 +395,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   LocalQuestState* FindLocalRecord(const MasterQuest& quest);
   void SetLocalCount(const MasterQuest& quest, int count);
   void ToastQuest(const MasterQuest& quest, int count);
+  float ToastLaneHeight() const;
 
   void OnAppResumed();
 

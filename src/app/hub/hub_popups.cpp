@@ -17,6 +17,7 @@
 #include "platform/services/device.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "platform/ui/widget.h"
 #include "social/friends/helper_popups.h"
 
 namespace orvalen {
@@ -143,7 +144,8 @@ void GameManager::AskBeforeLoss(std::string question, Action yesAction, Action n
   popupBoxLoss->SetData(std::move(question), std::move(yesAction), std::move(noAction), {});
 }
 
-void GameManager::Toast(std::string str, float posY, AudioClipPtr ac, float showTime) {
+void GameManager::Toast(std::string str, std::optional<float> posY, AudioClipPtr ac,
+                        float showTime) {
   if (str.empty()) {
     return;
   }
@@ -151,12 +153,23 @@ void GameManager::Toast(std::string str, float posY, AudioClipPtr ac, float show
   if (const Ref<AlphaTweener> fadeOut = toast->Get<AlphaTweener>()) {
     fadeOut->delay = showTime;
   }
-  toast->node().SetLocalPosition({0, posY, 0});
   toast->SetData(std::move(str), {}, {}, {});
+  toast->node().SetLocalPosition({0, posY ? *posY : ToastLaneHeight(), 0});
+}
+
+float GameManager::ToastLaneHeight() const {
+  float top = toastLane->LocalPosition().y;
+  for (const Ref<NotiPopupView>& banner : {questToast, achievementToast}) {
+    if (banner->IsActive()) {
+      const Ref<Widget> plate = banner->node().Get<Widget>();
+      top = std::min(top, banner->node().LocalPosition().y - plate->Height());
+    }
+  }
+  return top - (toast->node().Get<Widget>()->Height() / 2);
 }
 
 void GameManager::CashToast(std::string str) {
-  Toast(std::move(str), 100, audioBuyAck);
+  Toast(std::move(str), {}, audioBuyAck);
 }
 
 void GameManager::SkillToast(std::string str, float posY) {

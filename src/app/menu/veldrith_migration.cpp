@@ -16,7 +16,6 @@ namespace {
 using ClientUtil::GetLocalStr;
 
 constexpr std::string_view kCodePrefix = "MigrationCode:";
-constexpr float kToastY = 150;
 constexpr float kUntilHidden = 1'000'000'000;
 
 bool HasProgress(const UserInfo& user) {
@@ -69,7 +68,7 @@ Routine VeldrithMigration::Do() {
     }
   }
 
-  Hub().Toast(GetLocalStr("TOAST_VELDRITH_MIGRATION"), kToastY, {}, kUntilHidden);
+  Hub().Toast(GetLocalStr("TOAST_VELDRITH_MIGRATION"), {}, {}, kUntilHidden);
   const CloudCall call = GameServer::Instance()->CallCloudFunc(
       "VeldrithMigration",
       [code](bool success, const Dict& reply) { OnMigrated(success, reply, code); },

@@ -4,6 +4,7 @@
 #include "app/options/action_subjects.h"
 #include "backend/client/backend_client.h"
 #include "backend/game_server.h"
+#include "data/general_reward.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
@@ -13,16 +14,19 @@
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "shop/rewards/reward_bar.h"
 
 namespace orvalen {
 
 COMPONENT(UserActionRecordViewElement, FIELD(time), FIELD(subName), FIELD(categoryName),
-          FIELD(simpleText), FIELD(showBtn), HANDLER(OnShow));
-COMPONENT(UserActionRecordViewer, FIELD(grveInst), FIELD(scrollView), FIELD(grid),
-          FIELD(emptyNote));
+          FIELD(simpleText), FIELD(itemIcon), FIELD(showBtn), HANDLER(OnShow));
+COMPONENT(UserActionRecordViewer, FIELD(grveInst), FIELD(scrollView), FIELD(grid), FIELD(emptyNote),
+          FIELD(details), FIELD(detailTitle), FIELD(detailSubject), FIELD(detailTime),
+          FIELD(detailGrid), FIELD(detailScroll), FIELD(rewardBarTemplate), HANDLER(CloseDetails));
 
 namespace {
 
@@ -42,6 +46,20 @@ bool IsCaption(std::string_view key) {
 // Cards are listed by name, apart from the rewards.
 bool IsListedInDetails(std::string_view key) {
   return !IsCaption(key) && key != "RaidBoxTier" && key != "None" && !Contains(key, "Card");
+}
+
+// An amount of something that has a picture of its own, named like the reward: gold, gems,
+// elixir, friend points. Items and card pieces are told in words.
+bool IsPicturedAmount(const std::string& key) {
+  return GeneralReward(key, 0).IsAddableType() && !key.starts_with("CardPiece");
+}
+
+// The reward line of the details shows a posed rune for either kind of rune.
+Dict DetailOf(const std::string& key, const Value& value) {
+  if (key == "Rune" || key == "PosedRune") {
+    return {{"Name", "LABEL_RUNE"}, {"PosedRune", value}};
+  }
+  return {{"Name", key}, {key, value}};
 }
 
 }  // namespace
@@ -79,18 +97,7 @@ void UserActionRecordViewElement::Apply(DateTime createdAt, std::vector<int> ids
 }
 
 void UserActionRecordViewElement::OnShow() {
-  std::string text = categoryName->Text() + "\n" + subName->Text() + "\n\n";
-  for (const int id : cardMasterIDs) {
-    text += CardName(id) + "\n";
-  }
-  for (const Dict& reward : rewards) {
-    for (const auto& [key, value] : reward) {
-      if (IsListedInDetails(key)) {
-        text += GetRewardStr(key, value) + "\n";
-      }
-    }
-  }
-  Hub().ShowPopUpBox(text + "\n\n" + time->Text());
+  viewer->ShowDetails(*this);
 }
 
 std::string UserActionRecordViewElement::GetRewardStr(const std::string& key, const Value& value) {
@@ -117,18 +124,34 @@ void UserActionRecordViewElement::ShowTime(DateTime createdAt) const {
 }
 
 void UserActionRecordViewElement::ShowOnlyItem() const {
+  itemIcon->SetActive(false);
   if (!cardMasterIDs.empty()) {
     simpleText->SetText(CardName(cardMasterIDs.front()));
   }
   for (const Dict& reward : rewards) {
     for (const auto& [key, value] : reward) {
-      // The number of pieces comes first, and their name is put in front of it.
       if (!IsCaption(key)) {
-        simpleText->SetText(GetRewardStr(key, value) +
-                            (key == "CardPieceID" ? simpleText->Text() : ""));
+        ShowItem(key, value);
       }
     }
   }
+}
+
+void UserActionRecordViewElement::ShowItem(const std::string& key, const Value& value) const {
+  const bool pictured = IsPicturedAmount(key);
+  itemIcon->SetActive(pictured);
+  if (pictured) {
+    itemIcon->SetSprite(key);
+    simpleText->SetText(ToText(value.ToInt(), "N0"));
+  } else {
+    // The number of pieces comes first, and their name is put in front of it.
+    simpleText->SetText(GetRewardStr(key, value) +
+                        (key == "CardPieceID" ? simpleText->Text() : ""));
+  }
+  const float left = itemIcon->node().LocalPosition().x - (itemIcon->Width() / 2);
+  Vec3 place = simpleText->node().LocalPosition();
+  place.x = pictured ? left + itemIcon->Width() + 8 : left;
+  simpleText->node().SetLocalPosition(place);
 }
 
 Routine UserActionRecordViewer::Fetch() {
@@ -155,6 +178,35 @@ Routine UserActionRecordViewer::Fetch() {
   scrollView->ResetPosition();
 }
 
+void UserActionRecordViewer::ShowDetails(const UserActionRecordViewElement& row) {
+  detailGrid->node().DestroyChildren();
+  detailTitle->SetText(row.categoryName->Text());
+  detailSubject->SetText(row.subName->Text());
+  detailTime->SetText(row.time->Text());
+  for (const int id : row.cardMasterIDs) {
+    AddDetail({{"Name", MasterTable::Instance().MasterCard[id].Name}});
+  }
+  for (const Dict& reward : row.rewards) {
+    for (const auto& [key, value] : reward) {
+      if (IsListedInDetails(key)) {
+        AddDetail(DetailOf(key, value));
+      }
+    }
+  }
+  details->SetActive(true);
+  detailScroll->ResetPosition();
+}
+
+void UserActionRecordViewer::CloseDetails() {
+  details->SetActive(false);
+}
+
+void UserActionRecordViewer::AddDetail(const Dict& reward) {
+  const Ref<RewardBar> bar = Instantiate(rewardBarTemplate, detailGrid);
+  ClientUtil::SetLayerRecursive(bar, node().Layer(), true);
+  bar->Apply(reward);
+}
+
 void UserActionRecordViewer::OnDisabled() {
   if (std::exchange(waiting_, false)) {
     RadioStation::SyncPacketReceived();
@@ -170,6 +222,7 @@ void UserActionRecordViewer::OnDisabled() {
 void UserActionRecordViewer::AddRow(const Value& record) {
   const Ref<UserActionRecordViewElement> row = Instantiate(grveInst, grid);
   ClientUtil::SetLayerRecursive(row, node().Layer(), true);
+  row->viewer = this;
   items.push_back(row->node());
   try {
     row->Apply(GameServerInner::ConvertServerObjToDic(BackendObject::From(record)));

@@ -11,8 +11,11 @@ namespace orvalen {
 
 class Button;
 class Grid;
+class Image;
 class Label;
+class RewardBar;
 class ScrollView;
+class UserActionRecordViewer;
 
 // One thing that the player did, and what it brought.
 class UserActionRecordViewElement : public Behaviour {
@@ -28,19 +31,28 @@ class UserActionRecordViewElement : public Behaviour {
   Ref<Label> subName;
   Ref<Label> categoryName;
   Ref<Label> simpleText;
+  // The one item's picture, when it is an amount of something that has one.
+  Ref<Image> itemIcon;
   Ref<Button> showBtn;
+  // Shows the details; set by the viewer that made the row.
+  Ref<UserActionRecordViewer> viewer;
   std::vector<int> cardMasterIDs;
   std::vector<Dict> rewards;
 
  private:
   void ShowTime(DateTime createdAt) const;
   void ShowOnlyItem() const;
+  void ShowItem(const std::string& key, const Value& value) const;
 };
 
 // The server's record of the player's latest actions, newest first.
 class UserActionRecordViewer : public Behaviour {
  public:
   Routine Fetch();
+
+  // Everything that a row brought, one reward to a line with its picture.
+  void ShowDetails(const UserActionRecordViewElement& row);
+  void CloseDetails();
 
   void OnEnabled() override { StartRoutine(Fetch()); }
   void OnDisabled() override;
@@ -50,9 +62,17 @@ class UserActionRecordViewer : public Behaviour {
   Ref<Grid> grid;
   // Says that there is nothing to show yet.
   Ref<Node> emptyNote;
+  Ref<Node> details;
+  Ref<Label> detailTitle;
+  Ref<Label> detailSubject;
+  Ref<Label> detailTime;
+  Ref<Grid> detailGrid;
+  Ref<ScrollView> detailScroll;
+  Ref<RewardBar> rewardBarTemplate;
 
  private:
   void AddRow(const Value& record);
+  void AddDetail(const Dict& reward);
 
   Ref<Node> bottomArea;
   std::vector<Ref<Node>> items;

@@ -43,7 +43,6 @@ using ClientUtil::GetLocalStr;
 
 constexpr float kHighestPerformance = 3;
 constexpr float kCellWidthWithoutHaptics = 146;
-constexpr float kLinkToastY = 22;
 
 bool IsOn(const ProgressBar& slider) {
   return slider.GetValue() == 1;
@@ -155,7 +154,7 @@ void OptionPanel::ShowAccountLinkPage() {
 
 void OptionPanel::LinkToThirdPartyAuth(const std::string& authType) {
   if (Contains(ServerController::GetLinkedAuthList(), authType)) {
-    Hub().Toast(GetLocalStr("LABEL_ALREADY_LINKED"), kLinkToastY);
+    Hub().Toast(GetLocalStr("LABEL_ALREADY_LINKED"));
     return;
   }
   LogDebug("Link with {}", authType);

@@ -171,8 +171,12 @@ void GameStarter::OfferToRetryOrQuit() {
                           IfAlive([this] { StartFetchingPlayer(0); }), ClientUtil::AppQuit);
 }
 
+// The log is for the game's operators: a super user may open it, and only once the boot has said
+// who the player is.
 void GameStarter::ToggleConsole() {
-  console->SetActive(!console->IsActiveSelf());
+  if (gameUserFetched && AdminCommandBase::IsSuperUser()) {
+    console->SetActive(!console->IsActiveSelf());
+  }
 }
 
 void GameStarter::OnWake() {

@@ -25,6 +25,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/count.h"
 #include "foundations/widgets/tooltip.h"
+#include "modes/adventure/quests/quest_viewer.h"
 #include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/random.h"
@@ -112,6 +113,8 @@ void GameView::OnWake() {
   SetUpBoard();
   StartRoutine(PeekMessage());
   bagBtn->SetActive(false);
+  // The quest book stands on the bar only while it has something in it.
+  questBtn->SetActive(QuestViewer::HasAnyToList());
   CharAnimationViewer::PreLoadAnimation(State());
 }
 
@@ -211,9 +214,10 @@ void GameView::LoadMapImg(std::string_view img, std::string_view eff) {
 
 void GameView::ShowBattleUI(bool show) {
   hideUIForEventScene = !show;
-  for (const Ref<Node>& button : {helpBtn, questBtn, quitBtn}) {
-    button->SetActive(show && !MasterTable::IsTutorialDungeon(State().DungeonID()));
-  }
+  const bool buttons = show && !MasterTable::IsTutorialDungeon(State().DungeonID());
+  helpBtn->SetActive(buttons);
+  quitBtn->SetActive(buttons);
+  questBtn->SetActive(buttons && QuestViewer::HasAnyToList());
   currentTurnText->SetActive(show);
   for (const auto& [id, view] : monsterMap) {
     view->ShowGauges(show);

@@ -105,6 +105,8 @@ void MainCardTable::InitShootPos() {
 
 void MainCardTable::OnFrame() {
   const Pointer& pointer = Input::CurrentPointer();
+  // TODO(unwired): RuneMenu, opened by a tap on the table's rune board, and CardBook, by a tap on
+  // the book; until they are, both lie in the shade of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
     StartRoutine(Shoot(cam->RayThrough(pointer.position), TOUCH_FORCE, DIR_RATIO, false));
   }

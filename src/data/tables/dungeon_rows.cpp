@@ -20,11 +20,11 @@ REFLECT(MasterDungeon, BASE(MasterData), FIELD(HealthDelta), FIELD(AttackDelta),
         FIELD(CardExp), FIELD(ExpElixir), FIELD(Cash), FIELD(Gold), FIELD(ChapterID), FIELD(Order),
         FIELD(GasFilter), FIELD(Stage), FIELD(TurnTo2Star), FIELD(TurnTo3Star),
         FIELD(ThreeStarReward), FIELD(DescInRoom), FIELD(ThreeStarRewardReclaim),
-        FIELD(RandomRewardArray), FIELD(GameMod), FIELD(Tip), FIELD(OldSchool));
+        FIELD(RandomRewardArray), FIELD(GameMod), FIELD(Tip), FIELD(OldSchool), FIELD(Img));
 
 REFLECT(MasterTrueClearDungeon, BASE(MasterData), FIELD(HealthDelta), FIELD(AttackDelta),
         FIELD(Stamina), FIELD(ChapterID), FIELD(ECVal), FIELD(ExtraCondition), FIELD(ExtraRewards),
-        FIELD(Stage));
+        FIELD(Stage), FIELD(Img));
 
 REFLECT(MasterDungeonConfig, BASE(MasterData), FIELD(DungeonID), FIELD(CurrentSwapChance),
         FIELD(MaxSwapChance), FIELD(HandCount), FIELD(MaxHPRatio), FIELD(UseRune),
@@ -61,6 +61,20 @@ std::string MasterDungeon::GetName() const {
   };
   return std::to_string(std::ranges::count_if(MasterTable::Instance().MasterDungeon, comesEarlier) +
                         1);
+}
+
+int MasterDungeon::GetBossID() const {
+  if (Stage.empty()) {
+    return -1;
+  }
+  const auto& monsters = MasterTable::Instance().MasterMonster;
+  int boss = -1;
+  for (const int id : Stage.back()) {
+    if (boss == -1 || monsters[id].Tier > monsters[boss].Tier) {
+      boss = id;
+    }
+  }
+  return boss;
 }
 
 std::string MasterTrueClearDungeon::GetName() const {

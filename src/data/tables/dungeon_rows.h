@@ -57,6 +57,8 @@ class IDungeon {
   virtual int GetDungeonID() const = 0;
   virtual int GetOrder() const = 0;
   virtual bool GetOldSchool() const = 0;
+  // The backdrop of its battles, under Map/; empty for its chapter's.
+  virtual const std::string& GetImg() const = 0;
 };
 
 struct RandomReward {
@@ -82,6 +84,10 @@ struct MasterDungeon : MasterData, IDungeon {
   int GetDungeonID() const override { return ID; }
   int GetOrder() const override { return Order; }
   bool GetOldSchool() const override { return OldSchool; }
+  const std::string& GetImg() const override { return Img; }
+  // What stands out in its last stage: the monster of the highest tier, the first of equals, or
+  // -1 when the dungeon has no stages.
+  int GetBossID() const;
 
   double HealthDelta = 0;
   double AttackDelta = 0;
@@ -103,6 +109,7 @@ struct MasterDungeon : MasterData, IDungeon {
   std::string GameMod = "Normal";
   std::string Tip;
   bool OldSchool = false;  // Swapping a card ends the turn.
+  std::string Img;
 };
 
 // A chapter's last trial, fought under an extra condition.
@@ -117,6 +124,7 @@ struct MasterTrueClearDungeon : MasterData, IDungeon {
   int GetDungeonID() const override { return -1; }
   int GetOrder() const override { return -1; }
   bool GetOldSchool() const override { return false; }
+  const std::string& GetImg() const override { return Img; }
 
   double HealthDelta = 0;
   double AttackDelta = 0;
@@ -126,6 +134,7 @@ struct MasterTrueClearDungeon : MasterData, IDungeon {
   std::string ExtraCondition;
   std::vector<GeneralReward> ExtraRewards;
   std::vector<std::vector<int>> Stage;
+  std::string Img;
 };
 
 // A fixed battle set-up that replaces the player's own in one dungeon.

@@ -12,7 +12,7 @@ namespace orvalen {
 REFLECT(MasterMonster, BASE(MasterData), FIELD(Element), FIELD(Tip), FIELD(HPPerLevel),
         FIELD(APPerLevel), FIELD(DFPerLevel), FIELD(Defence), FIELD(Turn), FIELD(Skill),
         FIELD(RandomInitialTTA), FIELD(ScaleOnGameView), FIELD(CharacterID), FIELD(Tier),
-        FIELD(SoundType), FIELD(BarSize));
+        FIELD(SoundType), FIELD(BarSize), FIELD(Base));
 
 REFLECT(MasterUserMonster, BASE(MasterMonster), FIELD(BaseHP), FIELD(BaseAP));
 

@@ -13,6 +13,9 @@ struct MonsterInfo;
 
 // A monster as designed. Each dungeon scales its health, attack and defence.
 struct MasterMonster : MasterData {
+  // The monster it is dressed as, or its own ID. A dungeon's boss may wear a face of its own
+  // over an ordinary monster's strength and skills; the lab, drops and quests know it as that.
+  int GetBaseID() const { return Base < 0 ? ID : Base; }
   std::string DamageSound() const;
   std::string DieSound() const;
   std::string AttackSound() const;
@@ -32,6 +35,7 @@ struct MasterMonster : MasterData {
   int Tier = 0;
   std::string SoundType;
   int BarSize = 0;
+  int Base = -1;
 };
 
 struct MasterUserMonster : MasterMonster {

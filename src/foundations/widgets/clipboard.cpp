@@ -13,7 +13,6 @@ COMPONENT(CopyToClipboard, HANDLER(OnClick));
 
 namespace {
 
-constexpr float kToastY = 100;
 constexpr float kToastSeconds = 1;
 
 }  // namespace
@@ -32,8 +31,7 @@ void CopyToClipboard::OnWake() {
 
 void CopyToClipboard::OnClick() {
   EditorBoard::SetText(Get<Label>()->Text());
-  WidgetHost::Current().ShowToast(ClientUtil::GetLocalStr("COPYED_TO_CLIPBOARD"), kToastY,
-                                  kToastSeconds);
+  WidgetHost::Current().ShowToast(ClientUtil::GetLocalStr("COPYED_TO_CLIPBOARD"), kToastSeconds);
 }
 
 }  // namespace orvalen

@@ -20,7 +20,8 @@ class WidgetHost {
   // The host serves until `owner` is destroyed.
   static void Install(WidgetHost& host, Ref<Entity> owner);
 
-  virtual void ShowToast(const std::string& /*text*/, float /*y*/, float /*showTime*/) {}
+  // At the top of the screen, where the game's news comes in.
+  virtual void ShowToast(const std::string& /*text*/, float /*showTime*/) {}
   virtual Ref<Node> TopPopup() const { return nullptr; }
   // In the deck of the live battle.
   virtual int CardsLeftInDeck() const { return 0; }

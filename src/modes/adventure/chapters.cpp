@@ -36,10 +36,11 @@ std::string NumberText(const MasterChapter& chapter) {
   return Format(ClientUtil::GetLocalStr("UI_ChapterNumber"), chapter.ChapterNumber);
 }
 
-void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure,
-              const Ref<Picture>& shadow) {
-  if (chapter.BossID != -1) {
-    CardViewerBase::SetMonsterImage(MasterTable::Instance().MasterMonster[chapter.BossID].Img,
+namespace {
+
+void ShowMonster(int monsterID, const Ref<Picture>& figure, const Ref<Picture>& shadow) {
+  if (monsterID != -1) {
+    CardViewerBase::SetMonsterImage(MasterTable::Instance().MasterMonster[monsterID].Img,
                                     kBossHeight, {figure, shadow});
     return;
   }
@@ -50,12 +51,26 @@ void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure,
   }
 }
 
+}  // namespace
+
+void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure,
+              const Ref<Picture>& shadow) {
+  ShowMonster(chapter.BossID, figure, shadow);
+}
+
 TexturePtr SceneryOf(const MasterChapter& chapter) {
   return Texture::Find("Map/" + chapter.Img);
 }
 
 void ShowScenery(const MasterChapter& chapter, Picture& picture) {
   picture.texture = SceneryOf(chapter);
+}
+
+void ShowDungeon(const MasterDungeon& dungeon, const MasterChapter& chapter, Picture& scenery,
+                 const Ref<Picture>& figure, const Ref<Picture>& shadow) {
+  const int boss = dungeon.GetBossID();
+  ShowMonster(boss == -1 ? chapter.BossID : boss, figure, shadow);
+  scenery.texture = dungeon.Img.empty() ? SceneryOf(chapter) : Texture::Find("Map/" + dungeon.Img);
 }
 
 }  // namespace orvalen::Chapters

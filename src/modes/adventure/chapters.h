@@ -31,6 +31,9 @@ std::string NumberText(const MasterChapter& chapter);
 void ShowBoss(const MasterChapter& chapter, const Ref<Picture>& figure, const Ref<Picture>& shadow);
 TexturePtr SceneryOf(const MasterChapter& chapter);
 void ShowScenery(const MasterChapter& chapter, Picture& picture);
+// A dungeon's own backdrop and boss, or its chapter's where it has none.
+void ShowDungeon(const MasterDungeon& dungeon, const MasterChapter& chapter, Picture& scenery,
+                 const Ref<Picture>& figure, const Ref<Picture>& shadow);
 
 }  // namespace Chapters
 }  // namespace orvalen

@@ -118,7 +118,7 @@ void FriendViewer::LongClick() {
 
 void FriendViewer::OnClick() {
   if (IsBlocked()) {
-    Hub().Toast(GetLocalStr(blockMsg), -32);
+    Hub().Toast(GetLocalStr(blockMsg));
   }
 }
 

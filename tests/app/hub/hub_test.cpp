@@ -13,6 +13,7 @@
 #include "platform/services/phone.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
 #include "support/expected_errors.h"
 #include "support/game_test.h"
 
@@ -68,6 +69,32 @@ TEST_F(HubTest, AnAnswerMayAskTheNextQuestionAndAToastLeavesByItself) {
   EXPECT_EQ(TextOf("Toast"), "Done");
   RunFor(2);
   EXPECT_FALSE(IsVisible("Toast") || IsVisible("PopupBox2"));
+}
+
+// A toast without a height of its own comes in at the top of every window shape, clear of the
+// middle of the screen, and under the quest news when that is showing.
+TEST_F(HubTest, AToastComesInAtTheTopUnderTheNewsThatIsShowing) {
+  const auto bounds = [](const Ref<NotiPopupView>& view) {
+    const Ref<Node> toasts = view->node().Parent();
+    return view->node().Get<UiElement>()->BoundsIn(*toasts);
+  };
+  for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}, {1280, 720}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    Resize(width, height);
+    const float top = Hub().toast->node().Parent()->Get<UiElement>()->Height() / 2;
+    Hub().Toast("Saved");
+    Step();
+    const Rect alone = bounds(Hub().toast);
+    EXPECT_LE(alone.Max().y, top);
+    EXPECT_GT(alone.Min().y, top - 160);
+
+    Hub().QuestToast("Drill", "1/3");
+    WaitUntil([] { return Hub().questToast->IsActive(); }, "the quest news");
+    Hub().Toast("Saved again");
+    Step();
+    EXPECT_LE(bounds(Hub().toast).Max().y, bounds(Hub().questToast).Min().y);
+    RunFor(3);
+  }
 }
 
 TEST_F(HubTest, AShortageIsExplainedAndNothingIsDeducted) {

@@ -10,7 +10,9 @@
 #include "platform/services/phone.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/slider.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
 #include "server/operator_settings.h"
 #include "support/game_test.h"
@@ -19,7 +21,6 @@ namespace orvalen {
 namespace {
 
 using testing::HasSubstr;
-using testing::Not;
 using testing::StartsWith;
 
 class OptionsTest : public GameTest {
@@ -153,40 +154,53 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
   SignIn();
   const MasterTable& tables = MasterTable::Instance();
   const std::string piece = TextTable::Get(tables.MasterCard[5].Name) + " Piece";
-  const std::tuple<std::string, std::string, std::string> cases[] = {
+  // An amount of gold, gems or the like is its picture and its number.
+  const std::tuple<std::string, std::string, std::string, bool> cases[] = {
       {R"("Func": "BattleEnd", "Param": {"DungeonID": 1}, "ExtraReward": [{"Name": "x", "Gold": 20}, {"GachaTicket": 1}])",
        tables.MasterChapter[tables.MasterDungeon[1].ChapterID].GetName() + " - " +
            tables.MasterDungeon[1].GetName(),
-       "Gold(20)"},
-      {R"("Func": "Other", "ExtraReward": [{"CardPiece": 3, "CardPieceID": 5}])", "",
-       piece + "(3)"},
-      {R"("Func": "RankBattleEnd", "Param": {"RankID": 0, "ID": 7})", "Nothing recorded", ""},
+       "20", true},
+      {R"("Func": "Other", "ExtraReward": [{"CardPiece": 3, "CardPieceID": 5}])", "", piece + "(3)",
+       false},
+      {R"("Func": "RankBattleEnd", "Param": {"RankID": 0, "ID": 7})", "Nothing recorded", "",
+       false},
       {R"("Func": "CardSkillEnchant", "Param": {"UserCardID": 2, "SkillIndex": 1})",
-       tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName()},
+       tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName(), false},
       {R"("Func": "BuyItem", "Param": {}, "AcquiredCardMIDs": [4])", "",
-       tables.MasterCard[4].GetName()},
+       tables.MasterCard[4].GetName(), false},
   };
-  const auto rowFor = [](const std::string& fields) {
+  const auto rowFor = [](const std::string& fields, NodeArg parent = Hub().uiRoot) {
     const auto row =
-        Instantiate(LoadTemplate("ActionLogRow"), Hub().uiRoot)->Get<UserActionRecordViewElement>();
+        Instantiate(LoadTemplate("ActionLogRow"), parent)->Get<UserActionRecordViewElement>();
     row->Apply(ParseJson(R"({"createdAt": "2030-01-02T03:04:05Z", )" + fields + "}").AsDict());
     return row;
   };
-  for (const auto& [fields, subject, item] : cases) {
+  for (const auto& [fields, subject, item, pictured] : cases) {
     const auto row = rowFor(fields);
     EXPECT_EQ(row->subName->Text(), subject) << fields;
     EXPECT_EQ(row->simpleText->Text(), item) << fields;
+    EXPECT_EQ(row->itemIcon->IsActiveSelf(), pictured) << fields;
     EXPECT_FALSE(row->showBtn->IsActiveSelf()) << fields;
     row->node().DestroyNow();
   }
 
-  Tap(rowFor(
-          R"("Func": "BattleEnd", "AcquiredCardMIDs": [4], "ExtraReward": [{"Desc": "hidden", "Cash": 7}])")
-          ->showBtn);
-  Wait("PopupBox/OK");
-  EXPECT_THAT(TextOf("PopupBox"),
-              testing::AllOf(HasSubstr(StripMarkup(tables.MasterCard[4].GetName()) + "\n"),
-                             HasSubstr("(7)"), Not(HasSubstr("hidden"))));
+  Tap("Journal");
+  Wait("ActionLog/Close");
+  const Ref<UserActionRecordViewer> journal = Find<UserActionRecordViewer>("ActionLog");
+  const auto row = rowFor(
+      R"("Func": "BattleEnd", "AcquiredCardMIDs": [4], "ExtraReward": [{"Desc": "hidden", "Cash": 7, "PosedRune": 4}])",
+      journal->grid->node());
+  row->viewer = journal;
+  Tap(row->showBtn);
+  Wait("Details/OK");
+  EXPECT_EQ(TextOf("Details/Subject"), row->subName->Text());
+  EXPECT_EQ(TextOf("Details/RewardBar[0]/Name"), StripMarkup(tables.MasterCard[4].GetName()));
+  EXPECT_EQ(TextOf("Details/RewardBar[1]/Cash"), "7");
+  EXPECT_TRUE(IsVisible("Details/RewardBar[1]/Icon"));
+  EXPECT_EQ(TextOf("Details/RewardBar[2]/Name"), TextTable::Get("LABEL_RUNE"));
+  EXPECT_FALSE(ShowsText("hidden"));
+  Tap("Details/OK");
+  EXPECT_FALSE(IsVisible("Details"));
 }
 
 TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {

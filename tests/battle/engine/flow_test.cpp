@@ -80,6 +80,35 @@ TEST_F(FlowTest, SetUpBuildsTheStartStateAndLeavesThePlayerAlone) {
   EXPECT_EQ(state().deck.size(), 9u);
 }
 
+// A dungeon's boss may wear another face over an ordinary monster, and nothing else changes.
+TEST_F(FlowTest, ADressedMonsterDropsAndIsDrawnByTheLabAsTheOneItIsDressedAs) {
+  AddLab("StageCnt=3");
+  BattleSetup::DoctorsLab(player, 0, 1);
+  gm.GameInit(player);
+  const std::string undressed = ToJson(state().DungeonInfo);
+
+  const int dressedAsFirst = tables.MasterMonster.Add(With(tables.MasterMonster[0], "Base=0"));
+  const int dressedAsBoss = tables.MasterMonster.Add(With(tables.MasterMonster[1], "Base=1"));
+  tables.MasterDungeon.Put(
+      With(tables.MasterDungeon[0],
+           fmt::format("Stage=[[{},0],[{}]] Img=MeadowPond", dressedAsFirst, dressedAsBoss)));
+  BattleSetup::DoctorsLab(player, 0, 1);
+  gm.GameInit(player);
+  EXPECT_EQ(ToJson(state().DungeonInfo), undressed);
+
+  tables.MasterQuest.Add(With(
+      MasterQuest(), R"(CheckType=TakeItem Repeat=5 DropInfo={"MonsterID":1,"EventType":"Die"})"));
+  player.AcceptedQuests = {0};
+  player.QuestState = {0};
+  BattleSetup::Normal(player, 0, 1);
+  gm.GameInit(player);
+  EXPECT_EQ(state().DungeonInfo.Img, "MeadowPond");
+  const MonsterInfo& boss = *state().DungeonInfo.Stages[1].Monsters[0];
+  EXPECT_EQ(boss.MasterMonsterID, dressedAsBoss);
+  EXPECT_EQ(boss.DropInfos.size(), 1u);
+  EXPECT_TRUE(state().DungeonInfo.Stages[0].Monsters[0]->DropInfos.empty());
+}
+
 TEST_F(FlowTest, TheDraftRisesThroughTheTiersAndThenStarts) {
   tables.MasterDungeonConfig.Add(With(MasterDungeonConfig(),
                                       "PresetDeck=[0,1,2,3] ExtraCardTier=[2,0,1] CardLevel=1 "

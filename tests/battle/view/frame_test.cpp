@@ -10,6 +10,8 @@
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/replay/development_aids.h"
 #include "battle/view/replay/replay_controller.h"
+#include "data/tables/master_table.h"
+#include "foundations/client_util.h"
 #include "foundations/radio_station.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -75,6 +77,33 @@ TEST_F(BattleFrameTest, AMineWithNothingRegrownYetPutsTheTurnOnTheTopLine) {
   Show(mine.battle());
   EXPECT_EQ(TextOf("TopBar/TurnText").find('\n'), std::string::npos) << TextOf("TopBar/TurnText");
   EXPECT_FALSE(TextOf("TopBar/TurnText").empty());
+}
+
+// The quest book stands on the top bar only while the list has something to show, and then opens
+// it. The introduction's quest is told by the story and is not listed.
+TEST_F(BattleFrameTest, TheQuestBookIsOnTheBarOnlyWithAQuestToList) {
+  UserInfo& user = Hub().user;
+  const auto accept = [&user](int id) {
+    user.AcceptedQuests.push_back(id);
+    user.SetQuestStateValue(id, 0);
+  };
+  user.AcceptedQuests.clear();
+  user.DailyQuestList.clear();
+  accept(MasterTable::Instance().Constants().IntroQuestID);
+  Enter(0);
+  EXPECT_FALSE(IsVisible("TopBar/Quests"));
+  EXPECT_TRUE(IsVisible("TopBar/Help"));
+
+  const MasterQuest* quest = MasterTable::Instance().MasterQuest.Find([](const MasterQuest& row) {
+    return row.Type != "Daily" && row.ID != MasterTable::Instance().Constants().IntroQuestID;
+  });
+  ASSERT_TRUE(quest);
+  accept(quest->ID);
+  view().ShowBattleUI(true);
+  Tap("TopBar/Quests");
+  Wait("Quests/List");
+  EXPECT_TRUE(ShowsText(quest->GetName()));
+  EXPECT_FALSE(ShowsText(ClientUtil::GetLocalStr("TOAST_NO_QUEST")));
 }
 
 TEST_F(BattleFrameTest, AWinThatDoesNotReachTheServerIsKeptAndCanBeSentAgain) {

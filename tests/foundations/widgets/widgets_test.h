@@ -10,9 +10,7 @@ class WidgetsTest : public UiTest, public WidgetHost {
  protected:
   WidgetsTest() { WidgetHost::Install(*this, Node::Create("Host")); }
 
-  void ShowToast(const std::string& text, float /*y*/, float /*showTime*/) override {
-    toasts.push_back(text);
-  }
+  void ShowToast(const std::string& text, float /*showTime*/) override { toasts.push_back(text); }
   Ref<Node> TopPopup() const override { return topPopup; }
   int CardsLeftInDeck() const override { return 17; }
   int StoredPerformanceSetting() const override { return performanceSetting; }

@@ -132,10 +132,12 @@ void CheckPlaces(TableCheck& check) {
   check.EachRow(tables.MasterDungeon, [&](const MasterDungeon& dungeon) {
     check.Key(dungeon.DescInRoom);
     check.Key(dungeon.Tip);
+    check.Texture(dungeon.Img, "Map/");
     CheckRendered(check, ClientUtil::GetRewardName(dungeon.ThreeStarReward, true));
   });
   check.EachRow(tables.MasterTrueClearDungeon, [&](const auto& trial) {
     check.Key("LABEL_TRUE_CLEAR_CNDT_EXTRA_" + ToUpper(trial.ExtraCondition));
+    check.Texture(trial.Img, "Map/");
   });
   check.EachRow(tables.MasterMine,
                 [&](const auto& seam) { CheckDropItem(check, seam.RewardType); });

@@ -53,7 +53,7 @@ void CompleteDungeon(BattleSnapShot& battle, const IDungeon& row, const UserInfo
     dungeon.isBossDungeon = ClosesChapter(row.GetChapterID(), row.GetOrder());
   }
   if (dungeon.Img.empty()) {
-    dungeon.Img = chapter.Img;
+    dungeon.Img = row.GetImg().empty() ? chapter.Img : row.GetImg();
   }
   if (dungeon.Effect.empty()) {
     dungeon.Effect = chapter.Effect;
@@ -89,8 +89,10 @@ LabPools GatherPools(const MasterDoctorsLab& lab) {
     for (const int dungeonID : chapter.Dungeons) {
       for (const std::vector<int>& stage : tables.MasterDungeon[dungeonID].Stage) {
         for (const int monsterID : stage) {
-          if (monsterID != chapter.BossID) {
-            AddOnce(pools.monsters, monsterID);
+          // A boss in another's clothes is drawn as the monster that it is dressed as.
+          if (const int base = tables.MasterMonster[monsterID].GetBaseID();
+              base != chapter.BossID) {
+            AddOnce(pools.monsters, base);
           }
         }
       }
@@ -168,7 +170,7 @@ void AttachItemDrop(DungeonInfo& dungeon, int chapterID, int dungeonID,
   };
   for (StageInfo& stage : dungeon.Stages) {
     for (const auto& monster : stage.Monsters) {
-      if (matches(description.MonsterID, monster->MasterMonsterID)) {
+      if (matches(description.MonsterID, monster->GetMasterMonster().GetBaseID())) {
         monster->DropInfos.push_back(drop);
       }
     }

@@ -258,7 +258,8 @@ Routine MonsterViewer::OnDamaged(int damage, int damageAtb) {
   co_await Seconds(0.05f);
   const MasterMonster& row = monsterInfoDepricated.GetMasterMonster();
   PlaySound(currentHP < 1 ? row.DieSound() : row.DamageSound());
-  Hub().OnQuestEvent("AttackMonster", 1, std::to_string(row.ID), MakeMonsterParam(damageAtb != -1));
+  Hub().OnQuestEvent("AttackMonster", 1, std::to_string(row.GetBaseID()),
+                     MakeMonsterParam(damageAtb != -1));
 }
 
 // Only the figure shakes, so a monster that is hit on its way to a new place still gets there.
@@ -299,7 +300,8 @@ void MonsterViewer::Die() {
   }
   view.userInfo->UpdateHPWarning();
   AchievementManager::Instance()->OnEvent("KillMonster", 1);
-  Hub().OnQuestEvent("KillMonster", 1, std::to_string(monsterInfoDepricated.MasterMonsterID),
+  Hub().OnQuestEvent("KillMonster", 1,
+                     std::to_string(monsterInfoDepricated.GetMasterMonster().GetBaseID()),
                      MakeMonsterParam(true));
   if (monsterInfoDepricated.HasSkill(MonsterSkillType::Regen)) {
     Hub().OnQuestEvent("KillRegenMonster", 1);

@@ -94,6 +94,7 @@ void DungeonInfoPanel::Open(const MasterDungeon& md) {
     dungeonDesc->SetText(GetLocalStr(md.DescInRoom, true));
   }
   chapterBar->SetChapterID(chapter->ID);
+  chapterBar->ShowDungeon(md);
   ShowStarGoals(turns, md);
   ShowRewards(md, *chapter);
 }

@@ -34,7 +34,6 @@ using ClientUtil::GetLocalStr;
 
 constexpr double kLongestCountedDays = 100;
 constexpr double kLongestShownHours = 1000;
-constexpr float kHintToastY = 200;
 
 struct Progress {
   int stars = 0;
@@ -123,6 +122,10 @@ void ChapterBar::SetChapterID(int i) {
   ShowPlayLimit();
 }
 
+void ChapterBar::ShowDungeon(const MasterDungeon& dungeon) {
+  Chapters::ShowDungeon(dungeon, Chapter(), *background, bossImg, bossShadow);
+}
+
 int ChapterBar::GetEnterRemainCount(const MasterChapter& mc, DateTime lastPlayed, int playedCnt) {
   return Prices::EntriesLeft(mc, lastPlayed, playedCnt);
 }
@@ -132,11 +135,11 @@ void ChapterBar::OnClick() {
 }
 
 void ChapterBar::OnClearRewardClick() {
-  Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"), kHintToastY);
+  Hub().Toast(GetLocalStr("HOW_TO_GET_CLEAR_REWARD"));
 }
 
 void ChapterBar::OnPerfectRewardClick() {
-  Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"), kHintToastY);
+  Hub().Toast(GetLocalStr("HOW_TO_GET_PERFECT_REWARD"));
 }
 
 const MasterChapter& ChapterBar::Chapter() const {

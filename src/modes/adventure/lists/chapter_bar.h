@@ -14,6 +14,7 @@ class Picture;
 class QuestPlace;
 class TooltipBtn;
 class UnlockByUITag;
+struct MasterDungeon;
 struct MasterChapter;
 
 // A chapter's name, stars, rewards and limits: a row of the chapter list, or the head of another
@@ -21,6 +22,8 @@ struct MasterChapter;
 class ChapterBar : public Behaviour {
  public:
   void SetChapterID(int i);
+  // Shows one of the chapter's dungeons in place of the chapter.
+  void ShowDungeon(const MasterDungeon& dungeon);
   // Entries left today; negative once some were bought.
   static int GetEnterRemainCount(const MasterChapter& mc, DateTime lastPlayed, int playedCnt);
   void OnClick();

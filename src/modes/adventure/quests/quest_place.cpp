@@ -41,9 +41,11 @@ struct Place {
   }
   bool Holds(int monsterID) const {
     return IsAnywhere() || std::ranges::any_of(Dungeons(), [monsterID](int id) {
-             return std::ranges::any_of(
-                 DungeonRow(id).Stage,
-                 [monsterID](const std::vector<int>& stage) { return Contains(stage, monsterID); });
+             return std::ranges::any_of(DungeonRow(id).Stage, [monsterID](const auto& stage) {
+               return std::ranges::any_of(stage, [monsterID](int inStage) {
+                 return MasterTable::Instance().MasterMonster[inStage].GetBaseID() == monsterID;
+               });
+             });
            });
   }
 };

@@ -133,17 +133,27 @@ void QuestViewer::OnPopupClose() {
   popupController->Close();
 }
 
+// The introduction's quest is told by the story, so it is never listed.
+bool QuestViewer::IsListed(const MasterQuest& quest) {
+  const EQuestState state = quest.GetQuestState();
+  const bool isIntro =
+      !IsDaily(quest) && quest.ID == MasterTable::Instance().Constants().IntroQuestID;
+  return !isIntro && (state == EQuestState::Accepted || state == EQuestState::Cleared);
+}
+
+bool QuestViewer::HasAnyToList() {
+  return std::ranges::any_of(Hub().user.GetAllQuests(),
+                             [](const MasterQuest* quest) { return IsListed(*quest); });
+}
+
 void QuestViewer::OnEnabled() {
   for (const MasterQuest* quest : Hub().user.GetAllQuests()) {
-    const EQuestState state = quest->GetQuestState();
-    const bool isIntro =
-        !IsDaily(*quest) && quest->ID == MasterTable::Instance().Constants().IntroQuestID;
-    if (isIntro || (state != EQuestState::Accepted && state != EQuestState::Cleared)) {
+    if (!IsListed(*quest)) {
       continue;
     }
     const Ref<QuestBox> row = Instantiate(questBoxTemplate, grid);
     row->Apply(quest);
-    if (state == EQuestState::Cleared) {
+    if (quest->GetQuestState() == EQuestState::Cleared) {
       row->ChangeDescColor(kClearedGreen);
     }
     created.push_back(row->node());

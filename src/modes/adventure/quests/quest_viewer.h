@@ -49,6 +49,9 @@ class QuestBox : public Behaviour {
 class QuestViewer : public Behaviour {
  public:
   void OnPopupClose();
+  // Whether the list would show anything: quests under way or done, but for the introduction's.
+  static bool IsListed(const MasterQuest& quest);
+  static bool HasAnyToList();
 
   void OnEnabled() override;
   void OnDisabled() override;
