@@ -44,6 +44,29 @@ void ClaimDevice(BackendHost& host, const std::string& playerId) {
   Preferences::SetString("GameUserObjectID", playerId);
 }
 
+// The boot is sent before the device knows whose edits it holds, so they ride only with the calls
+// after it. Until those are acknowledged, the device's copies stand over the record that the boot
+// brought, or a restart would seem to have lost them.
+void KeepUnsentDeckEdits(UserInfo& user) {
+  if (Preferences::HasKey("CardSlotPreset")) {
+    try {
+      auto presets =
+          FromJson<std::vector<std::vector<int>>>(Preferences::GetString("CardSlotPreset"));
+      if (presets.size() == user.CardSlotPresets.size() &&
+          std::ranges::all_of(presets, [&](const auto& p) { return user.IsSoundPreset(p); })) {
+        user.CardSlotPresets = std::move(presets);
+      }
+    } catch (const Error&) {
+      // The server will drop it too, and acknowledge it.
+    }
+  }
+  const int index = Preferences::GetInt("CurrentCardPresetIndex", -1);
+  if (index >= 0 && index < std::ssize(user.CardSlotPresets)) {
+    user.CurrentCardPresetIndex = index;
+  }
+  user.DeriveWildCards();
+}
+
 void ApplyOperatorRule(BackendHost& host, const std::string& key, const Value& value) {
   if (key == "BlockContents") {
     host.ApplyBlockedContents(FromValue<std::vector<std::string>>(value));
@@ -124,7 +147,7 @@ void GameServerInner::ApplyReplyKey(const std::string& key, const Value& value, 
     ApplyNewCard(value.AsDict());
   } else if (key == "NewCards") {
     forEach(&GameServerInner::ApplyNewCard);
-  } else if (key == "UpdatedCard") {
+  } else if (key == "UpdatedCard" || key == "UserCardInfo") {
     ApplyUpdatedCard(value.AsDict());
   } else if (key == "UpdatedCards" || key == "ExpUserCard") {
     forEach(&GameServerInner::ApplyUpdatedCard);
@@ -166,12 +189,7 @@ void GameServerInner::ApplyClosingKeys(const Dict& reply, const Dict& sent) {
   if (!acknowledged) {
     return;
   }
-  // A wild card takes its job and element from the slot that it stands in.
-  for (const std::shared_ptr<CardInfo>& card : user.allCards) {
-    if (card->GetMasterCard().IsWildCard()) {
-      card->Init(&user);
-    }
-  }
+  user.DeriveWildCards();
   RadioStation::StartingCardChanged(user);
 }
 
@@ -190,6 +208,7 @@ void GameServerInner::ApplyGameUser(const Dict& fields) {
   Util::CopySameNameValues(fields, user);
   // Before anything reads the device's record, which may be another account's.
   ClaimDevice(host(), user.objectId);
+  KeepUnsentDeckEdits(user);
   user.UpdateUserStat();
   RadioStation::UserDataUpdated(user);
   if (user.AchievementProgress != oldAchievements) {

@@ -4,6 +4,7 @@
 #include "data/game_context.h"
 #include "data/player/user_info.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/util.h"
 #include "platform/core/numeric.h"
 
 namespace orvalen::Prices {
@@ -78,6 +79,11 @@ int StaminaForFriendPoints(const UserInfo& user) {
   const int affordable =
       user.FriendPoint / MasterTable::Instance().Constants().FriendPointPerStamina;
   return std::max(0, std::min(user.MaxStamina - user.Stamina, affordable));
+}
+
+int DeckPreset(const UserInfo& user) {
+  constexpr int kCashPerStep = 20;
+  return Util::Fibonacci(static_cast<int>(user.CardSlotPresets.size()) + 1) * kCashPerStep;
 }
 
 }  // namespace orvalen::Prices

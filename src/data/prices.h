@@ -37,5 +37,10 @@ Recharge StaminaRecharge(const UserInfo& user);
 // As much stamina as the player's friend points buy, up to a full gauge.
 int StaminaForFriendPoints(const UserInfo& user);
 
+// The preset bar has a button for each of these.
+inline constexpr int kMostDeckPresets = 5;
+// In "Cash", for one more deck preset: each costs as much as the two before it together.
+int DeckPreset(const UserInfo& user);
+
 }  // namespace Prices
 }  // namespace orvalen

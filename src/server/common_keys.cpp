@@ -7,20 +7,6 @@ namespace {
 using Presets = std::vector<std::vector<int>>;
 using RunePages = std::vector<std::vector<std::string>>;
 
-bool IsSoundPreset(const UserInfo& user, const std::vector<int>& preset) {
-  if (preset.size() != user.CardSlotPresets.at(0).size() ||
-      std::set(preset.begin(), preset.end()).size() != preset.size()) {
-    return false;
-  }
-  for (int slot = 0; slot < std::ssize(preset); ++slot) {
-    const auto owned = user.cardMapByID.find(preset[slot]);
-    if (preset[slot] < 0 || owned == user.cardMapByID.end() || !owned->second->FitsSlot(slot)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void ApplyPresets(UserInfo& user, const std::string& json) {
   Presets presets;
   try {
@@ -28,7 +14,7 @@ void ApplyPresets(UserInfo& user, const std::string& json) {
   } catch (const Error&) {
     return;  // The client's stored copy is damaged, and it must be able to get rid of it.
   }
-  const auto isSound = [&](const std::vector<int>& preset) { return IsSoundPreset(user, preset); };
+  const auto isSound = [&](const std::vector<int>& preset) { return user.IsSoundPreset(preset); };
   if (presets.size() == user.CardSlotPresets.size() && std::ranges::all_of(presets, isSound)) {
     user.CardSlotPresets = std::move(presets);
   }

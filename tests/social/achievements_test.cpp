@@ -74,7 +74,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   Phone::State().signedInToAchievements = true;
   Happen("KillMonster", 1, 500);
   Hub().tickets.clear();
-  Tap("MainButtons/Achievements");
+  Tap("Achievements");
   for (const char* title : {"Shoo!", "Pest Control", "Things That Go Bump"}) {
     Wait("AchievementBox");
     EXPECT_EQ(TextOf("AchievementBox/Title"), title);
@@ -89,7 +89,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
               testing::Contains(List{"achievement_2", 100.0}));
 
   SignIn();
-  Tap("MainButtons/Achievements");
+  Tap("Achievements");
   Wait("AchievementBox");
   EXPECT_EQ(TextOf("AchievementBox/Progress"), "500 / 3000");
   EXPECT_EQ(TextOf("AccountBar/Cash"), "50");

@@ -204,6 +204,24 @@ TEST_F(FriendsTest, TheModelFetchesSparinglyAndRecommendsOnlyUsableStrangers) {
   EXPECT_LT(friends().friendInfo.RepresentCardObject->MasterCardID, 27);
 }
 
+TEST_F(FriendsTest, AReplyReplacesBothListsAndRaisesOnlyStrangersCards) {
+  Arrive();
+  const auto player = [](const char* id) {
+    return Dict{{"objectId", id}, {"RepresentCardObject", Dict{{"MasterCardID", 1}, {"Level", 0}}}};
+  };
+  friends().OnData2(true, {{"FriendInfos", List{player("pal")}},
+                           {"InviterFriendInfos", List{player("asker")}},
+                           {"RecommendedFriends", List{player("stranger")}}});
+  ASSERT_THAT(friends().inviterInfos, SizeIs(1));
+  EXPECT_EQ(friends().friendInfos.at(0)->RepresentCardObject->Level, 0);
+  EXPECT_EQ(friends().inviterInfos.at(0)->RepresentCardObject->Level, 0);
+  EXPECT_EQ(friends().recommendInfos.at(0)->RepresentCardObject->Level, 1);
+
+  friends().OnData2(true, {{"FriendInfos", List{player("pal")}}});
+  EXPECT_THAT(friends().inviterInfos, IsEmpty());
+  EXPECT_THAT(friends().friendInfos, SizeIs(1));
+}
+
 TEST(FriendPackagesTest, GroupsRecordsByTheirPlayer) {
   const auto packages = FriendManager::Packageing(
       {{Dict{{"className", "CardInfo"}, {"objectId", "c9"}, {"Owner", "u1"}, {"Level", 7}}},

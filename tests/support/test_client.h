@@ -111,6 +111,9 @@ class TestClient {
         user.Apply(card);
       }
     }
+    if (reply.Contains("UserCardInfo")) {
+      user.Apply(FromValue<std::shared_ptr<CardInfo>>(reply["UserCardInfo"]));
+    }
     std::ranges::copy(FromValue<OwnedCards>(reply["NewCards"]), std::back_inserter(user.allCards));
     if (reply.Contains("GameUser")) {
       user.ClearBattleData();

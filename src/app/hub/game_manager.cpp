@@ -218,12 +218,14 @@ int GameManager::SortCardByCardIndex(int a, int b) const {
   return std::clamp(user.GetCardInfo(a)->cardIndex - user.GetCardInfo(b)->cardIndex, -1, 1);
 }
 
+// An unowned or unfitting card would have the server refuse the whole list, and every edit in it.
 void GameManager::SetStartingMember(int userCardID, int cardIndex) {
-  if (Contains(user.CurrentStartingCards(), userCardID)) {
+  const std::shared_ptr<CardInfo> incoming = GetCardByID(userCardID);
+  if (!incoming || !incoming->FitsSlot(cardIndex) ||
+      Contains(user.CurrentStartingCards(), userCardID)) {
     return;
   }
   int& slot = user.CardSlotPresets.at(user.CurrentCardPresetIndex).at(cardIndex);
-  const std::shared_ptr<CardInfo> incoming = user.GetCardInfo(userCardID);
   const std::shared_ptr<CardInfo> outgoing = user.GetCardInfo(slot);
   slot = userCardID;
   incoming->UpdateBasicInfo(&user);

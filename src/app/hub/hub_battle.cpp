@@ -137,7 +137,9 @@ bool GameManager::CheckCost() {
     return true;
   }
   ShowYesNoPopUpBox(GetLocalStr("TOTAL_COST_EXCEEDED"), [] {
-    // TODO(unwired): CardList, opened through MainMenuController::GoToCardMenu.
+    if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+      menu->GoToCardMenu();
+    }
   });
   return false;
 }

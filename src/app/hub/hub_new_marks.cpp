@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "foundations/radio_station.h"
 #include "platform/core/lists.h"
 
@@ -58,7 +59,9 @@ void GameManager::ApplyUpdatedCard(std::shared_ptr<CardInfo> ci) {
 void GameManager::OnCardChanged(const std::shared_ptr<CardInfo>& card) {
   user.UpdateCardStat(*card);
   user.UpdateUserStat();
-  // TODO(unwired): CardList, to refresh its slot card->cardIndex.
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->UpdateCardSlot(card->cardIndex);
+  }
   RadioStation::CardStatUpdated(card);
   RadioStation::UserDataUpdated(user);
 }

@@ -71,7 +71,7 @@ void GameManager::ApplyRaidFriendlist(const std::string& /*raidObjectID*/,
   if (const Value* friends = data.Find("FriendList")) {
     entry.friendList.clear();
     for (const Value& player : friends->AsList()) {
-      entry.friendList.push_back(FriendUserInfo::FromReply(player.AsDict()));
+      entry.friendList.push_back(FriendUserInfo::HelperFromReply(player.AsDict()));
     }
   }
 }

@@ -8,6 +8,8 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/deck/preset_slot_selector.h"
+#include "cards/manage/selected_card_manage_panel.h"
 #include "cards/table/main_card_table.h"
 #include "data/player/card_from_reply.h"
 #include "data/tables/master_table.h"
@@ -30,13 +32,15 @@
 namespace orvalen {
 
 COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD(dungeonMap),
-          OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), FIELD(mohumBtn),
-          OPTIONAL(mButton), FIELD(camera), FIELD(firstTweens), FIELD(checkGesture),
-          FIELD(mainButtons), FIELD(mainBtnBg), FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY),
-          FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect),
-          HANDLER(OnAdventureButton), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement),
-          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
-          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+          OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), OPTIONAL(scmp),
+          OPTIONAL(scmp2), FIELD(mohumBtn), FIELD(cardListBtn), OPTIONAL(mButton), FIELD(camera),
+          FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
+          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
+          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
+          HANDLER(OpenCardList), HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
+          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
+          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice),
+          HANDLER(Option));
 
 namespace {
 
@@ -151,8 +155,9 @@ void MainMenuController::OnWake() {
     obj = this;
   }
   LoadScene("MainCardTable", LoadMode::Additive);
-  // TODO(unwired): the scenes "CardList", "MasteryScene", "RuneMenu" and "ShopMenu", loaded after
-  // it in the background.
+  LoadSceneInBackground("CardList", LoadMode::Additive);
+  // TODO(unwired): the scenes "MasteryScene", "RuneMenu" and "ShopMenu", loaded after the card
+  // list in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);
@@ -235,6 +240,25 @@ Routine MainMenuController::ShowFirstPopup() {
   // TODO(unwired): the "ChainLogin" popup, on the first visit of a server day, waited for with
   // GameManager::IsPopupPending; then NewUserPresent.
   Hub().ShowFullScreenNotice();
+}
+
+void MainMenuController::OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView) {
+  const bool own = Hub().user.IsMyCard(*ci);
+  const Ref<SelectedCardManagePanel>& panel = justView || !own ? scmp2 : scmp;
+  if (!panel) {
+    return;
+  }
+  if (cardDeckSelector) {
+    cardDeckSelector->OnCloseImmediatly();
+  }
+  std::vector<std::shared_ptr<CardInfo>> cards{ci};
+  if (panel == scmp) {
+    const OwnedCards fitting = Hub().user.GetCardInfoByIndex(panel->selectedCardIndex);
+    if (std::ranges::count(fitting, ci) > 0) {
+      cards.assign(fitting.begin(), fitting.end());
+    }
+  }
+  panel->Open(ci, std::move(cards), !panel->IsActive());
 }
 
 }  // namespace orvalen

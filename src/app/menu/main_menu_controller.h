@@ -1,9 +1,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "app/menu/veldrith_migration.h"
+#include "data/player/card_info.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/value.h"
 #include "platform/scene/behaviour.h"
@@ -12,11 +14,15 @@ namespace orvalen {
 
 class Button;
 class Camera;
+class CardList;
+class CardSlot;
 class AccountInfoBar;
 class CheckGesture;
 class DungeonInfoPanel;
 class DungeonMenu;
 class OpenClose;
+class PresetSlotSelector;
+class SelectedCardManagePanel;
 class SlidePanel;
 class TweenerGroup;
 
@@ -81,11 +87,28 @@ class MainMenuController : public Behaviour {
   void OpenDungeonPanel(int dungeonID);
   void OffLoading();
 
-  // TODO(unwired): OpenCardList, GoToCardMenu, OnRepCard, OnCardSelected, SlotSelected,
-  // UpdateCardSlot and ResetCardNoti, with the card list; OpenMasteryMenu, OpenRuneMenu,
-  // OpenShopMenu, ShowCashShop, OpenGachaMenu, SetScouter, OpenMailBox, ShowPackage1,
-  // ShowLevelupPack1 to 3, ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList
-  // and GotoMyDungeonEditor, each with its screen.
+  // ---- Cards ----
+  // Opens a card panel on `ci` from SelectedCardManagePanel::popPos: the own-card panel with the
+  // owned cards that fit its `selectedCardIndex`, or, for a card that is not the player's own or
+  // with `justView`, the view-only panel on that card alone.
+  void OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView);
+
+  // ---- The card list ----
+  void OpenCardList() { OpenPageAndCloseAnother(MenuType::CardList); }
+  // From anywhere on the menu: the map and the popups close, and the card list opens.
+  void GoToCardMenu();
+  // The account bar's card: it lives in the card list.
+  void OnRepCard();
+  void SlotSelected(Ref<CardSlot> s);
+  // The slot shows the player's cards for it again. Nothing for an index without a slot.
+  void UpdateCardSlot(int index);
+  void ResetCardNoti(int index);
+  void CardListOpened() { cardListOpened = true; }
+  void CardListClosed() { cardListOpened = false; }
+
+  // TODO(unwired): OpenMasteryMenu, OpenRuneMenu, OpenShopMenu, ShowCashShop, OpenGachaMenu,
+  // SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3, ShowNewUserPresent,
+  // ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
   void OnEnabled() override;
@@ -97,8 +120,12 @@ class MainMenuController : public Behaviour {
   Ref<SlidePanel> dungeonMap;
   Ref<SlidePanel> kingdomPanel;
   Ref<AccountInfoBar> accountInfo;
+  // The card panels: for the player's own cards of one deck slot, and for any card only to see.
+  Ref<SelectedCardManagePanel> scmp;
+  Ref<SelectedCardManagePanel> scmp2;
   Ref<Node> nickNameWindow;
   Ref<Button> mohumBtn;
+  Ref<Button> cardListBtn;
   // The main button that is highlighted.
   Ref<Button> mButton;
   Ref<Camera> camera;
@@ -112,6 +139,12 @@ class MainMenuController : public Behaviour {
   AudioClipPtr bgm;
 
   VeldrithMigration veldrithMigration;
+
+  // Set by the card list's scene as it wakes.
+  Ref<CardList> cardList;
+  Ref<PresetSlotSelector> cardDeckSelector;
+  Ref<CardSlot> selectedCardSlot;
+  bool cardListOpened = false;
 
  private:
   Routine Begin();

@@ -5,6 +5,7 @@
 #include "app/ui/open_close.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
+#include "cards/deck/card_list.h"
 #include "foundations/sound/sound_manager.h"
 #include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/strings.h"
@@ -94,7 +95,9 @@ void MainMenuController::ButtonExecute(Button& button) {
 void MainMenuController::OnMainButtonSelect(Ref<Button> button) {
   const bool changed = button != mButton;
   if (mButton) {
-    mButton->Get<Image>()->SetSprite(mButtonImgName);
+    if (const Ref<Image> face = mButton->Get<Image>()) {
+      face->SetSprite(mButtonImgName);
+    }
     EnablePressScale(*mButton, true);
     Tween::CancelOn(mButton);
     mButton->node().SetLocalScale(mButtonScale);
@@ -121,7 +124,9 @@ void MainMenuController::OnAdventureButton() {
 }
 
 void MainMenuController::BackFromBattleReady() {
-  // TODO(unwired): CardList, hidden here.
+  if (cardList) {
+    OpenClosePage(cardList.Get(), false);
+  }
   dungeonMenu->SetActive(true);
 }
 
@@ -184,11 +189,16 @@ ISubMenu* MainMenuController::SubMenu(MenuType type) const {
   return found == SubMenuDic.end() ? nullptr : dynamic_cast<ISubMenu*>(found->second.Get());
 }
 
+// A bar button has no face of its own to light, and is only raised.
 void MainMenuController::Highlight(Button& button) {
-  Image& face = *button.Get<Image>();
-  mButtonImgName = ReplaceAll(face.SpriteName(), kHighlightSuffix, "");
   mButtonScale = button.node().LocalScale();
-  face.SetSprite(mButtonImgName + std::string(kHighlightSuffix));
+  const Ref<Image> face = button.Get<Image>();
+  if (!face) {
+    mButtonImgName.clear();
+    return;
+  }
+  mButtonImgName = ReplaceAll(face->SpriteName(), kHighlightSuffix, "");
+  face->SetSprite(mButtonImgName + std::string(kHighlightSuffix));
 }
 
 }  // namespace orvalen

@@ -2,6 +2,7 @@
 
 #include "app/ui/open_close.h"
 #include "app/ui/small_behaviours.h"
+#include "cards/deck/card_list_spinner.h"
 #include "foundations/widgets/swipe_checker.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
@@ -71,7 +72,9 @@ void SpinMenuUI::OnWake() {
 }
 
 void SpinMenuUI::OnStart() {
-  // TODO(unwired): CardListSpinner::Init, on the spinner.
+  if (const Ref<CardListSpinner> pages = spinner->Get<CardListSpinner>()) {
+    pages->Init();
+  }
 }
 
 void SpinMenuUI::OnOpen() {

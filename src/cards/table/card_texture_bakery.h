@@ -50,6 +50,11 @@ class CardTextureBakery : public Behaviour {
   // Takes the next turn at the camera.
   Routine CaptureCardForIntro();
   bool CheckCaptured(int cardIndex) const { return capturedInfo.contains(cardIndex); }
+  // Whether the card's slot shows this card, as it is now.
+  bool ShowsInItsSlot(const CardInfo& ci) const {
+    const auto found = capturedInfo.find(ci.cardIndex);
+    return found != capturedInfo.end() && found->second == CombineValue(ci);
+  }
   // Called whenever the slot is captured again, for as long as the owner lives.
   void RegistCallBack(int cardIndex, Ref<Entity> owner, BakeryCB f);
 

@@ -3,7 +3,10 @@
 #include "app/hub/game_manager.h"
 #include "backend/game_server.h"
 #include "battle/view/game_view.h"
+#include "cards/manage/card_skill_menu.h"
+#include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/card_dressing.h"
+#include "cards/views/menu_card_viewer.h"
 #include "data/game_context.h"
 #include "data/player/user_info.h"
 #include "data/tables/master_table.h"
@@ -181,10 +184,20 @@ void SkillBox::OnUpgrade() {
 }
 
 void SkillBox::OnSkillupComplete(bool success, const Dict& /*data*/) {
-  // TODO(unwired): SelectedCardManagePanel, reached through the row's CardSkillMenu. On a failure
-  // its card plays "emotion2"; on success it sets `enchanting`, runs OnUpgradeComplete with the
-  // reply and "Skillup", and its card plays "skill".
-  if (success && !IsDestroyed()) {
+  const Ref<SelectedCardManagePanel> panel = mom ? mom->mom : nullptr;
+  const Ref<MenuCardViewer> card = panel ? panel->currentCardView : nullptr;
+  if (!success) {
+    if (card) {
+      card->PlayAnimation("emotion2", false);
+    }
+    return;
+  }
+  // TODO(unwired): SelectedCardManagePanel::OnUpgradeComplete, with the reply and "Skillup", while
+  // the panel's `enchanting` is set.
+  if (card) {
+    card->PlayAnimation("skill", false);
+  }
+  if (!IsDestroyed()) {
     SkillUpgradeEff();
     CallAfter(1, [] { Hub().UpdateLocalQuestState(); });
   }

@@ -9,6 +9,7 @@
 namespace orvalen {
 
 class Button;
+class CardSkillMenu;
 class GameMaster;
 class Grid;
 class Label;
@@ -57,6 +58,8 @@ class SkillBox : public Behaviour {
   Ref<Button> btn;
   Ref<Node> upgradeEffPrefab;
   Ref<Node> upgradeEff;
+  // The card panel's skill list that holds the row, when one does.
+  Ref<CardSkillMenu> mom;
 
  private:
   const MasterSkill& md() const;

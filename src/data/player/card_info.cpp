@@ -36,6 +36,11 @@ double ByTier(const std::vector<double>& values, int tier, double fallback) {
   return tier >= 0 && tier < std::ssize(values) ? values[tier] : fallback;
 }
 
+bool IsWildMagic(const Keyword<CardEffect>& magic) {
+  return magic == CardEffect::WildJob || magic == CardEffect::WildAtb ||
+         magic == CardEffect::WildCard;
+}
+
 void ApplyWildSkills(CardInfo& card) {
   for (const MasterSkill* skill : card.GetMasterSkills(true)) {
     if (skill->CardMagic == CardEffect::WildJob || skill->CardMagic == CardEffect::WildCard) {
@@ -124,6 +129,15 @@ void CardInfo::Init(const UserInfo* user) {
   if (user && !user->CardSlotPresets.empty()) {
     TakeDeckSlot(*this, user->CurrentStartingCards());
   }
+}
+
+bool CardInfo::IsWildByNature() const {
+  if (GetMasterCard().IsWildCard()) {
+    return true;
+  }
+  return ID >= 0 && std::ranges::any_of(GetMasterSkills(true), [](const MasterSkill* skill) {
+           return IsWildMagic(skill->CardMagic);
+         });
 }
 
 const MasterCard& CardInfo::GetMasterCard() const {

@@ -76,6 +76,8 @@ struct CardInfo : ITallowindable {
 
   // Whether a deck may hold it there, wherever it stands now.
   bool FitsSlot(int slot) const;
+  // Wild by its design or by one of its skills, so that it takes on the slot it stands in.
+  bool IsWildByNature() const;
 
   int attack() const { return cardStat.GetTotalStat(StatType::Atk); }
   int recover() const { return cardStat.GetTotalStat(StatType::Rcv); }

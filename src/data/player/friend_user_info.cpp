@@ -18,8 +18,15 @@ REFLECT(FriendInfo, FIELD(objectId), FIELD(StmGiftFriend), FIELD(RepresentCardOb
 std::shared_ptr<FriendUserInfo> FriendUserInfo::FromReply(const Dict& fields) {
   auto player = std::make_shared<FriendUserInfo>(FromValue<FriendUserInfo>(fields));
   CardInfo& card = *player->RepresentCardObject;
-  card.Level = std::max(card.Level, 1);
   card.ID = UserInfo::kFriendCardID;
+  card.Init(nullptr);
+  return player;
+}
+
+std::shared_ptr<FriendUserInfo> FriendUserInfo::HelperFromReply(const Dict& fields) {
+  std::shared_ptr<FriendUserInfo> player = FromReply(fields);
+  CardInfo& card = *player->RepresentCardObject;
+  card.Level = std::max(card.Level, 1);
   card.Init(nullptr);
   return player;
 }

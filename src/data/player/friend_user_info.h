@@ -15,6 +15,8 @@ namespace orvalen {
 struct FriendUserInfo {
   // From a reply, with the card ready to be shown as one that the player does not own.
   static std::shared_ptr<FriendUserInfo> FromReply(const Dict& fields);
+  // A player offered as a helper, whose card plays at level 1 at least.
+  static std::shared_ptr<FriendUserInfo> HelperFromReply(const Dict& fields);
 
   std::string GetNickname() const { return UserBase::GetNickname(Nickname); }
   std::string GetFullname(bool colored) const { return UserBase::GetFullname(Nickname, colored); }

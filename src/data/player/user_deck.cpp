@@ -1,6 +1,7 @@
 // The player's cards and deck, and the values derived from them.
 
 #include <algorithm>
+#include <set>
 
 #include "data/player/user_info.h"
 #include "data/tables/master_table.h"
@@ -116,6 +117,28 @@ OwnedCards UserInfo::GetCardInfoByIndex(int slotIndex) const {
   addWhere([&](const CardInfo& card) { return card.cardIndex == slotIndex; });
   addWhere([&](const CardInfo& card) { return WildCardFits(card, slotIndex); });
   return cards;
+}
+
+bool UserInfo::IsSoundPreset(const std::vector<int>& preset) const {
+  if (preset.size() != kDeckSlotCount ||
+      std::set(preset.begin(), preset.end()).size() != preset.size()) {
+    return false;
+  }
+  for (int slot = 0; slot < std::ssize(preset); ++slot) {
+    const auto owned = FindByID(allCards, preset[slot]);
+    if (preset[slot] < 0 || owned == allCards.end() || !(*owned)->FitsSlot(slot)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void UserInfo::DeriveWildCards() {
+  for (const auto& card : allCards) {
+    if (card->IsWildByNature()) {
+      card->Init(this);
+    }
+  }
 }
 
 void UserInfo::ApplyLevelLimits() {

@@ -68,6 +68,11 @@ struct UserInfo : UserBase {
   bool IsUsingFriend() const;
   // The cards that may take a deck slot, the one now in it first.
   OwnedCards GetCardInfoByIndex(int slotIndex) const;
+  // Places every wild card as the slot of the current preset that it stands in, after the preset
+  // or the choice of preset changed.
+  void DeriveWildCards();
+  // Whether a deck may be played: each slot holds a different owned card that fits it.
+  bool IsSoundPreset(const std::vector<int>& preset) const;
 
   // Derived values. UpdateUserStat recomputes them all, after any change that can move them.
   void UpdateUserStat();

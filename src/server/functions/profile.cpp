@@ -1,5 +1,6 @@
 // The player's name, representative card and achievements.
 
+#include "data/tables/card_rows.h"
 #include "platform/core/lists.h"
 #include "platform/core/strings.h"
 #include "platform/core/utf8.h"
@@ -43,9 +44,12 @@ CLOUD_FUNCTION(SetNickname) {
   call.SendPlayer();
 }
 
+// A wild card takes the element and job of the slot it stands in, so it has none to show for its
+// owner.
 CLOUD_FUNCTION(SetRepresentCard) {
   const int id = call.Get<int>("CardID");
   Require(std::ranges::count(call.user.allCards, id, &CardInfo::ID) > 0);
+  Require(!call.user.GetCardInfo(id)->GetMasterCard().IsWildCard(), "WILDCARD_CANNOT_BE_REP_CARD");
   call.user.RepresentCardID = id;
   call.SendPlayer();
 }

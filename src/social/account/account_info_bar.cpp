@@ -1,5 +1,8 @@
 #include "social/account/account_info_bar.h"
 
+#include "app/menu/main_menu_controller.h"
+#include "cards/manage/selected_card_manage_panel.h"
+
 #include "app/hub/game_manager.h"
 #include "cards/views/card_dressing.h"
 #include "cards/views/card_viewer_base.h"
@@ -33,7 +36,7 @@ COMPONENT(AccountInfoBar, FIELD(gold), FIELD(cash), FIELD(stam), FIELD(stamTimer
           FIELD(repAttb), FIELD(preApplySkillGrid), FIELD(skillIconSource), FIELD(expBar),
           FIELD(elixirImg), FIELD(extra1), FIELD(extra2), FIELD(extra3), FIELD(basicInfo),
           FIELD(costWarning), OPTIONAL(presetSelectorBtn), OPTIONAL(deckSelectorBtn),
-          HANDLER(UpdateAnnounce));
+          HANDLER(UpdateAnnounce), HANDLER(OnRepCard));
 COMPONENT(SimpleAccountInfo, OPTIONAL(nickname), OPTIONAL(fireGem), OPTIONAL(waterGem),
           OPTIONAL(earthGem), OPTIONAL(superGem), OPTIONAL(soulStone));
 
@@ -316,6 +319,17 @@ void SimpleAccountInfo::UpdateInfo(const UserInfo& user) const {
   SetText(earthGem, std::to_string(user.EarthGem));
   SetText(superGem, std::to_string(user.SuperGem));
   SetText(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
+}
+
+// The representative card opens in the view-only card panel, out of the portrait.
+void AccountInfoBar::OnRepCard() const {
+  const Ref<MainMenuController>& menu = MainMenuController::obj;
+  const std::shared_ptr<CardInfo> card = Hub().user.GetCardInfo(Hub().user.RepresentCardID);
+  if (!menu || !card) {
+    return;
+  }
+  SelectedCardManagePanel::popPos = &repCard->node();
+  menu->OnCardSelected(card, true);
 }
 
 }  // namespace orvalen

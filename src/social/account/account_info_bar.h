@@ -25,6 +25,7 @@ class AccountInfoBar : public Behaviour {
   void UpdateStmTimer();
   // Starts the next line of the ticker.
   void UpdateAnnounce();
+  void OnRepCard() const;
   void RadioStation_OnNotiChanged() const;
 
   void ShowBattleStat(bool showDeckSelector);

@@ -1,4 +1,6 @@
 #include "social/friends/friend_bar.h"
+#include "app/menu/main_menu_controller.h"
+#include "cards/manage/selected_card_manage_panel.h"
 
 #include "app/hub/game_manager.h"
 #include "cards/views/card_dressing.h"
@@ -21,14 +23,13 @@ COMPONENT(FriendBar, FIELD(repCardImg), OPTIONAL(repShadow), FIELD(cardImgBg), F
           FIELD(level), FIELD(nickname), OPTIONAL(lastActiveTime), OPTIONAL(cardLevel),
           FIELD(takeValue), FIELD(stats), FIELD(acptBtn), FIELD(rjctBtn), FIELD(delBtn),
           FIELD(takeBtn), FIELD(giveBtn), OPTIONAL(inviteBtn), OPTIONAL(nonFriend),
-          OPTIONAL(friendGroup), OPTIONAL(unknown), HANDLER(OnAcpt), HANDLER(OnRjct),
-          HANDLER(OnDel), HANDLER(OnGift), HANDLER(OnTake), HANDLER(OnInvite));
+          OPTIONAL(friendGroup), OPTIONAL(unknown), HANDLER(LongClick), HANDLER(OnAcpt),
+          HANDLER(OnRjct), HANDLER(OnDel), HANDLER(OnGift), HANDLER(OnTake), HANDLER(OnInvite));
 
 namespace {
 
 using ClientUtil::GetLocalStr;
 
-constexpr float kLongPressSeconds = 0.5f;
 // The frames "grade_4" to "grade_7" are those of the four tiers.
 constexpr int kFirstTierFrame = 4;
 
@@ -192,20 +193,13 @@ void FriendBar::OnInvite() const {
   inviteBtn->SetEnabled(false);
 }
 
-void FriendBar::OnPress(bool isDown) {
-  if (!isDown) {
-    CancelCall(&FriendBar::LongClick);
-  } else if (!IsCallPending(&FriendBar::LongClick)) {
-    CallAfter(kLongPressSeconds, &FriendBar::LongClick);
-  }
-}
-
-void FriendBar::OnDrag(Vec2 /*delta*/) {
-  CancelCall(&FriendBar::LongClick);
-}
-
 void FriendBar::LongClick() {
-  // TODO(unwired): SelectedCardManagePanel, to pop up from repCardImg with the representative card.
+  const Ref<MainMenuController>& menu = MainMenuController::obj;
+  if (!menu || !friendInfo || !friendInfo->RepresentCardObject) {
+    return;
+  }
+  SelectedCardManagePanel::popPos = &repCardImg->node();
+  menu->OnCardSelected(friendInfo->RepresentCardObject, false);
 }
 
 }  // namespace orvalen

@@ -17,7 +17,7 @@ class Picture;
 
 // Another player on one row, with the buttons that suit how they stand to the player. Template
 // "FriendBar". Lists show one player after another in the same row.
-class FriendBar : public Behaviour, public PointerListener {
+class FriendBar : public Behaviour {
  public:
   enum class FriendType { Unknown, Invited, Friend };
 
@@ -31,10 +31,8 @@ class FriendBar : public Behaviour, public PointerListener {
   void OnTake();
   void OnInvite() const;
   static void DeleteFriend(const std::shared_ptr<FriendUserInfo>& player);
+  // Held: the player's representative card opens in the card panel.
   void LongClick();
-
-  void OnPress(bool isDown) override;
-  void OnDrag(Vec2 delta) override;
 
   Ref<Picture> repCardImg;
   Ref<Picture> repShadow;

@@ -56,8 +56,19 @@ void FriendManager::OnData2(bool ok, const Dict& reply) {
   if (!ok) {
     return;
   }
-  friendInfos = ReadPlayers(reply.At("FriendInfos"));
-  inviterInfos = ReadPlayers(reply.At("InviterFriendInfos"));
+  // A reply that lacks a list leaves it empty, rather than showing what an older one said.
+  friendInfos.clear();
+  inviterInfos.clear();
+  const Value* friends = reply.Find("FriendInfos");
+  if (friends == nullptr) {
+    return;
+  }
+  friendInfos = ReadPlayers(*friends);
+  const Value* inviters = reply.Find("InviterFriendInfos");
+  if (inviters == nullptr) {
+    return;
+  }
+  inviterInfos = ReadPlayers(*inviters);
   AchievementManager::Instance()->OnEvent("FriendCount", static_cast<int>(friendInfos.size()));
   if (const Value* recommended = reply.Find("RecommendedFriends")) {
     OnRecFriends(recommended->AsList());
@@ -81,7 +92,7 @@ void FriendManager::ReplaceWildRepresentative() const {
 void FriendManager::OnRecFriends(const List& players) {
   recommendInfos.clear();
   for (const Value& entry : players) {
-    const std::shared_ptr<FriendUserInfo> player = FriendUserInfo::FromReply(entry.AsDict());
+    const std::shared_ptr<FriendUserInfo> player = FriendUserInfo::HelperFromReply(entry.AsDict());
     if (!IsFriend(player->objectId) && !Lists(recommendInfos, player->objectId) &&
         !player->RepresentCardObject->GetMasterCard().IsWildCard()) {
       recommendInfos.push_back(player);

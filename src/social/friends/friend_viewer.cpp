@@ -13,13 +13,12 @@
 namespace orvalen {
 
 COMPONENT(FriendViewer, FIELD(cardViewerPivot), FIELD(userNameLabel), FIELD(friendUseTimeSpan),
-          FIELD(friendOrNot), FIELD(Cursor), OPTIONAL(blocker), FIELD(blockMsg));
+          FIELD(friendOrNot), FIELD(Cursor), OPTIONAL(blocker), FIELD(blockMsg),
+          HANDLER(LongClick));
 
 namespace {
 
 using ClientUtil::GetLocalStr;
-
-constexpr float kLongPressSeconds = 0.5f;
 
 std::optional<TimeSpan> RestLeft(const std::string& friendId) {
   const std::map<std::string, DateTime>& uses = Hub().user.dicLastFriendUsedTime;
@@ -96,24 +95,21 @@ void FriendViewer::OnPress(bool isDown) {
   }
   if (isDown) {
     mom->Selected(*this);
-    if (!IsCallPending(&FriendViewer::LongClick)) {
-      CallAfter(kLongPressSeconds, &FriendViewer::LongClick);
-    }
   } else {
     mom->Unselected(*this);
-    CancelCall(&FriendViewer::LongClick);
   }
 }
 
 void FriendViewer::OnDrag(Vec2 /*delta*/) {
-  CancelCall(&FriendViewer::LongClick);
   if (mom != nullptr) {
     mom->Drag();
   }
 }
 
 void FriendViewer::LongClick() {
-  mom->ShowFriendCardInfo(*this);
+  if (!IsBlocked() && mom != nullptr) {
+    mom->ShowFriendCardInfo(*this);
+  }
 }
 
 void FriendViewer::OnClick() {

@@ -33,6 +33,7 @@ class FriendViewer : public Behaviour, public PointerListener {
   void ApplyUserInfo(std::shared_ptr<FriendUserInfo> helper, const NodeArg& cardTemplate);
   // Until the slot is next enabled.
   void StopCooltime() const { countdown_.Stop(); }
+  // Held: the helper's card opens in the card panel.
   void LongClick();
 
   void OnEnabled() override;

@@ -1,4 +1,6 @@
 #include "platform/services/device.h"
+#include "platform/ui/controls/long_press.h"
+#include "platform/ui/controls/press_events.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/controls/text_input.h"
 #include "platform/ui/controls/toggle.h"
@@ -61,6 +63,34 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndIsDeadWhileDisabled) {
   CountCalls(Find<Button>("Tiny")->onClick);
   TapAt({34, 334});
   EXPECT_EQ(calls, 3);
+}
+
+TEST_F(ControlsTest, ALongPressNeedsAStillFingerForItsWholeTime) {
+  Show(
+      R"(<Node name="Row" use="SecondaryButton" size="300 100"><LongPress seconds="0.5"/></Node>)");
+  CountCalls(Find<LongPress>("Row")->onLongPress);
+  Hold("Row", 0.4f);
+  EXPECT_EQ(calls, 0);
+  Press("Row");
+  MoveBy({0, 60}, 0.2f);
+  RunFor(0.5f);
+  Release();
+  EXPECT_EQ(calls, 0);
+  Hold("Row", 0.6f);
+  RunFor(1);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ControlsTest, PressEventsFollowTheFingerDownAndUp) {
+  Show(R"(<Widget name="Stats" size="300 100" touch="true"><PressEvents/></Widget>)");
+  const Ref<PressEvents> events = Find<PressEvents>("Stats");
+  std::string heard;
+  events->onDown.Add(events, [&heard] { heard += "down "; });
+  events->onUp.Add(events, [&heard] { heard += "up"; });
+  Press("Stats");
+  EXPECT_EQ(heard, "down ");
+  Release();
+  EXPECT_EQ(heard, "down up");
 }
 
 TEST_F(ControlsTest, TabsAreExclusiveAndCheckboxesFlip) {

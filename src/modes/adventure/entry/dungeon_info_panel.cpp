@@ -1,4 +1,6 @@
 #include "modes/adventure/entry/dungeon_info_panel.h"
+#include "app/menu/main_menu_controller.h"
+#include "cards/manage/selected_card_manage_panel.h"
 
 #include "app/hub/game_manager.h"
 #include "app/ui/popup_controller.h"
@@ -194,8 +196,14 @@ void DungeonInfoPanel::Unselected(FriendViewer& slot) {
   }
 }
 
-void DungeonInfoPanel::ShowFriendCardInfo(FriendViewer& /*slot*/) {
-  // TODO(unwired): SelectedCardManagePanel, opened on the helper's card from the slot's place.
+void DungeonInfoPanel::ShowFriendCardInfo(FriendViewer& slot) {
+  const Ref<MainMenuController>& menu = MainMenuController::obj;
+  if (!menu || !slot.fi->RepresentCardObject) {
+    return;
+  }
+  RadioStation::UserDataUpdated(Hub().user);
+  SelectedCardManagePanel::popPos = slot.cardViewerPivot;
+  menu->OnCardSelected(slot.fi->RepresentCardObject, false);
 }
 
 void DungeonInfoPanel::OnWake() {

@@ -6,7 +6,7 @@
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/small_behaviours.h"
-#include "cards/table/main_card_table.h"
+#include "cards/table/card_move_controller.h"
 #include "foundations/radio_station.h"
 #include "foundations/widgets/swipe_checker.h"
 #include "modes/adventure/chapters.h"
@@ -87,8 +87,8 @@ bool DungeonMap::Show(bool open, bool immediately) {
   Hub().user.ClearBattleData();
   MainMenuController::obj->UpdateEmersiveMainMenu(this, immediately);
   if (open) {
-    if (const Ref<MainCardTable> table = MainCardTable::obj; table && table->IsActive()) {
-      table->StartRoutine(table->GoToDeck(immediately));
+    if (const Ref<CardMoveController> mover = CardMoveController::obj) {
+      mover->GoToDeck(immediately);
     }
     // TODO(unwired): KingdomPanel::JustClose, and "GetRaidList" at most every 300 s.
     UpdateMapPieces();

@@ -1,0 +1,58 @@
+// What the main menu does with the card list and its slots.
+
+#include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/popup_manager.h"
+#include "app/ui/slide_panel.h"
+#include "cards/deck/card_list.h"
+#include "cards/views/menu_card_viewer.h"
+#include "foundations/client_util.h"
+#include "platform/ui/controls/button.h"
+
+namespace orvalen {
+
+void MainMenuController::GoToCardMenu() {
+  if (IsMapOpen()) {
+    dungeonMap->OnClose();
+  }
+  PopupManager::Instance()->PopAll();
+  ButtonExecute(*cardListBtn);
+}
+
+void MainMenuController::OnRepCard() {
+  if (!cardListOpened) {
+    GoToCardMenu();
+  }
+  Hub().Toast(ClientUtil::GetLocalStr("TOAST_REP_CARD_ON_CARDLIST"), 100, {}, 1);
+}
+
+void MainMenuController::SlotSelected(Ref<CardSlot> s) {
+  if (selectedCardSlot != s) {
+    selectedCardSlot = std::move(s);
+  }
+}
+
+void MainMenuController::UpdateCardSlot(int index) {
+  if (index < 0 || !cardList) {
+    return;
+  }
+  const auto slot = cardList->slotMap.find(index);
+  if (slot != cardList->slotMap.end()) {
+    slot->second->ApplyCards(Hub().user.GetCardInfoByIndex(index));
+  }
+}
+
+void MainMenuController::ResetCardNoti(int index) {
+  if (index < 0 || !cardList) {
+    return;
+  }
+  const auto slot = cardList->slotMap.find(index);
+  if (slot == cardList->slotMap.end()) {
+    return;
+  }
+  if (const Ref<LevelUpEffect> effect = slot->second->node().GetInChildren<LevelUpEffect>()) {
+    effect->node().Destroy();
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,211 @@
+#include "app/ui/update_blink.h"
+
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "app/options/account_link_page.h"
+#include "app/ui/finger_guide.h"
+#include "backend/account/server_controller.h"
+#include "data/tables/master_table.h"
+#include "foundations/radio_station.h"
+#include "platform/core/format.h"
+#include "platform/core/lists.h"
+#include "platform/core/reflect.h"
+#include "platform/core/strings.h"
+#include "platform/motion/clip_player.h"
+#include "platform/scene/register.h"
+#include "platform/scene/world.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/label.h"
+#include "social/friends/friend_manager.h"
+#include "social/friends/friend_menu.h"
+
+namespace orvalen {
+
+using BlinkType = UpdateBlink::Type;
+
+REFLECT_ENUM(UpdateBlink::Type, MEMBER(MasterSkill), MEMBER(Achievement), MEMBER(MailBox),
+             MEMBER(FriendInvite), MEMBER(Mastery), MEMBER(LevelupPack), MEMBER(FreeGacha),
+             MEMBER(FriendTakeGift), MEMBER(Friend), MEMBER(FullExlixir), MEMBER(GachaEffect),
+             MEMBER(AccountLink), MEMBER(LabKey), MEMBER(SummonDoctor), MEMBER(FreeArena),
+             MEMBER(FreeMine), MEMBER(QuestClear), MEMBER(RuneList), MEMBER(DoubleMembership),
+             MEMBER(DiaMembership), MEMBER(GoldMembership), MEMBER(LoginMembership),
+             MEMBER(FriendSendGift), MEMBER(KingdomShop0), MEMBER(KingdomShop1),
+             MEMBER(DragCardList), MEMBER(DragMastery), MEMBER(DragRuneMenu), MEMBER(DragShopMenu),
+             MEMBER(Raid), MEMBER(SoulStone), MEMBER(CardPieceViewer), MEMBER(RaidAttack),
+             MEMBER(NewUserPresent), MEMBER(NewCardBack), MEMBER(WantedPoster),
+             MEMBER(NewPackageItem));
+COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Refresh),
+          HANDLER(OnClick));
+
+// Each rule sets the marker, and the number where its type has one.
+struct BlinkRules {
+  static void Achievement(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(std::ranges::any_of(MasterTable::Instance().MasterAchievement, [&](const auto& row) {
+      return user.GetAchieveProgress(row.ID) >= row.Repeat &&
+             !Contains(user.RewardedAchievement, row.ID);
+    }));
+  }
+  static void FriendInvite(UpdateBlink& b) {
+    const auto& inviters = FriendManager::Instance()->inviterInfos;
+    b.Show(!inviters.empty());
+    b.ShowCount(static_cast<int>(inviters.size()));
+  }
+  static void FriendTakeGift(UpdateBlink& b) { b.Show(UpdateBlink::CheckFriendTakeGift()); }
+  static void FriendSendGift(UpdateBlink& b) { b.Show(UpdateBlink::CheckFriendSendGift()); }
+  // Left as it is while the friend menu is open, which shows all of it.
+  static void Friend(UpdateBlink& b) {
+    if (!World::Current().FindAll<FriendMenu>().empty()) {
+      return;
+    }
+    b.Show(!FriendManager::Instance()->inviterInfos.empty() || UpdateBlink::CheckFriendTakeGift() ||
+           UpdateBlink::CheckFriendSendGift());
+  }
+  static void FullExlixir(UpdateBlink& b) {
+    b.Show(Hub().user.ExpElixir >= Hub().user.MaxExpElixir);
+  }
+  static void QuestClear(UpdateBlink& b) {
+    const std::vector<const MasterQuest*> quests = Hub().user.GetAllQuests();
+    b.Show(std::ranges::any_of(quests, [](const MasterQuest* quest) {
+      return Hub().GetQuestState(quest->ID) == EQuestState::Cleared;
+    }));
+  }
+  // Until the player has seen the page once since the game started.
+  static void AccountLink(UpdateBlink& b) {
+    b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
+  }
+  static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
+};
+
+namespace {
+
+struct Rule {
+  BlinkType type;
+  void (*apply)(UpdateBlink&);
+};
+
+constexpr Rule kRules[] = {
+    {BlinkType::Achievement, BlinkRules::Achievement},
+    {BlinkType::FriendInvite, BlinkRules::FriendInvite},
+    {BlinkType::FriendTakeGift, BlinkRules::FriendTakeGift},
+    {BlinkType::Friend, BlinkRules::Friend},
+    {BlinkType::FullExlixir, BlinkRules::FullExlixir},
+    {BlinkType::QuestClear, BlinkRules::QuestClear},
+    {BlinkType::AccountLink, BlinkRules::AccountLink},
+    {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
+    {BlinkType::DragCardList, BlinkRules::Drag},
+    {BlinkType::DragMastery, BlinkRules::Drag},
+    {BlinkType::DragRuneMenu, BlinkRules::Drag},
+    {BlinkType::DragShopMenu, BlinkRules::Drag},
+};
+
+// A tap on these leaves the marker, since what they point at is still there afterwards.
+constexpr BlinkType kTapKeeps[] = {
+    BlinkType::FriendInvite,    BlinkType::Mastery,       BlinkType::FreeGacha,
+    BlinkType::GachaEffect,     BlinkType::LabKey,        BlinkType::SummonDoctor,
+    BlinkType::RuneList,        BlinkType::DiaMembership, BlinkType::GoldMembership,
+    BlinkType::LoginMembership, BlinkType::KingdomShop0,  BlinkType::KingdomShop1,
+    BlinkType::SoulStone};
+
+constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
+                                       BlinkType::Friend, BlinkType::FriendSendGift};
+constexpr BlinkType kOnUserData[] = {BlinkType::Achievement, BlinkType::Friend,
+                                     BlinkType::FriendSendGift, BlinkType::QuestClear,
+                                     BlinkType::CardPieceViewer};
+
+bool Among(std::span<const BlinkType> types, BlinkType type) {
+  return std::ranges::find(types, type) != types.end();
+}
+
+}  // namespace
+
+std::string_view UpdateBlink::TypeName(BlinkType type) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (int i = 0; i <= static_cast<int>(BlinkType::NewPackageItem); ++i) {
+      all.push_back(EnumName(static_cast<BlinkType>(i)));
+    }
+    return all;
+  }();
+  return names.at(static_cast<size_t>(type));
+}
+
+void UpdateBlink::OnWake() {
+  objBlink->SetActive(false);
+}
+
+void UpdateBlink::OnEnabled() {
+  ListenWhileEnabled(RadioStation::OnBlinkUpdated, &UpdateBlink::Refresh);
+  if (Among(kOnFriendInfo, type)) {
+    ListenWhileEnabled(RadioStation::OnFriendInfoUpdated, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::AccountLink) {
+    ListenWhileEnabled(RadioStation::OnAccountLink, &UpdateBlink::Refresh);
+  }
+  if (Among(kOnUserData, type)) {
+    ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);
+  }
+  Refresh();
+}
+
+void UpdateBlink::Refresh() {
+  const auto rule = std::ranges::find(kRules, type, &Rule::type);
+  if (rule != std::end(kRules)) {
+    rule->apply(*this);
+  }
+}
+
+void UpdateBlink::RefreshForFriendInfoUpdated() {
+  if (Contains(ToLower(TypeName(type)), "friend")) {
+    Refresh();
+  }
+}
+
+void UpdateBlink::OnClick() {
+  if (objBlink->IsActiveSelf() && !TapLeavesMarker()) {
+    objBlink->SetActive(false);
+  }
+}
+
+bool UpdateBlink::TapLeavesMarker() const {
+  return Among(kTapKeeps, type);
+}
+
+void UpdateBlink::UpdateDragGuide() {
+  Show(Preferences::GetInt(TypeName(type), 0) == 0);
+  if (objBlink->IsActive()) {
+    if (const Ref<FingerGuide> guide = objBlink->GetInChildren<FingerGuide>()) {
+      if (guide->anim) {
+        guide->anim->Play("Drag");
+      }
+    }
+  }
+}
+
+bool UpdateBlink::CheckFriendTakeGift() {
+  const UserInfo& user = Hub().user;
+  const auto manager = FriendManager::Instance();
+  return user.Stamina < user.MaxStamina &&
+         std::ranges::any_of(
+             manager->friendInfos,
+             [&](const auto& fi) { return manager->IsTakeable(fi->objectId); });
+}
+
+bool UpdateBlink::CheckFriendSendGift() {
+  const auto manager = FriendManager::Instance();
+  return std::ranges::any_of(manager->friendInfos,
+                             [&](const auto& fi) { return manager->IsGiveable(fi->objectId); });
+}
+
+void UpdateBlink::Show(bool shown) const {
+  objBlink->SetActive(shown);
+}
+
+void UpdateBlink::ShowCount(int number) const {
+  if (count) {
+    count->SetText(ToText(number));
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/input/pointer.h"
+#include "platform/scene/behaviour.h"
+
+namespace orvalen {
+
+class Label;
+struct UserInfo;
+
+// A badge on a button: a marker shown while something behind the button wants the player, with a
+// number for some. The type alone decides the rule, what makes it look again, and whether a tap
+// hides the marker. Screens that change what a rule reads raise RadioStation::BlinkUpdated. A badge
+// never writes the preferences and never calls the server.
+class UpdateBlink : public Behaviour, public PointerListener {
+ public:
+  // The names are those of the rules and, for the drag types, of their preference keys. Their
+  // spelling and numbers are kept.
+  enum class Type {
+    MasterSkill,
+    Achievement,
+    MailBox,
+    FriendInvite,
+    Mastery,
+    LevelupPack,
+    FreeGacha,
+    FriendTakeGift,
+    Friend,
+    FullExlixir,
+    GachaEffect,
+    AccountLink,
+    LabKey,
+    SummonDoctor,
+    FreeArena,
+    FreeMine,
+    QuestClear,
+    RuneList,
+    DoubleMembership,
+    DiaMembership,
+    GoldMembership,
+    LoginMembership,
+    FriendSendGift,
+    KingdomShop0,
+    KingdomShop1,
+    DragCardList,
+    DragMastery,
+    DragRuneMenu,
+    DragShopMenu,
+    Raid,
+    SoulStone,
+    CardPieceViewer,
+    RaidAttack,
+    NewUserPresent,
+    NewCardBack,
+    WantedPoster,
+    NewPackageItem
+  };
+
+  static std::string_view TypeName(Type type);
+
+  // Looks again by the type's rule. A type whose screen is not in the game has no rule yet, and
+  // leaves the marker as it is.
+  void Refresh();
+  void RefreshWithParam(UserInfo& /*user*/) { Refresh(); }
+  void RefreshForFriendInfoUpdated();
+  // A tap on the button hides the marker, for the types whose marker it answers.
+  void OnClick() override;
+  // The rule of the four drag types, which their carousels call after the first turn.
+  void UpdateDragGuide();
+
+  static bool CheckFriendTakeGift();
+  static bool CheckFriendSendGift();
+
+  void OnWake() override;
+  void OnEnabled() override;
+
+  Type type = Type::Achievement;
+  Ref<Node> objBlink;
+  Ref<Label> count;
+
+ private:
+  void Show(bool shown) const;
+  void ShowCount(int number) const;
+  bool TapLeavesMarker() const;
+
+  friend struct BlinkRules;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "foundations/sound/sound_manager.h"
+#include "platform/motion/ease.h"
+#include "platform/scene/behaviour.h"
+
+namespace orvalen {
+
+class UpdateBlink;
+
+// Pages standing around a vertical axis like the faces of a carousel, turned by swipes. Page i
+// stands at i x (-360 / pages) degrees. Only the pages that face the viewer are live; the others
+// show their backs. The card list, masteries, runes and the shop turn their pages with it.
+class CardListSpinner : public Behaviour {
+ public:
+  using PageChanged = std::function<void(int page)>;
+
+  // Shows the first page only, once.
+  void Init();
+  // `idx` wraps around; it must be at least minus the number of pages.
+  void SetPage(int idx, bool immediatly);
+  // Bound to the menu's swipe checker.
+  void Drag(float delta);
+  void DragEnd();
+  void ToLeft();
+  void ToRight();
+  int PageCount() const { return static_cast<int>(pages.size()); }
+
+  void OnFrame() override;
+
+  float target = 0;
+  // Added to `target` by a swing.
+  float targetForswing = 0;
+  int page = 0;
+  Ref<Node> targetTransform;
+  std::vector<Ref<Node>> pages;
+  std::vector<Ref<Node>> backs;
+  PageChanged onPageChanged;
+  bool init = false;
+  // A page is live while its forward direction points this far towards the viewer.
+  float LIMIT_DIR_Z = 0.2f;
+  float rotSpeed = 0.6f;
+  int oldPage = 0;
+  // The hint that invites the player to drag the pages, shown until the first turn.
+  Ref<UpdateBlink> dragGuideblinker;
+  AudioClipPtr spinSound;
+
+ private:
+  float PageAngle(int idx) const;
+  static void ActivePage(Node& face, bool active);
+  void ForgetLevelUps(Node& face) const;
+};
+
+// A short hint swing of the carousel on the same object, each time it is shown.
+class CardListSpinnerSwing : public Behaviour {
+ public:
+  void OnWake() override;
+  void OnEnabled() override { StartRoutine(Swing()); }
+
+  Ref<CardListSpinner> owner;
+  Curve curve;
+  float delay = 0.5f;
+  float duration = 1;
+  float maxAngle = 20;
+
+ private:
+  Routine Swing();
+};
+
+}  // namespace orvalen

@@ -1,0 +1,237 @@
+// What the buttons around the card panel's big card do.
+
+#include <algorithm>
+
+#include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/popup_controller.h"
+#include "backend/game_server.h"
+#include "cards/deck/card_list.h"
+#include "cards/manage/selected_card_manage_panel.h"
+#include "cards/views/menu_card_viewer.h"
+#include "data/tables/card_rows.h"
+#include "data/tables/shop_rows.h"
+#include "foundations/client_util.h"
+#include "foundations/core/localization.h"
+#include "platform/core/format.h"
+#include "platform/core/lists.h"
+#include "platform/motion/tweener.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/label.h"
+
+namespace orvalen {
+
+namespace {
+
+// A card at its level cap shows the way to evolve a little before its bar is full.
+constexpr int kEvolveEarly = 2;
+
+bool ReadyToEvolve(const CardInfo& c) {
+  const int cap = c.maxLevel();
+  return c.Level > cap || (c.Level == cap && c.CurrentExp >= c.GetReqExp(cap) - kEvolveEarly);
+}
+
+void ShowIf(const NodeArg& node, bool shown) {
+  if (node) {
+    node->SetActive(shown);
+  }
+}
+
+}  // namespace
+
+void SelectedCardManagePanel::UpdateCardInfoBtns() {
+  const std::shared_ptr<CardInfo> c = SelectedCard();
+  const bool crafted = c->ID == -2;
+  const bool ready = ReadyToEvolve(*c);
+  ShowIf(evolveGroup, ready && !crafted);
+  ShowIf(enchantGroup, !ready && !crafted);
+  if (bonusLabel) {
+    bonusLabel->SetText("");
+  }
+  const bool own = Hub().user.IsMyCard(*c);
+  const bool member = !crafted && IsStartingMember(c->ID);
+  // Only the main menu's own-card panel edits a deck slot.
+  ShowIf(startingMemberBtn, !crafted && !member && own && EditsSlot());
+  ShowIf(startingMemberUsing, member);
+  ShowIf(showCardManagePanel, own);
+  // Only the player's own card can stand for them.
+  ShowIf(repCardBtn, own);
+  if (own && IsOnMainMenu()) {
+    double bonus = 1;
+    for (const EnchantEvent& event : Hub().GetCurrEvent()) {
+      if (event.Action == "Enchant" && event.IsSuitable(*c)) {
+        bonus *= event.Ratio;
+      }
+    }
+    if (bonus > 1 && bonusLabel) {
+      bonusLabel->SetText(fmt::format("[00FCFFFF]{}[-]", ToText(bonus - 1, "+0%")));
+    }
+  }
+  LockFaceButtons(!(own && IsOnMainMenu()) && showCardManagePanel);
+  if (evolveBtn) {
+    evolveBtn->SetEnabled(c->Level < c->GetMasterCard().MaxLv);
+  }
+  ShowIf(craftBtn, false);
+  ShowIf(mycardInfo, !crafted);
+  // TODO(unwired): CardPieceInfo::Apply and CardBackSelector::Apply, with the card and this panel.
+}
+
+// A card that is not the player's own, seen from elsewhere, can only be looked at.
+void SelectedCardManagePanel::LockFaceButtons(bool locked) {
+  if (!locked) {
+    return;
+  }
+  for (const Ref<Button>& button : selectedCardView->node().GetAllInChildren<Button>()) {
+    if (!button->node().IsWithin(*showCardManagePanel)) {
+      button->SetEnabled(false);
+    }
+  }
+}
+
+void SelectedCardManagePanel::SetStartingMember() {
+  if (SetStartingMember_(SelectedCard()->ID) && currentCardView) {
+    currentCardView->PlayAnimation("skill", false);
+  }
+}
+
+bool SelectedCardManagePanel::SetStartingMember_(int id) {
+  UserInfo& user = Hub().user;
+  // A card that is not owned, or that the slot cannot hold, would have the server turn down every
+  // preset at once with the next call.
+  if (!EditsSlot() || std::ranges::count(user.allCards, id, &CardInfo::ID) == 0) {
+    return false;
+  }
+  const std::shared_ptr<CardInfo> incoming = user.GetCardInfo(id);
+  if (!incoming->FitsSlot(selectedCardIndex)) {
+    return false;
+  }
+  const std::vector<int> starting = user.CurrentStartingCards();
+  const int old = starting.at(selectedCardIndex);
+  const Ref<MenuCardViewer> oldCard = ActiveStripCardShowing(old);
+  Hub().SetStartingMember(id, selectedCardIndex);
+  SetupLeaderCard();
+  UpdateSelectedCard(incoming);
+  if (oldCard && oldCard->ci && oldCard->ci->GetMasterCard().IsWildCard()) {
+    oldCard->UpdateInfo(false);
+    oldCard->PauseAnimation();
+  }
+  return true;
+}
+
+bool SelectedCardManagePanel::SetStartingMemberByID(int id) {
+  return ActiveStripCardShowing(id) && SetStartingMember_(id);
+}
+
+void SelectedCardManagePanel::SetupLeaderCard() {
+  for (const Ref<MenuCardViewer>& card : cardBuffer) {
+    if (!card->ci || !card->startingMemberMark) {
+      continue;
+    }
+    const bool member = IsStartingMember(card->ci->ID);
+    if (card->startingMemberMark->IsActiveSelf() == member) {
+      continue;
+    }
+    card->startingMemberMark->SetActive(member && !simpleCardViewer);
+    if (member) {
+      if (const Ref<ScaleTweener> pop = card->frontSide->Get<ScaleTweener>()) {
+        pop->Restart();
+      }
+    }
+  }
+}
+
+void SelectedCardManagePanel::SetRepCard() {
+  const std::shared_ptr<CardInfo> card = SelectedCard();
+  const MasterCard& master = card->GetMasterCard();
+  if (master.IsWildCard()) {
+    Hub().Toast(ClientUtil::GetLocalStr("WILDCARD_CANNOT_BE_REP_CARD"));
+    return;
+  }
+  // The title shows this card's character from now on, once the server has taken it.
+  GameServer::Instance()->SetRepresentCard(
+      card->ID, [img = master.Img, scale = master.ImageScale](bool success, const Dict&) {
+        if (success) {
+          Preferences::SetString("TitleCharacter", img);
+          Preferences::SetFloat("TitleCharacterScale", scale);
+        }
+      });
+  if (currentCardView) {
+    currentCardView->PlayAnimation("skill", false);
+  }
+}
+
+void SelectedCardManagePanel::MakeSelectedCard() {
+  const std::shared_ptr<CardInfo> card = SelectedCard();
+  if (card->ID != -2) {
+    return;
+  }
+  const MasterCard& master = card->GetMasterCard();
+  const UserInfo& user = Hub().user;
+  if (user.FireGem < master.CraftFireGem || user.WaterGem < master.CraftWaterGem ||
+      user.EarthGem < master.CraftEarthGem || user.SuperGem < master.CraftSuperGem) {
+    Hub().Toast(ClientUtil::GetLocalStr("NOT_ENOUGH_MATERIAL_FOR_CRAFTING"));
+    return;
+  }
+  // TODO(unwired): the server's "CraftCard", with OnCraftAck as the reply handler, for the card
+  // book's craftable cards.
+}
+
+void SelectedCardManagePanel::OnCraftAck(bool success, const Dict& data) {
+  if (mainMenuCtrl) {
+    mainMenuCtrl->OnNewCardAck(success, data);
+  }
+}
+
+void SelectedCardManagePanel::OnCraftBtn() {
+  ShowIf(craftModeBtn, false);
+  ShowIf(myCardModeBtn, false);
+}
+
+void SelectedCardManagePanel::ShowRelativeCards() {
+  // TODO(unwired): RelativeCardPopup::Open, with the selected card's master row and this panel.
+}
+
+void SelectedCardManagePanel::ShowCardManagePanel() {
+  if (!MainMenuController::obj) {
+    return;
+  }
+  openClose->onDidClose.Subscribe(this, &SelectedCardManagePanel::AfterManageClose);
+  // TODO(unwired): CardGachaGetView::ShowCardManagePanel, when a gacha reveal is open, with
+  // ShowStartingMember once the reveal has closed.
+  openClose->Close();
+}
+
+void SelectedCardManagePanel::AfterManageClose() {
+  openClose->onDidClose.Unsubscribe(this, &SelectedCardManagePanel::AfterManageClose);
+  ShowStartingMember();
+}
+
+void SelectedCardManagePanel::ShowStartingMember() {
+  if (!mainMenuCtrl || !mainMenuCtrl->cardList) {
+    return;
+  }
+  for (const Ref<MenuCardViewer>& card : cardBuffer) {
+    if (InStrip(*card) && card->ci && card->startingMemberMark &&
+        card->startingMemberMark->IsActiveSelf()) {
+      if (const Ref<CardSlot> slot = mainMenuCtrl->cardList->GetCardSlot(card->ci->cardIndex)) {
+        slot->Show();
+      }
+      return;
+    }
+  }
+}
+
+void SelectedCardManagePanel::UpdatePieceCount(int pieceCount) {
+  const std::shared_ptr<CardInfo> card = SelectedCard();
+  card->PieceCount = pieceCount;
+  UpdateSelectedCard(card);
+  for (const Ref<MenuCardViewer>& strip : cardBuffer) {
+    if (InStrip(*strip) && strip->ci && strip->ci->MasterCardID == card->MasterCardID) {
+      strip->UpdateInfo(false);
+      break;
+    }
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "data/player/card_info.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/value.h"
+#include "platform/scene/behaviour.h"
+
+namespace orvalen {
+
+class BlackBlocker;
+class Button;
+class CardManageBoxSpinner;
+class CardSkillMenu;
+class Grid;
+class Label;
+class MainMenuController;
+class MenuCardViewer;
+class OpenClose;
+class Panel;
+class Toggle;
+class PopupController;
+class ScrollSnap;
+class ScrollView;
+
+// One card shown big, over a strip of the cards it was opened with, with a box of four pages
+// around it: the card itself, feeding it, its skills and evolving it. The same panel stands in
+// several screens, each wiring what it needs; every reference but the big face may be left out.
+//
+// To open it on a card, say where it flies out of and, on the main menu, which deck slot it edits:
+//
+//   SelectedCardManagePanel::popPos = slot.node();
+//   panel->selectedCardIndex = slot.index;
+//   panel->Open(card, candidates, !panel->IsActive());
+//
+// A candidate chosen with the starting-member button becomes the member of that slot of the current
+// preset; the hub then raises RadioStation::OnStartingCardChanged. The panel closes through its
+// `openClose`, and flies its cards back into `popPos`.
+class SelectedCardManagePanel : public Behaviour {
+ public:
+  enum class Pages { CardDetail = 0, Enchant = 1, Awake = 2, Evolve = 3 };
+
+  static constexpr int kStripOrder = 0;
+  static constexpr int kCurrentOrder = 100;
+  static constexpr int kOverPopupOrder = 1005;
+  // A close waits until the cards have all flown out.
+  static constexpr float kArrangeSeconds = 0.5f;
+  // How the strip's cards fly.
+  static constexpr float kCardSpring = 11;
+  static constexpr float kCardScaleSeconds = 0.18f;
+
+  // Where the panel opens from and closes into, shared by every panel: the tapped card's node.
+  static inline Ref<Node> popPos;
+
+  // ---- Opening and selection ----
+  // With `force` the strip is built anew from `cards`: pass it exactly when the panel is closed.
+  // Without it, `selectedCard` has to be in the strip.
+  void Open(std::shared_ptr<CardInfo> selectedCard, std::vector<std::shared_ptr<CardInfo>> cards,
+            bool force);
+  void UpdateSelectedCard(const std::shared_ptr<CardInfo>& ci);
+  void SetCenter(Ref<Node> target);
+  void OnCenter(Ref<Node> centeredObject);
+  std::shared_ptr<CardInfo> SelectedCard() const;
+
+  // ---- Pages ----
+  void ShowCardDetail();
+  void ShowEnchantMenu();
+  void ShowAwakeMenu();
+  void ShowEvolveMenu();
+  void DisableEnchantMenu();
+  void DisableEvolveMenu();
+  void CancelEnchant() { BlockOff(); }
+
+  // ---- Buttons around the big face ----
+  void UpdateCardInfoBtns();
+  void SetStartingMember();
+  // Refuses a card the player does not own, or one that does not fit the slot, and says whether
+  // the card is the slot's member now.
+  bool SetStartingMember_(int id);
+  bool SetStartingMemberByID(int id);
+  void SetupLeaderCard();
+  void SetRepCard();
+  void MakeSelectedCard();
+  void OnCraftAck(bool success, const Dict& data);
+  void OnCraftBtn();
+  void ShowRelativeCards();
+  void ShowCardManagePanel();
+  void ShowStartingMember();
+  void UpdatePieceCount(int pieceCount);
+
+  // ---- Closing ----
+  void ClickToClose();
+  Routine Close();
+  Routine OnClose();
+  void ShowPopPosObj();
+
+  // ---- Drawing order ----
+  void BlockOff();
+  void ChangeSortOrderForPopup();
+  void CardSortingOrderToPositive();
+  void Empty() {}
+
+  void OnWake() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFrame() override;
+
+  bool simpleCardViewer = false;
+  Ref<Panel> panel;
+  Ref<Grid> grid;
+  Ref<MainMenuController> mainMenuCtrl;
+  Ref<MenuCardViewer> selectedCardView;
+  int selectedCardIndex = 0;
+  Ref<Button> startingMemberBtn;
+  Ref<Node> startingMemberUsing;
+  Ref<Node> showCardManagePanel;
+  Ref<Button> craftBtn;
+  Ref<Button> repCardBtn;
+  Ref<Label> bonusLabel;
+  Ref<Node> blockerForClosing;
+  Ref<Node> mycardInfo;
+  Ref<Node> craftModeBtn;
+  Ref<Node> myCardModeBtn;
+  Ref<PopupController> openClose;
+  Ref<OpenClose> blockScreenForUpgrade;
+  AudioClipPtr audioCard;
+  AudioClipPtr audioSkillup;
+  Ref<CardManageBoxSpinner> cardManageBox;
+  Ref<BlackBlocker> blocker;
+  Ref<ScrollSnap> centerOnChild;
+  Ref<Node> cursor;
+  Ref<ScrollView> scroll;
+  Ref<Node> relativeCardBtn;
+  Ref<Node> evolveGroup;
+  Ref<Node> enchantGroup;
+  Ref<Button> evolveBtn;
+  Ref<Button> enchantBtn;
+  Ref<CardSkillMenu> skillMenu;
+  // The tabs of the card detail and awake pages, which follow the box.
+  Ref<Toggle> detailTab;
+  Ref<Toggle> awakeTab;
+  // Asks the player to slide the strip, when it holds more than one card.
+  Ref<Node> stripHint;
+  // The controls around the big card, which fade out as the panel closes.
+  Ref<Node> chrome;
+  // A place in the strip, holding a card face below it.
+  Ref<Node> cardTemplate;
+  std::string popupTitle;
+  Ref<MenuCardViewer> currentCardView;
+  std::vector<std::shared_ptr<CardInfo>> lastUsedCards;
+  std::vector<Ref<MenuCardViewer>> cardBuffer;
+  bool closing = false;
+  bool enchanting = false;
+  double arrangeStartTime = -100;
+
+ private:
+  Routine Rearrange(std::vector<std::shared_ptr<CardInfo>> cardInfos);
+  Ref<MenuCardViewer> StripCard(size_t index);
+  void ShowStripCard(MenuCardViewer& card, const std::shared_ptr<CardInfo>& ci) const;
+  void FollowStrip();
+  void SelectFromStrip(MenuCardViewer& nearest);
+  void MovePage(Pages page);
+  Node& CellOf(const MenuCardViewer& card) const;
+  bool InStrip(const MenuCardViewer& card) const;
+  bool IsOnMainMenu() const;
+  // The main menu's own-card panel, the one panel that edits a deck slot.
+  bool EditsSlot() const;
+  bool IsStartingMember(int id) const;
+  Ref<MenuCardViewer> ActiveStripCardShowing(int id) const;
+  void LockFaceButtons(bool locked);
+  void FlyHome(MenuCardViewer& card);
+  void FlyBack(MenuCardViewer& card);
+  void AfterManageClose();
+  void EnablePageButtons();
+
+  // The strip's places, one for each card of `cardBuffer`.
+  std::vector<Ref<Node>> cells_;
+  // The strip card's laid-out scale in its place.
+  Vec3 restScale_ = Vec3(1);
+  RoutineHandle arranging_;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+#include "platform/scene/handler.h"
+
+namespace orvalen {
+
+class Button;
+
+// Holds back the main menu's buttons that change the view until the table's cards have flown where
+// that view wants them: into the card list's frame for the first button, back into the pile for
+// the others.
+class CardMoveController : public Behaviour {
+ public:
+  static inline Ref<CardMoveController> obj;
+
+  // The press of the wrapped button at `index`.
+  void CheckDelay(int index);
+  // Stops the moves under way and sends the cards home, as the map does when it opens.
+  void GoToDeck(bool immediately = false);
+
+  void OnWake() override;
+
+  // Only whether it is shown counts: while it is not, the cards move at once.
+  Ref<Node> dungeonMenu;
+  // The card list's button first.
+  std::vector<Ref<Button>> targetButtons;
+  // Each button's own handlers, by the button's index.
+  std::vector<Handlers> onClickOriginal;
+
+ private:
+  Routine Delay(int index);
+};
+
+}  // namespace orvalen
