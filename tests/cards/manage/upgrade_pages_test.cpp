@@ -94,6 +94,11 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   Tap("CardViewPanel/FillElixir");
   EXPECT_TRUE(ShowsText(fmt::format("Fill your elixir bottle for {} diamonds?", price)));
   EXPECT_EQ(Stored().Cash, 100);
+  Tap("PopupBox2/Yes");
+  WaitUntil([this] { return Stored().ExpElixir == 300; }, "a full bottle");
+  EXPECT_EQ(Stored().Cash, 100 - price);
+  EXPECT_EQ(TextOf("CardViewPanel/Enchant/Elixir"), "300 / 300");
+  RunFor(1);
   Back();
   RunFor(0.5f);
   Back();
