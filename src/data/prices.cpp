@@ -86,4 +86,15 @@ int DeckPreset(const UserInfo& user) {
   return Util::Fibonacci(static_cast<int>(user.CardSlotPresets.size()) + 1) * kCashPerStep;
 }
 
+int MasteryClear(const std::vector<int>& page) {
+  constexpr int kGoldPerPoint = 100;
+  return UserInfo::MasteryPoints(page) * kGoldPerPoint;
+}
+
+std::optional<int> MasteryPage(const UserInfo& user) {
+  const std::vector<int>& prices = MasterTable::Instance().Constants().MasteryPageUnlockPrice;
+  const size_t owned = user.MasteryPage.size();
+  return owned < prices.size() ? std::optional(prices[owned]) : std::nullopt;
+}
+
 }  // namespace orvalen::Prices

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/date_time.h"
 
@@ -41,6 +43,11 @@ int StaminaForFriendPoints(const UserInfo& user);
 inline constexpr int kMostDeckPresets = 5;
 // In "Cash", for one more deck preset: each costs as much as the two before it together.
 int DeckPreset(const UserInfo& user);
+
+// In gold, for taking back every point spent on a mastery page.
+int MasteryClear(const std::vector<int>& page);
+// In "Cash", for one more mastery page; none once the player has every page there is.
+std::optional<int> MasteryPage(const UserInfo& user);
 
 }  // namespace Prices
 }  // namespace orvalen
