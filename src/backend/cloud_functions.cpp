@@ -41,7 +41,11 @@ CloudCall GameServerInner::RestoreAccount(ReplyHandler handler) {
 }
 
 CloudCall GameServerInner::UnregisterAccount(ReplyHandler handler) {
-  return CallCloudFunc("UnregisterAccount", handler);
+  return CallCloudFunc("UnregisterAccount", handler, {{"SignIn", SignInProof()}});
+}
+
+CloudCall GameServerInner::DeleteAccount(ReplyHandler handler) {
+  return CallCloudFunc("DeleteAccount", handler, {{"SignIn", SignInProof()}});
 }
 
 CloudCall GameServerInner::SetNickname(const std::string& nickname, ReplyHandler handler) {

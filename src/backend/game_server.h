@@ -82,12 +82,16 @@ class GameServerInner : public ServerController {
   void Logout(Action end);
   void DeleteCurrentUser(ResultAction result);
   void LogInWithSessionKey(std::string sessionToken, ResultAction result);
+  // What deleting the account and linking another identity must send, as a fresh sign-in: the
+  // guest's secret, or a linked identity.
+  Dict SignInProof() const;
 
   // The account.
   CloudCall GetGameUserData(ReplyHandler handler);
   CloudCall CreateGameUser(ReplyHandler handler);
   CloudCall RestoreAccount(ReplyHandler handler);
   CloudCall UnregisterAccount(ReplyHandler handler);
+  CloudCall DeleteAccount(ReplyHandler handler);
   CloudCall SetNickname(const std::string& nickname, ReplyHandler handler);
 
   // Cards and masteries.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@ namespace orvalen {
 // What every call works with.
 struct Realm {
   Database& database;
+  Accounts& accounts;
   Players& players;
   Logs& logs;
   const OperatorSettings& settings;
@@ -86,6 +88,8 @@ class Call : public GameContext {
   const MasterTable& tables;
   const DateTime now;
   const Dict parameters;
+  // What the function's `prepare` returned, if it has one.
+  std::any prepared;
   Dict reply;
 
  private:
@@ -119,6 +123,10 @@ struct CloudFunction {
 
   void (*run)(Call&);
   Access access;
+  // The slow part, such as playing a battle again, done first on a copy of the caller's player
+  // without holding up anybody else. `run` finds the result in call.prepared, and must check that
+  // it still fits the player, who may have changed meanwhile.
+  std::any (*prepare)(const orvalen::Player&, const Dict& parameters) = nullptr;
 };
 
 #define CLOUD_FUNCTION_FOR(who, name)                                              \
@@ -128,6 +136,18 @@ struct CloudFunction {
   static void name##Function([[maybe_unused]] Call& call)
 
 #define CLOUD_FUNCTION(name) CLOUD_FUNCTION_FOR(Playing, name)
+
+#define CLOUD_FUNCTION_PREPARED(name, prepare)                                                  \
+  static void name##Function(Call& call);                                                       \
+  [[maybe_unused]] static const bool k##name##Declared =                                        \
+      CloudFunction::Declare(#name, {name##Function, CloudFunction::Access::Playing, prepare}); \
+  static void name##Function([[maybe_unused]] Call& call)
+
+// Adds an event that the server has seen itself to its counts of the player's achievements.
+void CountAchievement(std::vector<int64_t>& counts, std::string_view type, int value);
+
+// The achievement progress of the common keys, again after the function has counted what it saw.
+void BelieveAchievements(Player& player, const Dict& parameters);
 
 // Applies the edits that ride with every request, and returns the keys that acknowledge them. An
 // edit that breaks the rules is dropped, and the next "GameUser" sets the client right.

@@ -69,15 +69,42 @@ void ApplyQuestCounts(UserInfo& user, const Dict& parameters) {
   }
 }
 
-void ApplyAchievements(UserInfo& user, const std::vector<int64_t>& progress) {
+// What the battles that the server plays again report, and the friends that it keeps. Healing is
+// counted on the screen alone.
+const std::set<std::string_view> kCountedOnTheServer{
+    "KillMonster", "AtkMultiplier", "AtkDamage", "AtkCount",        "FriendCount", "MultiAtk",
+    "DecAtk",      "DecDef",        "Attack",    "MonsterRemainHP", "WinHP"};
+
+// Progress is believed as far as the server has counted it itself, and never goes back.
+void ApplyAchievements(Player& player, const std::vector<int64_t>& progress) {
+  std::vector<int64_t>& counts = player.books.achievementCounts;
+  CountAchievement(counts, "FriendCount", static_cast<int>(player.books.friends.size()));
   const int known =
       std::min(static_cast<int>(progress.size()), MasterTable::Instance().MasterAchievement.size());
   for (int id = 0; id < known; ++id) {
-    user.SetAchieveProgress(id, std::max<int64_t>(progress[id], 0));
+    const bool checked =
+        kCountedOnTheServer.contains(MasterTable::Instance().MasterAchievement[id].ConditionType);
+    const int64_t counted = id < std::ssize(counts) ? counts[id] : 0;
+    const int64_t believed = std::clamp<int64_t>(progress[id], 0, checked ? counted : INT64_MAX);
+    player.user.SetAchieveProgress(id, std::max(player.user.GetAchieveProgress(id), believed));
   }
 }
 
 }  // namespace
+
+void CountAchievement(std::vector<int64_t>& counts, std::string_view type, int value) {
+  for (const MasterAchievement& row : MasterTable::Instance().MasterAchievement) {
+    if (row.ConditionType == type) {
+      counts.resize(std::max(counts.size(), static_cast<size_t>(row.ID) + 1), 0);
+      counts[row.ID] = row.Advance(counts[row.ID], value);
+    }
+  }
+}
+
+void BelieveAchievements(Player& player, const Dict& parameters) {
+  ApplyAchievements(player,
+                    ReadParameter<std::vector<int64_t>>(parameters, "AchievementProgress", {}));
+}
 
 Dict ApplyCommonKeys(Player& player, const Dict& parameters) {
   UserInfo& user = player.user;
@@ -96,7 +123,7 @@ Dict ApplyCommonKeys(Player& player, const Dict& parameters) {
   ApplyQuestCounts(user, parameters);
   ApplyRunes(user, ReadParameter<RunePages>(parameters, "RuneSetting", {}),
              ReadParameter<int>(parameters, "UsingRuneIndex", user.RuneIndex));
-  ApplyAchievements(user,
+  ApplyAchievements(player,
                     ReadParameter<std::vector<int64_t>>(parameters, "AchievementProgress", {}));
   player.Refresh();
   return acknowledgements;

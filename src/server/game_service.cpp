@@ -1,11 +1,14 @@
 #include "server/game_service.h"
 
 #include <mutex>
+#include <semaphore>
 
 #include "foundations/core/server_time.h"
+#include "platform/core/crypto.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "server/call.h"
+#include "server/limits.h"
 #include "server/store/table_set.h"
 
 namespace orvalen {
@@ -14,6 +17,25 @@ namespace {
 constexpr std::string_view kAppIds[] = {"ORVALEN_LIVE", "ORVALEN_DEV", "TALLOWIND_DEV"};
 constexpr std::string_view kFunctions = "functions/";
 constexpr std::string_view kClasses = "classes/";
+constexpr int kInsufficientStorage = 507;
+constexpr int kTooManyRequests = 429;
+// Each hash takes a core and 19 MiB for a while, and players' requests need cores too.
+constexpr int kHashesAtOnce = 4;
+const TimeSpan kSignInWindow = TimeSpan::FromMinutes(15);
+constexpr int kFailedSignInsPerAccount = 10;
+constexpr int kFailedSignInsPerAddress = 30;
+constexpr int kSignUpsPerAddressAnHour = 20;
+constexpr int kRefusedEndsPerPlayer = 5;
+
+RequestError TooManyTries() {
+  return {kTooManyRequests, "TOO_MANY_TRIES"};
+}
+
+void RequireApp(const std::string& appId) {
+  if (std::ranges::count(kAppIds, appId) == 0) {
+    throw RequestError::Forbidden("unknown application");
+  }
+}
 
 Dict ParseBody(const std::string& body) {
   try {
@@ -23,9 +45,44 @@ Dict ParseBody(const std::string& body) {
   }
 }
 
-Database& RequireSound(Database& database, const Path& file) {
+constexpr char kDatabase[] = "accounts.db";
+constexpr char kSettings[] = "settings.json";
+constexpr char kRestoreAdvice[] =
+    "Put back a copy made with \"orvalen-server --backup FILE\" (a plain copy of accounts.db "
+    "lacks what is still in accounts.db-wal), or move the folder away to start anew.";
+
+// A server that has had players never starts afresh: that would seed new residents over the log
+// that may still hold them all.
+const Path& RequireNotLost(const Path& folder) {
+  const Path database = folder / kDatabase;
+  const Path settings = folder / kSettings;
+  const bool hasDatabase =
+      std::filesystem::exists(database) && std::filesystem::file_size(database) > 0;
+  if (std::filesystem::exists(settings) && !hasDatabase) {
+    throw Error("{} is {}, though {} shows that this server has had players. {}", database.string(),
+                std::filesystem::exists(database) ? "empty" : "missing", settings.string(),
+                kRestoreAdvice);
+  }
+  return folder;
+}
+
+Database& RequireSound(Database& database, const Path& folder) {
+  const Path file = folder / kDatabase;
   if (!database.PassesIntegrityCheck()) {
     throw DamagedDatabaseError("{}: it fails its integrity check", file.string());
+  }
+  const bool empty = database.Run("SELECT 1 FROM sqlite_master WHERE name = 'player'").empty() ||
+                     database.Run("SELECT 1 FROM player LIMIT 1").empty();
+  if (std::filesystem::exists(folder / kSettings) && empty) {
+    database.KeepLogOnClose();
+    throw Error("{} holds no players, though {} shows that this server has had some. {}",
+                file.string(), (folder / kSettings).string(), kRestoreAdvice);
+  }
+  if (!empty && !std::filesystem::exists(folder / kSettings)) {
+    // Defaults in its place would lift every ban and take the super users' rights away.
+    database.KeepLogOnClose();
+    throw Error("{} is missing, though {} holds players. Put it back.",
+                (folder / kSettings).string(), file.string());
   }
   return database;
 }
@@ -41,15 +98,29 @@ Dict RefusalReply(const Refusal& refusal) {
 class GameService::State {
  public:
   explicit State(const ServerOptions& options)
-      : folder(options.dataFolder),
-        settingsFile(folder / "settings.json",
-                     {.AllowStandInProviders = options.allowStandInProviders}),
-        database_(folder / "accounts.db"),
-        accounts_(RequireSound(database_, folder / "accounts.db")),
+      : folder(RequireNotLost(options.dataFolder)),
+        // A player who was told of a win must never lose it.
+        database_(folder / kDatabase, Database::Durability::PowerCut),
+        accounts_(RequireSound(database_, folder)),
         players_(database_),
         logs_(database_),
         tableSet_(options.tablesFolder),
-        dice_(options.seed) {
+        dice_(options.seed),
+        onLoopback_(options.allowStandInProviders) {
+    // Like settings.json. The log and its index are made with the database's permissions.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      std::error_code absent;
+      std::filesystem::permissions(
+          folder / (std::string(kDatabase) + suffix),
+          std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+          std::filesystem::perm_options::remove, absent);
+    }
+    try {
+      settingsFile.emplace(folder / kSettings, OperatorSettings());
+    } catch (const Error&) {
+      database_.KeepLogOnClose();
+      throw;
+    }
     Transaction([this] {
       if (players_.IsEmpty()) {
         SeedPlayers(players_);
@@ -64,25 +135,81 @@ class GameService::State {
     const ScopedServerTime time(Clock::UtcNow() + clockLead);
     GameContext nobody;
     const ScopedGameContext context(nobody);
-    settings_ = &settingsFile.Current();
+    settings_ = &settingsFile->Current();
     database_.Transaction(work);
   }
 
-  Value Route(const ServiceRequest& request) {
-    if (std::ranges::count(kAppIds, request.appId) == 0) {
-      throw RequestError::Forbidden("unknown application");
+  Value Serve(const ServiceRequest& request) {
+    if (request.path == "signup" || request.path == "login") {
+      RequireApp(request.appId);
+      return SignInWithPassword(request.path, ParseBody(request.body), request.address);
     }
-    const std::string& path = request.path;
+    if (request.path.starts_with(kFunctions)) {
+      const CloudFunction* function = CloudFunction::Find(request.path.substr(kFunctions.size()));
+      if (function && function->prepare) {
+        return CallPrepared(*function, request);
+      }
+    }
+    Value result;
+    Transaction([&] { result = Route(request); });
+    return result;
+  }
+
+  // The slow part is done between two transactions, on the player as the first one found it.
+  Value CallPrepared(const CloudFunction& function, const ServiceRequest& request) {
+    RequireApp(request.appId);
     const Dict body = ParseBody(request.body);
+    std::optional<Player> player;
+    bool limited = false;
+    Transaction([&] {
+      const Session session = accounts_.RequireSession(request.token);
+      player =
+          session.replaced ? std::nullopt : players_.Find(players_.IdOfAccount(session.accountId));
+      // Whom the function would turn away is not worth the work.
+      if (player && (player->books.activeSession != session.id || player->books.deleteAt ||
+                     settings_->IsBanned(player->user.objectId))) {
+        player.reset();
+      }
+      limited = player && !refusedEnds_.Allows(player->user.objectId, Util::GetServerTime());
+    });
+    const DateTime now = Now();
+    if (limited) {
+      return Dict{{"ErrNo", "TOO_MANY_TRIES"}, {"ServerTime", now}};
+    }
+    std::any prepared;
+    if (player) {
+      const ScopedTables tables(tableSet_.tables());
+      const ScopedServerTime time(now);
+      GameContext nobody;
+      const ScopedGameContext context(nobody);
+      prepared = function.prepare(*player, body);
+    }
+    Value result;
+    Transaction([&] { result = Route(request, body, std::move(prepared)); });
+    return result;
+  }
+
+  Value Route(const ServiceRequest& request) {
+    RequireApp(request.appId);
+    return Route(request, ParseBody(request.body), {});
+  }
+
+  // With the body read beforehand, outside the transaction.
+  Value Route(const ServiceRequest& request, const Dict& body, std::any prepared) {
+    const std::string& path = request.path;
     if (path == "functions/FetchUpdatedMasterData2") {
       return tableSet_.ChangedSince(body);
     }
-    if (path == "signup" || path == "login" || path == "login/provider") {
-      return SignIn(path, body);
+    if (path == "login/provider") {
+      return SignIn(
+          accounts_.LogInWith(AllowedProvider(body), ReadParameter<Dict>(body, "authData")));
     }
     const Session session = accounts_.RequireSession(request.token);
+    if (session.replaced) {
+      return Replaced(path, session);
+    }
     if (path.starts_with(kFunctions)) {
-      return CallFunction(path.substr(kFunctions.size()), session, body);
+      return CallFunction(path.substr(kFunctions.size()), session, body, std::move(prepared));
     }
     return path.starts_with(kClasses) ? Value(Query(path.substr(kClasses.size()), session, body))
                                       : ManageAccount(path, session, body);
@@ -93,7 +220,17 @@ class GameService::State {
   const Path folder;
   std::mutex mutex;
   TimeSpan clockLead;
-  SettingsFile settingsFile;
+
+ private:
+  Database database_;
+  Accounts accounts_;
+  Players players_;
+  Logs logs_;
+  TableSet tableSet_;
+  std::mt19937_64 dice_;
+
+ public:
+  std::optional<SettingsFile> settingsFile;
 
  private:
   Dict DescribeAccount(const std::string& accountId) {
@@ -103,41 +240,104 @@ class GameService::State {
   }
 
   std::string AllowedProvider(const Dict& body) const {
-    if (!settings_->AllowStandInProviders) {
+    if (!settings_->AllowStandInProviders.value_or(onLoopback_)) {
       throw RequestError::Forbidden("this server accepts no stand-in sign-in services");
     }
     return ReadParameter<std::string>(body, "provider");
   }
 
-  Dict SignIn(const std::string& path, const Dict& body) {
-    std::string accountId;
-    if (path == "login/provider") {
-      accountId = accounts_.LogInWith(AllowedProvider(body), ReadParameter<Dict>(body, "authData"));
-    } else {
-      const auto username = ReadParameter<std::string>(body, "username");
-      const auto password = ReadParameter<std::string>(body, "password");
-      accountId = path == "signup" ? accounts_.SignUp(username, password)
-                                   : accounts_.LogIn(username, password);
-    }
+  Dict SignIn(const std::string& accountId) {
     Dict account = DescribeAccount(accountId);
     account.Set("sessionToken", accounts_.OpenSession(accountId));
     return account;
   }
 
+  template <class Work>
+  auto Hashing(const Work& work) {
+    hashing_.acquire();
+    const std::unique_ptr<std::counting_semaphore<>, void (*)(std::counting_semaphore<>*)> release(
+        &hashing_, [](std::counting_semaphore<>* semaphore) { semaphore->release(); });
+    return work();
+  }
+
+  // The password is hashed or checked outside the transactions, and failures are limited.
+  Dict SignInWithPassword(const std::string& path, const Dict& body, const std::string& address) {
+    const auto username = ReadParameter<std::string>(body, "username");
+    const auto password = ReadParameter<std::string>(body, "password");
+    const DateTime now = Now();
+    const std::string from = "address " + address;
+    Dict account;
+    if (path == "signup") {
+      Accounts::RequireCredentials(username, password);
+      if (!signUps_.Allows(from, now)) {
+        throw TooManyTries();
+      }
+      signUps_.Note(from, now);
+      const std::string hash = Hashing([&] { return HashPassword(password); });
+      Transaction([&] { account = SignIn(accounts_.SignUp(username, hash)); });
+      return account;
+    }
+    const std::string name = "name " + Sha256Hex(username);
+    if (!failedSignIns_.Allows(name, now) || !failedSignInsFrom_.Allows(from, now)) {
+      throw TooManyTries();
+    }
+    std::optional<StoredPassword> stored;
+    Transaction([&] { stored = accounts_.FindByName(username); });
+    if (!stored || !Hashing([&] { return VerifyPassword(stored->hash, password); })) {
+      failedSignIns_.Note(name, now);
+      failedSignInsFrom_.Note(from, now);
+      throw RequestError::Unauthorized("invalid login parameters");
+    }
+    Transaction([&] { account = SignIn(stored->accountId); });
+    return account;
+  }
+
+  DateTime Now() {
+    const std::lock_guard lock(mutex);
+    return Clock::UtcNow() + clockLead;
+  }
+
+  // Such a device is told so, and may sign out.
+  Value Replaced(const std::string& path, const Session& session) {
+    if (path == "logout") {
+      accounts_.CloseSession(session);
+      return Dict();
+    }
+    if (path.starts_with(kFunctions)) {
+      return Dict{{"ErrNo", "UserLoggedInOtherDevice"}, {"ServerTime", Util::GetServerTime()}};
+    }
+    throw RequestError::Unauthorized("invalid session token: another device has signed in since");
+  }
+
   Dict ManageAccount(const std::string& path, const Session& session, const Dict& body) {
     if (path == "me/link") {
+      accounts_.RequireFreshSignIn(session.accountId, ReadParameter<Dict>(body, "signIn", {}));
       accounts_.Link(session.accountId, AllowedProvider(body),
                      ReadParameter<Dict>(body, "authData"));
+    } else if (path == "me/password") {
+      accounts_.RequireFreshSignIn(session.accountId, ReadParameter<Dict>(body, "signIn", {}));
+      accounts_.ChangePassword(session.accountId, ReadParameter<std::string>(body, "password"));
     } else if (path == "me/unlink") {
       accounts_.Unlink(session.accountId, ReadParameter<std::string>(body, "provider"));
     } else if (path == "me/delete") {
-      accounts_.Delete(session.accountId);
+      accounts_.RequireFreshSignIn(session.accountId, ReadParameter<Dict>(body, "signIn", {}));
+      Delete(session.accountId);
     } else if (path == "logout") {
       accounts_.CloseSession(session);
     } else if (path != "me") {
       throw RequestError::NotFound("no such path");
     }
     return DescribeAccount(session.accountId);
+  }
+
+  // A player can be restored for a while, and an account without one has nothing to restore.
+  void Delete(const std::string& accountId) {
+    if (std::optional<Player> player = players_.Find(players_.IdOfAccount(accountId))) {
+      player->ScheduleDeletion(Util::GetServerTime());
+      players_.Save(*player);
+    } else {
+      accounts_.Delete(accountId);
+    }
   }
 
   List Query(const std::string& className, const Session& session, const Dict& query) {
@@ -154,7 +354,8 @@ class GameService::State {
     return logs_.Find(className, subject, query);
   }
 
-  Dict CallFunction(const std::string& name, const Session& session, const Dict& parameters) {
+  Dict CallFunction(const std::string& name, const Session& session, const Dict& parameters,
+                    std::any prepared) {
     const CloudFunction* function = CloudFunction::Find(name);
     if (!function) {
       throw RequestError::NotFound("function not found");
@@ -163,7 +364,7 @@ class GameService::State {
     try {
       Player player = Admit(name, function->access, session);
       const Dict acknowledgements = KeepEdits(player, session, parameters);
-      reply = Run(*function, session, player, parameters);
+      reply = Run(*function, session, player, parameters, std::move(prepared));
       for (const auto& [key, value] : acknowledgements) {
         reply.Set(key, value);
       }
@@ -211,20 +412,25 @@ class GameService::State {
   }
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
-           const Dict& parameters) {
-    Realm realm{database_, players_, logs_, *settings_, dice_};
+           const Dict& parameters, std::any prepared) {
+    Realm realm{database_, accounts_, players_, logs_, *settings_, dice_};
     Call call(realm, session, player, parameters);
+    call.prepared = std::move(prepared);
     const ScopedGameContext context(call);
     Dict reply;
     try {
       database_.Transaction([&] {
         function.run(call);
+        if (player.books.activeSession == session.id) {
+          BelieveAchievements(player, parameters);
+        }
         reply = call.Finish();
         players_.Save(player);
       });
     } catch (const Refusal& refusal) {
       if (!refusal.evidence.empty()) {
         logs_.Add(Logs::kRefusedBattles, player.user.objectId, refusal.evidence);
+        refusedEnds_.Note(player.user.objectId, Util::GetServerTime());
       }
       return RefusalReply(refusal);
     }
@@ -232,35 +438,44 @@ class GameService::State {
     return reply;
   }
 
-  Database database_;
-  Accounts accounts_;
-  Players players_;
-  Logs logs_;
-  TableSet tableSet_;
-  std::mt19937_64 dice_;
   const OperatorSettings* settings_ = nullptr;
+  const bool onLoopback_;
+  std::counting_semaphore<> hashing_{kHashesAtOnce};
+  Limiter failedSignIns_{kFailedSignInsPerAccount, kSignInWindow};
+  Limiter failedSignInsFrom_{kFailedSignInsPerAddress, kSignInWindow};
+  Limiter signUps_{kSignUpsPerAddressAnHour, TimeSpan::FromHours(1)};
+  // Each is a battle played again for nothing.
+  Limiter refusedEnds_{kRefusedEndsPerPlayer, TimeSpan::FromMinutes(10)};
 };
 
 GameService::GameService(const ServerOptions& options) {
   try {
     state_ = std::make_unique<State>(options);
   } catch (const DamagedDatabaseError& error) {
-    throw DamagedDatabaseError(
-        "the account database is damaged ({}). It is left as it is: put a copy back, or move its "
-        "folder away to start anew.",
-        error.what());
+    throw DamagedDatabaseError("the account database is damaged ({}). It is left as it is. {}",
+                               error.what(), kRestoreAdvice);
   }
+}
+
+void GameService::BackUp(const Path& dataFolder, const Path& file) {
+  const Path database = dataFolder / kDatabase;
+  if (!std::filesystem::exists(database)) {
+    throw Error("there is no {} to back up", database.string());
+  }
+  Database(database).BackUpTo(file);
 }
 
 GameService::~GameService() = default;
 
 ServiceResponse GameService::Handle(const ServiceRequest& request) {
   try {
-    ServiceResponse response;
-    state_->Transaction([&] { response.body = ToJson(Dict{{"result", state_->Route(request)}}); });
-    return response;
+    return {200, ToJson(Dict{{"result", state_->Serve(request)}})};
   } catch (const RequestError& error) {
     return {error.status, ToJson(Dict{{"error", error.what()}})};
+  } catch (const DiskFullError& error) {
+    LogError("The server could not carry out {}, for its disk is full: {}", request.path,
+             error.what());
+    return {kInsufficientStorage, ToJson(Dict{{"error", "SERVER_DISK_FULL"}})};
   } catch (const std::exception& error) {
     LogError("The server could not carry out {}: {}", request.path, error.what());
     return {500, ToJson(Dict{{"error", "SERVER_ERROR"}})};
@@ -281,9 +496,9 @@ void GameService::AdvanceClock(TimeSpan span) {
 
 void GameService::EditSettings(const std::function<void(OperatorSettings&)>& edit) {
   const std::lock_guard lock(state_->mutex);
-  OperatorSettings settings = state_->settingsFile.Current();
+  OperatorSettings settings = state_->settingsFile->Current();
   edit(settings);
-  state_->settingsFile.Write(settings);
+  state_->settingsFile->Write(settings);
 }
 
 void GameService::EditPlayer(const std::string& playerId,

@@ -21,8 +21,11 @@ struct ServerOptions {
   Path tablesFolder = PackedAssetFolder() / "MasterTable";
   // Decides every draw of the server, from battle seeds to loot.
   uint64_t seed = 0;
-  // What a new settings file says of the stand-in sign-in services.
+  // Whether the stand-in sign-in services are accepted when the settings do not say: on loopback.
   bool allowStandInProviders = true;
+  // How many connections one address may have open at once, or 0 for any number: behind a proxy,
+  // whose address they all have, the proxy should limit them.
+  int connectionsPerAddress = 16;
 };
 
 struct ServiceRequest {
@@ -30,6 +33,8 @@ struct ServiceRequest {
   std::string appId;
   std::string token;
   std::string body;
+  // The caller's, for the limits of each address.
+  std::string address;
 };
 
 struct ServiceResponse {
@@ -37,12 +42,17 @@ struct ServiceResponse {
   std::string body;
 };
 
-// The server without its network (docs/protocol.md). It takes requests from any thread, one at a
-// time, and each is one transaction.
+// The server without its network (docs/protocol.md). It takes requests from any thread at once:
+// what changes players takes one at a time, in one transaction, and checking a password and playing
+// a battle again are done beside it.
 class GameService {
  public:
-  // Throws, naming the file, when one is damaged. It is left as it is.
+  // Throws, naming the file, when one is damaged or lost. It is left as it is.
   explicit GameService(const ServerOptions& options);
+  // A consistent copy of the folder's accounts.db, which may be in use meanwhile. It is restored by
+  // putting it in place of accounts.db, without accounts.db-wal and accounts.db-shm, while no
+  // server runs.
+  static void BackUp(const Path& dataFolder, const Path& file);
   ~GameService();
 
   ServiceResponse Handle(const ServiceRequest& request);

@@ -1,6 +1,14 @@
 #include "server/local_server.h"
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
 #include <condition_variable>
+#include <cstring>
+#include <map>
 #include <regex>
 #include <thread>
 
@@ -10,7 +18,13 @@ namespace orvalen {
 namespace {
 
 constexpr size_t kMaxRequestBytes = size_t{2} * 1024 * 1024;
-constexpr int kThreads = 4;
+// Most wait on the lock that orders players' changes, or on a slow network.
+constexpr int kThreads = 64;
+// For the request line, the headers and the body together, and then for the whole answer.
+constexpr std::chrono::seconds kReadDeadline(10);
+constexpr std::chrono::seconds kWriteDeadline(10);
+constexpr char kBusy[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr int kNotFound = 404;
 constexpr int kTooLarge = 413;
 constexpr int kUnavailable = 503;
@@ -44,12 +58,154 @@ httplib::Server::HandlerResponse RefuseStrayBody(const httplib::Request& request
   return httplib::Server::HandlerResponse::Handled;
 }
 
+using SteadyClock = std::chrono::steady_clock;
+
+std::string AddressOf(const sockaddr_storage& address) {
+  char text[INET6_ADDRSTRLEN] = "";
+  const void* bytes =
+      address.ss_family == AF_INET6
+          ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6&>(address).sin6_addr)
+          : static_cast<const void*>(&reinterpret_cast<const sockaddr_in&>(address).sin_addr);
+  inet_ntop(address.ss_family, bytes, text, sizeof text);
+  return text;
+}
+
+std::pair<std::string, int> Ends(socket_t socket, bool remote) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  (remote ? getpeername : getsockname)(socket, reinterpret_cast<sockaddr*>(&address), &length);
+  const int port =
+      ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<const sockaddr_in6&>(address).sin6_port
+                                          : reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  return {AddressOf(address), port};
+}
+
+// A connection that must have sent its whole request by one moment, and taken the whole answer by
+// another, however slowly it trickles.
+class DeadlineStream final : public httplib::Stream {
+ public:
+  explicit DeadlineStream(socket_t socket)
+      : socket_(socket), readBy_(SteadyClock::now() + kReadDeadline) {}
+
+  bool is_readable() const override { return buffered_ > taken_ || Wait(POLLIN, readBy_); }
+  bool is_writable() const override { return Wait(POLLOUT, WriteBy()); }
+
+  // The library reads the headers a byte at a time.
+  ssize_t read(char* bytes, size_t size) override {
+    if (buffered_ == taken_) {
+      const ssize_t received =
+          Wait(POLLIN, readBy_) ? recv(socket_, buffer_.data(), buffer_.size(), 0) : -1;
+      if (received <= 0) {
+        return received;
+      }
+      buffered_ = static_cast<size_t>(received);
+      taken_ = 0;
+    }
+    const size_t count = std::min(size, buffered_ - taken_);
+    std::memcpy(bytes, buffer_.data() + taken_, count);
+    taken_ += count;
+    return static_cast<ssize_t>(count);
+  }
+  ssize_t write(const char* bytes, size_t size) override {
+    return is_writable() ? send(socket_, bytes, size, MSG_NOSIGNAL) : -1;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = Ends(socket_, true);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = Ends(socket_, false);
+  }
+  socket_t socket() const override { return socket_; }
+
+ private:
+  SteadyClock::time_point WriteBy() const {
+    if (!writeBy_) {
+      writeBy_ = SteadyClock::now() + kWriteDeadline;
+    }
+    return *writeBy_;
+  }
+
+  bool Wait(short event, SteadyClock::time_point by) const {
+    pollfd waiting{.fd = socket_, .events = event, .revents = 0};
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(by - SteadyClock::now()).count();
+      if (left <= 0) {
+        return false;
+      }
+      const int ready = poll(&waiting, 1, static_cast<int>(left));
+      if (ready > 0) {
+        return (waiting.revents & (event | POLLHUP | POLLERR)) != 0;
+      }
+      if (ready == 0 || errno != EINTR) {
+        return false;
+      }
+    }
+  }
+
+  socket_t socket_;
+  SteadyClock::time_point readBy_;
+  std::array<char, 4096> buffer_{};
+  size_t buffered_ = 0;
+  size_t taken_ = 0;
+  mutable std::optional<SteadyClock::time_point> writeBy_;
+};
+
+// One request a connection, each under deadlines, and only so many connections at once from one
+// address, so that slow ones cannot keep every thread waiting.
+class Front final : public httplib::Server {
+ public:
+  explicit Front(int perAddress) : perAddress_(perAddress) {}
+
+  // Room for many players who connect at once.
+  void MakeRoomToWait() { ::listen(svr_sock_, SOMAXCONN); }
+
+ private:
+  bool process_and_close_socket(socket_t socket) override {
+    const std::string address = Ends(socket, true).first;
+    bool answered = false;
+    if (Enter(address)) {
+      DeadlineStream stream(socket);
+      bool closed = false;
+      answered = process_request(stream, true, closed, nullptr);
+      Leave(address);
+    } else {
+      send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    shutdown(socket, SHUT_RDWR);
+    close(socket);
+    return answered;
+  }
+
+  bool Enter(const std::string& address) {
+    const std::lock_guard lock(mutex_);
+    int& open = open_[address];
+    if (perAddress_ > 0 && open >= perAddress_) {
+      return false;
+    }
+    ++open;
+    return true;
+  }
+
+  void Leave(const std::string& address) {
+    const std::lock_guard lock(mutex_);
+    if (--open_[address] == 0) {
+      open_.erase(address);
+    }
+  }
+
+  const int perAddress_;
+  std::mutex mutex_;
+  std::map<std::string, int> open_;
+};
+
 }  // namespace
 
 class LocalServer::Listener {
  public:
   Listener(const ServerOptions& options, const std::string& bindHost, int wantedPort)
-      : service(options), host(bindHost) {
+      : service(options), host(bindHost), http_(options.connectionsPerAddress) {
     Configure();
     port = wantedPort == 0                        ? http_.bind_to_any_port(host)
            : http_.bind_to_port(host, wantedPort) ? wantedPort
@@ -57,6 +213,7 @@ class LocalServer::Listener {
     if (port < 0) {
       throw Error("cannot listen on {} port {}", host, wantedPort);
     }
+    http_.MakeRoomToWait();
     thread_ = std::thread([this] { http_.listen_after_bind(); });
     // A stop that came before this would be lost.
     while (!http_.is_running()) {
@@ -103,7 +260,7 @@ class LocalServer::Listener {
                                 const httplib::ContentReader& read) {
       if (const std::optional<std::string> body = ReadBody(request, read)) {
         Answer({request.matches[1], request.get_header_value("X-Orvalen-App"), BearerToken(request),
-                *body},
+                *body, request.remote_addr},
                response);
       } else {
         response.status = kTooLarge;
@@ -136,7 +293,7 @@ class LocalServer::Listener {
     return fault_;
   }
 
-  httplib::Server http_;
+  Front http_;
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable delayChanged_;

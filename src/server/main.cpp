@@ -46,8 +46,22 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--host", host, "The address to listen on")->capture_default_str();
   app.add_option("--tables", options.tablesFolder, "Another folder of packed design tables");
+  app.add_option("--connections-per-address", options.connectionsPerAddress,
+                 "How many connections one address may have open at once; 0 for any number, "
+                 "behind a proxy that limits them")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
+  orvalen::Path backup;
+  app.add_option("--backup", backup,
+                 "Writes a consistent copy of the accounts to this file, even while a server "
+                 "runs, and ends");
   CLI11_PARSE(app, argc, argv);
   try {
+    if (!backup.empty()) {
+      orvalen::GameService::BackUp(options.dataFolder, backup);
+      fmt::print("Backed the accounts up to {}\n", backup.string());
+      return EXIT_SUCCESS;
+    }
     orvalen::Serve(options, host, port);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-server: {}\n", error.what());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ struct MigrationCode {
 
 // What the server's operator decides, in its settings.json (docs/protocol.md).
 struct OperatorSettings {
-  // The stand-in sign-in services prove nothing, so a public server should not accept them.
-  bool AllowStandInProviders = true;
+  // The stand-in sign-in services prove nothing, so a public server should not accept them. When it
+  // is not set, they are accepted only while the server listens on loopback.
+  std::optional<bool> AllowStandInProviders;
   DateTime MaintenanceUntil;
   std::string MinClientVersion;
   std::string MinClientVersionIOS;

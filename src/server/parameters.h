@@ -11,7 +11,7 @@ namespace orvalen {
 template <class T>
 T ReadParameter(const Dict& parameters, std::string_view key) {
   try {
-    return FromValue<T>(parameters.At(key), ReadRules::Json);
+    return FromValue<T>(parameters.At(key), ReadRules::Request);
   } catch (const Error& error) {
     throw RequestError::Malformed(fmt::format("parameter \"{}\": {}", key, error.what()));
   }

@@ -76,6 +76,31 @@ TEST_F(Backend, AGuestRegistersOnceAndStaysSignedIn) {
   EXPECT_FALSE(Outcome([](auto done) { client().LogIn("", done); }));
 }
 
+// What every boot sends, the device's id, once gave the guest's password away.
+std::string FormerGuestPassword(const std::string& name) {
+  std::string password(name.rbegin(), name.rend());
+  return password.insert(password.size() / 2, std::to_string(name.size()));
+}
+
+TEST_F(Backend, AGuestSignsInWithASecretThatNoBootGivesAway) {
+  Start();
+  const std::string name = Device::SecretId();
+  TestClient thief(server().service());
+  const auto signsIn = [&](const std::string& password) {
+    return thief.Send("login", {{"username", name}, {"password", password}}).status == 200;
+  };
+  // An account from before the secret moves to it at its next sign-in.
+  ASSERT_EQ(
+      thief.Send("signup", {{"username", name}, {"password", FormerGuestPassword(name)}}).status,
+      200);
+  EXPECT_TRUE(Outcome([](auto done) { client().LogIn("", done); }));
+  WaitUntil([&] { return !signsIn(FormerGuestPassword(name)); }, "the move to the secret");
+  EXPECT_TRUE(signsIn(Device::GuestSecret()));
+  EXPECT_NE(Device::GuestSecret(), name);
+  EXPECT_EQ(std::filesystem::status(dataFolder / "guest-secret").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(Backend, AChangedTableIsDownloadedAndThenComesFromTheCache) {
   TempFolder elsewhere;
   std::filesystem::copy(MasterTable::PackedFolder(), elsewhere / "tables");

@@ -250,7 +250,15 @@ TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
   const int cash = Me().Cash;
   const int price = ParseInt(TextOf("StaminaRecharge/Buy/Price"));
   server().service().AdvanceClock(TimeSpan::FromMinutes(2 * constants.StaminaChargeTimeByMinute));
+  // Diamonds are spent only once the player has seen the price and agreed to it.
   Tap("StaminaRecharge/Buy");
+  EXPECT_THAT(TextOf("PopupBox2"), HasSubstr(fmt::format("{} diamonds", price)));
+  EXPECT_THAT(TextOf("PopupBox2"),
+              HasSubstr(fmt::format("{} stamina", constants.StaminaRechargeCount)));
+  Tap("PopupBox2/No");
+  EXPECT_EQ(Me().Cash, cash);
+  Tap("StaminaRecharge/Buy");
+  Tap("PopupBox2/Yes");
   WaitUntilGone("StaminaRecharge/Buy");
   EXPECT_EQ(Me().Cash, cash - price);
   EXPECT_EQ(Me().Stamina, 2 + constants.StaminaRechargeCount);

@@ -26,8 +26,8 @@ constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS", "START_RETRY
 // The longest stretch of a text that has no blanks to fill in.
 std::string FixedPartOf(std::string_view key) {
   const std::string text = StripMarkup(ClientUtil::GetLocalStr(key));
-  return std::ranges::max(Split(ReplaceAll(ReplaceAll(text, "{0}", "|"), "\n", "|"), '|'), {},
-                          &std::string::size);
+  const std::string blanks = ReplaceAll(ReplaceAll(text, "{0}", "|"), "{1}", "|");
+  return std::ranges::max(Split(ReplaceAll(blanks, "\n", "|"), '|'), {}, &std::string::size);
 }
 
 }  // namespace

@@ -1,4 +1,9 @@
+#include <latch>
+#include <thread>
+
+#include "platform/core/crypto.h"
 #include "support/expected_errors.h"
+#include "support/power_cut.h"
 #include "support/server_test.h"
 
 namespace orvalen {
@@ -10,9 +15,13 @@ using testing::Not;
 
 using ServerAccounts = ServerTest;
 
-Dict Identity(const std::string& token) {
-  return {{"provider", "google"}, {"authData", Dict{{"id", "1"}, {"id_token", token}}}};
+Dict Identity(const std::string& token, const std::string& signedInAs = "") {
+  return {{"provider", "google"},
+          {"authData", Dict{{"id", "1"}, {"id_token", token}}},
+          {"signIn", Dict{{"password", "secret of " + signedInAs}}}};
 }
+
+const Dict kMine{{"SignIn", Dict{{"password", "secret of me"}}}};
 
 TEST_F(ServerAccounts, ANewPlayerIsReadyToPlayAndIsSentNothingDerived) {
   TestClient other = NewDevice();
@@ -56,19 +65,19 @@ TEST_F(ServerAccounts, TheDeviceThatBootedLastPlays) {
 }
 
 TEST_F(ServerAccounts, AnIdentityLeadsToTheOneAccountThatLinkedIt) {
-  const Value account = me.Result("me/link", Identity("mine")).AsDict()["objectId"];
+  const Value account = me.Result("me/link", Identity("mine", "me")).AsDict()["objectId"];
   TestClient other = NewDevice();
   EXPECT_EQ(other.Result("login/provider", Identity("mine")).AsDict()["objectId"], account);
   EXPECT_NE(other.Result("login/provider", Identity("guessed")).AsDict()["objectId"], account);
   other.Join("other");
-  EXPECT_EQ(other.Send("me/link", Identity("mine")).status, 403);
+  EXPECT_EQ(other.Send("me/link", Identity("mine", "other")).status, 403);
 
   service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = false; });
   EXPECT_EQ(other.Send("login/provider", Identity("mine")).status, 403);
 }
 
 TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   const Dict boot = me.Call("GameBoot");
   EXPECT_EQ(boot["ErrNo"].ToString(), "UnregisteredUser");
   EXPECT_EQ(boot["Deadline"].ToDateTime() - boot["CurrentTime"].ToDateTime(),
@@ -76,15 +85,60 @@ TEST_F(ServerAccounts, ADeletedPlayerCanBeRestoredForAWeek) {
   me.Call("RestoreAccount");
   EXPECT_EQ(me.ErrNo("GameBoot"), "0");
 
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   service->AdvanceClock(TimeSpan::FromDays(7));
   EXPECT_EQ(me.ErrNo("RestoreAccount"), "NoUser");
+  EXPECT_EQ(me.Send("login", {{"username", "me"}, {"password", "secret of me"}}).status, 401);
+}
+
+TEST_F(ServerAccounts, AnOldTokenEndsAndDeletingOrLinkingNeedsAFreshSignIn) {
+  TestClient tablet = NewDevice();
+  tablet.SignIn("login", "me");
+  tablet.Call("GameBoot");
+  // The device that was replaced can take nothing back, nor delete or link.
+  EXPECT_EQ(me.ErrNo("GameBoot"), "UserLoggedInOtherDevice");
+  EXPECT_EQ(me.Send("me/delete", {{"signIn", kMine["SignIn"]}}).status, 401);
+  EXPECT_EQ(me.Send("me/link", Identity("stolen", "me")).status, 401);
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "0");
+
+  // The token alone does not do.
+  const Dict wrong{{"signIn", Dict{{"password", "guessed"}}}};
+  const Dict wrongIdentity{
+      {"signIn", Dict{{"provider", "google"}, {"authData", Identity("x")["authData"]}}}};
+  for (const Dict& proof : {Dict(), wrong, wrongIdentity}) {
+    EXPECT_EQ(tablet.Send("me/delete", proof).status, 401) << ToJson(proof);
+    Dict link = Identity("mine");
+    link.Set("signIn", proof["signIn"]);
+    EXPECT_EQ(tablet.Send("me/link", link).status, 401) << ToJson(proof);
+    Dict call{{"GMVersion", "1.0.0"}};
+    call.Set("SignIn", proof["signIn"]);
+    EXPECT_EQ(tablet.Send("functions/DeleteAccount", call).status, 401) << ToJson(proof);
+  }
+
+  // A deletion through the account can be restored too.
+  ASSERT_EQ(tablet.Send("me/delete", {{"signIn", kMine["SignIn"]}}).status, 200);
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "UnregisteredUser");
+  EXPECT_EQ(tablet.ErrNo("RestoreAccount"), "0");
+  EXPECT_EQ(tablet.ErrNo("GameBoot"), "0");
+
+  service->AdvanceClock(TimeSpan::FromDays(31));
+  EXPECT_EQ(tablet.Send("functions/GameBoot").status, 401);
+}
+
+TEST_F(ServerAccounts, APasswordChangesOnlyWithTheOldOne) {
+  EXPECT_EQ(me.Send("me/password", {{"password", "new"}}).status, 401);
+  EXPECT_EQ(me.Send("me/password", {{"signIn", kMine["SignIn"]}, {"password", "new"}}).status, 200);
+  const auto signsIn = [&](const char* password) {
+    return NewDevice().Send("login", {{"username", "me"}, {"password", password}}).status == 200;
+  };
+  EXPECT_FALSE(signsIn("secret of me"));
+  EXPECT_TRUE(signsIn("new"));
 }
 
 TEST_F(ServerAccounts, ADeletedPlayerIsErasedWithoutComingBack) {
   me.Call("SetNickname", {{"Nickname", "Leaver"}});
   const Dict search{{"Nickname", me.user.Nickname}};
-  me.Call("DeleteAccount");
+  me.Call("DeleteAccount", kMine);
   TestClient other = NewDevice();
   other.Join("other");
   EXPECT_EQ(other.ErrNo("SearchFriend", search), "0");
@@ -105,6 +159,15 @@ TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {
       {{"login", app, "", R"({"username":"me","password":"' OR 1=1 --"})"}, 401},
       {{"signup", app, "", R"({"username":"me","password":"new"})"}, 403},
       {{"classes/account", app, me.token, "{}"}, 404},
+      // Integers that do not fit, or are not whole, would be taken as others.
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":4294967298})"}, 400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":-9223372036854775808})"}, 400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":1.9})"}, 400},
+      {{"functions/GameBoot", app, me.token, R"({"UsingRuneIndex":4294967296})"}, 400},
+      // A reader that stops at a NUL, or keeps the first of two keys, sees another request.
+      {{"functions/SetRepresentCard", app, me.token, std::string(R"({"CardID":1})") + '\0' + "}"},
+       400},
+      {{"functions/SetRepresentCard", app, me.token, R"({"CardID":1,"CardID":2})"}, 400},
       {{"classes/GameValidateLog", app, me.token, "{}"}, 403},
       {{"classes/UserActionLog", app, me.token, "{}"}, 403},
       {{"classes/UserActionLog", app, me.token, R"({"equalTo":{"GameUser":"other"}})"}, 403},
@@ -116,7 +179,10 @@ TEST_F(ServerAccounts, BadRequestsGetAnErrorAndChangeNothing) {
 }
 
 TEST_F(ServerAccounts, CommonKeysAreCheckedAndOutliveARefusal) {
-  Arrange([](Player& player) { player.AddCard(27); });
+  Arrange([](Player& player) {
+    player.AddCard(27);
+    player.books.achievementCounts = {4};
+  });
   std::vector<int> deck = me.user.CurrentStartingCards();
   const auto send = [&](const std::vector<int>& preset) {
     const Dict reply = me.Call(
@@ -189,6 +255,149 @@ TEST_F(ServerAccounts, ADamagedDatabaseIsNamedAndLeftAlone) {
     EXPECT_THAT(MessageThrownBy([&] { Restart(); }), HasSubstr("accounts.db"));
     EXPECT_TRUE(ReadFile(folder / "accounts.db") == damaged);
   }
+}
+
+TEST_F(ServerAccounts, ALostDatabaseOrSettingsFileIsNamedAndNothingStartsAfresh) {
+  // While the server runs, its newest changes are in the database's log.
+  const std::string plainCopy = ReadFile(folder / "accounts.db");
+  const TempFolder elsewhere;
+  GameService::BackUp(folder.path(), elsewhere / "backup.db");
+  service.reset();
+  const std::string settings = ReadFile(folder / "settings.json");
+  const std::string database = ReadFile(folder / "accounts.db");
+  const auto put = [&](const std::string& name, const std::optional<std::string>& content) {
+    std::filesystem::remove(folder / name);
+    if (content) {
+      WriteFileAtomically(folder / name, *content);
+    }
+  };
+  const struct {
+    std::optional<std::string> database, settings;
+    const char* named;
+  } cases[] = {
+      {std::nullopt, settings, "accounts.db is missing"},
+      {"", settings, "accounts.db is empty"},
+      {plainCopy, settings, "accounts.db holds no players"},
+      {database, std::nullopt, "settings.json is missing"},
+  };
+  for (const auto& c : cases) {
+    put("accounts.db", c.database);
+    put("settings.json", c.settings);
+    const std::string message = MessageThrownBy([&] { Restart(); });
+    EXPECT_THAT(message, HasSubstr(c.named));
+    EXPECT_THAT(message, HasSubstr(c.settings ? "orvalen-server --backup" : "Put it back"));
+    EXPECT_EQ(TryReadFile(folder / "accounts.db"), c.database) << c.named;
+    EXPECT_EQ(TryReadFile(folder / "settings.json"), c.settings) << c.named;
+  }
+
+  put("accounts.db", ReadFile(elsewhere / "backup.db"));
+  put("settings.json", settings);
+  Restart();
+  const std::string id = me.user.objectId;
+  me.SignIn("login", "me");
+  me.Call("GameBoot");
+  EXPECT_EQ(me.user.objectId, id);
+}
+
+TEST_F(ServerAccounts, AMissingOrDamagedLogIsNamedAndLeftAlone) {
+  // The files as a kill would leave them, with the newest changes in the log.
+  const TempFolder killed;
+  std::filesystem::copy(folder.path(), killed.path());
+  const std::string log = ReadFile(killed / "accounts.db-wal");
+  const auto start = [&] { GameService({.dataFolder = killed.path(), .seed = 7}); };
+  const struct {
+    std::optional<std::string> log;
+    const char* named;
+  } cases[] = {
+      {std::nullopt, "accounts.db-wal is missing"},
+      {log.substr(0, log.size() / 2), "accounts.db-wal is cut short"},
+      {std::string(log).replace(log.size() / 2, 100, 100, '\xAB'), "accounts.db-wal is damaged"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(killed / "accounts.db-wal");
+    if (c.log) {
+      WriteFileAtomically(killed / "accounts.db-wal", *c.log);
+    }
+    EXPECT_THAT(MessageThrownBy(start), HasSubstr(c.named));
+    EXPECT_EQ(TryReadFile(killed / "accounts.db-wal"), c.log) << c.named;
+  }
+  WriteFileAtomically(killed / "accounts.db-wal", log);
+  EXPECT_EQ(MessageThrownBy(start), "(nothing thrown)");
+}
+
+TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
+  const auto logIn = [&](const std::string& name, const std::string& password,
+                         const std::string& address) {
+    const Dict body{{"username", name}, {"password", password}};
+    return service->Handle({"login", "ORVALEN_LIVE", "", ToJson(body), address}).status;
+  };
+  for (int guess = 0; guess < 10; ++guess) {
+    EXPECT_EQ(logIn("me", "guess", fmt::format("address {}", guess)), 401);
+  }
+  EXPECT_EQ(logIn("me", "secret of me", "mine"), 429);
+  for (int guess = 0; guess < 30; ++guess) {
+    EXPECT_EQ(logIn(fmt::format("name {}", guess), "guess", "thief"), 401);
+  }
+  EXPECT_EQ(logIn("other", "guess", "thief"), 429);
+  service->AdvanceClock(TimeSpan::FromMinutes(15));
+  EXPECT_EQ(logIn("me", "secret of me", "mine"), 200);
+
+  // Each guess takes as long as a hash, which players do not wait for.
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  HashPassword("guess");
+  const Clock::duration hash = Clock::now() - start;
+  const Clock::duration alone = MeanBoot();
+  for (int guesser = 0; guesser < 8; ++guesser) {
+    NewDevice().SignIn("signup", fmt::format("target {}", guesser));
+  }
+  std::atomic<bool> done = false;
+  std::latch ready(9);
+  std::vector<std::jthread> guessers;
+  for (int guesser = 0; guesser < 8; ++guesser) {
+    guessers.emplace_back([&, guesser] {
+      ready.arrive_and_wait();
+      for (int guess = 0; guess < 9 && !done; ++guess) {
+        logIn(fmt::format("target {}", guesser), "guess", fmt::format("guesser {}", guesser));
+      }
+    });
+  }
+  ready.arrive_and_wait();
+  std::this_thread::sleep_for(hash / 4);
+  const Clock::duration during = MeanBoot();
+  done = true;
+  guessers.clear();
+  EXPECT_TRUE(!kTimesCompare || during < alone + hash / 2)
+      << "a hash takes " << std::chrono::duration<double, std::milli>(hash).count()
+      << " ms, and a boot " << std::chrono::duration<double, std::milli>(during).count()
+      << " ms beside it, " << std::chrono::duration<double, std::milli>(alone).count()
+      << " ms alone";
+}
+
+TEST_F(ServerAccounts, AFullDiskIsToldAsSuchAndTheFilesAreTheOwnersAlone) {
+  PowerCut cut;
+  Restart();
+  cut.FillTheDisk();
+  const ExpectedErrors complaint("for its disk is full");
+  const ServiceResponse response = me.Send("functions/SetNickname", {{"Nickname", "Full"}});
+  EXPECT_EQ(response.status, 507);
+  EXPECT_THAT(response.body, HasSubstr("SERVER_DISK_FULL"));
+
+  for (const char* file : {"accounts.db", "accounts.db-wal", "settings.json"}) {
+    EXPECT_EQ(std::filesystem::status(folder / file).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << file;
+  }
+}
+
+TEST_F(ServerAccounts, StandInSignInsFollowWhereTheServerListensNow) {
+  const Dict identity = Identity("mine");
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 200);
+  service.reset();
+  service.emplace(ServerOptions{.dataFolder = folder.path(), .allowStandInProviders = false});
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 403);
+  service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = true; });
+  EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 200);
 }
 
 }  // namespace

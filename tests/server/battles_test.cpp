@@ -1,3 +1,8 @@
+#include <latch>
+#include <thread>
+
+#include "support/expected_errors.h"
+#include "support/power_cut.h"
 #include "support/server_test.h"
 
 namespace orvalen {
@@ -59,10 +64,122 @@ TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
   EXPECT_EQ(me.Call("NormalEnd", report)["Rewards"], reply["Rewards"]);
   const int gold = me.user.Gold;
   EXPECT_EQ(gold, reply["GameUser"].AsDict()["Gold"].ToInt());
+  // A client that booted again since, and did not hear, gets the same answer too.
   Restart();
   me.Call("GameBoot");
-  EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
+  EXPECT_EQ(me.Call("NormalEnd", report)["Rewards"], reply["Rewards"]);
   EXPECT_EQ(me.user.Gold, gold);
+  me.Call("ClearPlayStatus");
+  EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
+}
+
+TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuccess) {
+  PowerCut cut;
+  Restart();
+  me.Call("GameBoot");
+  for (int win = 0; win < 3; ++win) {
+    ASSERT_EQ(Win(0)["ErrNo"].ToString(), "0");
+  }
+  TestClient newcomer = NewDevice();
+  newcomer.Join("newcomer");
+  const TempFolder after;
+  cut.CopyAsAfterCut(folder.path(), after.path());
+  {
+    GameService survivor({.dataFolder = after.path(), .seed = 7});
+    TestClient again(survivor);
+    again.SignIn("login", "me");
+    again.Call("GameBoot");
+    EXPECT_EQ(again.user.Gold, me.user.Gold);
+    EXPECT_EQ(again.user.CurrentExp, me.user.CurrentExp);
+    EXPECT_NO_THROW(TestClient(survivor).SignIn("login", "newcomer"));
+  }
+
+  cut.BreakTheDisk();
+  const ExpectedErrors complaint("could not carry out");
+  for (const char* function : {"GameBoot", "ClearPlayStatus"}) {
+    EXPECT_NE(me.Send("functions/" + std::string(function)).status, 200) << function;
+  }
+  EXPECT_NE(NewDevice().Send("signup", {{"username", "late"}, {"password", "x"}}).status, 200);
+}
+
+TEST_F(ServerBattles, AchievementProgressIsBelievedAsFarAsTheServerCountedIt) {
+  const std::vector<int64_t> forged(tables.MasterAchievement.size(), 1'000'000);
+  const Dict claim{{"AchievementProgress", ToValue(forged)}};
+  me.Call("GameBoot", claim);
+  EXPECT_EQ(me.user.GetAchieveProgress(0), 0);
+  // Healing is counted on the screen alone.
+  for (const MasterAchievement& row : tables.MasterAchievement) {
+    if (row.ConditionType != "Heal") {
+      EXPECT_EQ(me.ErrNo("ReqAchiReward", {{"ID", row.ID}}), "ACHIEVEMENT_NOT_REACHED") << row.ID;
+    }
+  }
+
+  // The monsters of a won battle were seen to fall, and so were those of a lost one.
+  ASSERT_EQ(tables.MasterAchievement[0].ConditionType, "KillMonster");
+  ASSERT_EQ(Win(0)["ErrNo"].ToString(), "0");
+  me.Call("GameBoot", claim);
+  const int64_t afterWin = me.user.GetAchieveProgress(0);
+  EXPECT_GT(afterWin, 0);
+  EXPECT_LT(afterWin, tables.MasterAchievement[0].Repeat);
+  me.StartDungeon(0);
+  Dict loss = me.WinReport(me.PlayBattle().battle().userActions);
+  loss.Set("Win", false);
+  ASSERT_EQ(me.ErrNo("NormalEnd", loss), "0");
+  me.Call("GameBoot", claim);
+  EXPECT_GT(me.user.GetAchieveProgress(0), afterWin);
+}
+
+TEST_F(ServerBattles, ACheaterSlowsNobodyElseKeepsLittleEvidenceAndIsSoonStopped) {
+  // Thousands of swaps that can be played, and a claimed win at the end that cannot.
+  const auto forge = [](TestClient& cheater) {
+    std::vector<UserAction> actions{UserAction("GameStart")};
+    actions.resize(4999, UserAction("SwapCard", 0, 0));
+    actions.emplace_back("CheatClearDungeon");
+    return cheater.WinReport(actions);
+  };
+  std::vector<TestClient> cheaters;
+  for (int i = 0; i < 4; ++i) {
+    TestClient& cheater = cheaters.emplace_back(NewDevice());
+    cheater.Join(fmt::format("cheater {}", i));
+    ASSERT_EQ(cheater.StartDungeon(0)["ErrNo"].ToString(), "0");
+  }
+  using Clock = std::chrono::steady_clock;
+  const Dict report = forge(cheaters[0]);
+  const auto start = Clock::now();
+  ASSERT_EQ(cheaters[0].ErrNo("NormalEnd", report), "BATTLE_NOT_VALID");
+  const Clock::duration replay = Clock::now() - start;
+  service->EditSettings(
+      [&](OperatorSettings& settings) { settings.SuperUsers = {cheaters[0].user.objectId}; });
+  const Value logged = cheaters[0].Result("classes/GameValidateLog", {{"limit", 1}});
+  EXPECT_LT(ToJson(logged).size(), 100'000u);
+  EXPECT_EQ(logged.AsList().at(0).AsDict()["fields"].AsDict()["ActionCount"], Value(5000));
+
+  const Clock::duration alone = MeanBoot();
+  std::latch ready(std::ssize(cheaters) + 1);
+  std::vector<std::jthread> attacks;
+  for (TestClient& cheater : cheaters) {
+    attacks.emplace_back([&cheater, &ready, forge] {
+      const Dict forged = forge(cheater);
+      ready.arrive_and_wait();
+      for (int end = 0; end < 6; ++end) {
+        cheater.ErrNo("NormalEnd", forged);
+      }
+    });
+  }
+  ready.arrive_and_wait();
+  std::this_thread::sleep_for(replay / 4);
+  const Clock::duration during = MeanBoot();
+  attacks.clear();
+  EXPECT_TRUE(!kTimesCompare || during < alone + replay / 2)
+      << "a replay takes " << std::chrono::duration<double, std::milli>(replay).count()
+      << " ms, and a boot " << std::chrono::duration<double, std::milli>(during).count()
+      << " ms beside it, " << std::chrono::duration<double, std::milli>(alone).count()
+      << " ms alone";
+  for (TestClient& cheater : cheaters) {
+    EXPECT_EQ(cheater.ErrNo("NormalEnd", forge(cheater)), "TOO_MANY_TRIES");
+  }
+  // An honest end is played again as before.
+  EXPECT_EQ(Win(0)["ErrNo"].ToString(), "0");
 }
 
 TEST_F(ServerBattles, CardsSwappedInWithTheEndCallLearnNothing) {
@@ -100,12 +217,16 @@ TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
       {withSecond(UserAction("ArenaAnswer", 1)), "ArenaAnswer"},
       {withSecond(UserAction("PickExtraCard", 0)), "PickExtraCard"},
       {withSecond(UserAction("Dopping", 0)), "Dopping"},
+      {withSecond(UserAction("GameResume")), "GameResume"},
+      {withSecond(UserAction("ActBattleEnd", 0)), "action 2 "},
       {me.WinReport({honest.begin(), honest.end() - 1}), "do not win"},
       {otherTables, "other design tables"},
   };
   service->EditSettings(
       [&](OperatorSettings& settings) { settings.SuperUsers = {me.user.objectId}; });
   for (const auto& [report, reason] : forgeries) {
+    // Past the few refusals that are let through at a time.
+    service->AdvanceClock(TimeSpan::FromMinutes(10));
     EXPECT_EQ(me.ErrNo("NormalEnd", report), "BATTLE_NOT_VALID") << reason;
     const Value logged = me.Result("classes/GameValidateLog", {{"limit", 1}});
     EXPECT_THAT(logged.AsList().at(0).AsDict()["fields"].AsDict()["detailMsg"].AsText(),

@@ -198,6 +198,7 @@ TEST_F(ServerTest, OnlyAnOwnedCardCanRepresentAndOnlyAnEarnedRewardIsPaid) {
   EXPECT_EQ(me.user.RepresentCardID, 26);
 
   const MasterAchievement& row = tables.MasterAchievement[0];
+  Arrange([&](Player& player) { player.books.achievementCounts = {row.Repeat}; });
   const auto claim = [this](int64_t progress) {
     return me.ErrNo("ReqAchiReward", {{"ID", 0}, {"AchievementProgress", List{progress}}});
   };

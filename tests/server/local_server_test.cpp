@@ -1,9 +1,16 @@
 #include "server/local_server.h"
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
 #include <gmock/gmock.h>
 #include <httplib.h>
 
 #include "support/expected_errors.h"
+#include "support/test_client.h"
 #include "support/test_files.h"
 
 namespace orvalen {
@@ -43,6 +50,60 @@ TEST(LocalServer, RefusesWhatIsTooLargeOrOutsideItsPublicFolder) {
   EXPECT_THAT(MessageThrownBy(
                   [&] { LocalServer({.dataFolder = second.path()}, "127.0.0.1", server.Port()); }),
               testing::HasSubstr("cannot listen"));
+}
+
+// A connection from 127.0.0.<host> that starts a request and then says nothing more.
+int SlowConnection(int port, int host) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK + host - 1)}};
+  bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  constexpr std::string_view kStart = "POST /api/login HTTP/1.1\r\nHost: x\r\n";
+  send(socket, kStart.data(), kStart.size(), MSG_NOSIGNAL);
+  return socket;
+}
+
+TEST(LocalServer, SlowConnectionsLeaveHonestPlayersTheirTurn) {
+  TempFolder folder;
+  MasterTable tables;
+  tables.LoadPacked();
+  const ScopedTables inForce(tables);
+  LocalServer server({.dataFolder = folder.path(), .seed = 7});
+  std::vector<int> slow;
+  for (int i = 0; i < 100; ++i) {
+    slow.push_back(SlowConnection(server.Port(), 2));
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration slowest{};
+  TestClient player([&](const ServiceRequest& request) {
+    const auto start = Clock::now();
+    httplib::Client http("127.0.0.1", server.Port());
+    http.set_read_timeout(std::chrono::seconds(30));
+    const httplib::Headers headers{{"X-Orvalen-App", request.appId},
+                                   {"Authorization", "Bearer " + request.token}};
+    const httplib::Result response =
+        http.Post("/api/" + request.path, headers, request.body, "application/json");
+    slowest = std::max(slowest, Clock::now() - start);
+    return response ? ServiceResponse{response->status, response->body} : ServiceResponse{599, ""};
+  });
+  player.Join("honest");
+  player.Call("GameBoot");
+  EXPECT_FALSE(player.user.objectId.empty());
+  EXPECT_LT(slowest, std::chrono::seconds(1));
+
+  // Those past the few that one address may have open are closed at once.
+  int closed = 0;
+  for (const int socket : slow) {
+    char byte = 0;
+    timeval wait{.tv_sec = 0, .tv_usec = 10'000};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    closed += recv(socket, &byte, 1, 0) >= 0;
+    close(socket);
+  }
+  EXPECT_GE(closed, 100 - ServerOptions().connectionsPerAddress);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "data/tables/master_table.h"
 #include "platform/services/phone.h"
+#include "server/call.h"
 #include "social/achievements/achievement_manager.h"
 #include "social/achievements/achievement_menu.h"
 #include "support/game_test.h"
@@ -73,6 +74,12 @@ TEST_F(AchievementsTest, TheMenuHasOneRowAChainWithClaimableOnesFirst) {
 TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   Phone::State().signedInToAchievements = true;
   Happen("KillMonster", 1, 500);
+  // The server believes no more than it saw in battles.
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    for (int kill = 0; kill < 500; ++kill) {
+      CountAchievement(player.books.achievementCounts, "KillMonster", 1);
+    }
+  });
   Hub().tickets.clear();
   Tap("Achievements");
   for (const char* title : {"Shoo!", "Pest Control", "Things That Go Bump"}) {

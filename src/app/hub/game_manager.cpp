@@ -54,8 +54,8 @@ class HubWidgetHost : public Component, public WidgetHost {
 }  // namespace
 
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
-          FIELD(skillToast), FIELD(questToast), FIELD(achievementToast), FIELD(toastLane),
-          OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
+          FIELD(popupBoxLoss), FIELD(skillToast), FIELD(questToast), FIELD(achievementToast),
+          FIELD(toastLane), OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
           OPTIONAL(cardGetView), FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice),
           FIELD(battleLoading), FIELD(blocker), FIELD(waitBox), FIELD(waitBox_invisible),
           OPTIONAL(cashShop), OPTIONAL(mailBox), OPTIONAL(optionPanelTemplate), FIELD(tierColor),
@@ -75,6 +75,7 @@ void GameManager::OnWake() {
   SetUpCurrencies();
   popups = {{"PopupBox", popupBox},
             {"PopupBox2", popupBox2},
+            {"LossBox", popupBoxLoss},
             {"SkillToast", skillToast},
             {"QuestToast", questToast},
             {"AchievementToast", achievementToast},
@@ -116,7 +117,10 @@ float GameManager::GameSpeed() {
 
 void GameManager::SetGameSpeed(float speed) {
   Preferences::SetFloat("BATTLE_SPEED", speed);
-  Clock::SetTimeScale(speed);
+  // Only a battle runs at the player's speed: chosen in the menu's options, it waits for the next.
+  if (GameView::gv) {
+    Clock::SetTimeScale(speed);
+  }
 }
 
 bool GameManager::ColorBlindMode() {

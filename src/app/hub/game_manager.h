@@ -120,6 +120,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // These show at once.
   void ShowYesNoPopUpBox(std::string str, Action yesAction, Action noAction = {},
                          AudioClipPtr ac = {}, Vec3 pos = {}, TextAlign alignment = {});
+  // For a yes that loses the player something, such as giving up a battle: the brass button is no.
+  void AskBeforeLoss(std::string question, Action yesAction, Action noAction = {});
   // Without a height, the toast comes in at the top of the screen, under the quest and achievement
   // news that is showing, where it hides nothing that the player is working with. A battle gives
   // heights of its own, clear of the faces and the cards.
@@ -302,6 +304,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> toast;
   Ref<NotiPopupView> popupBox;
   Ref<NotiPopupView> popupBox2;
+  Ref<NotiPopupView> popupBoxLoss;
   Ref<NotiPopupView> skillToast;
   Ref<NotiPopupView> questToast;
   Ref<NotiPopupView> achievementToast;

@@ -157,10 +157,11 @@ void GameManager::BattleStart(int dungeonID, const FriendUserInfo* friendInfo) {
   const bool isStory = MasterTable::Instance().MasterChapter[dungeon.ChapterID].ChapterType ==
                        MasterChapter::kStoryType;
   const bool runesFull = isStory && std::ssize(user.allRunes) >= user.RuneInvenSize;
-  const bool elixirFull = dungeon.ExpElixir >= 1 && user.ExpElixir >= user.MaxExpElixir;
-  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] {
-    AskFirst(elixirFull, "FULL_EXP_ELIXIR2", [=, this] { SendDungeonStart(dungeonID, helper); });
-  });
+  // TODO(unwired): the card panel's enchanting, which spends elixir. Until a player can empty the
+  // bottle, asking "FULL_EXP_ELIXIR2" before every battle once it is full only nags; then ask it
+  // again, after the runes, when the dungeon gives elixir (ExpElixir >= 1) and ExpElixir >=
+  // MaxExpElixir, and lead to the enchanting.
+  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] { SendDungeonStart(dungeonID, helper); });
 }
 
 void GameManager::SendDungeonStart(int dungeonID, const Helper& helper) {
@@ -338,8 +339,13 @@ void GameManager::ResumeBattle(const std::string& playstatus, const BattleSnapSh
   const bool isRaid = playstatus.starts_with("Raid");
   if (!isRaid && battleInfo && playstatus == Preferences::GetString(kPlayStatusKey) &&
       (!Preferences::HasKey(kProgressKey) || ReadSavedBattle())) {
+    // Saying no gives the battle up, and the stamina paid to enter it is not returned.
+    const int id = BattleSnapShot::GetDungeonID(playstatus);
+    const MasterDungeon* dungeon = MasterTable::Instance().MasterDungeon.Find(
+        [id](const MasterDungeon& row) { return row.ID == id; });
+    const int stamina = dungeon != nullptr ? dungeon->Stamina : 0;
     ReservePopup(
-        "PopupBox2", "", Format(GetLocalStr("FOUND_BATTLE_PROGRESS"), name), {}, {},
+        "PopupBox2", "", Format(GetLocalStr("FOUND_BATTLE_PROGRESS"), name, stamina), {}, {},
         [this, playstatus] { ContinueSavedBattle(playstatus); }, quit);
     return;
   }

@@ -139,6 +139,11 @@ void GameManager::ShowYesNoPopUpBox(std::string str, Action yesAction, Action no
   popupBox2->label->align = alignment;
 }
 
+void GameManager::AskBeforeLoss(std::string question, Action yesAction, Action noAction) {
+  PlaySound(audioPopup);
+  popupBoxLoss->SetData(std::move(question), std::move(yesAction), std::move(noAction), {});
+}
+
 void GameManager::Toast(std::string str, std::optional<float> posY, AudioClipPtr ac,
                         float showTime) {
   if (str.empty()) {

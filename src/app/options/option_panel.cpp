@@ -65,7 +65,7 @@ void OnLinkRefused(const std::string& authType) {
 }
 
 void SendAccountDeletion() {
-  GameServer::Instance()->CallCloudFunc("DeleteAccount", [](bool success, const Dict& reply) {
+  GameServer::Instance()->DeleteAccount([](bool success, const Dict& reply) {
     if (success) {
       Hub().ShowMessage(GetLocalStr("LABEL_SUCCESS_ACCOUNT_INIT"), ClientUtil::AppQuit);
     } else {

@@ -1,13 +1,16 @@
+#include "backend/account/platform_manager.h"
 #include "backend/game_server.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
 #include "platform/core/log.h"
+#include "platform/services/device.h"
 
 namespace orvalen {
 namespace {
 
-// Existing guest accounts depend on this rule. It is only as secret as the device's id.
-std::string GuestPassword(const std::string& accountName) {
+// Guest accounts made before the guest secret had this password, which every boot gave away. Such
+// an account is moved to the secret at its next sign-in.
+std::string FormerGuestPassword(const std::string& accountName) {
   std::string password(accountName.rbegin(), accountName.rend());
   return password.insert(password.size() / 2, std::to_string(accountName.size()));
 }
@@ -27,11 +30,27 @@ void GameServerInner::LogIn(const std::string& accountName, ResultAction result)
 
 Routine GameServerInner::SignInAsGuest(ResultAction result) {
   for (int failedTries = 0; failedTries < kMaxTries;) {
-    const BackendTask task = BackendClient::Current().LogIn(userID_, GuestPassword(userID_));
+    const BackendTask task = BackendClient::Current().LogIn(userID_, Device::GuestSecret());
     co_await NextFrame();
     co_await task;
-    if (!task.IsFaulted() || MeansNoSuchAccount(task.ErrorText())) {
-      result(!task.IsFaulted());
+    if (!task.IsFaulted()) {
+      result(true);
+      co_return;
+    }
+    if (MeansNoSuchAccount(task.ErrorText())) {
+      // An account from before the secret is moved to it.
+      const std::string former = FormerGuestPassword(userID_);
+      const BackendTask formerSignIn = BackendClient::Current().LogIn(userID_, former);
+      co_await formerSignIn;
+      if (!formerSignIn.IsFaulted()) {
+        const BackendTask moved =
+            BackendClient::Current().ChangePassword({{"password", former}}, Device::GuestSecret());
+        co_await moved;
+        if (moved.IsFaulted()) {
+          LogWarning("The guest account keeps its former password: {}", moved.ErrorText());
+        }
+      }
+      result(!formerSignIn.IsFaulted());
       co_return;
     }
     if (host().IsMasterTableUpdated()) {
@@ -45,7 +64,7 @@ Routine GameServerInner::SignInAsGuest(ResultAction result) {
 }
 
 void GameServerInner::Register(ResultAction result) {
-  Then(BackendClient::Current().SignUp(userID_, GuestPassword(userID_)),
+  Then(BackendClient::Current().SignUp(userID_, Device::GuestSecret()),
        [result](const BackendTask& task) {
          if (task.IsFaulted()) {
            LogWarning("The guest account was not created: {}", task.ErrorText());
@@ -67,8 +86,17 @@ void GameServerInner::Logout(Action end) {
   RadioStation::SyncPacketReceived();
 }
 
+Dict GameServerInner::SignInProof() const {
+  const std::vector<std::string> linked = GetLinkedAuthList();
+  if (linked.empty()) {
+    return {{"password", Device::GuestSecret()}};
+  }
+  return {{"provider", linked[0]},
+          {"authData", PlatformManager::Instance()->GetAuthData(linked[0]).value_or(Dict())}};
+}
+
 void GameServerInner::DeleteCurrentUser(ResultAction result) {
-  Then(BackendClient::Current().DeleteUser(),
+  Then(BackendClient::Current().DeleteUser(SignInProof()),
        [result](const BackendTask& task) { result(!task.IsFaulted()); });
 }
 

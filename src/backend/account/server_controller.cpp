@@ -39,8 +39,8 @@ void ServerController::LoginWithAuth(const std::string& authType, const Dict& da
 void ServerController::LinkWithAuth(const std::string& authType, const Dict& data, Action onSuccess,
                                     Action onFail) {
   if (IsSignedIn()) {
-    Then(BackendClient::Current().Link(authType, data), onSuccess,
-         IfAlive([this, authType, onFail] {
+    Then(BackendClient::Current().Link(authType, data, GameServer::Instance()->SignInProof()),
+         onSuccess, IfAlive([this, authType, onFail] {
            Then(BackendClient::Current().Unlink(authType), onFail, onFail);
          }));
   }

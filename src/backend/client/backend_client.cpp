@@ -105,17 +105,23 @@ BackendTask BackendClient::FetchUser() {
   return RequestUser("me", {}, Session());
 }
 
-BackendTask BackendClient::Link(const std::string& provider, const Dict& authData) {
-  return RequestUser("me/link", {{"provider", provider}, {"authData", authData}}, Session());
+BackendTask BackendClient::Link(const std::string& provider, const Dict& authData,
+                                const Dict& signIn) {
+  return RequestUser(
+      "me/link", {{"provider", provider}, {"authData", authData}, {"signIn", signIn}}, Session());
 }
 
 BackendTask BackendClient::Unlink(const std::string& provider) {
   return RequestUser("me/unlink", {{"provider", provider}}, Session());
 }
 
-BackendTask BackendClient::DeleteUser() {
-  return BackendTask(MakeRequest("me/delete", {}, Session().sessionToken),
+BackendTask BackendClient::DeleteUser(const Dict& signIn) {
+  return BackendTask(MakeRequest("me/delete", {{"signIn", signIn}}, Session().sessionToken),
                      [](const Value&) { Current().SetUser(std::nullopt); });
+}
+
+BackendTask BackendClient::ChangePassword(const Dict& signIn, const std::string& password) {
+  return RequestUser("me/password", {{"signIn", signIn}, {"password", password}}, Session());
 }
 
 BackendTask BackendClient::LogOut() {

@@ -62,9 +62,11 @@ class BackendClient : public WorldSystem {
   BackendTask LogInWith(const std::string& provider, const Dict& authData);
   BackendTask Become(const std::string& sessionToken);
   BackendTask FetchUser();
-  BackendTask Link(const std::string& provider, const Dict& authData);
+  // `signIn` proves a fresh sign-in: {"password"}, or {"provider", "authData"} of a linked one.
+  BackendTask Link(const std::string& provider, const Dict& authData, const Dict& signIn);
   BackendTask Unlink(const std::string& provider);
-  BackendTask DeleteUser();
+  BackendTask DeleteUser(const Dict& signIn);
+  BackendTask ChangePassword(const Dict& signIn, const std::string& password);
   // The session is forgotten here at once, whatever the server then says.
   BackendTask LogOut();
 

@@ -90,6 +90,13 @@ Routine GameView::LoadResultScene() {
 }
 
 Routine GameView::BattleEnd(MessagePtr gm) {
+  // A victory that was shown when its last monster fell has nothing left to do in its turn.
+  if (gm != victoryShown_) {
+    co_await FinishBattle(std::move(gm));
+  }
+}
+
+Routine GameView::FinishBattle(MessagePtr gm) {
   if (replaying) {
     co_return;
   }

@@ -240,7 +240,7 @@ void GameView::OnQuit() {
   if (replaying) {
     Quit();
   } else {
-    Hub().ShowYesNoPopUpBox(GetLocalStr(QuitQuestion(State())), IfAlive(&GameView::Quit));
+    Hub().AskBeforeLoss(GetLocalStr(QuitQuestion(State())), IfAlive(&GameView::Quit));
   }
 }
 

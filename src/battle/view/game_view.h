@@ -458,10 +458,21 @@ class GameView : public Behaviour {
   std::string curDungeonName;
 
  private:
+  // The winning end of the group that plays, the falls still to come before it, and the end that
+  // has been shown ahead of its turn.
+  MessagePtr victory_;
+  int fallsBeforeVictory_ = 0;
+  MessagePtr victoryShown_;
+
   struct EndReport;
 
   Routine PlayGroup(std::vector<MessagePtr> group);
   void OnQueueDrained();
+  // The result of a won battle comes as soon as its last monster has fallen.
+  void WatchForVictory(const std::vector<MessagePtr>& group);
+  void OnMonsterFell();
+  Routine ShowVictory(MessagePtr end);
+  Routine FinishBattle(MessagePtr gm);
 
   void RebuildCardViews();
   void RebuildPiles();

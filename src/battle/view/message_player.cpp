@@ -107,6 +107,7 @@ Routine GameView::PeekMessage() {
 }
 
 Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
+  WatchForVictory(group);
   activatedWaitSkillList2.clear();
   waitIntoDeck = true;
   RadioStation::BlockGameCardInput();
@@ -116,6 +117,52 @@ Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
     UpdateSwapChanceText();
   }
   RadioStation::UnblockGameCardInput();
+}
+
+namespace {
+
+// Counts the monsters that fall in the messages, up to a winning end, and returns that end.
+MessagePtr FindVictory(const std::vector<MessagePtr>& messages, int& falls) {
+  for (const MessagePtr& m : messages) {
+    if (!m) {
+      continue;
+    }
+    if (m->Type == "BattleEnd" && m->Param1 == 1) {
+      return m;
+    }
+    falls += m->Type == "MonsterDead" ? 1 : 0;
+    if (MessagePtr end = FindVictory(m->children, falls)) {
+      return end;
+    }
+  }
+  return nullptr;
+}
+
+// Long enough to see the last monster fall.
+constexpr float kVictoryAfterFall = 0.9f;
+
+}  // namespace
+
+// After the last monster of a won battle, the rest of the turn (gathering the loot, counting down
+// the buffs) plays on under the result, which would otherwise wait for it on an empty stage.
+void GameView::WatchForVictory(const std::vector<MessagePtr>& group) {
+  fallsBeforeVictory_ = 0;
+  victory_ = replaying ? nullptr : FindVictory(group, fallsBeforeVictory_);
+  if (fallsBeforeVictory_ == 0) {
+    victory_ = nullptr;
+  }
+}
+
+void GameView::OnMonsterFell() {
+  if (victory_ && --fallsBeforeVictory_ == 0) {
+    victoryShown_ = std::exchange(victory_, nullptr);
+    StartRoutine(ShowVictory(victoryShown_));
+  }
+}
+
+Routine GameView::ShowVictory(MessagePtr end) {
+  co_await Seconds(kVictoryAfterFall);
+  co_await FinishBattle(std::move(end));
 }
 
 void GameView::OnQueueDrained() {

@@ -230,6 +230,13 @@ std::string MasterQuest::GetUITag() const {
   return chapterID == kAny ? "" : MasterTable::Instance().MasterChapter[chapterID].UITag;
 }
 
+int64_t MasterAchievement::Advance(int64_t progress, int value) const {
+  const bool meets = (ProcessBy == "Equal" && value == ConditionValue) ||
+                     (ProcessBy == "Greater" && value > ConditionValue) ||
+                     (ProcessBy == "GreaterOrEqual" && value >= ConditionValue);
+  return progress >= Repeat || !meets ? progress : progress + (Accumulate ? value : 1);
+}
+
 std::string MasterAchievement::GetDesc() const {
   return Format(MasterData::GetDesc(), ConditionValue, Repeat);
 }

@@ -58,6 +58,9 @@ struct MasterQuest : MasterData {
 
 struct MasterAchievement : MasterData {
   std::string GetDesc() const override;
+  // The progress after an event of this row's ConditionType with that value, on the device and on
+  // the server alike.
+  int64_t Advance(int64_t progress, int value) const;
   const std::string& GetSocialID() const { return GooglePlay; }
 
   std::string ConditionType;

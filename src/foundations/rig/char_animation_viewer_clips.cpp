@@ -132,6 +132,8 @@ void CharAnimationViewer::ControlPlay() {
   if (!holds && !anim->IsPlaying()) {
     curAnimName = std::exchange(nextAnimName, loopAnimName);
     ResetHierarchy();
+    // Standing goes on for as long as nothing happens, so it is drawn at the ambient pace.
+    anim->ambient = curAnimName == RigSupport::kStand;
     anim->Play(curAnimName);
   }
   if (ClipState* state = GetCurAnimState()) {

@@ -132,9 +132,11 @@ void Window::Run() {
     const SteadyClock::time_point now = SteadyClock::now();
     world.Step(std::chrono::duration<float>(now - std::exchange(lastFrame, now)).count());
     FollowTextFocus();
-    Compositor::Get().DrawFrame();
-    Compositor::Get().ShowInWindow();
-    SDL_GL_SwapWindow(window_.get());
+    // A picture that has not changed is not drawn again, so an idle screen costs next to nothing.
+    if (Compositor::Get().DrawFrameIfChanged()) {
+      Compositor::Get().ShowInWindow();
+      SDL_GL_SwapWindow(window_.get());
+    }
 
     // Where the swap has already waited for the display, there is nothing left to sleep.
     const auto period = SteadyClock::duration(std::chrono::seconds(1)) / Screen::TargetFrameRate();
@@ -183,6 +185,11 @@ void Window::Handle(const SDL_Event& event) {
 void Window::HandleWindowEvent(int kind) {
   if (kind == SDL_WINDOWEVENT_FOCUS_LOST) {
     Input::Post({.kind = Kind::Cancel});
+  }
+  // The system may have thrown away what the window showed.
+  if (kind == SDL_WINDOWEVENT_EXPOSED || kind == SDL_WINDOWEVENT_SHOWN ||
+      kind == SDL_WINDOWEVENT_RESTORED || kind == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    Compositor::Get().Invalidate();
   }
   const bool minimised =
       (SDL_GetWindowFlags(window_.get()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;

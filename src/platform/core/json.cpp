@@ -49,6 +49,10 @@ class ValueReader final : public nlohmann::json_sax<nlohmann::ordered_json> {
       return &open_.back()->AsList().emplace_back(std::move(value));
     }
     Dict& parent = open_.back()->AsDict();
+    // A reader that kept the first would see another object than one that kept the last.
+    if (parent.Contains(key_)) {
+      throw Error("JSON repeats the key \"{}\"", key_);
+    }
     parent.Set(key_, std::move(value));
     return parent.Find(key_);
   }
@@ -209,6 +213,10 @@ class JsonWriter final : public ValueWriter {
 }  // namespace
 
 Value ParseJson(std::string_view text) {
+  // The parser would take it as the end, and ignore whatever follows.
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    throw Error("malformed JSON at byte {}: a NUL byte", nul);
+  }
   ValueReader reader;
   nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &reader);
   return reader.TakeResult();

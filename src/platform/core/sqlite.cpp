@@ -1,5 +1,7 @@
 #include "platform/core/sqlite.h"
 
+#include <array>
+#include <cstring>
 #include <memory>
 
 #include <sqlite3.h>
@@ -45,11 +47,83 @@ void LeaveAsItIs(sqlite3* handle) {
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
+uint32_t BigEndian(const std::string& bytes, size_t at) {
+  const auto byte = [&](size_t i) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i]));
+  };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+uint32_t NativeWord(const std::string& bytes, size_t at) {
+  uint32_t word = 0;
+  std::memcpy(&word, bytes.data() + at, sizeof word);
+  return word;
+}
+
+// The log's own checksum, carried on from `sums` over the whole words of those bytes.
+void AddChecksum(std::array<uint32_t, 2>& sums, const std::string& bytes, size_t at, size_t count,
+                 bool bigEndian) {
+  for (size_t i = at; i + 8 <= at + count; i += 8) {
+    const uint32_t first = bigEndian ? BigEndian(bytes, i) : NativeWord(bytes, i);
+    const uint32_t second = bigEndian ? BigEndian(bytes, i + 4) : NativeWord(bytes, i + 4);
+    sums[0] += first + sums[1];
+    sums[1] += second + sums[0];
+  }
+}
+
+// SQLite drops a log that is damaged or missing without a word, and with it every change that was
+// not yet in the database. The log's index tells how many of its frames were committed: those must
+// all be there, and sound.
+void RequireSoundLog(const Path& database) {
+  constexpr size_t kIndexHeader = 48;
+  constexpr size_t kLogHeader = 32;
+  constexpr size_t kFrameHeader = 24;
+  const std::string index = TryReadFile(database.string() + "-shm").value_or("");
+  if (index.size() < kIndexHeader || index[12] == 0 || NativeWord(index, 16) == 0) {
+    return;
+  }
+  const uint32_t committed = NativeWord(index, 16);
+  const Path logFile = database.string() + "-wal";
+  const std::optional<std::string> log = TryReadFile(logFile);
+  const auto fail = [&](std::string_view how) {
+    throw DamagedDatabaseError(
+        "{} is {}, though {}-shm shows that it holds {} changes that are "
+        "not yet in {}",
+        logFile.string(), how, database.string(), committed, database.filename().string());
+  };
+  if (!log) {
+    fail("missing");
+  }
+  const uint32_t magic = log->size() >= kLogHeader ? BigEndian(*log, 0) : 0;
+  if ((magic & ~1U) != 0x377f0682 || log->compare(16, 8, index, 32, 8) != 0) {
+    fail("damaged");
+  }
+  const bool bigEndian = (magic & 1) != 0;
+  const size_t page = BigEndian(*log, 8);
+  if (log->size() < kLogHeader + committed * (kFrameHeader + page)) {
+    fail("cut short");
+  }
+  std::array<uint32_t, 2> sums{};
+  AddChecksum(sums, *log, 0, 24, bigEndian);
+  for (size_t frame = 0; frame < committed; ++frame) {
+    const size_t at = kLogHeader + frame * (kFrameHeader + page);
+    AddChecksum(sums, *log, at, 8, bigEndian);
+    AddChecksum(sums, *log, at + kFrameHeader, page, bigEndian);
+    if (log->compare(at + 8, 8, *log, 16, 8) != 0 || BigEndian(*log, at + 16) != sums[0] ||
+        BigEndian(*log, at + 20) != sums[1]) {
+      fail("damaged");
+    }
+  }
+}
+
 }  // namespace
 
-Database::Database(const Path& file) : file_(file) {
+Database::Database(const Path& file, Durability durability) : file_(file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
+  if (durability == Durability::PowerCut) {
+    RequireSoundLog(file);
+  }
   try {
     if (sqlite3_open(file.c_str(), &handle_) != SQLITE_OK) {
       Fail();
@@ -62,7 +136,8 @@ Database::Database(const Path& file) : file_(file) {
     RequireWritable(file.has_parent_path() ? file.parent_path() : Path("."));
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
-    Run("PRAGMA synchronous = NORMAL");
+    Run(durability == Durability::PowerCut ? "PRAGMA synchronous = FULL"
+                                           : "PRAGMA synchronous = NORMAL");
     Run("PRAGMA foreign_keys = ON");
   } catch (const Error&) {
     Close();
@@ -123,6 +198,37 @@ bool Database::PassesIntegrityCheck() {
   return false;
 }
 
+void Database::KeepLogOnClose() {
+  LeaveAsItIs(handle_);
+}
+
+void Database::BackUpTo(const Path& file) {
+  const Path partial = file.string() + ".partial";
+  std::filesystem::remove(partial);
+  sqlite3* copy = nullptr;
+  const auto fail = [&](sqlite3* handle) {
+    const std::string reason = sqlite3_errmsg(handle);
+    sqlite3_close(copy);
+    std::filesystem::remove(partial);
+    throw Error("cannot back {} up to {}: {}", file_.string(), file.string(), reason);
+  };
+  if (sqlite3_open(partial.c_str(), &copy) != SQLITE_OK) {
+    fail(copy);
+  }
+  sqlite3_backup* backup = sqlite3_backup_init(copy, "main", handle_, "main");
+  if (backup == nullptr) {
+    fail(copy);
+  }
+  sqlite3_backup_step(backup, -1);
+  if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+    fail(copy);
+  }
+  sqlite3_close(copy);
+  std::filesystem::permissions(
+      partial, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::rename(partial, file);
+}
+
 sqlite3_stmt* Database::Prepare(std::string_view sql) {
   if (const auto known = statements_.find(sql); known != statements_.end()) {
     return known->second;
@@ -149,6 +255,9 @@ void Database::Fail() const {
   if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
     LeaveAsItIs(handle_);
     throw DamagedDatabaseError(message);
+  }
+  if (code == SQLITE_FULL) {
+    throw DiskFullError(message);
   }
   throw Error(message);
 }

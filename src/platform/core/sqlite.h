@@ -21,13 +21,24 @@ class DamagedDatabaseError : public Error {
   using Error::Error;
 };
 
-// One SQLite file in write-ahead mode: what was committed survives a kill. Use it from one thread
-// at a time. Every failure throws, naming the file.
+// The disk has no room for the change, which is taken back.
+class DiskFullError : public Error {
+ public:
+  using Error::Error;
+};
+
+// One SQLite file in write-ahead mode. Use it from one thread at a time. Every failure throws,
+// naming the file.
 class Database {
  public:
   using Row = List;
 
-  explicit Database(const Path& file);
+  enum class Durability {
+    Kill,      // What was committed survives a kill of the program.
+    PowerCut,  // It survives a power cut too, at the cost of a sync with every commit.
+  };
+
+  explicit Database(const Path& file, Durability durability = Durability::Kill);
   ~Database();
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
@@ -39,6 +50,12 @@ class Database {
   void Transaction(const std::function<void()>& work);
 
   bool PassesIntegrityCheck();
+  // Closing leaves the log beside the file, for a file that is found wanting.
+  void KeepLogOnClose();
+
+  // Writes a consistent copy of everything committed, the log included, to a new file beside
+  // `file`, and then puts it in its place.
+  void BackUpTo(const Path& file);
 
  private:
   sqlite3_stmt* Prepare(std::string_view sql);

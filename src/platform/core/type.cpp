@@ -52,7 +52,7 @@ class ValueBuilder final : public ValueWriter {
 
 // JSON does not convert between kinds: "3" is no number and 3 is no text.
 void RequireKind(bool matches, std::string_view expected, const Value& value, ReadRules rules) {
-  if (rules == ReadRules::Json && !matches) {
+  if (rules != ReadRules::Copy && !matches) {
     throw Error("expected {}, found {}", expected, value.KindName());
   }
 }
@@ -60,6 +60,9 @@ void RequireKind(bool matches, std::string_view expected, const Value& value, Re
 template <class Int>
 Int ReadInteger(const Value& value, ReadRules rules) {
   RequireKind(value.IsNumber(), "a number", value, rules);
+  if (rules == ReadRules::Request) {
+    RequireKind(value.IsInteger(), "an integer", value, rules);
+  }
   if (rules == ReadRules::Json) {
     // A wider integer wraps, where a real saturates.
     return value.IsInteger() ? static_cast<Int>(value.ToInt64())

@@ -17,6 +17,8 @@ namespace orvalen {
 enum class ReadRules {
   // Kinds must match, reals are truncated, and null clears a field.
   Json,
+  // As Json, but an integer must be given as one, and fit: for what a client sends.
+  Request,
   // Values are converted (text is parsed), reals round half to even, and nulls are skipped.
   Copy,
 };

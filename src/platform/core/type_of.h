@@ -192,8 +192,8 @@ class MapType final : public TypeBase<Map> {
     Map map;
     if (!value.IsNull()) {
       const Dict& entries = value.AsDict();
-      if (rules == ReadRules::Json) {
-        ReadEntries(map, entries);
+      if (rules != ReadRules::Copy) {
+        ReadEntries(map, entries, rules);
       }
     }
     // A map that fails to read leaves the one that was there.
@@ -212,12 +212,12 @@ class MapType final : public TypeBase<Map> {
   using Key = typename Map::key_type;
   using Mapped = typename Map::mapped_type;
 
-  static void ReadEntries(Map& map, const Dict& entries) {
+  static void ReadEntries(Map& map, const Dict& entries, ReadRules rules) {
     for (const auto& [name, entry] : entries) {
       try {
         Key key{};
         TypeOf<Key>().Read(&key, name, ReadRules::Copy);
-        TypeOf<Mapped>().Read(&map[key], entry, ReadRules::Json);
+        TypeOf<Mapped>().Read(&map[key], entry, rules);
       } catch (const Error&) {
         FieldError::RethrowInField(name);
       }

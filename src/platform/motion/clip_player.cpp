@@ -67,7 +67,8 @@ void Raise(const Clip::Cue& cue, Node& node) {
 
 }  // namespace
 
-COMPONENT(ClipPlayer, FIELD(clips), FIELD(autoPlay), FIELD(realTime), HANDLER(Play), HANDLER(Stop));
+COMPONENT(ClipPlayer, FIELD(clips), FIELD(autoPlay), FIELD(realTime), FIELD(ambient), HANDLER(Play),
+          HANDLER(Stop));
 
 void ClipPlayer::AddClip(ClipPtr clip) {
   RemoveClip(clip->name);
@@ -206,7 +207,10 @@ void ClipPlayer::OnLateFrame() {
 
   // Switching a node may stop this player, so nothing is held across a track.
   const int take = take_;
-  for (size_t i = 0; take == take_ && i < bindings_.size(); ++i) {
+  const bool shows =
+      !(clip->loops || ambient) || Clock::IsAmbientFrame() || shownTake_ != take || reachedEnd;
+  shownTake_ = take;
+  for (size_t i = 0; shows && take == take_ && i < bindings_.size(); ++i) {
     const Binding binding = bindings_[i];
     Show(binding, binding.track->keys.At(state.time));
   }

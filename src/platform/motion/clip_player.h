@@ -48,6 +48,9 @@ class ClipPlayer : public Component {
   // Plays the first clip whenever the player is enabled.
   bool autoPlay = false;
   bool realTime = false;
+  // Shown only on ambient frames (Clock::IsAmbientFrame), like every clip that loops: for one that
+  // is played again and again while nothing happens, such as a figure standing.
+  bool ambient = false;
 
  private:
   struct Binding {
@@ -68,6 +71,8 @@ class ClipPlayer : public Component {
   std::vector<Binding> bindings_;
   // Changes with every start, stop and rewind, which a cue's handler may cause.
   int take_ = 0;
+  // The take that was last shown. A looping clip moves on screen only on ambient frames.
+  int shownTake_ = -1;
 };
 
 }  // namespace orvalen

@@ -56,8 +56,13 @@ void Tween::State::Advance() {
   if (elapsed < 0) {
     return;
   }
-  if (!apply) {
+  const bool starts = !apply;
+  if (starts) {
     apply = prepare();
+  }
+  // One that repeats for ever is an ambient loop, which moves on screen only now and then.
+  if (passes < 0 && !starts && !Clock::IsAmbientFrame()) {
+    return;
   }
   const double progress = seconds > 0 ? elapsed / seconds : passes;
   const bool finished = seconds <= 0 || (passes >= 0 && progress >= passes - 1e-5);

@@ -10,8 +10,8 @@ namespace orvalen {
 REFLECT_ENUM(Repeat, MEMBER(Once), MEMBER(Loop), MEMBER(PingPong));
 
 COMPONENT(Tweener, FIELD(duration), FIELD(delay), FIELD(curve), FIELD(repeat), FIELD(realTime),
-          FIELD(onFinished), HANDLER(PlayForward), HANDLER(PlayReverse), HANDLER(ResetToBeginning),
-          HANDLER(Restart));
+          FIELD(ambient), FIELD(onFinished), HANDLER(PlayForward), HANDLER(PlayReverse),
+          HANDLER(ResetToBeginning), HANDLER(Restart));
 COMPONENT(PositionTweener, BASE(Tweener), FIELD(from), FIELD(to), FIELD(worldSpace));
 COMPONENT(ScaleTweener, BASE(Tweener), FIELD(from), FIELD(to));
 COMPONENT(RotationTweener, BASE(Tweener), FIELD(from), FIELD(to));
@@ -61,7 +61,9 @@ void Tweener::OnLateFrame() {
     forward_ ^= repeat == Repeat::PingPong && std::fmod(laps, 2.0f) == 1;
   }
   factor_ = forward_ ? progress : 1 - progress;
-  Apply(curve.At(factor_));
+  if (finished || Clock::IsAmbientFrame() || (!ambient && repeat == Repeat::Once)) {
+    Apply(curve.At(factor_));
+  }
   if (finished) {
     SetEnabled(false);
     onFinished.Call();

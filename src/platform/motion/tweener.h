@@ -34,6 +34,9 @@ class Tweener : public Component {
   Curve curve;
   Repeat repeat = Repeat::Once;
   bool realTime = false;
+  // Shown only on ambient frames (Clock::IsAmbientFrame), like every tweener that repeats: for
+  // motion that goes on while nobody does anything, such as a ticker.
+  bool ambient = false;
   Handlers onFinished;
 
  protected:

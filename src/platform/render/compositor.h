@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/draw_list.h"
 #include "platform/render/texture.h"
@@ -30,6 +32,12 @@ class Compositor : public WorldSystem {
 
   // Draws every live camera, and returns the number of draw calls that took.
   int DrawFrame();
+  // Draws only when the picture would differ from the last one drawn, and says whether it did.
+  bool DrawFrameIfChanged();
+  // The next DrawFrameIfChanged draws everything, as when the window's content has been lost.
+  void Invalidate() { lastFrame_ = 0; }
+
+  struct Layer;
   void DrawCamera(Camera& camera, gl::Surface& target);
   // Decodes a large picture ahead of its first frame; see ArtCache::Foresee.
   void Foresee(const TexturePtr& art);
@@ -37,12 +45,23 @@ class Compositor : public WorldSystem {
   void ShowInWindow();
   // Draws a frame and returns it as the window would show it.
   Bitmap Capture();
+  // The last frame drawn, as the window would show it.
+  Bitmap Shown();
 
  private:
+  int Draw(bool onlyIfChanged);
+
   std::unique_ptr<gl::Surface> screen_;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;
+  std::uint64_t FrameHash() const;
+  template <typename ShowIt>
+  void Show(const ShowIt& show);
+
+  // What the last frame showed, and all else that its picture depended on.
+  std::vector<Layer> last_;
+  std::uint64_t lastFrame_ = 0;
 };
 
 }  // namespace orvalen

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 #include "platform/core/random.h"
 #include "platform/scene/register.h"
@@ -100,8 +101,12 @@ void Particles::OnDisabled() {
 }
 
 void Particles::OnFrame() {
-  if (!paused_) {
-    Advance(Clock::Delta());
+  if (paused_) {
+    return;
+  }
+  unshown_ += Clock::Delta();
+  if (!loop || Clock::IsAmbientFrame()) {
+    Advance(std::exchange(unshown_, 0.0f));
   }
 }
 

@@ -115,6 +115,8 @@ class Particles : public Renderer {
   int64_t bursts_ = 0;
   bool emitting_ = false;
   bool paused_ = false;
+  // A loop moves on ambient frames only, by all the time since it last did.
+  float unshown_ = 0;
 };
 
 }  // namespace orvalen

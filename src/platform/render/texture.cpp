@@ -122,8 +122,17 @@ bool Texture::IsCoveredBy(const Bitmap& patch) const {
   return patch.Width() == width_ && patch.Height() == height_;
 }
 
+namespace {
+std::uint64_t changes = 0;
+}  // namespace
+
+std::uint64_t Texture::Changes() {
+  return changes;
+}
+
 void Texture::Write(Bitmap patch, int x, int y) {
   RequireInside(x, y, patch.Width(), patch.Height());
+  ++changes;
   if (IsCoveredBy(patch)) {
     patches_.clear();
   }
@@ -132,6 +141,7 @@ void Texture::Write(Bitmap patch, int x, int y) {
 
 void Texture::CopyFrom(Texture& source, int x, int y) {
   RequireInside(x, y, source.width_, source.height_);
+  ++changes;
   OnDevice().CopyFrom(source.OnDevice(), x, y);
 }
 

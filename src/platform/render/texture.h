@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,8 @@ class Texture {
   void SetFilter(TextureFilter filter) { filter_ = filter; }
 
   // Replaces the pixels under `patch`, whose lower-left corner goes to (x, y).
+  // Counts the writes and copies into any texture, which change what it shows.
+  static std::uint64_t Changes();
   void Write(Bitmap patch, int x, int y);
   // Copies all of `source` in the same way, without leaving the device.
   void CopyFrom(Texture& source, int x, int y);

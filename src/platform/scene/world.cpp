@@ -1,6 +1,7 @@
 #include "platform/scene/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/error.h"
 #include "platform/scene/guard.h"
@@ -58,6 +59,10 @@ std::int64_t Frame() {
   return World::Current().clocks.frame;
 }
 
+bool IsAmbientFrame() {
+  return World::Current().clocks.ambientFrame;
+}
+
 float TimeScale() {
   return World::Current().clocks.timeScale;
 }
@@ -111,8 +116,10 @@ void World::Step(float seconds) {
   clocks.unscaledDelta = std::clamp(seconds, 0.0f, Clock::kLongestFrame);
   clocks.delta = clocks.unscaledDelta * clocks.timeScale;
   clocks.realTime += seconds;
+  const double ambientBefore = std::floor(clocks.unscaledTime * Clock::kAmbientRate);
   clocks.unscaledTime += clocks.unscaledDelta;
   clocks.time += clocks.delta;
+  clocks.ambientFrame = std::floor(clocks.unscaledTime * Clock::kAmbientRate) != ambientBefore;
 
   scenes_->ServeRequests();
   StartPending();

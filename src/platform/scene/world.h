@@ -33,6 +33,10 @@ double SinceSceneLoad();
 // How far this frame lies beyond the last physics step, as a share of a step.
 float PhysicsStepFraction();
 std::int64_t Frame();
+// Ambient loops (a candle's flicker, a figure breathing, drifting dust) show their motion only on
+// these frames, a few times a second, so that an idle screen has little to draw.
+inline constexpr float kAmbientRate = 10;
+bool IsAmbientFrame();
 float TimeScale();
 void SetTimeScale(float scale);
 }  // namespace Clock
@@ -122,6 +126,7 @@ class World {
     double sceneLoadTime = 0;
     double physicsBacklog = 0;
     std::int64_t frame = 0;
+    bool ambientFrame = true;
   };
   Clocks clocks;
 

@@ -65,8 +65,11 @@ std::string SystemLanguage() {
   return "English";
 }
 
-std::string SecretId() {
-  const Path file = Folders::Data() / "device-id";
+namespace {
+
+// Kept owner-only in the data folder, and made anew when it is missing or damaged.
+std::string StoredSecret(std::string_view name) {
+  const Path file = Folders::Data() / name;
   if (std::filesystem::exists(file)) {
     const std::string stored(Trim(ReadFile(file)));
     if (stored.size() == 2 * kSecretBytes &&
@@ -75,12 +78,22 @@ std::string SecretId() {
     }
     const Path aside = file.string() + ".damaged-" + RandomHex(4);
     std::filesystem::rename(file, aside);
-    LogWarning("{} is damaged. It is kept as {}, and this device gets a new id.", file.string(),
+    LogWarning("{} is damaged. It is kept as {}, and a new one is made.", file.string(),
                aside.string());
   }
   const std::string fresh = RandomHex(kSecretBytes);
   WriteFileAtomically(file, fresh, FileAccess::OwnerOnly);
   return fresh;
+}
+
+}  // namespace
+
+std::string SecretId() {
+  return StoredSecret("device-id");
+}
+
+std::string GuestSecret() {
+  return StoredSecret("guest-secret");
 }
 
 std::string ClipboardText() {

@@ -14,9 +14,11 @@ std::string OperatingSystem();
 // In English, as the text table names its columns: "English", "Korean".
 std::string SystemLanguage();
 
-// A random secret of this installation, kept in an owner-only file in the data folder. The guest
-// account's password follows from it, so it is never logged, shown or passed on as it is.
+// A random id of this installation, kept in an owner-only file in the data folder. It names the
+// guest account, and is never logged, shown or passed on to outside services as it is.
 std::string SecretId();
+// Another, which is the guest account's password. It is sent only to sign in.
+std::string GuestSecret();
 
 std::string ClipboardText();
 void SetClipboardText(const std::string& text);

@@ -38,9 +38,53 @@ void RequirePaidContinues(std::vector<float> paid, const std::vector<UserAction>
   }
 }
 
+constexpr size_t kActionsKeptAsEvidence = 200;
+
+// An end's actions as they were played again beside the lock, for the battle that was open then.
+struct PlayedAgain {
+  std::string originJson;
+  std::string actionsJson;
+  std::optional<std::vector<UserAction>> actions;  // Unless they cannot be read.
+  std::optional<GameMaster> master;                // Unless they cannot be played.
+  std::string failure;
+  // What the battle reported towards achievements, in order.
+  std::vector<std::pair<std::string, int>> events;
+};
+
+class AchievementEvents final : public BattleObserver {
+ public:
+  explicit AchievementEvents(std::vector<std::pair<std::string, int>>& events) : events_(events) {}
+
+  void SaveBattleProgress(GameMaster&) override {}
+  void OnQuestEvent(std::string_view, int, std::string_view, std::string_view) override {}
+  void OnAchievementEvent(std::string_view type, int64_t value) override {
+    events_.emplace_back(type, static_cast<int>(value));
+  }
+
+ private:
+  std::vector<std::pair<std::string, int>>& events_;
+};
+
+// What the battle reported, and what the screen counts of its end, as the device does.
+void Count(std::vector<int64_t>& counts, const PlayedAgain& replay) {
+  for (const auto& [type, value] : replay.events) {
+    CountAchievement(counts, type, value);
+  }
+  const BattleSnapShot& battle = replay.master->battle();
+  for (const StageInfo& stage : battle.DungeonInfo.Stages) {
+    for (const auto& monster : stage.Monsters) {
+      if (monster->CurrentHP <= 0) {
+        CountAchievement(counts, "KillMonster", 1);
+      }
+    }
+  }
+  if (battle.DungeonInfo.IsClear()) {
+    CountAchievement(counts, "WinHP", battle.User.currentHP);
+  }
+}
+
 // Throws the reason when the report does not hold up.
-GameMaster ReplayWin(const Call& call, const BattleSnapShot& origin,
-                     const std::vector<UserAction>& actions) {
+void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<UserAction>& actions) {
   const OpenBattle& open = *call.player.books.battle;
   if (call.Get<std::string>("MasterTableStamp", "") != open.tableStamp ||
       open.tableStamp != call.tables.TimeStamp) {
@@ -50,29 +94,37 @@ GameMaster ReplayWin(const Call& call, const BattleSnapShot& origin,
     throw Error("it has {} actions", actions.size());
   }
   RequirePaidContinues(open.continues, actions);
-  GameMaster master = CheckBattle(origin, actions);
-  if (!master.battle().DungeonInfo.IsClear()) {
+  if (!replay.master) {
+    throw Error("{}", replay.failure);
+  }
+  if (!replay.master->battle().DungeonInfo.IsClear()) {
     throw Error("its actions do not win");
   }
-  return master;
 }
 
-GameMaster RequireWin(const Call& call) {
-  const auto origin = FromJson<BattleSnapShot>(call.player.books.battle->originJson);
+const GameMaster& RequireWin(Call& call, const PlayedAgain& replay) {
   std::vector<UserAction> actions;
   try {
-    actions = FromJson<std::vector<UserAction>>(call.Get<std::string>("UserActions"));
-    return ReplayWin(call, origin, actions);
+    if (!replay.actions) {
+      throw Error("{}", replay.failure);
+    }
+    actions = *replay.actions;
+    CheckWin(call, replay, actions);
   } catch (const std::exception& error) {
-    actions.resize(std::min(actions.size(), kMostActions));
+    // Enough to watch the start of it again, and small however long the report was.
+    const size_t count = actions.size();
+    actions.resize(std::min(count, kActionsKeptAsEvidence));
     Refusal refusal("BATTLE_NOT_VALID");
     refusal.evidence = {
         {"message", fmt::format("{} by {}", call.user.PlayStatus, call.user.objectId)},
         {"detailMsg", error.what()},
-        {"SendedParam",
-         Dict{{"originStatus", ToValue(origin)}, {"userActions", ToValue(actions)}}}};
+        {"ActionCount", count},
+        {"SendedParam", Dict{{"originStatus", ParseJson(call.player.books.battle->originJson)},
+                             {"userActions", ToValue(actions)}}}};
     throw refusal;
   }
+  Count(call.player.books.achievementCounts, replay);
+  return *replay.master;
 }
 
 void RequireSameVersion(bool same, std::string_view reason) {
@@ -117,12 +169,44 @@ void Battles::Settle(Call& call, std::string_view mode,
   Require(books.battle && playStatus == call.user.PlayStatus &&
               BattleSnapShot::GetGameMod(playStatus) == mode,
           "NO_BATTLE_IN_PROGRESS");
+  // The battle that was played again must be the one that is open now.
+  const auto* prepared = std::any_cast<std::shared_ptr<const PlayedAgain>>(&call.prepared);
+  const PlayedAgain* replay = prepared ? prepared->get() : nullptr;
+  Require(replay && replay->originJson == books.battle->originJson &&
+              replay->actionsJson == call.Get<std::string>("UserActions"),
+          "NO_BATTLE_IN_PROGRESS");
   if (call.Get<bool>("Win")) {
-    pay(RequireWin(call));
+    pay(RequireWin(call, *replay));
+  } else if (replay->master) {
+    // What a lost battle did counts too, as far as its actions can be played.
+    Count(books.achievementCounts, *replay);
   }
   Close(call.player);
   call.SendCards();
   books.lastSettled = SettledBattle{requestHash, call.reply.Copy()};
+}
+
+std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
+  auto replay = std::make_shared<PlayedAgain>();
+  if (!player.books.battle) {
+    return std::shared_ptr<const PlayedAgain>(replay);
+  }
+  replay->originJson = player.books.battle->originJson;
+  replay->actionsJson = ReadParameter<std::string>(parameters, "UserActions", "");
+  try {
+    const std::vector<UserAction>& actions =
+        replay->actions.emplace(FromJson<std::vector<UserAction>>(replay->actionsJson));
+    if (actions.size() > kMostActions) {
+      throw Error("it has {} actions", actions.size());
+    }
+    AchievementEvents heard(replay->events);
+    replay->master.emplace(
+        CheckBattle(FromJson<BattleSnapShot>(replay->originJson), actions, &heard));
+  } catch (const std::exception& error) {
+    replay->failure = error.what();
+    replay->events.clear();
+  }
+  return std::shared_ptr<const PlayedAgain>(replay);
 }
 
 CLOUD_FUNCTION(ClearPlayStatus) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <functional>
 #include <string_view>
 
@@ -14,6 +15,9 @@ namespace orvalen::Battles {
 int Prepare(Call& call);
 // Keeps the start state of the battle that BattleSetup has put into the player.
 void Open(Call& call);
+
+// Plays the actions of an end call again, beside the lock, for Settle.
+std::any PlayAgain(const Player& player, const Dict& parameters);
 
 // Ends the open battle of that mode. Unless the player gave up or lost, its actions are played
 // again, and `pay` is given the result, which is a win. A repeated call gets the same answer, and

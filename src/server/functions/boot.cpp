@@ -6,7 +6,6 @@
 namespace orvalen {
 namespace {
 
-constexpr int kDaysUntilDeletion = 7;
 constexpr size_t kLongestLanguageName = 32;
 
 void SendOperatorRules(Call& call) {
@@ -25,7 +24,8 @@ void CountLogin(UserInfo& user, DateTime now) {
 }
 
 void ScheduleDeletion(Call& call) {
-  call.player.books.deleteAt = call.now.AddDays(kDaysUntilDeletion);
+  call.realm.accounts.RequireFreshSignIn(call.session.accountId, call.Get<Dict>("SignIn", {}));
+  call.player.ScheduleDeletion(call.now);
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ CLOUD_FUNCTION_FOR(Entering, CreateUser) {}
 CLOUD_FUNCTION_FOR(Entering, GameBoot) {
   PlayerBooks& books = call.player.books;
   books.activeSession = call.session.id;
+  call.realm.accounts.ReplaceOthers(call.session);
   books.language = call.Get<std::string>("Language", "").substr(0, kLongestLanguageName);
-  books.lastSettled.reset();
   CountLogin(call.user, call.now);
   if (const int earned = std::exchange(books.earnedFriendPoint, 0); earned > 0) {
     call.Grant({"FriendPoint", earned}, "REWARD_HELPER");

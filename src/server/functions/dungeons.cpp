@@ -157,7 +157,7 @@ CLOUD_FUNCTION(NormalStart) {
   call.LogAction("BattleStart", {{"DungeonID", dungeon.ID}});
 }
 
-CLOUD_FUNCTION(NormalEnd) {
+CLOUD_FUNCTION_PREPARED(NormalEnd, Battles::PlayAgain) {
   Battles::Settle(call, BattleMode::kNormal, [&call](const GameMaster& battle) {
     const MasterDungeon& dungeon = call.tables.MasterDungeon[battle.battle().DungeonID()];
     PayBasics(call, battle, dungeon, dungeon.Stamina);
@@ -185,7 +185,7 @@ CLOUD_FUNCTION(TrueClearStart) {
   call.LogAction("TrueClearBattleStart", {{"TCDID", trial.ID}});
 }
 
-CLOUD_FUNCTION(TrueClearEnd) {
+CLOUD_FUNCTION_PREPARED(TrueClearEnd, Battles::PlayAgain) {
   Battles::Settle(call, BattleMode::kTrueClear, [&call](const GameMaster& battle) {
     const MasterTrueClearDungeon& trial =
         call.tables.MasterTrueClearDungeon[battle.battle().PlayStatusID()];

@@ -1,5 +1,6 @@
 #include "server/store/accounts.h"
 
+#include "foundations/core/util.h"
 #include "platform/core/crypto.h"
 #include "server/parameters.h"
 
@@ -8,6 +9,7 @@ namespace {
 
 constexpr size_t kLongestCredential = 256;
 constexpr int kSessionsPerAccount = 8;
+constexpr double kSessionDays = 30;
 
 // The provider's id together with its token: the id alone is no secret.
 std::string SubjectOf(const std::string& provider, const Dict& authData) {
@@ -38,29 +40,37 @@ Accounts::Accounts(Database& database) : database_(database) {
   database_.Run(
       "CREATE TABLE IF NOT EXISTS session (token_hash TEXT PRIMARY KEY, "
       "account TEXT NOT NULL REFERENCES account ON DELETE CASCADE)");
+  // Sessions from before they expired count from now.
+  if (database_.Run("SELECT 1 FROM pragma_table_info('session') WHERE name = 'opened'").empty()) {
+    database_.Run("ALTER TABLE session ADD COLUMN opened TEXT");
+    database_.Run("ALTER TABLE session ADD COLUMN replaced INTEGER NOT NULL DEFAULT 0");
+    database_.Run("UPDATE session SET opened = ?", {Util::GetServerTime()});
+  }
 }
 
-std::string Accounts::SignUp(const std::string& username, const std::string& password) {
+void Accounts::RequireCredentials(const std::string& username, const std::string& password) {
   if (username.empty() || password.empty() ||
       std::max(username.size(), password.size()) > kLongestCredential) {
     throw RequestError::Malformed("a name and a password are needed");
   }
+}
+
+std::string Accounts::SignUp(const std::string& username, const std::string& passwordHash) {
   if (!database_.Run("SELECT 1 FROM account WHERE name_hash = ?", {Sha256Hex(username)}).empty()) {
     throw RequestError::Forbidden("that name is taken");
   }
   const std::string id = NewObjectId();
-  database_.Run("INSERT INTO account VALUES (?, ?, ?)",
-                {id, Sha256Hex(username), HashPassword(password)});
+  database_.Run("INSERT INTO account VALUES (?, ?, ?)", {id, Sha256Hex(username), passwordHash});
   return id;
 }
 
-std::string Accounts::LogIn(const std::string& username, const std::string& password) {
+std::optional<StoredPassword> Accounts::FindByName(const std::string& username) {
   const auto rows = database_.Run("SELECT id, password_hash FROM account WHERE name_hash = ?",
                                   {Sha256Hex(username)});
-  if (rows.empty() || !VerifyPassword(rows[0][1].AsText(), password)) {
-    throw RequestError::Unauthorized("invalid login parameters");
+  if (rows.empty() || rows[0][1].IsNull()) {
+    return std::nullopt;
   }
-  return rows[0][0].AsText();
+  return StoredPassword{rows[0][0].AsText(), rows[0][1].AsText()};
 }
 
 std::string Accounts::LogInWith(const std::string& provider, const Dict& authData) {
@@ -105,9 +115,38 @@ void Accounts::Delete(const std::string& accountId) {
   database_.Run("DELETE FROM account WHERE id = ?", {accountId});
 }
 
+void Accounts::RequireFreshSignIn(const std::string& accountId, const Dict& proof) {
+  bool proven = false;
+  if (proof.Contains("password")) {
+    const auto rows = database_.Run("SELECT password_hash FROM account WHERE id = ?", {accountId});
+    proven = !rows.empty() && !rows[0][0].IsNull() &&
+             VerifyPassword(rows[0][0].AsText(), ReadParameter<std::string>(proof, "password"));
+  } else if (proof.Contains("provider")) {
+    const auto provider = ReadParameter<std::string>(proof, "provider");
+    proven =
+        OwnerOf(provider, SubjectOf(provider, ReadParameter<Dict>(proof, "authData"))) == accountId;
+  }
+  if (!proven) {
+    throw RequestError::Unauthorized("this needs a fresh sign-in");
+  }
+}
+
+void Accounts::ChangePassword(const std::string& accountId, const std::string& password) {
+  if (password.empty() || password.size() > kLongestCredential) {
+    throw RequestError::Malformed("a password is needed");
+  }
+  if (database_.Run("SELECT 1 FROM account WHERE id = ? AND name_hash NOT NULL", {accountId})
+          .empty()) {
+    throw RequestError::Forbidden("the account has no password");
+  }
+  database_.Run("UPDATE account SET password_hash = ? WHERE id = ?",
+                {HashPassword(password), accountId});
+}
+
 std::string Accounts::OpenSession(const std::string& accountId) {
   const std::string token = RandomHex(32);
-  database_.Run("INSERT INTO session VALUES (?, ?)", {Sha256Hex(token), accountId});
+  database_.Run("INSERT INTO session (token_hash, account, opened) VALUES (?, ?, ?)",
+                {Sha256Hex(token), accountId, Util::GetServerTime()});
   database_.Run(
       "DELETE FROM session WHERE rowid IN "
       "(SELECT rowid FROM session WHERE account = ? ORDER BY rowid DESC LIMIT -1 OFFSET ?)",
@@ -117,11 +156,20 @@ std::string Accounts::OpenSession(const std::string& accountId) {
 
 Session Accounts::RequireSession(const std::string& token) {
   const std::string id = Sha256Hex(token);
-  const auto rows = database_.Run("SELECT account FROM session WHERE token_hash = ?", {id});
-  if (rows.empty()) {
+  const auto rows =
+      database_.Run("SELECT account, replaced, opened FROM session WHERE token_hash = ?", {id});
+  if (!rows.empty() && rows[0][2].ToDateTime() <= Util::GetServerTime().AddDays(-kSessionDays)) {
+    database_.Run("DELETE FROM session WHERE token_hash = ?", {id});
+  }
+  if (rows.empty() || rows[0][2].ToDateTime() <= Util::GetServerTime().AddDays(-kSessionDays)) {
     throw RequestError::Unauthorized("invalid session token");
   }
-  return {id, rows[0][0].AsText()};
+  return {id, rows[0][0].AsText(), rows[0][1].ToBool()};
+}
+
+void Accounts::ReplaceOthers(const Session& session) {
+  database_.Run("UPDATE session SET replaced = 1 WHERE account = ? AND token_hash != ?",
+                {session.accountId, session.id});
 }
 
 void Accounts::CloseSession(const Session& session) {

@@ -17,7 +17,8 @@ REFLECT(SettledBattle, FIELD(requestHash), FIELD(reply));
 REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD(language),
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
-        FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints));
+        FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
+        FIELD(achievementCounts));
 
 namespace {
 
@@ -148,6 +149,11 @@ void Player::Refresh() {
     books.kindnessesToday = 0;
     user.DailyFriendDeleteCount = 0;
   }
+}
+
+void Player::ScheduleDeletion(DateTime now) {
+  constexpr int kDaysUntilDeletion = 7;
+  books.deleteAt = now.AddDays(kDaysUntilDeletion);
 }
 
 bool Player::IsFriendOf(const std::string& friendId) const {

@@ -50,6 +50,9 @@ struct PlayerBooks {
   int earnedFriendPoint = 0;
   // What the helper of the open battle is worth if it is won.
   int helperPoints = 0;
+  // The progress of each achievement as far as the server has seen it, in the battles that it
+  // played again and among the friends. The device's own is believed up to this.
+  std::vector<int64_t> achievementCounts;
 };
 
 // One player. These all use the design tables and the server time of the calling thread.
@@ -63,6 +66,8 @@ struct Player {
   void Refresh();
 
   bool IsFriendOf(const std::string& friendId) const;
+  // The player can be restored for a week, and is then erased with the account.
+  void ScheduleDeletion(DateTime now);
 
   CardInfo& AddCard(int masterCardID);
   // Stops at the highest level of the card's grade.

@@ -52,6 +52,10 @@ void Players::Save(const Player& player) {
 }
 
 void Players::DeleteExpired(DateTime now) {
+  database_.Run(
+      "DELETE FROM account WHERE id IN (SELECT account FROM player WHERE "
+      "json_extract(record, '$.books.deleteAt') <= ?)",
+      {now});
   database_.Run("DELETE FROM player WHERE json_extract(record, '$.books.deleteAt') <= ?", {now});
 }
 

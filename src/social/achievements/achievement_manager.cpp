@@ -20,12 +20,6 @@ bool PlayCounts(const UserInfo& user) {
   return !user.PlayStatus.starts_with("Arena") && !user.PlayStatus.starts_with("Raid");
 }
 
-bool Meets(const MasterAchievement& row, int64_t value) {
-  return (row.ProcessBy == "Equal" && value == row.ConditionValue) ||
-         (row.ProcessBy == "Greater" && value > row.ConditionValue) ||
-         (row.ProcessBy == "GreaterOrEqual" && value >= row.ConditionValue);
-}
-
 void WhenSignedIn(bool trySigningIn, std::function<void()> action) {
   if (PlatformAchievements::IsSignedIn()) {
     action();
@@ -47,10 +41,11 @@ void AchievementManager::OnEvent(std::string_view eventType, int customValue) co
   }
   for (const MasterAchievement& row : MasterTable::Instance().MasterAchievement) {
     const int64_t before = user.GetAchieveProgress(row.ID);
-    if (row.ConditionType != eventType || before >= row.Repeat || !Meets(row, customValue)) {
+    const int64_t progress =
+        row.ConditionType == eventType ? row.Advance(before, customValue) : before;
+    if (progress == before) {
       continue;
     }
-    const int64_t progress = before + (row.Accumulate ? customValue : 1);
     user.SetAchieveProgress(row.ID, progress);
     if (progress >= row.Repeat) {
       Hub().AchievementToast(row.GetName());

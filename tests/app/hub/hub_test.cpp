@@ -110,7 +110,8 @@ TEST_F(HubTest, AShortageIsExplainedAndNothingIsDeducted) {
   EXPECT_EQ(user().Gold, 10);
 }
 
-TEST_F(HubTest, ADungeonStartAsksItsQuestionsInOrderAndARefusalLeavesTheMenu) {
+// A full elixir bottle cannot be emptied yet, so it is not asked about.
+TEST_F(HubTest, ADungeonStartAsksOnlyWhatThePlayerCanActOnAndARefusalLeavesTheMenu) {
   MasterDungeon dungeon = tables().MasterDungeon[1];
   dungeon.ExpElixir = 1;
   tables().MasterDungeon.Put(dungeon);
@@ -118,8 +119,6 @@ TEST_F(HubTest, ADungeonStartAsksItsQuestionsInOrderAndARefusalLeavesTheMenu) {
   user().ExpElixir = user().MaxExpElixir;
   Hub().BattleStart(1);
   WaitForText("POPUP_RUNE_INVEN_FULL");
-  Tap("PopupBox2/Yes");
-  WaitForText("FULL_EXP_ELIXIR2");
   Tap("PopupBox2/Yes");
   // The first dungeon is not cleared yet, so the server refuses the second.
   Tap("PopupBox/OK");

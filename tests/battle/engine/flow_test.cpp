@@ -225,6 +225,27 @@ TEST_F(FlowTest, TheServersCheckRefusesWhatNoPlayerCanSend) {
   }
 }
 
+TEST_F(FlowTest, TheServersCheckTakesAPotionOnlyFromItsPlaceAndNothingAfterAResumeOrGivingUp) {
+  const int potion = tables.MasterLabPotion.Add(With(MasterLabPotion(), "BuffType=Shield"));
+  StageComponents().push_back(
+      With(ExtraComponent(), fmt::format("Type=PotionBox Params=[{},{}]", potion + 1, potion)));
+  const std::vector<UserAction> drink{UserAction("Attack"), UserAction("Dopping", potion, 1)};
+  EXPECT_NO_THROW(CheckBattle(state(), drink));
+  const std::vector<UserAction> refused[] = {
+      {UserAction("Attack"), UserAction("Dopping", potion, 0)},
+      {UserAction("Attack"), UserAction("Dopping", potion, 2)},
+      {UserAction("Attack"), UserAction("Dopping", potion, -1)},
+      {UserAction("Attack"), UserAction("GameResume")},
+      {UserAction("Attack"), UserAction("ActBattleEnd", 0), UserAction("Attack")},
+  };
+  for (const std::vector<UserAction>& actions : refused) {
+    EXPECT_THAT([&] { CheckBattle(state(), actions); },
+                testing::ThrowsMessage<Error>(HasSubstr(
+                    fmt::format("action {} (\"{}\")", actions.size() - 1, actions.back().Action))))
+        << ToJson(actions);
+  }
+}
+
 TEST_F(FlowTest, TheSmartPlayerSwapsForTheBestHand) {
   user().MasteryLevel.assign(8, 1);
   card(1).job = Job::Monk;

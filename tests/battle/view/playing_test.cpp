@@ -10,7 +10,9 @@
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/replay/replay_controller.h"
+#include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
+#include "platform/ui/controls/toggle.h"
 
 namespace orvalen {
 namespace {
@@ -42,6 +44,75 @@ TEST_F(BattlePlayTest, ADungeonIsWonWithThePointerAndPaidByTheServer) {
   EXPECT_GT(Hub().user.Gold, gold);
   EXPECT_FALSE(GameManager::BattleLoadable());
   EXPECT_GT(Hub().user.GetAchieveProgress(0), 0) << "The kills count towards an achievement.";
+}
+
+// The rest of the winning turn plays on under the result, which comes once the last fall is seen.
+TEST_F(BattlePlayTest, TheResultComesAsSoonAsTheLastMonsterFalls) {
+  Enter(0);
+  SimpleRNG whim = Dice(1);
+  std::optional<UserAction> winning;
+  while (!winning) {
+    ASSERT_FALSE(battle().Clear || GameView::master->IsUserDead());
+    GameMaster plan(battle());
+    for (const UserAction& action : Simulator::Smart(plan, whim)) {
+      GameMaster trial(battle());
+      trial.Action(action, false);
+      if (trial.battleStatus->Clear) {
+        winning = action;
+        break;
+      }
+      ASSERT_NO_FATAL_FAILURE(Perform(action));
+    }
+  }
+  const BattleSnapShot before = battle();
+  view().Send(*winning);
+  double fell = -1;
+  while (!IsSceneLoaded("DungeonResult")) {
+    ASSERT_LT(Clock::Time(), 600) << "no result";
+    const bool allDown = std::ranges::all_of(
+        view().monsterMap, [](const auto& shown) { return !shown.second || shown.second->dead; });
+    if (fell < 0 && allDown) {
+      fell = Clock::Time();
+    }
+    Step();
+  }
+  ASSERT_GE(fell, 0) << "the result came before the last monster fell";
+  EXPECT_LT(Clock::Time() - fell, 1.2);
+  EXPECT_FALSE(view().IsIdle()) << "the turn is still playing";
+  Settle();
+  GameMaster replayed(before);
+  replayed.Action(*winning, false);
+  EXPECT_EQ(FirstDifference(*replayed.battleStatus, battle()), "");
+  ClaimWin();
+}
+
+// Chosen in the options, the speed waits for the next battle; in the pause window, it takes hold.
+TEST_F(BattlePlayTest, TheBattleSpeedIsChosenInTheOptionsOrThePauseWindow) {
+  // The menu may open on the map.
+  const auto openOptions = [&] {
+    WaitUntil([&] { return CanTap("Options") || CanTap("Map/World"); }, "the menu");
+    if (CanTap("Map/World")) {
+      Back();
+    }
+    Tap("Options");
+  };
+  openOptions();
+  Tap("Settings/Speed2");
+  EXPECT_EQ(GameManager::GameSpeed(), 2);
+  EXPECT_EQ(Clock::TimeScale(), 1) << "the menu keeps its pace";
+  Back();
+  Enter(0);
+  EXPECT_EQ(Clock::TimeScale(), 2);
+  Back();
+  EXPECT_TRUE(Find<Toggle>("PauseMenu/Speed2")->IsOn());
+  Tap("PauseMenu/Speed3");
+  EXPECT_EQ(Clock::TimeScale(), 3);
+  Tap("PauseMenu/GiveUp");
+  Tap("LossBox/Yes");
+  WaitForMenu();
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  openOptions();
+  EXPECT_TRUE(Find<Toggle>("Settings/Speed3")->IsOn());
 }
 
 TEST_F(BattlePlayTest, EachTrickIsPlayedByHoldingOnAtEitherSpeedAndNotByLettingGoEarly) {
@@ -101,6 +172,28 @@ TEST_F(BattlePlayTest, APlayerWhoDiesPaysToGoOnAndWins) {
   ClaimWin();
 }
 
+// Until memberships can be bought, only a member is offered the members' free continue.
+TEST_F(BattlePlayTest, TheDefeatOffersOnlyWhatThePlayerCanTake) {
+  for (const bool member : {false, true}) {
+    if (member) {
+      const DateTime until = Util::GetServerTime() + TimeSpan::FromDays(1);
+      const auto join = [until](UserInfo& user) {
+        user.DiamondMemberDate = user.GoldMemberDate = until;
+      };
+      server().service().EditPlayer(Hub().user.objectId,
+                                    [&](Player& player) { join(player.user); });
+      join(Hub().user);
+    }
+    Enter(0);
+    Lose();
+    Wait("Defeat/Home");
+    EXPECT_EQ(IsVisible("Defeat/ContinueMember"), member);
+    EXPECT_TRUE(CanTap("Defeat/ContinueGold")) << "the free way on";
+    Tap("Defeat/Home");
+    WaitForMenu();
+  }
+}
+
 TEST_F(BattlePlayTest, NeitherANumberNorAMoveOfTheLastTurnFloatsOverTheDefeatPopup) {
   Enter(0);
   for (const auto& monster : battle().DungeonInfo.GetCurrentStage()->Monsters) {
@@ -127,7 +220,7 @@ TEST_F(BattlePlayTest, GivingUpAfterDeathOrBeforeItClosesTheBattleOnTheServer) {
     } else {
       Back();
       Tap("PauseMenu/GiveUp");
-      Tap("PopupBox2/Yes");
+      Tap("LossBox/Yes");
     }
     WaitForMenu();
     EXPECT_EQ(PlayStatusOnServer(), "");

@@ -93,6 +93,9 @@ TEST(Json, ErrorsSayWhere) {
       {R"({"Found":"soon"})", "Found: \"soon\" is not a date"},
       {R"({"Level":1,})", "malformed JSON at byte 12"},
       {std::string(100'000, '['), "nested more than 64 deep"},
+      // What one reader would take for another object than a second reader does.
+      {std::string(R"({"Level":1})") + '\0' + "anything", "malformed JSON at byte 11: a NUL byte"},
+      {R"({"Level":1,"Level":99})", "repeats the key \"Level\""},
   };
   for (const auto& [json, message] : cases) {
     EXPECT_THAT(MessageThrownBy([&] { FromJson<Hoard>(json); }), HasSubstr(message));
@@ -113,6 +116,11 @@ TEST(SameNameCopy, RoundsWhereTheJsonReaderTruncates) {
   EXPECT_EQ(FromJson<int>("1e99"), INT32_MAX);
   EXPECT_EQ(FromJson<int>("4294967301"), 5);
   EXPECT_THROW(FromValue<int>(ParseJson("4294967301")), Error);
+  // What a client sends is refused instead.
+  for (const char* number : {"4294967298", "-9223372036854775808", "1.9"}) {
+    EXPECT_THROW(FromValue<int>(ParseJson(number), ReadRules::Request), Error) << number;
+  }
+  EXPECT_EQ(FromValue<int>(ParseJson("-7"), ReadRules::Request), -7);
 }
 
 TEST(SameNameCopy, ConvertsSkipsNullsAndReplacesRecords) {

@@ -80,9 +80,15 @@ TEST_F(MotionTest, TweenersLoopAndPingPong) {
   Load(
       "<PositionTweener to='60 0' repeat='PingPong'/><Widget/><AlphaTweener from='0' "
       "repeat='Loop'/>");
-  Step(75);
-  EXPECT_NEAR(X(), 45, 0.01);
-  EXPECT_NEAR(Appearance::Alpha(*node), 0.25, 0.001);
+  Step(72);
+  EXPECT_NEAR(X(), 48, 0.01);
+  EXPECT_NEAR(Appearance::Alpha(*node), 0.2, 0.001);
+  // A loop goes on for ever, so it is shown only a few times a second.
+  Step(3);
+  EXPECT_NEAR(X(), 48, 0.01);
+  Step(3);
+  EXPECT_NEAR(X(), 42, 0.01);
+  EXPECT_NEAR(Appearance::Alpha(*node), 0.3, 0.001);
 }
 
 TEST_F(MotionTest, RoutinesAwaitCodeTweens) {

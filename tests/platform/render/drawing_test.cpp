@@ -280,5 +280,38 @@ TEST_F(Drawing, ALowerRenderScaleSparesSmallWindows) {
   EXPECT_THAT(PixelAt({245, 445}), HasColor("#FF0000"));
 }
 
+// A frame that is drawn again only where it changed must look as one drawn whole.
+TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
+  Compositor& compositor = Compositor::Get();
+  const auto same = [&] {
+    const Bitmap inParts = compositor.Shown();
+    const Bitmap whole = compositor.Capture();
+    return std::equal(inParts.Data(), inParts.Data() + inParts.Width() * inParts.Height(),
+                      whole.Data(), [](Pixel a, Pixel b) { return a == b; });
+  };
+  const auto still = AddSquare(kRed, {-200, 300, 0});
+  const auto moving = AddSquare(kGreen, {200, -300, 0});
+  const auto fading = AddSquare(kBlue, {0, 0, 0});
+  fading->texture = Plain(Color::White());
+  EXPECT_TRUE(compositor.DrawFrameIfChanged());
+  EXPECT_FALSE(compositor.DrawFrameIfChanged()) << "nothing changed";
+
+  const std::vector<std::function<void()>> changes = {
+      [&] { moving->node().SetLocalPosition({150, -250, 0}); },
+      [&] { fading->color.a = 0.5f; },
+      [&] { moving->node().SetActive(false); },
+      [&] { AddSquare(kGreen, {-40, 20, 0}); },
+      [&] { still->node().SetLocalZ(-5); },
+      [&] { fading->texture->Write(Bitmap(2, 2, Pixel::From(kRed)), 1, 1); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    ASSERT_FALSE(compositor.DrawFrameIfChanged());
+    changes[i]();
+    EXPECT_TRUE(compositor.DrawFrameIfChanged()) << "change " << i;
+    EXPECT_TRUE(same()) << "change " << i;
+    compositor.DrawFrameIfChanged();
+  }
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -30,8 +30,11 @@ bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act) {
                                            TruncateToInt(act.Param1) < CountOf(offer->Params));
   }
   if (name == "Dopping") {
+    // The potion, and its place in the box.
     const ExtraComponent* box = FindOnStage(battle, ComponentType::kPotionBox);
-    return box != nullptr && Contains(box->Params, TruncateToInt(act.Param1));
+    const int place = TruncateToInt(act.Param2);
+    return box != nullptr && act.Param2 >= 0 && place < CountOf(box->Params) &&
+           box->Params[place] == TruncateToInt(act.Param1);
   }
   if (name == "ArenaAnswer") {
     return FindOnStage(battle, ComponentType::kArenaAskPopup) != nullptr;
@@ -39,17 +42,25 @@ bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act) {
   if (name == GameMaster::actionCodeResurrect) {
     return battle.User.currentHP < 1 && act.Param1 <= 1;
   }
+  // A resume is the engine's own, and would draw anew.
   return battle.User.currentHP > 0 && name != "GameStart" && name != "ArenaStart" &&
-         !name.starts_with("Cheat");
+         name != "GameResume" && !name.starts_with("Cheat");
 }
 
-GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions) {
+GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions,
+                       BattleObserver* observer) {
   GameMaster master(origin);
+  master.SetObserver(observer);
+  bool ended = false;
   for (size_t i = 0; i < actions.size(); ++i) {
-    if (!IsPlayerAction(master.battle(), actions[i]) || !master.Action(actions[i], false)) {
+    if (ended || !IsPlayerAction(master.battle(), actions[i]) ||
+        !master.Action(actions[i], observer != nullptr)) {
       throw Error("action {} (\"{}\") cannot be played", i, actions[i].Action);
     }
+    // Nothing comes after giving up.
+    ended = actions[i].Action == "ActBattleEnd";
   }
+  master.SetObserver(nullptr);
   return master;
 }
 

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "battle/engine/flow/battle_observer.h"
 #include "battle/engine/game_master.h"
 
 namespace orvalen {
@@ -14,7 +15,9 @@ UserAction OpeningAction(const BattleSnapShot& battle);
 bool IsPlayerAction(const BattleSnapShot& battle, const UserAction& act);
 
 // Plays a reported battle again, as the server does before it pays. Throws, naming the action, when
-// one is refused or is not a player's.
-GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions);
+// one is refused, is not a player's or comes after the player gave up.
+// An observer hears what the battle reports, as a live one would.
+GameMaster CheckBattle(const BattleSnapShot& origin, std::span<const UserAction> actions,
+                       BattleObserver* observer = nullptr);
 
 }  // namespace orvalen

@@ -304,6 +304,7 @@ Routine GameView::Regen(MessagePtr m) {
 Routine GameView::MonsterDead(MessagePtr m) {
   MonsterView(m->TargetMonID)->Die();
   monsterSkillView->Apply(false);
+  OnMonsterFell();
   co_await Act(m->children);
 }
 

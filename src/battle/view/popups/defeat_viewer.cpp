@@ -32,7 +32,9 @@ void DefeatViewer::OnEnabled() {
   const bool locked = gameMod == BattleMode::kTrueClear;
 
   adBtn->SetActive(!lab);
-  adSkipBtn->SetActive(!lab);
+  // TODO(unwired): ShopMenu's memberships. Until a player can become a member there, the members'
+  // continue shows only to those who are; then it shows to all, and leads the others there.
+  adSkipBtn->SetActive(!lab && user.IsDoubleMember());
   homeBtn->SetActive(!lab);
   labkeyBtn->SetActive(lab);
   stopBtn->SetActive(lab);

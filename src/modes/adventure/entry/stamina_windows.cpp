@@ -40,7 +40,21 @@ std::string StaminaText(int amount) {
 
 }  // namespace
 
+// Diamonds are asked for with their price, and a full bottle of stamina is named.
 void StaminaRechargeWindow::OnRechargeCash() {
+  const UserInfo& user = Hub().user;
+  const int amount = Constants().StaminaRechargeCount;
+  // Buying beyond a full bottle is allowed, but the brass button then keeps the diamonds.
+  if (user.Stamina >= user.MaxStamina) {
+    Hub().AskBeforeLoss(Format(GetLocalStr("STAMINA_BUY_ASK_FULL"), amount, diaCount),
+                        IfAlive(&StaminaRechargeWindow::BuyStamina));
+  } else {
+    Hub().ShowYesNoPopUpBox(Format(GetLocalStr("STAMINA_BUY_ASK"), amount, diaCount),
+                            IfAlive(&StaminaRechargeWindow::BuyStamina));
+  }
+}
+
+void StaminaRechargeWindow::BuyStamina() {
   if (Hub().OnUsing(diaCount, "Cash")) {
     GameServer::Instance()->RechargeStamina(false,
                                             KeepAlive(&StaminaRechargeWindow::OnRechargeStamina));

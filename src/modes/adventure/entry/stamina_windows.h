@@ -17,7 +17,9 @@ struct MasterChapter;
 // Refills stamina in three ways: for diamonds, for friend points, or from friends' gifts.
 class StaminaRechargeWindow : public Behaviour {
  public:
+  // Asks first, with the price.
   void OnRechargeCash();
+  void BuyStamina();
   void OnRechargeByFP();
   void OnRechargeByFG();
   void OnRechargeStamina(bool success, const Dict& reply);

@@ -98,7 +98,11 @@ void DungeonResultViewer::UpdateClaimMulBtn() const {
   claim->SetActive(!marked);
   mulligan->SetActive(marked);
   mulliganDoubleMember->SetActive(marked && member);
-  mulliganDoubleMemberNoti->SetActive(marked && !member);
+  // TODO(unwired): ShopMenu's memberships. Until a player can become a member there, the members'
+  // free draw shows only to those who are; then mulliganDoubleMemberNoti leads the others there.
+  mulliganDoubleMemberNoti->SetActive(false);
+  // The paid draw stands alone in the middle when the free one is not offered.
+  mulligan->node().SetLocalX(member ? redrawBesideMembersX_ : 0);
 }
 
 void DungeonResultViewer::GoMenu() {
@@ -151,6 +155,7 @@ void DungeonResultViewer::OnMembershipRefused() {
 }
 
 void DungeonResultViewer::OnWake() {
+  redrawBesideMembersX_ = mulligan->node().LocalPosition().x;
   lastUser = Hub().user;
   ShowLevelAndName();
   userExp->SetGauge(lastUser.CurrentExp, static_cast<double>(lastUser.MaxExp), true);

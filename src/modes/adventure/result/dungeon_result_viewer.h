@@ -83,6 +83,9 @@ class DungeonResultViewer : public BattleResultScreen {
   AudioClipPtr labCloseSound;
 
  private:
+  // Where the scene puts the paid draw, beside the members' free one.
+  float redrawBesideMembersX_ = 0;
+
   Routine Begin();
   Routine ShowResultStar(int numStar);
   void ShowLevelAndName() const;

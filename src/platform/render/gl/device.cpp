@@ -61,6 +61,14 @@ glm::ivec4 Snap(const Rect& area) {
   return glm::ivec4(glm::round(Vec4(area.x, area.y, area.width, area.height)));
 }
 
+// The pixels that two areas of x, y, width and height have in common.
+glm::ivec4 Overlap(glm::ivec4 a, glm::ivec4 b) {
+  const glm::ivec2 low = glm::max(glm::ivec2(a.x, a.y), glm::ivec2(b.x, b.y));
+  const glm::ivec2 high =
+      glm::min(glm::ivec2(a.x + a.z, a.y + a.w), glm::ivec2(b.x + b.z, b.y + b.w));
+  return {low, glm::max(high - low, glm::ivec2(0))};
+}
+
 void SetViewport(const Rect& area) {
   const glm::ivec4 pixels = Snap(area);
   glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
@@ -173,7 +181,10 @@ void Device::DrawTriangles(std::span<const DeviceVertex> vertices) {
 
 void Device::Clear(Surface& target, const Rect& area, Color color) {
   target.BindAsTarget();
-  const glm::ivec4 pixels = Snap(area);
+  glm::ivec4 pixels = Snap(area);
+  if (limit_) {
+    pixels = Overlap(pixels, Snap(*limit_));
+  }
   glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
   glEnable(GL_SCISSOR_TEST);
   ClearTo(color);
@@ -183,6 +194,11 @@ void Device::Clear(Surface& target, const Rect& area, Color color) {
 void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
   target.BindAsTarget();
   SetViewport(viewport);
+  if (limit_) {
+    const glm::ivec4 pixels = Snap(*limit_);
+    glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
+    glEnable(GL_SCISSOR_TEST);
+  }
   bool hasDepth = false;
   for (const DrawList::Batch& batch : list.Batches().subspan(LastCover(list).value_or(0))) {
     const bool solid = batch.state.shader == Shader::Solid;
@@ -199,6 +215,7 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
     target.EndDepth();
   }
   glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 void Device::Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters) {

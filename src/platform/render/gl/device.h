@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "platform/core/color.h"
 #include "platform/core/math.h"
@@ -26,6 +27,8 @@ class Device : public std::enable_shared_from_this<Device> {
   ~Device();
 
   // Areas are in the pixels of the surface or window.
+  // Until it is lifted, Clear and Draw change only this area.
+  void Limit(std::optional<Rect> area) { limit_ = area; }
   void Clear(Surface& target, const Rect& area, Color color);
   void Draw(Surface& target, const Rect& viewport, const DrawList& list);
   // Softens what has been drawn so far, over about `radius` pixels.
@@ -54,6 +57,7 @@ class Device : public std::enable_shared_from_this<Device> {
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 6> scratch_;
   int drawCalls_ = 0;
+  std::optional<Rect> limit_;
 };
 
 }  // namespace orvalen::gl

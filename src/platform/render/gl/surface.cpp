@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kStripHeight = 16;
 
+std::uint64_t changes = 0;
+
 bool AllOpaque(const Bitmap& pixels) {
   return std::all_of(pixels.Data(), pixels.Data() + ptrdiff_t{pixels.Width()} * pixels.Height(),
                      [](Pixel pixel) { return pixel.a == 255; });
@@ -98,7 +100,12 @@ Surface::~Surface() {
   }
 }
 
+std::uint64_t Surface::Changes() {
+  return changes;
+}
+
 void Surface::Write(const Bitmap& patch, int x, int y) {
+  ++changes;
   BindAsSource();
   Send(format_, patch, x, y);
   opaque_ = opaque_ && AllOpaque(patch);
@@ -148,6 +155,7 @@ void Surface::BindFramebuffer(unsigned role) {
 }
 
 void Surface::BindAsTarget() {
+  ++changes;
   opaque_ = false;
   BindFramebuffer(GL_FRAMEBUFFER);
   glViewport(0, 0, width_, height_);

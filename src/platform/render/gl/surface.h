@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/render/bitmap.h"
@@ -29,6 +30,9 @@ class Surface {
   void Write(const Bitmap& patch, int x, int y);
   void CopyFrom(Surface& source, int x, int y);
   Bitmap Read();
+
+  // Counts every write to any surface, and every time one is bound to be drawn into.
+  static std::uint64_t Changes();
 
   void BindAsSource();
   void BindForReading();
