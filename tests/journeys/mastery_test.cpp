@@ -4,6 +4,7 @@
 #include "foundations/radio_station.h"
 #include "journeys/autopilot.h"
 #include "platform/core/format.h"
+#include "platform/ui/image.h"
 
 namespace orvalen {
 namespace {
@@ -135,6 +136,35 @@ TEST_F(MasteryJourney, ABoughtPageIsReadyAtOnceAndAClearedOneGivesItsPointsBack)
   EXPECT_EQ(Me().MasteryPage.at(0), std::vector(UserInfo::kMasteryKinds, 0));
   EXPECT_EQ(Me().MasteryPage.at(1).at(0), 1);
   EXPECT_EQ(ServerPages(), Me().MasteryPage);
+}
+
+// The deck bar switches pages at once, and shows the levels of the page in use.
+TEST_F(MasteryJourney, TheDeckBarChoosesAPageAndTheServerKeepsTheChoice) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0), {3, 0, 0, 0, 0, 0, 0, 0}};
+  });
+  Tap("Cards");
+  WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+  Tap("Presets");
+  Wait("MasterySlots/Mastery2");
+  RunFor(0.5f);
+  EXPECT_FALSE(CanTap("MasterySlots/Mastery1"));
+  EXPECT_FALSE(IsVisible("MasterySlots/Mastery3"));
+  Tap("MasterySlots/Mastery2");
+  EXPECT_EQ(Me().MasteryPageIndex, 1);
+  EXPECT_EQ(TextOf("MasteryChooser/Number"), "2");
+  EXPECT_EQ(Find<Image>("Levels/Double/Point3")->SpriteName(), "MasteryPoint_2");
+  EXPECT_EQ(Find<Image>("Levels/Double/Point4")->SpriteName(), "MasteryPoint_1");
+  WaitUntil(
+      [this] {
+        int index = 0;
+        server().service().EditPlayer(
+            Me().objectId, [&](Player& player) { index = player.user.MasteryPageIndex; });
+        return index == 1;
+      },
+      "the choice to reach the server");
 }
 
 // A record may name a page that it does not hold; the badge then has nothing to count.
