@@ -102,6 +102,11 @@ CloudCall GameServerInner::ClearMasteryPage(int index, const MasteryStats& stat,
   return CallCloudFunc("ClearMasteryPage", handler, {{"Index", index}, {"Stat", stat}});
 }
 
+CloudCall GameServerInner::BuyNewMasteryPage(const MasteryStats& stat, int index,
+                                             ReplyHandler handler) {
+  return CallCloudFunc("BuyNewMasteryPage", handler, {{"Stat", stat}, {"Index", index}});
+}
+
 CloudCall GameServerInner::UpgradeMasterySkill(int page, int skillID, ReplyHandler handler) {
   return CallCloudFunc("UpgradeMasterySkill", handler, {{"Page", page}, {"SkillID", skillID}});
 }

@@ -107,6 +107,7 @@ class GameServerInner : public ServerController {
   CloudCall UpgradeUserSkill(const std::string& skill, ReplyHandler handler);
   CloudCall SetMasteryPage(const MasteryStats& stat, int index, ReplyHandler handler);
   CloudCall ClearMasteryPage(int index, const MasteryStats& stat, ReplyHandler handler);
+  CloudCall BuyNewMasteryPage(const MasteryStats& stat, int index, ReplyHandler handler);
   CloudCall UpgradeMasterySkill(int page, int skillID, ReplyHandler handler);
   CloudCall FillElixir(ReplyHandler handler);
 

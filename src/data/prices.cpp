@@ -158,4 +158,15 @@ bool IsEvolveReady(const CardInfo& card) {
   return card.Level >= cap && card.Exp >= card.GetAccExp(cap) - 2;
 }
 
+int MasteryClear(const std::vector<int>& page) {
+  constexpr int kGoldPerPoint = 100;
+  return UserInfo::MasteryPoints(page) * kGoldPerPoint;
+}
+
+std::optional<int> MasteryPage(const UserInfo& user) {
+  const std::vector<int>& prices = MasterTable::Instance().Constants().MasteryPageUnlockPrice;
+  const size_t owned = user.MasteryPage.size();
+  return owned < prices.size() ? std::optional(prices[owned]) : std::nullopt;
+}
+
 }  // namespace orvalen::Prices

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -82,6 +83,11 @@ int FillElixir(const UserInfo& user);
 const EvolveCondition* Evolve(const CardInfo& card);
 // At its grade's level cap, with at most two experience short of passing it.
 bool IsEvolveReady(const CardInfo& card);
+
+// In gold, for taking back every point spent on a mastery page.
+int MasteryClear(const std::vector<int>& page);
+// In "Cash", for one more mastery page; none once the player has every page there is.
+std::optional<int> MasteryPage(const UserInfo& user);
 
 }  // namespace Prices
 }  // namespace orvalen

@@ -106,7 +106,10 @@ class MainMenuController : public Behaviour {
   void CardListOpened() { cardListOpened = true; }
   void CardListClosed() { cardListOpened = false; }
 
-  // TODO(unwired): OpenMasteryMenu, OpenRuneMenu, OpenShopMenu, ShowCashShop, OpenGachaMenu,
+  // ---- Masteries ----
+  void OpenMasteryMenu() { OpenPageAndCloseAnother(MenuType::Mastery); }
+
+  // TODO(unwired): OpenRuneMenu, OpenShopMenu, ShowCashShop, OpenGachaMenu,
   // SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3, ShowNewUserPresent,
   // ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 

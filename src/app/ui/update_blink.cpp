@@ -76,6 +76,14 @@ struct BlinkRules {
     b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
   }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
+  // The points left on the page in use. A record that names no such page has none to spend.
+  static void Mastery(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    const std::vector<int>* page = user.CurrentMasteryPage();
+    const int available = page ? user.GetTotalMasteryStat() - UserInfo::MasteryPoints(*page) : 0;
+    b.Show(available > 0);
+    b.ShowCount(available);
+  }
 };
 
 namespace {
@@ -93,6 +101,7 @@ constexpr Rule kRules[] = {
     {BlinkType::FullExlixir, BlinkRules::FullExlixir},
     {BlinkType::QuestClear, BlinkRules::QuestClear},
     {BlinkType::AccountLink, BlinkRules::AccountLink},
+    {BlinkType::Mastery, BlinkRules::Mastery},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
     {BlinkType::DragMastery, BlinkRules::Drag},
@@ -142,6 +151,9 @@ void UpdateBlink::OnEnabled() {
   }
   if (type == BlinkType::AccountLink) {
     ListenWhileEnabled(RadioStation::OnAccountLink, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::Mastery) {
+    ListenWhileEnabled(RadioStation::OnMasteryDataUpdated, &UpdateBlink::Refresh);
   }
   if (Among(kOnUserData, type)) {
     ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);

@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "backend/game_server.h"
 #include "cards/deck/card_list.h"
+#include "cards/mastery/mastery_slot_selector.h"
 #include "data/prices.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
@@ -31,8 +32,8 @@ constexpr float kResetQuestionY = 110;
 
 COMPONENT(PresetSlotSelector, BASE(SlidePanel), FIELD(grid), OPTIONAL(deckPresetIndexText),
           FIELD(deckSlotBts), OPTIONAL(deckPlusBtn), FIELD(deckNameInput), OPTIONAL(openBtn),
-          FIELD(swipeChecker), OPTIONAL(tween), HANDLER(OnSlotBtn), HANDLER(OnPlusBtn),
-          HANDLER(OnReset), HANDLER(OnAutoSelectBtn), HANDLER(OnSummit),
+          FIELD(swipeChecker), OPTIONAL(tween), OPTIONAL(masterySlots), HANDLER(OnSlotBtn),
+          HANDLER(OnPlusBtn), HANDLER(OnReset), HANDLER(OnAutoSelectBtn), HANDLER(OnSummit),
           HANDLER(ShowCardBackSelector));
 
 void PresetSlotSelector::OnEnabled() {
@@ -52,8 +53,10 @@ void PresetSlotSelector::UpdateBtns(const UserInfo& user) {
     deckPlusBtn->SetActive(presets < std::ssize(deckSlotBts));
   }
   grid->Reposition();
-  // TODO(unwired): MasterySlotSelector::Apply and RuneSlotSelector::Apply with the player, for
-  // the bar's mastery and rune pages.
+  if (masterySlots) {
+    masterySlots->Apply(user);
+  }
+  // TODO(unwired): RuneSlotSelector::Apply with the player, for the bar's rune pages.
   const std::string number = ToText(user.CurrentCardPresetIndex + 1);
   if (deckPresetIndexText && number != deckPresetIndexText->Text()) {
     deckPresetIndexText->SetText(number);

@@ -11,6 +11,7 @@ namespace orvalen {
 class Button;
 class Grid;
 class Label;
+class MasterySlotSelector;
 class ScaleTweener;
 class SwipeChecker;
 class TextInput;
@@ -52,6 +53,8 @@ class PresetSlotSelector : public SlidePanel {
   Ref<Button> openBtn;
   Ref<SwipeChecker> swipeChecker;
   Ref<ScaleTweener> tween;
+  // The chooser of mastery pages that rides on the bar.
+  Ref<MasterySlotSelector> masterySlots;
 
  private:
   void ShowName();

@@ -74,6 +74,14 @@ struct UserInfo : UserBase {
   // Whether a deck may be played: each slot holds a different owned card that fits it.
   bool IsSoundPreset(const std::vector<int>& preset) const;
 
+  // The points spent on a mastery page: the sum of its levels.
+  static int MasteryPoints(const std::vector<int>& page);
+  // Whether a mastery page may be kept: a level for each combination kind, each reached through
+  // the level gates of the player's level, and no more points than the player has.
+  bool IsSoundMasteryPage(const std::vector<int>& page) const;
+  // The page in use, or none while the record holds no such page.
+  const std::vector<int>* CurrentMasteryPage() const;
+
   // Derived values. UpdateUserStat recomputes them all, after any change that can move them.
   void UpdateUserStat();
   void ApplyLevelLimits();

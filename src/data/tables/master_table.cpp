@@ -148,6 +148,12 @@ const MasterUserSkill* MasterTable::GetUserSkill(std::string_view type, int leve
       [&](const auto& row) { return row.Type == type && row.Level == level; });
 }
 
+const MasterCardCombination* MasterTable::GetCombinationSkill(CombinationType type,
+                                                              int level) const {
+  return CombinationSkill.Find(
+      [&](const auto& row) { return row.Level == level && row.type() == type; });
+}
+
 const MasterMine* MasterTable::GetMasterMine(int dungeonID, int regenCount) const {
   const int day = MasterChapter[MasterDungeon[dungeonID].ChapterID].ChapterType;
   return MasterMine.Find(

@@ -64,6 +64,7 @@ class MasterTable {
 
   const orvalen::ConstValue& Constants() const { return ConstValue[0]; }
   const orvalen::MasterUserSkill* GetUserSkill(std::string_view type, int level) const;
+  const MasterCardCombination* GetCombinationSkill(CombinationType type, int level) const;
   const orvalen::MasterMine* GetMasterMine(int dungeonID, int regenCount) const;
   // A script's rows in playing order, from the tutorials when `intro` and else from the quests.
   std::vector<EventSceneData> GetEventSceneData(bool intro, int groupID) const;

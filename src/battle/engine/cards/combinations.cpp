@@ -128,10 +128,7 @@ std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
 CardCombinationInfo GameMaster::GetCardCombination(CombinationType type, int level,
                                                    const BattleUser* buffed, Job job,
                                                    JobCategory category) {
-  const MasterCardCombination* row =
-      MasterTable::Instance().CombinationSkill.Find([&](const MasterCardCombination& candidate) {
-        return candidate.Level == level && candidate.type() == type;
-      });
+  const MasterCardCombination* row = MasterTable::Instance().GetCombinationSkill(type, level);
   if (row == nullptr) {
     throw Error("CombinationSkill has no row for {} at level {}", EnumName(type), level);
   }

@@ -1,0 +1,186 @@
+#include "app/menu/main_menu_controller.h"
+#include "battle/view/game_view.h"
+#include "data/tables/master_table.h"
+#include "foundations/radio_station.h"
+#include "journeys/autopilot.h"
+#include "platform/core/format.h"
+#include "platform/ui/image.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kFire = static_cast<int>(CombinationType::Fire);
+
+class MasteryJourney : public AutopilotTest {
+ protected:
+  static UserInfo& Me() { return Hub().user; }
+
+  std::vector<std::vector<int>> ServerPages() {
+    std::vector<std::vector<int>> pages;
+    server().service().EditPlayer(Me().objectId,
+                                  [&](Player& player) { pages = player.user.MasteryPage; });
+    return pages;
+  }
+
+  void Arrange(const std::function<void(UserInfo&)>& edit) {
+    server().service().EditPlayer(Me().objectId, [&edit](Player& player) { edit(player.user); });
+    SignIn();
+  }
+
+  void OpenMasteries() {
+    Tap("Masteries");
+    RunFor(0.6f);
+  }
+
+  void Turn(const char* arrow) {
+    Tap(fmt::format("PageTurns/{}", arrow));
+    RunFor(0.8f);
+  }
+};
+
+// Levels are kept on the device until the menu closes, whichever pages were turned meanwhile.
+TEST_F(MasteryJourney, PointsSpentSurviveTurningClosingAndARestartAndReachTheBattle) {
+  SignIn();
+  Arrange([](UserInfo& user) { user.Level = 6; });
+  EXPECT_EQ(TextOf("Masteries/Badge/Label"), "5");
+  OpenMasteries();
+  EXPECT_EQ(TextOf("Page1/Points/Left"), "5");
+  Tap("Page1/Kinds/Fire");
+  Tap("Page1/Upgrade");
+  Tap("Page1/Upgrade");
+  EXPECT_EQ(Me().MasteryPage.at(0).at(kFire), 2);
+  EXPECT_EQ(TextOf("Page1/Points/Left"), "3");
+  EXPECT_EQ(TextOf("Masteries/Badge/Label"), "3");
+  // The third level waits for level 8.
+  EXPECT_FALSE(CanTap("Page1/Upgrade"));
+  EXPECT_EQ(TextOf("Page1/Limit/Text"), "Needs level 8");
+
+  Turn("Next");
+  Turn("Previous");
+  Turn("Previous");
+  Turn("Next");
+  EXPECT_EQ(ServerPages().at(0).at(kFire), 0);
+  EXPECT_EQ(TextOf("Page1/Points/Left"), "3");
+
+  Tap("Cards");
+  WaitUntil([this] { return ServerPages().at(0).at(kFire) == 2; }, "the pages to be sent");
+
+  SignIn();
+  EXPECT_EQ(Me().MasteryPage.at(0).at(kFire), 2);
+  PlayUntil([] { return GameView::gv && GameView::master; }, "a battle");
+  const BattleUser& side = GameView::State().User;
+  ASSERT_EQ(side.MasteryLevel.size(), UserInfo::kMasteryKinds);
+  EXPECT_EQ(side.MasteryLevel[kFire], 2);
+  EXPECT_DOUBLE_EQ(GameMaster::GetCardCombination(CombinationType::Fire, side.MasteryLevel[kFire],
+                                                  nullptr, Job::None, JobCategory::None)
+                       .ValueToMul,
+                   1.84);
+}
+
+// The server's record is changed behind the menu's back: a needless send would undo that.
+TEST_F(MasteryJourney, OpeningAndClosingWithoutAChangeSendsNothingButAChoiceIsSent) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0), {1, 1, 0, 0, 0, 0, 0, 0}};
+  });
+  OpenMasteries();
+  server().service().EditPlayer(Me().objectId,
+                                [](Player& player) { player.user.MasteryPage[0][1] = 1; });
+  Tap("Cards");
+  RunFor(1);
+  EXPECT_EQ(ServerPages().at(0).at(1), 1);
+
+  SignIn();
+  OpenMasteries();
+  Turn("Next");
+  EXPECT_EQ(TextOf("Page2/Points/Left"), "7");
+  Tap("Page2/Use");
+  EXPECT_EQ(Me().MasteryPageIndex, 1);
+  EXPECT_TRUE(IsVisible("Page2/InUse"));
+  EXPECT_FALSE(IsVisible("Page2/Use"));
+  Tap("Cards");
+  RunFor(1);
+  SignIn();
+  EXPECT_EQ(Me().MasteryPageIndex, 1);
+}
+
+// A page bought has its first row chosen, so Raise works at once; the covered page ignores Use.
+TEST_F(MasteryJourney, ABoughtPageIsReadyAtOnceAndAClearedOneGivesItsPointsBack) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.Cash = 60;
+    user.Gold = 250;
+    user.MasteryPage = {{1, 1, 0, 0, 0, 0, 0, 0}};
+  });
+  OpenMasteries();
+  Turn("Next");
+  EXPECT_TRUE(IsVisible("Page2/Locked"));
+  EXPECT_EQ(TextOf("Page2/Locked/Buy/Price"), "50");
+  Tap("Page2/Buy");
+  EXPECT_TRUE(ShowsText("Buy a mastery page for 50 Diamonds?"));
+  Tap("Yes");
+  WaitUntil([] { return Me().MasteryPage.size() == 2; }, "the second page");
+  RunFor(0.3f);
+  EXPECT_EQ(Me().Cash, 10);
+  EXPECT_FALSE(IsVisible("Page2/Locked"));
+  Tap("Page2/Upgrade");
+  EXPECT_EQ(Me().MasteryPage.at(1).at(0), 1);
+
+  Turn("Previous");
+  Tap("Page1/Clear");
+  EXPECT_TRUE(ShowsText("Take back every point on this page for 200 gold?"));
+  Tap("Yes");
+  WaitUntil([] { return Me().Gold == 50; }, "the clearing");
+  EXPECT_EQ(Me().MasteryPage.at(0), std::vector(UserInfo::kMasteryKinds, 0));
+  EXPECT_EQ(Me().MasteryPage.at(1).at(0), 1);
+  EXPECT_EQ(ServerPages(), Me().MasteryPage);
+}
+
+// The deck bar switches pages at once, and shows the levels of the page in use.
+TEST_F(MasteryJourney, TheDeckBarChoosesAPageAndTheServerKeepsTheChoice) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0), {3, 0, 0, 0, 0, 0, 0, 0}};
+  });
+  Tap("Cards");
+  WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+  Tap("Presets");
+  Wait("MasterySlots/Mastery2");
+  RunFor(0.5f);
+  EXPECT_FALSE(CanTap("MasterySlots/Mastery1"));
+  EXPECT_FALSE(IsVisible("MasterySlots/Mastery3"));
+  Tap("MasterySlots/Mastery2");
+  EXPECT_EQ(Me().MasteryPageIndex, 1);
+  EXPECT_EQ(TextOf("MasteryChooser/Number"), "2");
+  EXPECT_EQ(Find<Image>("Levels/Double/Point3")->SpriteName(), "MasteryPoint_2");
+  EXPECT_EQ(Find<Image>("Levels/Double/Point4")->SpriteName(), "MasteryPoint_1");
+  WaitUntil(
+      [this] {
+        int index = 0;
+        server().service().EditPlayer(
+            Me().objectId, [&](Player& player) { index = player.user.MasteryPageIndex; });
+        return index == 1;
+      },
+      "the choice to reach the server");
+}
+
+// A record may name a page that it does not hold; the badge then has nothing to count.
+TEST_F(MasteryJourney, TheBadgeCountsThePointsLeftOnlyOnAPageThatExists) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.MasteryPage = {{3, 0, 0, 0, 0, 0, 0, 0}};
+  });
+  EXPECT_TRUE(IsVisible("Masteries/Badge"));
+  EXPECT_EQ(TextOf("Masteries/Badge/Label"), "6");
+  Me().MasteryPageIndex = 1;
+  RadioStation::MasteryDataUpdated();
+  RunFor(0.1f);
+  EXPECT_FALSE(IsVisible("Masteries/Badge"));
+}
+
+}  // namespace
+}  // namespace orvalen
