@@ -50,6 +50,23 @@ void SelectedCardManagePanel::PlayAnimation(std::string_view animName, bool loop
   }
 }
 
+Routine SelectedCardManagePanel::PlayPageUpgrade(Dict data, std::string type,
+                                                 Ref<PopupController> question) {
+  RadioStation::InvisibleBlockOn();
+  question->Close();
+  if (blockScreenForUpgrade) {
+    blockScreenForUpgrade->Open();
+  }
+  co_await Seconds(0.2);
+  co_await OnUpgradeComplete(true, data, type);
+  co_await Seconds(0.5);
+  RadioStation::InvisibleBlockOff();
+  while (upgradeResult && upgradeResult->IsActive()) {
+    co_await NextFrame();
+  }
+  PlayAnimation("stand", true);
+}
+
 Routine SelectedCardManagePanel::OnUpgradeComplete(bool success, Dict data, std::string type) {
   RadioStation::InvisibleBlockOn();
   if (success && data["ErrNo"].ToString() == "0") {

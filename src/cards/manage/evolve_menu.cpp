@@ -97,19 +97,7 @@ Routine EvolveMenu::ApplyEvolve(bool success, Dict data) {
     mom->PlayAnimation("stand", false);
     co_return;
   }
-  RadioStation::InvisibleBlockOn();
-  pop->Close();
-  if (mom->blockScreenForUpgrade) {
-    mom->blockScreenForUpgrade->Open();
-  }
-  co_await Seconds(0.2);
-  co_await mom->OnUpgradeComplete(success, data, "Evolve");
-  co_await Seconds(0.5);
-  RadioStation::InvisibleBlockOff();
-  while (mom->upgradeResult && mom->upgradeResult->IsActive()) {
-    co_await NextFrame();
-  }
-  mom->PlayAnimation("stand", true);
+  co_await mom->PlayPageUpgrade(data, "Evolve", pop);
 }
 
 void EvolveMenu::InvisibleBlockOn() {

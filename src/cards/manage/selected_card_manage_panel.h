@@ -82,6 +82,9 @@ class SelectedCardManagePanel : public Behaviour {
   // Applies an upgrade's reply ("Enchant", "Evolve" or "Skillup") and plays its effect. The page
   // that sent the request sets `enchanting` first; this clears it at its end.
   Routine OnUpgradeComplete(bool success, Dict data, std::string type);
+  // A page's successful upgrade: closes the page's question, plays the upgrade under the block
+  // screen, and waits for the result window to be closed.
+  Routine PlayPageUpgrade(Dict data, std::string type, Ref<PopupController> question);
   // On the strip's current card.
   void PlayAnimation(std::string_view animName, bool loop) const;
   Routine ShowEnchantEffect(std::shared_ptr<CardInfo> ci);
