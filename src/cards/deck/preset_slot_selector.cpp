@@ -12,6 +12,7 @@
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "foundations/widgets/swipe_checker.h"
+#include "foundations/widgets/tween_helpers.h"
 #include "platform/core/format.h"
 #include "platform/core/strings.h"
 #include "platform/motion/tweener.h"
@@ -57,14 +58,7 @@ void PresetSlotSelector::UpdateBtns(const UserInfo& user) {
     masterySlots->Apply(user);
   }
   // TODO(unwired): RuneSlotSelector::Apply with the player, for the bar's rune pages.
-  const std::string number = ToText(user.CurrentCardPresetIndex + 1);
-  if (deckPresetIndexText && number != deckPresetIndexText->Text()) {
-    deckPresetIndexText->SetText(number);
-    if (tween) {
-      tween->ResetToBeginning();
-      tween->PlayForward();
-    }
-  }
+  SetTextWithPulse(deckPresetIndexText, ToText(user.CurrentCardPresetIndex + 1), tween);
 }
 
 void PresetSlotSelector::OnSlotBtn(int o) {

@@ -4,6 +4,7 @@
 #include "cards/mastery/mastery_menu.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/tween_helpers.h"
 #include "platform/core/format.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
@@ -38,14 +39,7 @@ void MasterySlotSelector::Apply(const UserInfo& user) {
   for (int kind = 0; kind < std::ssize(StatViewers); ++kind) {
     StatViewers[kind]->Apply(page && kind < std::ssize(*page) ? (*page)[kind] : 0);
   }
-  const std::string number = ToText(user.MasteryPageIndex + 1);
-  if (number != slotIndexText->Text()) {
-    slotIndexText->SetText(number);
-    if (tween) {
-      tween->ResetToBeginning();
-      tween->PlayForward();
-    }
-  }
+  SetTextWithPulse(slotIndexText, ToText(user.MasteryPageIndex + 1), tween);
 }
 
 // Sent at once: the bar has no close of its own to wait for.

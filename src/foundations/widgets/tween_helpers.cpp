@@ -3,6 +3,7 @@
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 
 namespace orvalen {
@@ -103,6 +104,17 @@ void ParticleRewinder::OnFrame() {
     } else if (system->IsPaused()) {
       system->Play();
     }
+  }
+}
+
+void SetTextWithPulse(const Ref<Label>& label, const std::string& text, const Ref<Tweener>& pulse) {
+  if (!label || text == label->Text()) {
+    return;
+  }
+  label->SetText(text);
+  if (pulse) {
+    pulse->ResetToBeginning();
+    pulse->PlayForward();
   }
 }
 

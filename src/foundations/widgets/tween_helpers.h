@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/motion/tweener.h"
@@ -8,6 +9,7 @@
 namespace orvalen {
 
 class Image;
+class Label;
 class Particles;
 class TableLayout;
 
@@ -89,5 +91,8 @@ class ParticleRewinder : public Behaviour {
  private:
   std::vector<Ref<Particles>> particles;
 };
+
+// Shows a new text on the label, and plays the pulse from its beginning when the text changed.
+void SetTextWithPulse(const Ref<Label>& label, const std::string& text, const Ref<Tweener>& pulse);
 
 }  // namespace orvalen
