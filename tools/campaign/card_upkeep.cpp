@@ -48,6 +48,18 @@ std::shared_ptr<CardInfo> CardToFeed(const UserInfo& user) {
   return hungriest;
 }
 
+// The enchant page's refill button, for diamonds, once a card at its cap waits for elixir.
+int FillTheBottle(Device& device) {
+  const UserInfo& user = device.user();
+  const std::shared_ptr<CardInfo> card = CardToFeed(user);
+  if (!card || card->Level < card->maxLevel() || user.ExpElixir * 2 >= user.MaxExpElixir ||
+      user.Cash < Prices::FillElixir(user)) {
+    return 0;
+  }
+  device.Require("FillElixir");
+  return 1;
+}
+
 }  // namespace
 
 int EvolveReadyCards(Device& device) {
@@ -63,13 +75,14 @@ int EvolveReadyCards(Device& device) {
 }
 
 int FeedElixir(Device& device) {
+  int actions = FillTheBottle(device);
   const UserInfo& user = device.user();
   if (user.ExpElixir * 2 < user.MaxExpElixir) {
-    return 0;
+    return actions;
   }
   const std::shared_ptr<CardInfo> card = CardToFeed(user);
   if (!card || PlanFeeding(user, *card).gold > user.Gold) {
-    return 0;
+    return actions;
   }
   device.Require("Enchant",
                  {{"UserCardID", card->ID},

@@ -1,7 +1,7 @@
 #pragma once
 
-// How long a person takes over what the campaign player does, measured on the real screens at the
-// game's own speed (docs/campaign.md says how).
+// How long a person takes over what the campaign player does. These are estimates from playing the
+// screens by hand, not timings: docs/campaign.md says how the play time is put together.
 namespace orvalen::Pace {
 
 // One attack and the swaps before it, with its animations, and a moment's thought.

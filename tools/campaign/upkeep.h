@@ -18,7 +18,9 @@ struct Chore {
 int ArrangeDeck(Device& device);
 // The evolve page, for each deck card at its cap whose gems the player has.
 int EvolveReadyCards(Device& device);
-// The enchant page: once the bottle is half full, all of it to the deck's least grown card.
+// The enchant page: once the bottle is half full, all of it to a card at its cap that can evolve,
+// or else to the deck's least grown card. A card at its cap waits for no bottle: the player fills
+// it with diamonds.
 int FeedElixir(Device& device);
 // The skill rows of the card panel, with the Gold left over.
 int RaiseCardSkills(Device& device);
