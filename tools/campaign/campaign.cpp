@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "campaign/battle.h"
 #include "campaign/pace.h"
@@ -48,6 +49,23 @@ void NoteTheDeck(const UserInfo& user, ChapterFigures& figures) {
     figures.deckGrade = std::max(figures.deckGrade, card->Grade);
   }
   figures.playerLevel = user.Level;
+}
+
+// Its cards by tier, by grade, and how many stand at their level cap.
+std::string DeckSummary(const UserInfo& user) {
+  std::array<int, 4> tiers{};
+  std::array<int, 5> grades{};
+  int atCap = 0;
+  int levels = 0;
+  for (const auto& card : user.CurrentDeck()) {
+    ++tiers.at(card->tier());
+    ++grades.at(card->Grade);
+    atCap += card->Level >= card->maxLevel() ? 1 : 0;
+    levels += card->Level;
+  }
+  return fmt::format("deck level {} tiers {} grades {} at cap {} cost {}/{}",
+                     levels / kDeckSlotCount, fmt::join(tiers, "/"), fmt::join(grades, "/"), atCap,
+                     user.currentCost, user.GetTotalCost());
 }
 
 class Campaign {
@@ -112,16 +130,12 @@ class Campaign {
       return;
     }
     const UserInfo& user = device_.user();
-    ChapterFigures deck;
-    NoteTheDeck(user, deck);
     *options_.trace << fmt::format(
-        "dungeon {:2} {} in {:2} turns | level {:2} stamina {:2} | gold {:6} elixir "
-        "{:4.0f}/{:4.0f} "
-        "gems {}/{}/{}/{} | {} cards, deck level {} grade {} cost {}/{}\n",
+        "dungeon {:2} {} in {:2} turns | level {:2} stamina {:2} | gold {:6} cash {:4} elixir "
+        "{:4.0f}/{:4.0f} gems {}/{}/{}/{} | {} cards | {}\n",
         dungeonID, outcome.won ? "won " : "lost", outcome.turns, user.Level, user.Stamina,
-        user.Gold, user.ExpElixir, user.MaxExpElixir, user.FireGem, user.WaterGem, user.EarthGem,
-        user.SuperGem, user.allCards.size(), deck.deckLevel, deck.deckGrade, user.currentCost,
-        user.GetTotalCost());
+        user.Gold, user.Cash, user.ExpElixir, user.MaxExpElixir, user.FireGem, user.WaterGem,
+        user.EarthGem, user.SuperGem, user.allCards.size(), DeckSummary(user));
   }
 
   CampaignOptions options_;

@@ -7,15 +7,39 @@
 #include "data/prices.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "platform/core/lists.h"
 
 namespace orvalen {
 namespace {
+
+// Feeds in one visit to the enchant page, each after a refill but the first.
+constexpr int kMostFeedsAtOnce = 4;
 
 // The highest tiers first, for what is scarce.
 OwnedCards DeckByTier(const UserInfo& user) {
   OwnedCards deck = user.CurrentDeck();
   std::ranges::stable_sort(deck, std::greater{}, [](const auto& card) { return card->tier(); });
   return deck;
+}
+
+// The deck, and for each slot the rarest won card that is rarer than the slot's: it is fed until it
+// is strong enough to take the slot.
+OwnedCards CardsToGrow(const UserInfo& user) {
+  OwnedCards cards = DeckByTier(user);
+  const std::vector<int> deck = user.CurrentStartingCards();
+  for (int slot = 0; slot < kDeckSlotCount; ++slot) {
+    std::shared_ptr<CardInfo> rising;
+    for (const auto& card : user.GetCardInfoByIndex(slot)) {
+      const bool rarer = card->tier() > (rising ? rising : user.GetCardInfo(deck[slot]))->tier();
+      if (rarer && !Contains(cards, card)) {
+        rising = card;
+      }
+    }
+    if (rising) {
+      cards.push_back(rising);
+    }
+  }
+  return cards;
 }
 
 bool HasMaterials(const UserInfo& user, const EvolveCondition& cost) {
@@ -28,32 +52,48 @@ Prices::Enchant PlanFeeding(const UserInfo& user, const CardInfo& card) {
   return Prices::EnchantCard(user, card, false, false, GameContext::Current().LiveEvents());
 }
 
-// Battles take a card only to the first experience of its cap, and elixir fills the rest. So the
-// elixir goes first to a card at its cap whose evolve the player can pay for, and otherwise to the
-// least grown card of the deck.
-std::shared_ptr<CardInfo> CardToFeed(const UserInfo& user) {
-  std::shared_ptr<CardInfo> hungriest;
-  for (const auto& card : DeckByTier(user)) {
-    if (!PlanFeeding(user, *card).Gains(*card)) {
-      continue;
-    }
-    const EvolveCondition* cost = Prices::Evolve(*card);
-    if (card->Level >= card->maxLevel() && cost != nullptr && HasMaterials(user, *cost)) {
-      return card;
-    }
-    if (!hungriest || card->Exp < hungriest->Exp) {
-      hungriest = card;
-    }
-  }
-  return hungriest;
+// Battles take a card only to the first experience of its cap, and elixir fills the rest. A deck
+// card at its cap whose evolve the player can pay for, not yet ready.
+bool WaitsToEvolve(const UserInfo& user, const CardInfo& card) {
+  const EvolveCondition* cost = Prices::Evolve(card);
+  return card.Level >= card.maxLevel() && !Prices::IsEvolveReady(card) && cost != nullptr &&
+         HasMaterials(user, *cost);
 }
 
-// The enchant page's refill button, for diamonds, once a card at its cap waits for elixir.
+// An enchant spends the whole stock. A card about to evolve is worth it all, the highest tier
+// first; otherwise the stock goes where most of it is kept, to the least grown of the cards that
+// keep it.
+std::shared_ptr<CardInfo> CardToFeed(const UserInfo& user) {
+  std::shared_ptr<CardInfo> best;
+  std::pair<int, int> bestScore;
+  for (const auto& card : CardsToGrow(user)) {
+    const int gain = PlanFeeding(user, *card).exp - card->Exp;
+    if (gain > 0 && WaitsToEvolve(user, *card)) {
+      return card;
+    }
+    const std::pair score{gain, -card->Exp};
+    if (gain > 0 && (!best || score > bestScore)) {
+      best = card;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+// Whether a bottle would be well spent: on a card about to evolve, or one that keeps half of it.
+bool WorthABottle(const UserInfo& user) {
+  UserInfo full = user;
+  full.ExpElixir = full.MaxExpElixir;
+  return std::ranges::any_of(CardsToGrow(user), [&](const auto& card) {
+    const Prices::Enchant plan = PlanFeeding(full, *card);
+    return WaitsToEvolve(user, *card) || 2 * (plan.exp - card->Exp) >= plan.totalExp;
+  });
+}
+
+// The enchant page's refill button, for diamonds, when the bottle is empty and worth filling.
 int FillTheBottle(Device& device) {
   const UserInfo& user = device.user();
-  const std::shared_ptr<CardInfo> card = CardToFeed(user);
-  if (!card || card->Level < card->maxLevel() || user.ExpElixir * 2 >= user.MaxExpElixir ||
-      user.Cash < Prices::FillElixir(user)) {
+  if (user.ExpElixir >= 1 || user.Cash < Prices::FillElixir(user) || !WorthABottle(user)) {
     return 0;
   }
   device.Require("FillElixir");
@@ -75,22 +115,21 @@ int EvolveReadyCards(Device& device) {
 }
 
 int FeedElixir(Device& device) {
-  int actions = FillTheBottle(device);
-  const UserInfo& user = device.user();
-  if (user.ExpElixir * 2 < user.MaxExpElixir) {
-    return actions;
+  int actions = 0;
+  for (int round = 0; round < kMostFeedsAtOnce; ++round) {
+    const std::shared_ptr<CardInfo> card = CardToFeed(device.user());
+    if (!card || PlanFeeding(device.user(), *card).gold > device.user().Gold) {
+      break;
+    }
+    const float ratio = Prices::EnchantRatio(*card, GameContext::Current().LiveEvents());
+    device.Require("Enchant", {{"UserCardID", card->ID},
+                               {"TimeBonus", ratio},
+                               {"Double", false},
+                               {"CardAtb", EnumName(card->atb)},
+                               {"UseChocoElixir", false}});
+    actions += 1 + FillTheBottle(device);
   }
-  const std::shared_ptr<CardInfo> card = CardToFeed(user);
-  if (!card || PlanFeeding(user, *card).gold > user.Gold) {
-    return actions;
-  }
-  device.Require("Enchant",
-                 {{"UserCardID", card->ID},
-                  {"TimeBonus", Prices::EnchantRatio(*card, GameContext::Current().LiveEvents())},
-                  {"Double", false},
-                  {"CardAtb", EnumName(card->atb)},
-                  {"UseChocoElixir", false}});
-  return 1;
+  return actions;
 }
 
 int RaiseCardSkills(Device& device) {

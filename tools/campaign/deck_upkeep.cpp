@@ -18,13 +18,19 @@ struct Slot {
   size_t chosen = 0;
 };
 
-// A rarer card grows stronger than a common one, so it takes the slot once it is won.
+// A rarer card grows stronger than a common one, so it takes the slot once it is won, unless it is
+// still too weak to hold its own: less than half as strong as the slot's strongest.
 std::vector<Slot> CandidatesBySlot(const UserInfo& user) {
   std::vector<Slot> slots(kDeckSlotCount);
   for (int slot = 0; slot < kDeckSlotCount; ++slot) {
-    slots[slot].candidates = user.GetCardInfoByIndex(slot);
-    std::ranges::stable_sort(slots[slot].candidates, std::greater{}, [](const auto& card) {
-      return std::pair{card->tier(), Power(*card)};
+    OwnedCards& candidates = slots[slot].candidates;
+    candidates = user.GetCardInfoByIndex(slot);
+    int strongest = 0;
+    for (const auto& card : candidates) {
+      strongest = std::max(strongest, Power(*card));
+    }
+    std::ranges::stable_sort(candidates, std::greater{}, [strongest](const auto& card) {
+      return std::tuple{2 * Power(*card) >= strongest, card->tier(), Power(*card)};
     });
   }
   return slots;

@@ -18,9 +18,8 @@ struct Chore {
 int ArrangeDeck(Device& device);
 // The evolve page, for each deck card at its cap whose gems the player has.
 int EvolveReadyCards(Device& device);
-// The enchant page: once the bottle is half full, all of it to a card at its cap that can evolve,
-// or else to the deck's least grown card. A card at its cap waits for no bottle: the player fills
-// it with diamonds.
+// The enchant page: the stock to a card at its cap that can then evolve, or else to the card that
+// keeps the most of it; and a bottle bought with diamonds while one would be well spent.
 int FeedElixir(Device& device);
 // The skill rows of the card panel, with the Gold left over.
 int RaiseCardSkills(Device& device);
