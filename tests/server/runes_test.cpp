@@ -179,6 +179,29 @@ TEST_F(ServerRunes, ComposedTiersFollowTheChancesShown) {
   EXPECT_GT(tiers[1], kComposes / 3);
 }
 
+// A fifth of the wins in the first chapter's dungeons find a rune.
+TEST_F(ServerRunes, WinsInDungeonsFindRunesNowAndThen) {
+  Arrange([](Player& player) {
+    player.user.Level = 10;
+    player.user.Stamina = 500;
+    for (const auto& card : player.user.allCards) {
+      card->Grade = 4;
+      player.AddCardExp(*card, 1'000'000);
+    }
+  });
+  int wins = 0;
+  Dict found;
+  while (wins < 30 && !found.Contains("Runes")) {
+    ASSERT_EQ(me.StartDungeon(0)["ErrNo"].ToString(), "0");
+    found = me.Call("NormalEnd", me.WinReport(me.PlayBattle().battle().userActions));
+    ++wins;
+  }
+  ASSERT_TRUE(found.Contains("Runes")) << wins;
+  const auto rune = FromValue<RuneInfo>(found["Runes"].AsList().at(0));
+  EXPECT_EQ(Owned(), std::vector<std::string>{rune.objectId});
+  EXPECT_TRUE(me.user.CheckRuneHistory(rune.MasterID));
+}
+
 TEST_F(ServerRunes, OnlyOperatorsAreGivenATestRune) {
   EXPECT_EQ(me.ErrNo("TestAddRune"), "SUPER_USER_ONLY");
   EXPECT_TRUE(Owned().empty());

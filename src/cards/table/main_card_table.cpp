@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/popup_manager.h"
 #include "cards/table/card_on_table.h"
@@ -10,6 +11,7 @@
 #include "cards/views/rune_board.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
+#include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/movers.h"
 #include "foundations/widgets/screen_fitters.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/panel.h"
 
 namespace orvalen {
@@ -50,7 +53,8 @@ bool IsSomethingInFront() {
 COMPONENT(MainCardTable, FIELD(cam), OPTIONAL(blur), FIELD(deckCardPrefab), FIELD(deckRoot),
           FIELD(fieldRoot), FIELD(cardListRoot), FIELD(deckCollider), FIELD(soundShoot),
           FIELD(soundShuffle), FIELD(camTweens), FIELD(shootPos), FIELD(camHolderPos),
-          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard));
+          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard),
+          HANDLER(OpenRuneMenu));
 COMPONENT(MainCardTableVisibleController, FIELD(blocker), FIELD(mainMenuBtns), FIELD(uiRoot));
 
 void MainCardTable::OnWake() {
@@ -66,6 +70,7 @@ void MainCardTable::OnEnabled() {
   StopRoutine("AutoShoot");
   StartRoutine(AutoShoot(), "AutoShoot");
   UpdateRuneImgs();
+  ListenWhileEnabled(RadioStation::OnRuneSettingUpdated, &MainCardTable::UpdateRuneImgs);
 }
 
 void MainCardTable::OnDisabled() {
@@ -105,8 +110,8 @@ void MainCardTable::InitShootPos() {
 
 void MainCardTable::OnFrame() {
   const Pointer& pointer = Input::CurrentPointer();
-  // TODO(unwired): RuneMenu, opened by a tap on the table's rune board, and CardBook, by a tap on
-  // the book; until they are, both lie in the shade of the table's far end as still life.
+  // TODO(unwired): CardBook, opened by a tap on the book; until it is, the book lies in the shade
+  // of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
     StartRoutine(Shoot(cam->RayThrough(pointer.position), TOUCH_FORCE, DIR_RATIO, false));
   }
@@ -318,6 +323,15 @@ void MainCardTable::RollbackRootPos() {
 
 void MainCardTable::UpdateRuneImgs() {
   runeBoard->Apply(Hub().user, Hub().user.RuneIndex);
+}
+
+// As if the bar's Runes button had been pressed, so that it lights up too.
+void MainCardTable::OpenRuneMenu() {
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  const Ref<Node> button = menu ? menu->node().FindDescendant("Runes") : nullptr;
+  if (const Ref<Button> press = button ? button->Get<Button>() : nullptr) {
+    MainMenuController::ButtonExecute(*press);
+  }
 }
 
 void MainCardTableVisibleController::OnFrame() {

@@ -51,6 +51,7 @@ class MainCardTable : public Behaviour {
   void EndEffect();
   void RollbackRootPos();
   void UpdateRuneImgs();
+  void OpenRuneMenu();
 
   void OnWake() override;
   void OnEnabled() override;
