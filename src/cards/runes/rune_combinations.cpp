@@ -123,8 +123,22 @@ void RuneCombinationEntity::OnClick() {
   }
 }
 
+// The glow of the board shown is drawn over every panel, so it goes while the list is open.
+void RuneCombinationList::ShowBoardGlow(bool show) const {
+  const Ref<RunePanel> page =
+      RuneMenuComponent::mom ? RuneMenuComponent::mom->GetCurrRunePanel() : nullptr;
+  if (page && page->runeFullEquipEff) {
+    page->runeFullEquipEff->SetActive(show);
+  }
+}
+
+void RuneCombinationList::OnDisabled() {
+  ShowBoardGlow(true);
+}
+
 void RuneCombinationList::Open(int runeMasterID) {
   SetActive(true);
+  ShowBoardGlow(false);
   const bool general = runeMasterID == -1;
   equippableFilter->SetActive(general);
   const UserInfo& user = Hub().user;

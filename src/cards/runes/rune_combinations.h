@@ -47,6 +47,8 @@ class RuneCombinationList : public Behaviour {
   void UpdateUsingCombination();
   void Close();
 
+  void OnDisabled() override;
+
   Ref<Node> entityPref;
   Ref<Grid> grid;
   Ref<orvalen::ScrollView> ScrollView;
@@ -59,6 +61,7 @@ class RuneCombinationList : public Behaviour {
 
  private:
   Routine ScrollToStart();
+  void ShowBoardGlow(bool show) const;
 };
 
 // Which places of one kind of rune the player owns.

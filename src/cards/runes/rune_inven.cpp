@@ -17,6 +17,7 @@
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 
@@ -224,9 +225,9 @@ void RuneInfoViewer::UpdateInfo(const UserInfo& usr) {
   labelReqLv->SetColor(usr.Level < kind.ReqLv ? Theme::GetColor("bad") : Color::White());
 
   SetActive(true);
-  const Vec3 at = node().Parent()->ToLocal(target->node().Position());
-  const float boxX = target->node().LocalPosition().x;
-  const float x = at.x + (boxX <= kRightHalf ? kSideStep : -kSideStep);
+  // The pouch scrolls inside a panel of its own, so the box is found through the panels between.
+  const Vec3 at = Vec3(TransformBetween(target->node(), *node().Parent()) * Vec4(0, 0, 0, 1));
+  const float x = at.x + (at.x <= kRightHalf ? kSideStep : -kSideStep);
   node().SetLocalPosition({std::clamp(x, -kFurthestX, kFurthestX), at.y, 0});
   HighlightSlot(rune.Position);
 
