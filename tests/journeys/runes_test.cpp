@@ -1,5 +1,7 @@
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "battle/view/game_view.h"
+#include "cards/runes/rune_compose_menu.h"
 #include "cards/table/main_card_table.h"
 #include "cards/views/rune_board.h"
 #include "cards/views/rune_img.h"
@@ -176,6 +178,37 @@ TEST_F(RuneJourney, ComposingWhilePressingBackLeavesLaterPopupsAndComposesWorkin
   WaitUntil([] { return Me().allRunes.size() == 2; }, "the second composing");
   WaitUntil([this] { return !IsVisible("ComposePopup/Window"); }, "the popup to close");
   EXPECT_EQ(Stored().allRunes.size(), 2);
+}
+
+// Other screens may send the player elsewhere while the popup composes, as a new card's "Go to
+// the deck" does; the pouch is then kept as the server has it.
+TEST_F(RuneJourney, LeavingTheMenuWhileItComposesLosesNothing) {
+  SignIn();
+  const int spark = Kind("Spark");
+  Arrange([spark](UserInfo& user) {
+    user.Gold = 1000;
+    for (int i = 0; i < 3; ++i) {
+      Give(user, "r" + std::to_string(i), spark, i);
+    }
+    user.RuneSetting = {{"r0", "r1", "r2"}};
+  });
+  OpenRunes();
+  Tap("Board1/Compose");
+  RunFor(0.5f);
+  // Long enough for the player to be anywhere else by the end of it.
+  Find<RuneComposeMenu>("ComposePopup")->time_to_compose = 60;
+  Tap("ComposePopup/Compose");
+  WaitUntil([] { return Hub().holdPopup; }, "the composing");
+  MainMenuController::obj->GoToCardMenu();
+  RunFor(1);
+  EXPECT_FALSE(Hub().holdPopup);
+  EXPECT_EQ(Me().allRunes.size(), 1);
+
+  OpenRunes();
+  EXPECT_FALSE(IsVisible("ComposePopup/Window"));
+  EXPECT_EQ(TextOf("Pouch/Size"), "1 / 60");
+  EXPECT_TRUE(IsVisible("Board1/BoardPlace/Board"));
+  EXPECT_EQ(TextOf("Board1/Left/Name"), " - ");
 }
 
 // A set of the list goes onto the board shown with one press, without counting each rune.

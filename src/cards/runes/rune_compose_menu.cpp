@@ -57,12 +57,32 @@ void RuneComposeMenu::OnEnabled() {
   pc->RegisterCloseRoutine(this, &RuneComposeMenu::Close);
 }
 
-// Whatever ended it, nothing may keep the hub's popups back or the page frozen.
+// Whatever ended it, nothing may keep the hub's popups back, the page frozen or its board here,
+// and the pouch must not keep the runes that the server has taken.
 void RuneComposeMenu::OnDisabled() {
   pc->UnregisterCloseRoutine(Ref<Component>(this));
   Release();
   closing = false;
   Blur(false);
+  DeleteComposedRunes();
+  if (selectedRunePanel && oriRuneBoardParent &&
+      selectedRunePanel->runeBoard->node().Parent() == runeBoardPos) {
+    SetRuneBoardParent(selectedRunePanel, oriRuneBoardParent);
+    ClientUtil::InitTransform(selectedRunePanel->runeBoard->node());
+  }
+}
+
+void RuneComposeMenu::DeleteComposedRunes() {
+  if (composed_.empty()) {
+    return;
+  }
+  for (const std::string& id : std::exchange(composed_, {})) {
+    Hub().DeleteRune(id);
+  }
+  RadioStation::RuneInvenUpdated();
+  if (selectedRunePanel) {
+    selectedRunePanel->Apply(Hub().user);
+  }
 }
 
 void RuneComposeMenu::Release() {
@@ -188,6 +208,9 @@ void RuneComposeMenu::OnCompose(bool success, const Dict& data) {
     return;
   }
   Hub().holdPopup = true;
+  for (const Value& id : data["Deleted"].AsList()) {
+    composed_.push_back(id.ToString());
+  }
   StartRoutine(Composing(data));
 }
 
@@ -203,11 +226,7 @@ Routine RuneComposeMenu::Composing(Dict data) {
   co_await Seconds(time_to_compose);
 
   selectedRunePanel->composing = false;
-  for (const Value& id : data["Deleted"].AsList()) {
-    Hub().DeleteRune(id.ToString());
-  }
-  RadioStation::RuneInvenUpdated();
-  selectedRunePanel->Apply(Hub().user);
+  DeleteComposedRunes();
   auto made = std::make_shared<RuneInfo>();
   Util::CopySameNameValues(data["Rune"].AsDict(), *made);
   resultRune->SetRune(made);

@@ -63,7 +63,10 @@ class RuneComposeMenu : public RuneMenuComponent {
   void MoveBoard(const Ref<Node>& parent) const;
   // Gives back the hub's queued popups and the page's updates, whatever stopped the composing.
   void Release();
+  // The runes that the server took, once the popup lets them go from the pouch.
+  void DeleteComposedRunes();
   int shownPrice_ = 0;
+  std::vector<std::string> composed_;
 };
 
 }  // namespace orvalen

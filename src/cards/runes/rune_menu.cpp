@@ -126,6 +126,8 @@ void RuneMenu::OnStart() {
 void RuneMenu::OnOpen() {
   SpinMenuUI::OnOpen();
   MainMenuController::obj->OnEmersiveMode(false);
+  // A compose popup that was left when the menu closed around it opens no more.
+  runeComposeMenu->SetActive(false);
   info->Off();
   ApplyAll();
   runeCombiNewIndicator->SetActive(HasUnseenCombinations(Hub().user));
