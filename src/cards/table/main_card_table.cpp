@@ -53,8 +53,7 @@ bool IsSomethingInFront() {
 COMPONENT(MainCardTable, FIELD(cam), OPTIONAL(blur), FIELD(deckCardPrefab), FIELD(deckRoot),
           FIELD(fieldRoot), FIELD(cardListRoot), FIELD(deckCollider), FIELD(soundShoot),
           FIELD(soundShuffle), FIELD(camTweens), FIELD(shootPos), FIELD(camHolderPos),
-          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard),
-          HANDLER(OpenRuneMenu));
+          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard));
 COMPONENT(MainCardTableVisibleController, FIELD(blocker), FIELD(mainMenuBtns), FIELD(uiRoot));
 
 void MainCardTable::OnWake() {
@@ -113,7 +112,12 @@ void MainCardTable::OnFrame() {
   // TODO(unwired): CardBook, opened by a tap on the book; until it is, the book lies in the shade
   // of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
-    StartRoutine(Shoot(cam->RayThrough(pointer.position), TOUCH_FORCE, DIR_RATIO, false));
+    const Ray ray = cam->RayThrough(pointer.position);
+    if (TouchesRuneBoard(ray)) {
+      OpenRuneMenu();
+    } else {
+      StartRoutine(Shoot(ray, TOUCH_FORCE, DIR_RATIO, false));
+    }
   }
 }
 
@@ -323,6 +327,22 @@ void MainCardTable::RollbackRootPos() {
 
 void MainCardTable::UpdateRuneImgs() {
   runeBoard->Apply(Hub().user, Hub().user.RuneIndex);
+}
+
+// A card that lies over the board is flicked instead.
+bool MainCardTable::TouchesRuneBoard(const Ray& ray) const {
+  const std::vector<RayHit> hits =
+      CastRay(ray, std::numeric_limits<float>::max(), LayerMask::Only(node().Layer()));
+  // The walls that keep the cards in view stand around the board, and do not count.
+  for (const RayHit& hit : hits) {
+    if (hit.collider->Get<CardOnTable>()) {
+      return false;
+    }
+    if (hit.collider->node().Name() == "RuneBoardTouch") {
+      return true;
+    }
+  }
+  return false;
 }
 
 // As if the bar's Runes button had been pressed, so that it lights up too.

@@ -52,6 +52,7 @@ class MainCardTable : public Behaviour {
   void RollbackRootPos();
   void UpdateRuneImgs();
   void OpenRuneMenu();
+  bool TouchesRuneBoard(const Ray& ray) const;
 
   void OnWake() override;
   void OnEnabled() override;
