@@ -23,6 +23,9 @@ TimeSpan RechargeStamina(Device& device, int needed) {
   if (device.user().Stamina < needed && Prices::StaminaForFriendPoints(device.user()) > 0) {
     device.Require("RechargeStaminaByFriendPoint");
   }
+  if (needed > device.user().MaxStamina) {
+    throw Error("the dungeon asks {} stamina of a gauge of {}", needed, device.user().MaxStamina);
+  }
   const int interval = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
   TimeSpan waited;
   while (device.user().Stamina < needed) {
