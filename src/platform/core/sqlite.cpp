@@ -175,14 +175,28 @@ std::vector<Database::Row> Database::Run(std::string_view sql, const List& param
 void Database::Transaction(const std::function<void()>& work) {
   const bool outermost = sqlite3_get_autocommit(handle_) != 0;
   Run(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  for (Observer* observer : observers_) {
+    observer->Began();
+  }
   try {
     work();
+    if (outermost) {
+      for (Observer* observer : observers_) {
+        observer->Committing();
+      }
+    }
     Run(outermost ? "COMMIT" : "RELEASE nested");
   } catch (...) {
     // After some failures SQLite has rolled back already, so the result does not matter.
     sqlite3_exec(handle_, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
                  nullptr, nullptr);
+    for (Observer* observer : observers_) {
+      observer->Ended(false);
+    }
     throw;
+  }
+  for (Observer* observer : observers_) {
+    observer->Ended(true);
   }
 }
 

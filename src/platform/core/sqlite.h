@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,22 @@ class Database {
   // Commits what `work` did, or takes all of it back if it throws. Transactions may nest.
   void Transaction(const std::function<void()>& work);
 
+  // Told when each transaction begins and ends, so that a copy in memory of what is stored can
+  // take a change in once it is committed, and forget it when it is taken back. An inner
+  // transaction ends before its outer one; a committed inner one is lost with its outer one.
+  class Observer {
+   public:
+    virtual void Began() = 0;
+    // The last moment to write into the outermost transaction. What it throws takes all back.
+    virtual void Committing() = 0;
+    virtual void Ended(bool committed) = 0;
+
+   protected:
+    ~Observer() = default;
+  };
+  void Observe(Observer& observer) { observers_.push_back(&observer); }
+  void StopObserving(Observer& observer) { std::erase(observers_, &observer); }
+
   bool PassesIntegrityCheck();
   // Closing leaves the log beside the file, for a file that is found wanting.
   void KeepLogOnClose();
@@ -65,6 +82,7 @@ class Database {
   Path file_;
   sqlite3* handle_ = nullptr;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+  std::vector<Observer*> observers_;
 };
 
 }  // namespace orvalen
