@@ -70,22 +70,23 @@ TEST_F(StoredPlayers, WhatATransactionTakesBackIsForgottenInMemoryToo) {
   EXPECT_EQ(StoredLevel(), 7);
 }
 
-TEST_F(StoredPlayers, ACommittedChangeIsOnTheDiskAndARestartSeesIt) {
+TEST_F(StoredPlayers, ACommittedChangeIsOnTheDiskOnceSyncedAndARestartSeesIt) {
+  const auto levelAfterCut = [&] {
+    const TempFolder after;
+    cut.CopyAsAfterCut(folder.path(), after.path());
+    Database survivor(after / "accounts.db");
+    const Accounts survivorAccounts(survivor);
+    return Players(survivor).Find(id).value().user.Level;
+  };
+  database.SyncCommitted(database.LastCommit());
   database.Transaction([&] {
     SetLevel(3);
     SetLevel(4);
-    // Unsynced until the transaction commits.
-    const TempFolder during;
-    cut.CopyAsAfterCut(folder.path(), during.path());
-    Database cutShort(during / "accounts.db");
-    EXPECT_EQ(cutShort.Run("SELECT level FROM player").at(0).at(0).ToInt(), 1);
   });
-  const TempFolder after;
-  cut.CopyAsAfterCut(folder.path(), after.path());
-  Database survivor(after / "accounts.db");
-  const Accounts survivorAccounts(survivor);
-  Players fresh(survivor);
-  EXPECT_EQ(fresh.Find(id)->user.Level, 4);
+  EXPECT_EQ(levelAfterCut(), 1);
+  database.SyncCommitted(database.LastCommit());
+  EXPECT_EQ(levelAfterCut(), 4);
+  EXPECT_EQ(StoredLevel(), 4);
   EXPECT_EQ(players->Find(id)->user.Level, 4);
 }
 

@@ -34,6 +34,8 @@ struct Options {
   int clients = 100;
   int rounds = 16;
   int aloneRounds = 101;
+  // How often each player signs in again with a password while playing.
+  int signIns = 1;
   // The cores that the server's threads may use; empty for any.
   std::vector<int> serverCores;
 };
@@ -116,7 +118,7 @@ struct CrowdFigures {
 };
 
 // Many players at once: the requests of all of them a second, and the 99th percentile of the time
-// that each took. Each has an account already, and signs in again once.
+// that each took. Each has an account already, and signs in again now and then.
 CrowdFigures Crowd(LocalServer& server, const Options& options) {
   std::mutex mutex;
   std::vector<double> taken;
@@ -140,7 +142,7 @@ CrowdFigures Crowd(LocalServer& server, const Options& options) {
         go.wait(false);
         for (int round = 0; round < options.rounds; ++round) {
           // Sign-ins are spread over the rounds, as players come back at their own times.
-          if (round == i % options.rounds) {
+          if ((round + i) % options.rounds < options.signIns) {
             client.SignIn("login", fmt::format("crowd-{}", i));
           }
           PlayARound(client);
@@ -219,6 +221,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--server-cores", options.serverCores,
                  "The cores for the server alone, such as 0 or 0,1; the players get the rest");
+  app.add_option("--sign-ins", options.signIns,
+                 "How many of its rounds each player begins by signing in with its password")
+      ->capture_default_str();
   bool brief = false;
   app.add_flag("--brief", brief, "One round each, and a few alone: a check, not a measurement");
   CLI11_PARSE(app, argc, argv);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,10 @@ class Database {
   using Row = List;
 
   enum class Durability {
-    Kill,      // What was committed survives a kill of the program.
-    PowerCut,  // It survives a power cut too, at the cost of a sync with every commit.
+    Kill,  // What was committed survives a kill of the program.
+    // It survives a power cut too, once SyncCommitted has returned: those who wait at once share
+    // one sync.
+    PowerCut,
   };
 
   explicit Database(const Path& file, Durability durability = Durability::Kill);
@@ -66,6 +70,13 @@ class Database {
   void Observe(Observer& observer) { observers_.push_back(&observer); }
   void StopObserving(Observer& observer) { std::erase(observers_, &observer); }
 
+  // The number of the last commit that changed anything, counted from the opening.
+  uint64_t LastCommit() const;
+  // Returns once that commit and every one before it are on the disk: the log is synced for all
+  // who wait meanwhile at once. Unlike the rest, it may be called from any thread, beside a
+  // transaction. Throws when the disk fails to sync.
+  void SyncCommitted(uint64_t commit);
+
   bool PassesIntegrityCheck();
   // Closing leaves the log beside the file, for a file that is found wanting.
   void KeepLogOnClose();
@@ -79,8 +90,12 @@ class Database {
   void Close();
   [[noreturn]] void Fail() const;
 
+  class LogSync;
+
   Path file_;
   sqlite3* handle_ = nullptr;
+  std::unique_ptr<LogSync> sync_;
+  int64_t changesCounted_ = 0;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
   std::vector<Observer*> observers_;
 };
