@@ -150,6 +150,7 @@ class GameService::State {
   void AwaitStored() { database_.SyncCommitted(std::exchange(seenCommit, 0)); }
 
   Value Serve(const ServiceRequest& request) {
+    Accounts::HashAhead(HashFreshSignIn(request));
     if (request.path == "signup" || request.path == "login") {
       RequireApp(request.appId);
       return SignInWithPassword(request.path, ParseBody(request.body), request.address);
@@ -300,6 +301,41 @@ class GameService::State {
     }
     Transaction([&] { account = SignIn(stored->accountId); });
     return account;
+  }
+
+  // Deleting, linking and a new password need the password again, which is checked, and the new
+  // one hashed, before the transaction: it would hold up everybody.
+  std::vector<Accounts::Hashed> HashFreshSignIn(const ServiceRequest& request) {
+    constexpr std::string_view kProofKey = "ignIn\"";  // "signIn" of an account, "SignIn" of a call
+    if (request.body.find(kProofKey) == std::string::npos) {
+      return {};
+    }
+    std::optional<Dict> body;
+    std::string accountId;
+    std::optional<std::string> stored;
+    try {
+      body = ParseBody(request.body);
+      Transaction([&] {
+        accountId = accounts_.RequireSession(request.token).accountId;
+        stored = accounts_.PasswordHashOf(accountId);
+      });
+    } catch (const RequestError&) {
+      return {};  // Refused again in its transaction.
+    }
+    const Value& proof = (*body)[request.path.starts_with(kFunctions) ? "SignIn" : "signIn"];
+    const Value& password = proof.IsDict() ? proof.AsDict()["password"] : Value();
+    if (!stored || !password.IsText()) {
+      return {};
+    }
+    std::vector<Accounts::Hashed> hashed{{accountId, password.AsText(), *stored, Hashing([&] {
+                                            return VerifyPassword(*stored, password.AsText());
+                                          })}};
+    const Value& newPassword = (*body)["password"];
+    if (hashed[0].matches && request.path == "me/password" && newPassword.IsText()) {
+      hashed.push_back({accountId, newPassword.AsText(),
+                        Hashing([&] { return HashPassword(newPassword.AsText()); }), true});
+    }
+    return hashed;
   }
 
   DateTime Now() {
