@@ -4,6 +4,7 @@
 #include "app/ui/open_close.h"
 #include "backend/game_server.h"
 #include "cards/deck/card_list_spinner.h"
+#include "cards/mastery/master_menu.h"
 #include "cards/mastery/master_menu_item.h"
 #include "data/prices.h"
 #include "data/tables/master_table.h"
@@ -11,6 +12,7 @@
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
@@ -23,7 +25,7 @@ COMPONENT(CombinationMenu, FIELD(combinationItems), FIELD(selectedItem), FIELD(l
           FIELD(pageIndex), FIELD(skillPoint), FIELD(skillPointMax), FIELD(unlockPrice),
           FIELD(enchantParticles), OPTIONAL(menu), HANDLER(OnUpgrade), HANDLER(ClearCurrentPage),
           HANDLER(Use), HANDLER(UnlockMasteryPage));
-COMPONENT(MasteryMenu, BASE(SpinMenuUI));
+COMPONENT(MasteryMenu, BASE(SpinMenuUI), HANDLER(OpenMasterSkills));
 
 namespace {
 
@@ -283,6 +285,10 @@ void MasteryMenu::OnClose() {
 void MasteryMenu::SendPages() {
   const UserInfo& user = Hub().user;
   GameServer::Instance()->SetMasteryPage(user.MasteryPage, user.MasteryPageIndex, {});
+}
+
+void MasteryMenu::OpenMasterSkills() {
+  LoadScene(MasterMenu::kSceneName, LoadMode::Additive);
 }
 
 void MasteryMenu::Unlock(int idx) {

@@ -77,6 +77,8 @@ class MasteryMenu : public SpinMenuUI, public ISubMenu {
   void Unlock(int idx);
   // Every page at once, as the server keeps them.
   static void SendPages();
+  // The master skills, over the pages.
+  void OpenMasterSkills();
 
   std::vector<Ref<CombinationMenu>> masteryPages;
 
