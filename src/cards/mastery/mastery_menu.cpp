@@ -195,6 +195,10 @@ void CombinationMenu::DoClearCurrentPage() {
   if (!Hub().OnUsing(Prices::MasteryClear(user.MasteryPage[pageIndex]), "Gold")) {
     return;
   }
+  // The clear's reply brings the server's page in use, so a choice still on the device goes first.
+  if (menu) {
+    menu->SendChangedPages();
+  }
   GameServer::Instance()->ClearMasteryPage(pageIndex, user.MasteryPage,
                                            KeepAlive(&CombinationMenu::OnPageCleared));
 }
@@ -269,16 +273,19 @@ void MasteryMenu::OnStart() {
 // Only now are the levels and the page in use sent, and only when something changed.
 void MasteryMenu::OnClose() {
   SpinMenuUI::OnClose();
-  bool modified = false;
   for (const Ref<CombinationMenu>& page : masteryPages) {
     page->OnOff();
-    modified |= page->modified;
   }
-  if (modified) {
-    SendPages();
-    for (const Ref<CombinationMenu>& page : masteryPages) {
-      page->modified = false;
-    }
+  SendChangedPages();
+}
+
+void MasteryMenu::SendChangedPages() {
+  if (std::ranges::none_of(masteryPages, &CombinationMenu::modified)) {
+    return;
+  }
+  SendPages();
+  for (const Ref<CombinationMenu>& page : masteryPages) {
+    page->modified = false;
   }
 }
 
