@@ -136,5 +136,19 @@ TEST_F(CardRevealTest, LeavingBeforeTheTurnIsAskedAndTheNextRevealWaitsItsTurn) 
   EXPECT_EQ(View().camera->LocalPosition(), View().initCameraPos);
 }
 
+// The reveal only shows a card that is the player's already: ending the game while it is face down
+// loses nothing, and nothing waits to be shown again.
+TEST_F(CardRevealTest, AGameEndedDuringTheRevealKeepsTheCard) {
+  SetGems(craft_->CraftFireGem);
+  OpenUnowned();
+  Tap("CardViewPanel/Craft");
+  WaitForLanding();
+  Launch();
+  SignIn();
+  EXPECT_TRUE(Hub().user.OwnsMasterCard(craft_->ID));
+  RunFor(1);
+  EXPECT_FALSE(View().IsActive());
+}
+
 }  // namespace
 }  // namespace orvalen
