@@ -89,5 +89,22 @@ TEST_F(MasterMenuTest, TheBoardGrowsForTheTricksButtonOnlyOnce) {
   EXPECT_EQ(Find<Image>("MasterSkill/Board")->Size(), size);
 }
 
+// Each row's next value comes from its own table, and a skill at its top has none and no button.
+TEST_F(MasterMenuTest, ARowShowsItsOwnNextValueAndNothingPastItsTop) {
+  const MasterTable& tables = MasterTable::Instance();
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    player.user.SuperSwapLevel = 3;
+    player.user.ElixirRechargeLevel = 2;
+  });
+  SignIn();
+  Open();
+  EXPECT_EQ(TextOf("ElixirRecharge/Next"),
+            fmt::format("{} min", tables.GetUserSkill("ElixirRecharge", 3)->Value));
+  ASSERT_FALSE(tables.GetUserSkill("SuperSwap", 3)->Upgradable);
+  EXPECT_EQ(TextOf("SuperSwap/Next"), "");
+  EXPECT_FALSE(IsVisible("SuperSwap/Raise"));
+  EXPECT_TRUE(IsVisible("SuperSwap/Completed"));
+}
+
 }  // namespace
 }  // namespace orvalen
