@@ -97,7 +97,9 @@ void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<Use
   if (!replay.master) {
     throw Error("{}", replay.failure);
   }
-  if (!replay.master->battle().DungeonInfo.IsClear()) {
+  // An arena is also won by stopping between its stages.
+  const BattleSnapShot& battle = replay.master->battle();
+  if (!battle.DungeonInfo.IsClear() && !(battle.Clear && battle.GameMod() == BattleMode::kArena)) {
     throw Error("its actions do not win");
   }
 }
@@ -157,7 +159,8 @@ void Battles::Open(Call& call) {
 }
 
 void Battles::Settle(Call& call, std::string_view mode,
-                     const std::function<void(const GameMaster&)>& pay) {
+                     const std::function<void(const GameMaster&)>& pay,
+                     const std::function<void(const GameMaster*)>& lost) {
   PlayerBooks& books = call.player.books;
   const auto playStatus = call.Get<std::string>("PlayStatus");
   const std::string requestHash = Sha256Hex(playStatus + call.Get<std::string>("UserActions"));
@@ -177,9 +180,14 @@ void Battles::Settle(Call& call, std::string_view mode,
           "NO_BATTLE_IN_PROGRESS");
   if (call.Get<bool>("Win")) {
     pay(RequireWin(call, *replay));
-  } else if (replay->master) {
-    // What a lost battle did counts too, as far as its actions can be played.
-    Count(books.achievementCounts, *replay);
+  } else {
+    if (replay->master) {
+      // What a lost battle did counts too, as far as its actions can be played.
+      Count(books.achievementCounts, *replay);
+    }
+    if (lost) {
+      lost(replay->master ? &*replay->master : nullptr);
+    }
   }
   Close(call.player);
   call.SendCards();
