@@ -1,10 +1,17 @@
 #include "data/arena_rules.h"
 
+#include "data/open_checks.h"
 #include "data/player/user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 
 namespace orvalen::ArenaRules {
+
+bool IsOpen(const UserInfo& user) {
+  return ClientUtil::CheckOpen(MasterTable::Instance().OpenCondition.Find(
+                                   [](const OpenCondition& row) { return row.UITag == "Arena"; }),
+                               user);
+}
 
 int NextDungeon(const UserInfo& user) {
   const MasterChapter* chapter = MasterTable::Instance().MasterChapter.Find(

@@ -16,6 +16,8 @@ namespace ArenaRules {
 inline constexpr int kEventChapterID = 84;
 inline constexpr int kEventDungeonID = 541;
 
+// Whether the player has reached the arena, and it is not switched off.
+bool IsOpen(const UserInfo& user);
 // The arenas take turns: the first arena chapter's dungeons, by the number of runs so far.
 int NextDungeon(const UserInfo& user);
 // The entry that an advertisement would pay for is there once a server day.

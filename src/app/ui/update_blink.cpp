@@ -6,6 +6,7 @@
 #include "app/options/account_link_page.h"
 #include "app/ui/finger_guide.h"
 #include "backend/account/server_controller.h"
+#include "data/arena_rules.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
@@ -75,6 +76,11 @@ struct BlinkRules {
   static void AccountLink(UpdateBlink& b) {
     b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
   }
+  // Today's free entry is waiting.
+  static void FreeArena(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(ArenaRules::IsOpen(user) && ArenaRules::AdEntryAvailable(user));
+  }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
   static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
@@ -103,6 +109,7 @@ constexpr Rule kRules[] = {
     {BlinkType::QuestClear, BlinkRules::QuestClear},
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
+    {BlinkType::FreeArena, BlinkRules::FreeArena},
     {BlinkType::RuneList, BlinkRules::RuneList},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
