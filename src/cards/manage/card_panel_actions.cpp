@@ -7,6 +7,7 @@
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
 #include "cards/deck/card_list.h"
+#include "cards/manage/card_piece_info.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
@@ -78,7 +79,9 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   }
   ShowIf(craftBtn, false);
   ShowIf(mycardInfo, !crafted);
-  // TODO(unwired): CardPieceInfo::Apply and CardBackSelector::Apply, with the card and this panel.
+  if (cardPieceInfo) {
+    cardPieceInfo->Apply(c, this);
+  }
 }
 
 // A card that is not the player's own, seen from elsewhere, can only be looked at.

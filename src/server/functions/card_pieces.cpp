@@ -6,10 +6,11 @@
 namespace orvalen {
 namespace {
 
-// The panel reveals the summoned card as one record, "NewCard" or "UpdatedCard", as it does a
-// crafted one, and not as the lists that a battle's loot comes in.
+// The panel reveals the summoned card itself, from one record, "NewCard" or "UpdatedCard", as it
+// does a crafted one: not as the lists that a battle's loot comes in, nor as a reward to show.
 void ShowAsOneCard(Call& call) {
   call.SendCards();
+  call.reply.Remove("Rewards");
   for (const auto& [list, one] :
        {std::pair{"NewCards", "NewCard"}, {"UpdatedCards", "UpdatedCard"}}) {
     if (const Value* cards = call.reply.Find(list)) {
