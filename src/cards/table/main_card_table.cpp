@@ -21,6 +21,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/panel.h"
 
 namespace orvalen {
@@ -50,7 +51,8 @@ bool IsSomethingInFront() {
 COMPONENT(MainCardTable, FIELD(cam), OPTIONAL(blur), FIELD(deckCardPrefab), FIELD(deckRoot),
           FIELD(fieldRoot), FIELD(cardListRoot), FIELD(deckCollider), FIELD(soundShoot),
           FIELD(soundShuffle), FIELD(camTweens), FIELD(shootPos), FIELD(camHolderPos),
-          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard));
+          FIELD(bookEffect), FIELD(bookSize), FIELD(cardSummonAnim), FIELD(cameraShake),
+          FIELD(runeBoard));
 COMPONENT(MainCardTableVisibleController, FIELD(blocker), FIELD(mainMenuBtns), FIELD(uiRoot));
 
 void MainCardTable::OnWake() {
@@ -105,11 +107,20 @@ void MainCardTable::InitShootPos() {
 
 void MainCardTable::OnFrame() {
   const Pointer& pointer = Input::CurrentPointer();
-  // TODO(unwired): RuneMenu, opened by a tap on the table's rune board, and CardBook, by a tap on
-  // the book; until they are, both lie in the shade of the table's far end as still life.
+  // TODO(unwired): RuneMenu, opened by a tap on the table's rune board; until it is, the board
+  // lies in the shade of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
+    if (IsOnBook(cam->ScreenToWorld(pointer.position)) && !IsSomethingInFront()) {
+      LoadScene("CardBook", LoadMode::Additive);
+      return;
+    }
     StartRoutine(Shoot(cam->RayThrough(pointer.position), TOUCH_FORCE, DIR_RATIO, false));
   }
+}
+
+bool MainCardTable::IsOnBook(Vec3 tablePoint) const {
+  const Vec3 offCentre = glm::abs(tablePoint - bookEffect->Position());
+  return offCentre.x <= bookSize.x / 2 && offCentre.y <= bookSize.y / 2;
 }
 
 Routine MainCardTable::Shoot(Ray ray, float force, float dirRatio, bool fromAutoShoot) {

@@ -12,6 +12,7 @@
 #include "platform/input/collider.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "support/game_test.h"
@@ -101,6 +102,24 @@ TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
         glm::distance(table->deckRoot->Child(i)->LocalPosition(), Vec3(0, 0, (i - 26) * 0.01f)),
         1e-4);
   }
+}
+
+TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
+  RunFor(1);
+  const Ref<Camera> camera = Camera::Seeing(table->node().Layer());
+  const auto canvasPoint = [&](Vec2 offset) {
+    const Vec3 book = table->bookEffect->Position();
+    const Vec2 pixel = camera->WorldToScreen({book.x + offset.x, book.y + offset.y, 0});
+    return (pixel - Screen::Size() / 2.0f) / Screen::PixelsPerUnit();
+  };
+  // Beside it the cards are flicked as anywhere on the table.
+  TapAt(canvasPoint({-table->bookSize.x, 0}));
+  RunFor(0.5f);
+  EXPECT_FALSE(IsVisible("CardBook"));
+  TapAt(canvasPoint({0, 0}));
+  Wait("Book/Cards");
+  Tap("Book/Close");
+  WaitUntilGone("CardBook");
 }
 
 TEST_F(CardTableTest, CardsGatherSmallAndTiltedForTheCardList) {
