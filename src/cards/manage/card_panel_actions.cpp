@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/collection/relative_card_popup.h"
 #include "cards/deck/card_list.h"
 #include "cards/manage/card_piece_info.h"
 #include "cards/manage/selected_card_manage_panel.h"
@@ -196,7 +197,9 @@ void SelectedCardManagePanel::OnCraftBtn() {
 }
 
 void SelectedCardManagePanel::ShowRelativeCards() {
-  // TODO(unwired): RelativeCardPopup::Open, with the selected card's master row and this panel.
+  if (const Ref<RelativeCardPopup>& popup = Hub().relativeCardPopup) {
+    popup->Open(SelectedCard()->GetMasterCard(), this);
+  }
 }
 
 void SelectedCardManagePanel::ShowCardManagePanel() {
