@@ -43,7 +43,9 @@ void CardBackChoice::Apply(int id, Ref<CardBackSelector> owner) {
 }
 
 void CardBackChoice::ShowFocus(bool focused) const {
+  constexpr float kFocusedScale = 1.08f;
   focus->SetActive(focused);
+  picture->node().SetLocalScale(Vec3(focused ? kFocusedScale : 1));
 }
 
 void CardBackChoice::ShowInUse(bool used) const {
