@@ -19,6 +19,7 @@
 #include "platform/scene/register.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "social/account/account_info_bar.h"
 
 namespace orvalen {
 
@@ -41,16 +42,29 @@ void BookCardController::OnClick() {
   }
 }
 
+// The book covers the account bar's rows, which would otherwise show through at its top.
+void CardBook::ShowAccountBar(bool shown) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj; menu && menu->accountInfo) {
+    for (const Ref<Node>& part : {menu->accountInfo->basicInfo, menu->accountInfo->extra1}) {
+      if (part) {
+        part->SetActive(shown);
+      }
+    }
+  }
+}
+
 void CardBook::OnEnabled() {
   if (const Ref<BackBtn>& back = PopupManager::Instance()->backBtn; back && backBtnY != 0) {
     back->SetAnchorYNow(backBtnY);
   }
+  ShowAccountBar(false);
 }
 
 void CardBook::OnDisabled() {
   if (World::Current().IsQuitting()) {
     return;
   }
+  ShowAccountBar(true);
   const Ref<BackBtn>& back = PopupManager::Instance()->backBtn;
   if (const Ref<MainMenuController> menu = MainMenuController::obj; menu && back && backBtnY != 0) {
     back->SetAnchorYNow(menu->backBtnOriginalY);

@@ -61,6 +61,7 @@ class CardBook : public Behaviour {
  private:
   void ChangeFilter(int& filter, int value);
   void FillTile(Node& tile, int index);
+  static void ShowAccountBar(bool shown);
 
   bool first = true;
 };
