@@ -148,11 +148,11 @@ void CardBackSelector::Apply(int id) {
   objUsing->SetActive(used);
   applyToThisDeck->SetActive(!used);
   const int decks = static_cast<int>(user.CardSlotPresets.size());
-  int using_ = 0;
+  int decksWithIt = 0;
   for (int deck = 0; deck < decks; ++deck) {
-    using_ += BackOfDeck(user, deck) == id ? 1 : 0;
+    decksWithIt += BackOfDeck(user, deck) == id ? 1 : 0;
   }
-  applyToAllDeck->SetEnabled(using_ < decks);
+  applyToAllDeck->SetEnabled(decksWithIt < decks);
   for (const auto& [back, choice] : cardViewers) {
     choice->ShowFocus(back == id);
   }

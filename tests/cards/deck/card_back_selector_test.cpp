@@ -107,5 +107,15 @@ TEST_F(CardBackSelectorTest, ABackNewToThePlayerIsMarkedUntilSeen) {
   EXPECT_FALSE(IsVisible("PresetBar/CardBack/Badge"));
 }
 
+TEST_F(CardBackSelectorTest, WithNoBackOwnedTheChooserClosesAtOnce) {
+  server().service().EditPlayer(Hub().user.objectId,
+                                [](Player& player) { player.user.CardBackList.clear(); });
+  SignIn();
+  OpenPresets();
+  Tap("PresetBar/CardBack");
+  WaitUntilGone("CardBackSelector");
+  EXPECT_TRUE(CanTap("PresetBar/CardBack"));
+}
+
 }  // namespace
 }  // namespace orvalen
