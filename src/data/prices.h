@@ -89,5 +89,28 @@ int MasteryClear(const std::vector<int>& page);
 // In "Cash", for one more mastery page; none once the player has every page there is.
 std::optional<int> MasteryPage(const UserInfo& user);
 
+// In "Cash", for one more rune board; none once the player has every board there is.
+std::optional<int> RuneBoard(const UserInfo& user);
+
+// One enlargement of the rune pouch. Each costs one step more than the one before.
+struct RuneInvenExpand {
+  int price = 0;  // In "Cash".
+  int addingSize = 0;
+};
+RuneInvenExpand ExpandRuneInven(const UserInfo& user);
+
+// What composing the three runes of a board into one costs, and what may come of it.
+struct ComposeRune {
+  int price = 0;  // In gold.
+  // The level that the new rune is expected to need.
+  double expectedLevel = 0;
+  // The chance of each tier, in tier order; together 1.
+  std::vector<double> chances;
+};
+// None while a slot of the board is empty, or holds a rune that the player does not own.
+std::optional<ComposeRune> ComposeRuneBoard(const UserInfo& user, int board);
+// By the tiers' scores of the three runes together.
+std::vector<double> ComposeChances(int scoreSum);
+
 }  // namespace Prices
 }  // namespace orvalen

@@ -73,6 +73,13 @@ class Call : public GameContext {
   T Pick(const std::vector<T>& options) {
     return options.at(Roll(options.size()));
   }
+  // An index, each as likely as its weight.
+  int RollWeighted(const std::vector<double>& weights);
+
+  // A rune of the tier, as near to the level as there is.
+  int PickRune(int tier, int level);
+  // A new rune in the pouch, with no regard to its room, as the player's own.
+  RuneInfo AddRune(int masterRuneID, int position);
 
   // The whole reply, once the function has returned.
   Dict Finish();
@@ -96,8 +103,6 @@ class Call : public GameContext {
   void GrantCard(int masterCardID, Dict shown);
   void GrantRune(int masterRuneID, int position, Dict shown);
   int PickCard(int tier);
-  int PickRune(int tier, int level);
-  int RollRuneTier();
   void Append(std::string_view key, Value entry);
 
   bool sendsPlayer_ = false;

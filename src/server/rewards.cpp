@@ -77,9 +77,10 @@ void Call::Grant(const GeneralReward& reward, std::string_view name) {
   } else if (type == "PosedRune") {
     GrantRune(value / RuneInfo::kBoardPositions, value % RuneInfo::kBoardPositions, shown);
   } else if (type == "Rune" || type == "RandomRune" || type == "RandomRuneByRange") {
-    const int runeID = type == "Rune"         ? value
-                       : type == "RandomRune" ? PickRune(value, user.Level)
-                                              : PickRune(RollRuneTier(), value);
+    const int runeID = type == "Rune" ? value
+                       : type == "RandomRune"
+                           ? PickRune(value, user.Level)
+                           : PickRune(RollWeighted(tables.Constants().RandomRuneGradeProb), value);
     GrantRune(runeID, Roll(RuneInfo::kBoardPositions), shown);
   } else if (type == "CardBack") {
     if (!Contains(user.CardBackList, value)) {
@@ -112,12 +113,16 @@ void Call::GrantRune(int masterRuneID, int position, Dict shown) {
     Append("DroppedRewards", shown);
     return;
   }
+  Append("Runes", ToValue(AddRune(masterRuneID, position)));
+  Append("Rewards", shown);
+}
+
+RuneInfo Call::AddRune(int masterRuneID, int position) {
   const RuneInfo rune{
       .objectId = NewObjectId(), .MasterID = masterRuneID, .Position = position, .createdAt = now};
   user.allRunes.push_back(std::make_shared<RuneInfo>(rune));
   user.AddRuneHistory(masterRuneID);
-  Append("Runes", ToValue(rune));
-  Append("Rewards", shown);
+  return rune;
 }
 
 int Call::PickCard(int tier) {
@@ -143,11 +148,6 @@ int Call::PickRune(int tier, int level) {
     throw Error("Design table MasterRune has no rune of tier {}", tier);
   }
   return Pick(byDistance.begin()->second);
-}
-
-int Call::RollRuneTier() {
-  const std::vector<double>& weights = tables.Constants().RandomRuneGradeProb;
-  return std::discrete_distribution(weights.begin(), weights.end())(realm.dice);
 }
 
 }  // namespace orvalen

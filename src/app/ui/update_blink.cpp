@@ -81,6 +81,7 @@ struct BlinkRules {
     b.Show(UpdateBlink::GetShowCardPieceViewerBlink(Hub().user));
   }
   static void NewCardBack(UpdateBlink& b) { b.Show(!Hub().userInfoInternal.mNewCardBack.empty()); }
+  static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
@@ -107,6 +108,7 @@ constexpr Rule kRules[] = {
     {BlinkType::QuestClear, BlinkRules::QuestClear},
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
+    {BlinkType::RuneList, BlinkRules::RuneList},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
     {BlinkType::DragMastery, BlinkRules::Drag},
@@ -165,6 +167,9 @@ void UpdateBlink::OnEnabled() {
   // The chooser of backs says when one has been seen.
   if (type == BlinkType::NewCardBack) {
     ListenWhileEnabled(RadioStation::OnNewCardBackChanged, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::RuneList) {
+    ListenWhileEnabled(RadioStation::OnNewRuneListChanged, &UpdateBlink::Refresh);
   }
   if (Among(kOnUserData, type)) {
     ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);

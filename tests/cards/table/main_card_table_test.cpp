@@ -122,6 +122,17 @@ TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
   WaitUntilGone("CardBook");
 }
 
+// The board of runes in use lies in the table's far corner, and a tap on it opens the rune menu.
+TEST_F(CardTableTest, ATapOnTheRuneBoardOpensTheRuneMenu) {
+  RunFor(1);
+  const Vec2 board =
+      Camera::Seeing(table->node().Layer())->WorldToScreen(Find("RuneBoardTouch")->Position());
+  TapAt((board - Screen::Size() / 2.0f) / Screen::PixelsPerUnit());
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("Pouch"));
+  EXPECT_EQ(table->fieldRoot->ChildCount(), 0);
+}
+
 TEST_F(CardTableTest, CardsGatherSmallAndTiltedForTheCardList) {
   RunFor(6);
   table->StartRoutine(table->GoToCardList(false, true));
