@@ -75,7 +75,7 @@ Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool
                     const std::vector<EnchantEvent>& events);
 
 // In "Cash", to fill the exp elixir bottle: a share of a full bottle's price, at least 1.
-inline constexpr int kFullElixirBottle = 30;
+inline constexpr int kFullElixirBottle = 10;
 int FillElixir(const UserInfo& user);
 
 // The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
