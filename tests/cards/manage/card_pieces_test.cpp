@@ -55,7 +55,11 @@ TEST_F(CardPiecesTest, PiecesMakeTheirCardWhileThereAreEnoughAndAShortageIsRefus
 
   Tap("Pieces/Summon");
   WaitUntil([] { return Hub().user.OwnsMasterCard(kPlenty); }, "the new card");
-  Tap("RewardPopup/OK");
+  // The new card drops in, is turned over, and left.
+  Tap("GachaCardArea/Card");
+  Wait("CardGetView/TouchNotice");
+  Tap("CardGetView/Backdrop");
+  WaitUntilGone("CardGetView/TouchNotice");
   EXPECT_EQ(TextOf("Pieces/Count"), "25 / 20");
   EXPECT_EQ(TextOf("Pieces/Makes/Count"), "1");
   EXPECT_EQ(ServerPieces(1), 25);
