@@ -40,6 +40,14 @@ class MessageParams {
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
 
+  // Calls `visit(key, value)` for each parameter in the order in which they were set.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const auto& [key, value] : entries_) {
+      visit(key, value);
+    }
+  }
+
   // Null when the key is missing or holds another type.
   template <class T>
   const T* Find(std::string_view key) const {
