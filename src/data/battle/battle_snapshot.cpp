@@ -1,7 +1,9 @@
 #include "data/battle/battle_snapshot.h"
 
+#include <algorithm>
 #include <numeric>
 
+#include "data/battle/lists.h"
 #include "data/tables/master_table.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
@@ -35,12 +37,35 @@ const CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) const {
   if (cardID == kEmptySlot) {
     return nullptr;
   }
-  for (const auto& card : cardinfos) {
-    if (card->ID == cardID) {
-      return card.get();
-    }
+  return cardPlaces.Find(cardinfos, cardID);
+}
+
+const CardInfoInBattle* CardPlaces::Find(const ClonedList<CardInfoInBattle>& cards,
+                                         int cardID) const {
+  const auto isAt = [&](int place) {
+    return place >= 0 && place < CountOf(cards) && cards[place]->ID == cardID;
+  };
+  int place = Place(cardID);
+  if (!isAt(place)) {
+    Build(cards);
+    place = Place(cardID);
   }
-  return nullptr;
+  return isAt(place) ? cards[place].get() : nullptr;
+}
+
+int CardPlaces::Place(int cardID) const {
+  const auto found = std::ranges::lower_bound(places_, cardID, {}, &std::pair<int, int>::first);
+  return found != places_.end() && found->first == cardID ? found->second : -1;
+}
+
+void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {
+  places_.clear();
+  places_.reserve(cards.size());
+  for (int place = 0; place < CountOf(cards); ++place) {
+    places_.emplace_back(cards[place]->ID, place);
+  }
+  // The first of two cards with one id wins, as a walk down the list would find it.
+  std::ranges::sort(places_);
 }
 
 void BattleSnapShot::InitRandomState(int randomSeed) {

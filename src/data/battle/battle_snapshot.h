@@ -45,6 +45,30 @@ struct CheatComponent {
   bool immortal = false;
 };
 
+// Where each card of a battle stands in its list, so that finding one by id needs no walk. A
+// look-up checks the place it gives, and the index is built afresh whenever a card has come, gone
+// or moved. A copy starts without one. Only the thread that owns the battle reads through it.
+class CardPlaces {
+ public:
+  CardPlaces() = default;
+  CardPlaces(const CardPlaces& /*other*/) {}
+  CardPlaces& operator=(const CardPlaces& /*other*/) {
+    places_.clear();
+    return *this;
+  }
+
+  // The first card with the id, or null.
+  const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards, int cardID) const;
+
+ private:
+  // The place that the index gives, which may be out of date; -1 for none.
+  int Place(int cardID) const;
+  void Build(const ClonedList<CardInfoInBattle>& cards) const;
+
+  // Ids and places, sorted by id.
+  mutable std::vector<std::pair<int, int>> places_;
+};
+
 // The complete state of a battle. A copy is independent of its source.
 struct BattleSnapShot {
   int GetNextID() { return extraIDGenerator++; }
@@ -100,6 +124,7 @@ struct BattleSnapShot {
   std::vector<int> deckOrderOverride;
   std::optional<CheatComponent> cheatComponent;
 
+  CardPlaces cardPlaces;
   // Set by the engine while it runs the rules, and never saved. At any other time, reading a value
   // leaves the state exactly as it is.
   bool rulesRunning = false;
