@@ -157,7 +157,7 @@ void GameMaster::TravelBack(int turns, int masterSkillID) {
     return;
   }
   const int targetTurn = std::max(0, battle().turn - 1 - turns);
-  std::vector<UserAction> actions = std::move(battle().userActions);
+  SharedList<UserAction> actions = std::move(battle().userActions);
   const ScopedValue keptPlayTime(playTime, playTime);
   battleStatus = battleOrigin;
 

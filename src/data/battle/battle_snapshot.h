@@ -101,7 +101,8 @@ struct BattleSnapShot {
   ClonedList<CardInfoInBattle> cardinfos;
   bool Clear = false;
   bool Started = false;
-  std::vector<std::vector<CardCombinationInfo>> comboHistory;
+  // The histories only grow, and copies of the state share them until one of them adds to them.
+  SharedList<std::vector<CardCombinationInfo>> comboHistory;
   std::vector<CardCombinationInfo> combos;
   // The last entry is the top.
   std::vector<int> deck;
@@ -120,7 +121,7 @@ struct BattleSnapShot {
   int turn = 0;
   int seed = 0;
   int continueCnt = 0;
-  std::vector<UserAction> userActions;
+  SharedList<UserAction> userActions;
   std::vector<int> deckOrderOverride;
   std::optional<CheatComponent> cheatComponent;
 

@@ -66,6 +66,8 @@ class SharedList {
   size_t size() const { return list().size(); }
   bool empty() const { return list().empty(); }
   const T& operator[](size_t index) const { return list()[index]; }
+  const T& at(size_t index) const { return list().at(index); }
+  const T& back() const { return list().back(); }
   const T* data() const { return list().data(); }
 
   // The list of this holder alone, to change.
