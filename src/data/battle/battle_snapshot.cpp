@@ -1,6 +1,7 @@
 #include "data/battle/battle_snapshot.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 #include "data/battle/lists.h"
@@ -42,30 +43,48 @@ const CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) const {
 
 const CardInfoInBattle* CardPlaces::Find(const ClonedList<CardInfoInBattle>& cards,
                                          int cardID) const {
-  const auto isAt = [&](int place) {
-    return place >= 0 && place < CountOf(cards) && cards[place]->ID == cardID;
-  };
-  int place = Place(cardID);
-  if (!isAt(place)) {
-    Build(cards);
-    place = Place(cardID);
+  if (const int place = Place(cardID);
+      place >= 0 && place < CountOf(cards) && cards[place]->ID == cardID) {
+    return cards[place].get();
   }
-  return isAt(place) ? cards[place].get() : nullptr;
+  // Ids that are no card's are asked for often, and cost no more than a walk down the list.
+  const auto found = std::ranges::find(cards, cardID, [](const auto& card) { return card->ID; });
+  if (found == cards.end()) {
+    return nullptr;
+  }
+  Build(cards);
+  return found->get();
 }
 
 int CardPlaces::Place(int cardID) const {
-  const auto found = std::ranges::lower_bound(places_, cardID, {}, &std::pair<int, int>::first);
-  return found != places_.end() && found->first == cardID ? found->second : -1;
+  if (places_.empty()) {
+    return -1;
+  }
+  const size_t mask = places_.size() - 1;
+  for (size_t slot = Slot(cardID, mask);; slot = (slot + 1) & mask) {
+    const auto [id, place] = places_[slot];
+    if (place < 0 || id == cardID) {
+      return place;
+    }
+  }
 }
 
 void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {
-  places_.clear();
-  places_.reserve(cards.size());
+  // At most half full, so that a look-up seldom tries a second slot.
+  const size_t size = std::bit_ceil(std::max<size_t>(32, cards.size() * 2));
+  places_.assign(size, {0, -1});
+  const size_t mask = size - 1;
   for (int place = 0; place < CountOf(cards); ++place) {
-    places_.emplace_back(cards[place]->ID, place);
+    const int id = cards[place]->ID;
+    size_t slot = Slot(id, mask);
+    while (places_[slot].second >= 0 && places_[slot].first != id) {
+      slot = (slot + 1) & mask;
+    }
+    // The first of two cards with one id wins, as a walk down the list would find it.
+    if (places_[slot].second < 0) {
+      places_[slot] = {id, place};
+    }
   }
-  // The first of two cards with one id wins, as a walk down the list would find it.
-  std::ranges::sort(places_);
 }
 
 void BattleSnapShot::InitRandomState(int randomSeed) {

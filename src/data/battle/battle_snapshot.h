@@ -46,8 +46,8 @@ struct CheatComponent {
 };
 
 // Where each card of a battle stands in its list, so that finding one by id needs no walk. A
-// look-up checks the place it gives, and the index is built afresh whenever a card has come, gone
-// or moved. A copy starts without one. Only the thread that owns the battle reads through it.
+// look-up checks the place it gives, and the index is built afresh when a card is found elsewhere.
+// A copy starts without one. Only the thread that owns the battle reads through it.
 class CardPlaces {
  public:
   CardPlaces() = default;
@@ -64,8 +64,11 @@ class CardPlaces {
   // The place that the index gives, which may be out of date; -1 for none.
   int Place(int cardID) const;
   void Build(const ClonedList<CardInfoInBattle>& cards) const;
+  static size_t Slot(int cardID, size_t mask) {
+    return (static_cast<uint32_t>(cardID) * size_t{2654435761}) >> 8 & mask;
+  }
 
-  // Ids and places, sorted by id.
+  // Ids and places in a table of open slots, whose size is a power of two; -1 marks a free one.
   mutable std::vector<std::pair<int, int>> places_;
 };
 
