@@ -221,7 +221,7 @@ MonsterInfo* GameMaster::FindMonster(int monsterID) const {
 }
 
 MessagePtr GameMaster::NewMessage(std::string_view type) const {
-  return std::make_shared<GameMessage>(battle(), type);
+  return orvalen::NewMessage(battle(), type);
 }
 
 void GameMaster::ReportQuest(std::string_view type, double amount) const {

@@ -1,0 +1,81 @@
+#include "battle/engine/state/message_pool.h"
+
+#include <array>
+#include <new>
+#include <utility>
+
+namespace orvalen::message_pool {
+namespace {
+
+constexpr size_t kStep = 32;
+constexpr size_t kLargest = 512;
+// Enough for the biggest tree of any action; what comes back beyond it goes to the heap.
+constexpr int kMostKept = 8192;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct Shelf {
+  FreeBlock* top = nullptr;
+  int count = 0;
+};
+
+class Pool {
+ public:
+  Pool() = default;
+  ~Pool() {
+    gone = true;
+    for (Shelf& shelf : shelves_) {
+      while (shelf.top != nullptr) {
+        ::operator delete(std::exchange(shelf.top, shelf.top->next));
+      }
+    }
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  static Shelf* ShelfFor(size_t bytes) {
+    // Messages outlive the pool of a thread that is ending, and then go straight to the heap.
+    if (bytes == 0 || bytes > kLargest || gone) {
+      return nullptr;
+    }
+    return &pool.shelves_[(bytes - 1) / kStep];
+  }
+
+ private:
+  static thread_local bool gone;
+  static thread_local Pool pool;
+
+  std::array<Shelf, kLargest / kStep> shelves_;
+};
+
+thread_local bool Pool::gone = false;
+thread_local Pool Pool::pool;
+
+size_t Rounded(size_t bytes) {
+  return (bytes + kStep - 1) / kStep * kStep;
+}
+
+}  // namespace
+
+void* Take(size_t bytes) {
+  Shelf* shelf = Pool::ShelfFor(bytes);
+  if (shelf == nullptr || shelf->top == nullptr) {
+    return ::operator new(shelf != nullptr ? Rounded(bytes) : bytes);
+  }
+  --shelf->count;
+  return std::exchange(shelf->top, shelf->top->next);
+}
+
+void Give(void* block, size_t bytes) noexcept {
+  Shelf* shelf = Pool::ShelfFor(bytes);
+  if (shelf == nullptr || shelf->count >= kMostKept) {
+    ::operator delete(block);
+    return;
+  }
+  ++shelf->count;
+  shelf->top = new (block) FreeBlock{shelf->top};
+}
+
+}  // namespace orvalen::message_pool
