@@ -9,8 +9,9 @@ namespace {
 
 constexpr size_t kStep = 32;
 constexpr size_t kLargest = 512;
-// Enough for the biggest tree of any action; what comes back beyond it goes to the heap.
-constexpr int kMostKept = 8192;
+// Some fifty times the messages of a usual action, and at most half a megabyte a size; what comes
+// back beyond it goes to the heap.
+constexpr int kMostKept = 1024;
 
 struct FreeBlock {
   FreeBlock* next;
