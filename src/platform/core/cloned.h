@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/block_pool.h"
+
 namespace orvalen {
 
 // Holders for the records that a record owns. They are shared pointers, so a rule can keep hold of
@@ -18,7 +20,7 @@ class Cloned : public std::shared_ptr<T> {
   Cloned(std::nullptr_t) {}
   // Takes this very record, without copying it.
   Cloned(std::shared_ptr<T> record) : std::shared_ptr<T>(std::move(record)) {}
-  Cloned(const Cloned& other) : std::shared_ptr<T>(other ? std::make_shared<T>(*other) : nullptr) {}
+  Cloned(const Cloned& other) : std::shared_ptr<T>(other ? MakePooled<T>(*other) : nullptr) {}
   Cloned(Cloned&&) noexcept = default;
   Cloned& operator=(const Cloned& other) { return *this = Cloned(other); }
   Cloned& operator=(Cloned&&) noexcept = default;
@@ -35,7 +37,7 @@ class ClonedList : public std::vector<std::shared_ptr<T>> {
   ClonedList(const ClonedList& other) : Pointers() {
     this->reserve(other.size());
     for (const std::shared_ptr<T>& record : other) {
-      this->push_back(record ? std::make_shared<T>(*record) : nullptr);
+      this->push_back(record ? MakePooled<T>(*record) : nullptr);
     }
   }
   ClonedList(ClonedList&&) noexcept = default;

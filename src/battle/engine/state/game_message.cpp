@@ -40,7 +40,7 @@ void MessageParams::ThrowMissing(std::string_view key) {
 }
 
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type) {
-  return std::allocate_shared<GameMessage>(PoolAllocator<GameMessage>(), battleStatus, type);
+  return MakePooled<GameMessage>(battleStatus, type);
 }
 
 GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view type)

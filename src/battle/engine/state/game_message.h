@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/engine/state/message_pool.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/ordered_map.h"
 
 namespace orvalen {

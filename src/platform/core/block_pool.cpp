@@ -1,17 +1,16 @@
-#include "battle/engine/state/message_pool.h"
+#include "platform/core/block_pool.h"
 
 #include <array>
 #include <new>
 #include <utility>
 
-namespace orvalen::message_pool {
+namespace orvalen::block_pool {
 namespace {
 
 constexpr size_t kStep = 32;
-constexpr size_t kLargest = 512;
-// Some fifty times the messages of a usual action, and at most half a megabyte a size; what comes
-// back beyond it goes to the heap.
-constexpr int kMostKept = 1024;
+constexpr size_t kLargest = 1024;
+// What comes back beyond a quarter of a megabyte of blocks of one size goes to the heap.
+constexpr size_t kBytesKept = 256 * 1024;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -71,7 +70,7 @@ void* Take(size_t bytes) {
 
 void Give(void* block, size_t bytes) noexcept {
   Shelf* shelf = Pool::ShelfFor(bytes);
-  if (shelf == nullptr || shelf->count >= kMostKept) {
+  if (shelf == nullptr || shelf->count >= static_cast<int>(kBytesKept / Rounded(bytes))) {
     ::operator delete(block);
     return;
   }
@@ -79,4 +78,4 @@ void Give(void* block, size_t bytes) noexcept {
   shelf->top = new (block) FreeBlock{shelf->top};
 }
 
-}  // namespace orvalen::message_pool
+}  // namespace orvalen::block_pool
