@@ -67,6 +67,15 @@ void KeepUnsentDeckEdits(UserInfo& user) {
   user.DeriveWildCards();
 }
 
+// The board chosen on this device stands over a record that has not heard of the choice yet, as
+// when the game was stopped before any request carried it.
+void KeepChosenRuneBoard(UserInfo& user) {
+  const int index = Preferences::GetInt("CurrentRuneSettingIndex", -1);
+  if (index >= 0 && index < std::ssize(user.RuneSetting)) {
+    user.RuneIndex = index;
+  }
+}
+
 void ApplyOperatorRule(BackendHost& host, const std::string& key, const Value& value) {
   if (key == "BlockContents") {
     host.ApplyBlockedContents(FromValue<std::vector<std::string>>(value));
@@ -209,6 +218,7 @@ void GameServerInner::ApplyGameUser(const Dict& fields) {
   // Before anything reads the device's record, which may be another account's.
   ClaimDevice(host(), user.objectId);
   KeepUnsentDeckEdits(user);
+  KeepChosenRuneBoard(user);
   user.UpdateUserStat();
   RadioStation::UserDataUpdated(user);
   if (user.AchievementProgress != oldAchievements) {

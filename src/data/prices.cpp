@@ -1,11 +1,15 @@
 #include "data/prices.h"
 
+#include <cmath>
+#include <numeric>
+
 #include "data/battle/battle_snapshot.h"
 #include "data/game_context.h"
 #include "data/player/card_info.h"
 #include "data/player/user_info.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "data/tables/rune_rows.h"
 #include "foundations/core/util.h"
 #include "platform/core/numeric.h"
 
@@ -158,6 +162,24 @@ bool IsEvolveReady(const CardInfo& card) {
   return card.Level >= cap && card.Exp >= card.GetAccExp(cap) - 2;
 }
 
+GemCost Craft(const MasterCard& card) {
+  return {{{"FireGem", card.CraftFireGem},
+           {"WaterGem", card.CraftWaterGem},
+           {"EarthGem", card.CraftEarthGem},
+           {"SuperGem", card.CraftSuperGem}}};
+}
+
+bool CanCraft(const UserInfo& user, const MasterCard& card) {
+  const GemCost cost = Craft(card);
+  const std::array<int, 4> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem};
+  for (size_t kind = 0; kind < cost.size(); ++kind) {
+    if (held[kind] < cost[kind].second) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int MasteryClear(const std::vector<int>& page) {
   constexpr int kGoldPerPoint = 100;
   return UserInfo::MasteryPoints(page) * kGoldPerPoint;
@@ -167,6 +189,67 @@ std::optional<int> MasteryPage(const UserInfo& user) {
   const std::vector<int>& prices = MasterTable::Instance().Constants().MasteryPageUnlockPrice;
   const size_t owned = user.MasteryPage.size();
   return owned < prices.size() ? std::optional(prices[owned]) : std::nullopt;
+}
+
+std::optional<int> RuneBoard(const UserInfo& user) {
+  const std::vector<int>& prices = MasterTable::Instance().Constants().RuneSettingUnlockPrice;
+  const size_t owned = user.RuneSetting.size();
+  return owned < prices.size() ? std::optional(prices[owned]) : std::nullopt;
+}
+
+RuneInvenExpand ExpandRuneInven(const UserInfo& user) {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const int adding = std::max(constants.RuneInvenAddingSize, 1);
+  const double steps =
+      std::floor(static_cast<double>(user.RuneInvenSize - constants.RuneInvenDefaultSize) / adding);
+  return {.price = constants.RuneInvenExpandPrice * (TruncateToInt(steps) + 1),
+          .addingSize = constants.RuneInvenAddingSize};
+}
+
+std::optional<ComposeRune> ComposeRuneBoard(const UserInfo& user, int board) {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const RunePage runes = user.GetRuneInfos(board);
+  if (std::ssize(runes) != RuneInfo::kBoardPositions || std::ranges::count(runes, nullptr) > 0) {
+    return std::nullopt;
+  }
+  int priceFactorSum = 0;
+  int reqLvSum = 0;
+  int scoreSum = 0;
+  for (const std::shared_ptr<RuneInfo>& rune : runes) {
+    const MasterRune& kind = rune->GetMasterRune();
+    priceFactorSum += constants.ComposeRunePriceFactor.at(kind.Tier);
+    reqLvSum += kind.ReqLv;
+    scoreSum += constants.ComposeRuneScore.at(kind.Tier);
+  }
+  ComposeRune compose;
+  compose.expectedLevel =
+      static_cast<double>(reqLvSum) / RuneInfo::kBoardPositions + constants.ComposeRuneAddReqLevel;
+  compose.price = CeilToInt(priceFactorSum * compose.expectedLevel);
+  compose.chances = ComposeChances(scoreSum);
+  return compose;
+}
+
+// Three runes of tier i score three times its score, the middle of tier i's bell.
+std::vector<double> ComposeChances(int scoreSum) {
+  const ConstValue& constants = MasterTable::Instance().Constants();
+  const float x = static_cast<float>(scoreSum) * constants.ComposeRuneScoreFactor;
+  std::vector<double> chances;
+  for (const int score : constants.ComposeRuneScore) {
+    chances.push_back(Util::NORMDIST(x, 3.0 * score, constants.ComposeRuneAveScore, false));
+  }
+  const double total = std::accumulate(chances.begin(), chances.end(), 0.0);
+  if (total > 0) {
+    for (double& chance : chances) {
+      chance /= total;
+    }
+    return chances;
+  }
+  // So far from every bell that none has any weight left: the nearest one takes it all.
+  const auto distance = [x](int score) { return std::abs(x - 3.0 * score); };
+  const auto nearest = std::ranges::min_element(constants.ComposeRuneScore, {}, distance);
+  std::ranges::fill(chances, 0.0);
+  chances.at(nearest - constants.ComposeRuneScore.begin()) = 1;
+  return chances;
 }
 
 }  // namespace orvalen::Prices

@@ -52,6 +52,10 @@ int Call::Roll(size_t count) {
   return count == 0 ? 0 : static_cast<int>(realm.dice() % count);
 }
 
+int Call::RollWeighted(const std::vector<double>& weights) {
+  return std::discrete_distribution(weights.begin(), weights.end())(realm.dice);
+}
+
 bool Call::Chance(double probability) {
   return std::uniform_real_distribution()(realm.dice) < probability;
 }

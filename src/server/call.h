@@ -55,6 +55,9 @@ class Call : public GameContext {
   // Gives the reward, and shows it in the reply's "Rewards" under the text key `name`. A rune that
   // finds no room goes to "DroppedRewards" instead.
   void Grant(const GeneralReward& reward, std::string_view name);
+  // A card of the design: a new one, or one more plus on the one that the player owns. It is not
+  // put into the reply.
+  CardInfo& GainCard(int masterCardID);
   // Adds a line to the player's action log, with what has been granted so far.
   void LogAction(std::string_view function, Dict details = {});
 
@@ -73,6 +76,13 @@ class Call : public GameContext {
   T Pick(const std::vector<T>& options) {
     return options.at(Roll(options.size()));
   }
+  // An index, each as likely as its weight.
+  int RollWeighted(const std::vector<double>& weights);
+
+  // A rune of the tier, as near to the level as there is.
+  int PickRune(int tier, int level);
+  // A new rune in the pouch, with no regard to its room, as the player's own.
+  RuneInfo AddRune(int masterRuneID, int position);
 
   // The whole reply, once the function has returned.
   Dict Finish();
@@ -96,8 +106,6 @@ class Call : public GameContext {
   void GrantCard(int masterCardID, Dict shown);
   void GrantRune(int masterRuneID, int position, Dict shown);
   int PickCard(int tier);
-  int PickRune(int tier, int level);
-  int RollRuneTier();
   void Append(std::string_view key, Value entry);
 
   bool sendsPlayer_ = false;

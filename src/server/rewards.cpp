@@ -77,9 +77,10 @@ void Call::Grant(const GeneralReward& reward, std::string_view name) {
   } else if (type == "PosedRune") {
     GrantRune(value / RuneInfo::kBoardPositions, value % RuneInfo::kBoardPositions, shown);
   } else if (type == "Rune" || type == "RandomRune" || type == "RandomRuneByRange") {
-    const int runeID = type == "Rune"         ? value
-                       : type == "RandomRune" ? PickRune(value, user.Level)
-                                              : PickRune(RollRuneTier(), value);
+    const int runeID = type == "Rune" ? value
+                       : type == "RandomRune"
+                           ? PickRune(value, user.Level)
+                           : PickRune(RollWeighted(tables.Constants().RandomRuneGradeProb), value);
     GrantRune(runeID, Roll(RuneInfo::kBoardPositions), shown);
   } else if (type == "CardBack") {
     if (!Contains(user.CardBackList, value)) {
@@ -95,13 +96,19 @@ void Call::Grant(const GeneralReward& reward, std::string_view name) {
 }
 
 // A second copy of a card raises the plus level of the first.
-void Call::GrantCard(int masterCardID, Dict shown) {
+CardInfo& Call::GainCard(int masterCardID) {
   const auto owned = std::ranges::find(user.allCards, masterCardID, &CardInfo::MasterCardID);
   const bool isNew = owned == user.allCards.end();
   CardInfo& card = isNew ? player.AddCard(masterCardID) : **owned;
   card.Plus = std::min(card.Plus + (isNew ? 0 : 1), kHighestPlus);
-  (isNew ? newCards_ : updatedCards_).insert(card.ID);
   acquiredMasterCards_.push_back(masterCardID);
+  return card;
+}
+
+void Call::GrantCard(int masterCardID, Dict shown) {
+  const bool isNew = !user.OwnsMasterCard(masterCardID);
+  const CardInfo& card = GainCard(masterCardID);
+  (isNew ? newCards_ : updatedCards_).insert(card.ID);
   shown.Set("Card", CardFields(card));
   Append("Rewards", shown);
 }
@@ -112,12 +119,16 @@ void Call::GrantRune(int masterRuneID, int position, Dict shown) {
     Append("DroppedRewards", shown);
     return;
   }
+  Append("Runes", ToValue(AddRune(masterRuneID, position)));
+  Append("Rewards", shown);
+}
+
+RuneInfo Call::AddRune(int masterRuneID, int position) {
   const RuneInfo rune{
       .objectId = NewObjectId(), .MasterID = masterRuneID, .Position = position, .createdAt = now};
   user.allRunes.push_back(std::make_shared<RuneInfo>(rune));
   user.AddRuneHistory(masterRuneID);
-  Append("Runes", ToValue(rune));
-  Append("Rewards", shown);
+  return rune;
 }
 
 int Call::PickCard(int tier) {
@@ -143,11 +154,6 @@ int Call::PickRune(int tier, int level) {
     throw Error("Design table MasterRune has no rune of tier {}", tier);
   }
   return Pick(byDistance.begin()->second);
-}
-
-int Call::RollRuneTier() {
-  const std::vector<double>& weights = tables.Constants().RandomRuneGradeProb;
-  return std::discrete_distribution(weights.begin(), weights.end())(realm.dice);
 }
 
 }  // namespace orvalen

@@ -56,7 +56,7 @@ class HubWidgetHost : public Component, public WidgetHost {
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
           FIELD(popupBoxLoss), FIELD(skillToast), FIELD(questToast), FIELD(achievementToast),
           FIELD(toastLane), OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
-          OPTIONAL(cardGetView), FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice),
+          FIELD(cardGetView), FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice),
           FIELD(battleLoading), FIELD(blocker), FIELD(waitBox), FIELD(waitBox_invisible),
           OPTIONAL(cashShop), OPTIONAL(mailBox), OPTIONAL(optionPanelTemplate), FIELD(tierColor),
           FIELD(soundGoldSpent), FIELD(audioPopup), FIELD(audioToast), FIELD(audioBuyAck),

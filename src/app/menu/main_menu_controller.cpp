@@ -37,10 +37,11 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
           FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
           HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
-          HANDLER(OpenCardList), HANDLER(OpenMasteryMenu), HANDLER(GoToCardMenu),
-          HANDLER(OnRepCard), HANDLER(OpenFriendMenu), HANDLER(ShowAchievement),
-          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
-          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+          HANDLER(OpenCardList), HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu),
+          HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
+          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
+          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice),
+          HANDLER(Option));
 
 namespace {
 
@@ -157,8 +158,8 @@ void MainMenuController::OnWake() {
   LoadScene("MainCardTable", LoadMode::Additive);
   LoadSceneInBackground("CardList", LoadMode::Additive);
   LoadSceneInBackground("MasteryScene", LoadMode::Additive);
-  // TODO(unwired): the scenes "RuneMenu" and "ShopMenu", loaded after the card list in the
-  // background.
+  LoadSceneInBackground("RuneMenu", LoadMode::Additive);
+  // TODO(unwired): the scene "ShopMenu", loaded after the card list in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);

@@ -109,7 +109,10 @@ class MainMenuController : public Behaviour {
   // ---- Masteries ----
   void OpenMasteryMenu() { OpenPageAndCloseAnother(MenuType::Mastery); }
 
-  // TODO(unwired): OpenRuneMenu, OpenShopMenu, ShowCashShop, OpenGachaMenu,
+  // ---- Runes ----
+  void OpenRuneMenu() { OpenPageAndCloseAnother(MenuType::Rune); }
+
+  // TODO(unwired): OpenShopMenu, ShowCashShop, OpenGachaMenu,
   // SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3, ShowNewUserPresent,
   // ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 

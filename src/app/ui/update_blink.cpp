@@ -76,6 +76,7 @@ struct BlinkRules {
     b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
   }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
+  static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
@@ -102,6 +103,7 @@ constexpr Rule kRules[] = {
     {BlinkType::QuestClear, BlinkRules::QuestClear},
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
+    {BlinkType::RuneList, BlinkRules::RuneList},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
     {BlinkType::DragMastery, BlinkRules::Drag},
@@ -154,6 +156,9 @@ void UpdateBlink::OnEnabled() {
   }
   if (type == BlinkType::Mastery) {
     ListenWhileEnabled(RadioStation::OnMasteryDataUpdated, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::RuneList) {
+    ListenWhileEnabled(RadioStation::OnNewRuneListChanged, &UpdateBlink::Refresh);
   }
   if (Among(kOnUserData, type)) {
     ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);

@@ -7,6 +7,7 @@
 #include "backend/game_server.h"
 #include "cards/deck/card_list.h"
 #include "cards/mastery/mastery_slot_selector.h"
+#include "cards/runes/rune_menu.h"
 #include "data/prices.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
@@ -33,9 +34,9 @@ constexpr float kResetQuestionY = 110;
 
 COMPONENT(PresetSlotSelector, BASE(SlidePanel), FIELD(grid), OPTIONAL(deckPresetIndexText),
           FIELD(deckSlotBts), OPTIONAL(deckPlusBtn), FIELD(deckNameInput), OPTIONAL(openBtn),
-          FIELD(swipeChecker), OPTIONAL(tween), OPTIONAL(masterySlots), HANDLER(OnSlotBtn),
-          HANDLER(OnPlusBtn), HANDLER(OnReset), HANDLER(OnAutoSelectBtn), HANDLER(OnSummit),
-          HANDLER(ShowCardBackSelector));
+          FIELD(swipeChecker), OPTIONAL(tween), OPTIONAL(masterySlots), OPTIONAL(runeSlots),
+          HANDLER(OnSlotBtn), HANDLER(OnPlusBtn), HANDLER(OnReset), HANDLER(OnAutoSelectBtn),
+          HANDLER(OnSummit), HANDLER(ShowCardBackSelector));
 
 void PresetSlotSelector::OnEnabled() {
   SlidePanel::OnEnabled();
@@ -57,7 +58,9 @@ void PresetSlotSelector::UpdateBtns(const UserInfo& user) {
   if (masterySlots) {
     masterySlots->Apply(user);
   }
-  // TODO(unwired): RuneSlotSelector::Apply with the player, for the bar's rune pages.
+  if (runeSlots) {
+    runeSlots->Apply(user);
+  }
   SetTextWithPulse(deckPresetIndexText, ToText(user.CurrentCardPresetIndex + 1), tween);
 }
 

@@ -12,6 +12,7 @@ class Button;
 class Grid;
 class Label;
 class MasterySlotSelector;
+class RuneSlotSelector;
 class ScaleTweener;
 class SwipeChecker;
 class TextInput;
@@ -55,6 +56,7 @@ class PresetSlotSelector : public SlidePanel {
   Ref<ScaleTweener> tween;
   // The chooser of mastery pages that rides on the bar.
   Ref<MasterySlotSelector> masterySlots;
+  Ref<RuneSlotSelector> runeSlots;
 
  private:
   void ShowName();

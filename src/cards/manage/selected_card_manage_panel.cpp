@@ -49,12 +49,12 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(EvolveSuccess), HANDLER(UpgradeResultOpen), HANDLER(UpgradeResultClose),
           HANDLER(EvolveTestFunc), HANDLER(EnchantTestFunc), HANDLER(SkillTestFunc),
           OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), OPTIONAL(chrome),
-          FIELD(cardTemplate), HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu),
-          HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu),
-          HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant), HANDLER(SetStartingMember),
-          HANDLER(SetRepCard), HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn),
-          HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel), HANDLER(ClickToClose),
-          HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
+          OPTIONAL(backButtonPlace), FIELD(cardTemplate), HANDLER(ShowCardDetail),
+          HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu),
+          HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant),
+          HANDLER(SetStartingMember), HANDLER(SetRepCard), HANDLER(MakeSelectedCard),
+          HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel),
+          HANDLER(ClickToClose), HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
 
 namespace {
 
@@ -123,6 +123,9 @@ void SelectedCardManagePanel::OnEnabled() {
     scroll->SetEnabled(true);
   }
   openClose->title = popupTitle;
+  if (const Ref<BackBtn> back = PopupManager::Instance()->backBtn; back && backButtonPlace) {
+    backButtonY_ = back->MoveLevelWith(*backButtonPlace);
+  }
   if (skillMenu) {
     skillMenu->SetActive(true);
   }
@@ -164,6 +167,9 @@ void SelectedCardManagePanel::OnDisabled() {
   }
   if (World::Current().IsQuitting()) {
     return;
+  }
+  if (const Ref<BackBtn> back = PopupManager::Instance()->backBtn; back && backButtonY_) {
+    back->SetAnchorYNow(*std::exchange(backButtonY_, std::nullopt));
   }
   PopupManager::Instance()->ShowBackBtn();
   if (std::exchange(Hub().newCardDirty, false)) {

@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/popup_manager.h"
 #include "cards/table/card_on_table.h"
@@ -10,6 +11,7 @@
 #include "cards/views/rune_board.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
+#include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/movers.h"
 #include "foundations/widgets/screen_fitters.h"
@@ -21,6 +23,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/panel.h"
 
 namespace orvalen {
@@ -66,6 +69,7 @@ void MainCardTable::OnEnabled() {
   StopRoutine("AutoShoot");
   StartRoutine(AutoShoot(), "AutoShoot");
   UpdateRuneImgs();
+  ListenWhileEnabled(RadioStation::OnRuneSettingUpdated, &MainCardTable::UpdateRuneImgs);
 }
 
 void MainCardTable::OnDisabled() {
@@ -105,10 +109,15 @@ void MainCardTable::InitShootPos() {
 
 void MainCardTable::OnFrame() {
   const Pointer& pointer = Input::CurrentPointer();
-  // TODO(unwired): RuneMenu, opened by a tap on the table's rune board, and CardBook, by a tap on
-  // the book; until they are, both lie in the shade of the table's far end as still life.
+  // TODO(unwired): CardBook, opened by a tap on the book; until it is, the book lies in the shade
+  // of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
-    StartRoutine(Shoot(cam->RayThrough(pointer.position), TOUCH_FORCE, DIR_RATIO, false));
+    const Ray ray = cam->RayThrough(pointer.position);
+    if (TouchesRuneBoard(ray)) {
+      OpenRuneMenu();
+    } else {
+      StartRoutine(Shoot(ray, TOUCH_FORCE, DIR_RATIO, false));
+    }
   }
 }
 
@@ -318,6 +327,31 @@ void MainCardTable::RollbackRootPos() {
 
 void MainCardTable::UpdateRuneImgs() {
   runeBoard->Apply(Hub().user, Hub().user.RuneIndex);
+}
+
+// A card that lies over the board is flicked instead.
+bool MainCardTable::TouchesRuneBoard(const Ray& ray) const {
+  const std::vector<RayHit> hits =
+      CastRay(ray, std::numeric_limits<float>::max(), LayerMask::Only(node().Layer()));
+  // The walls that keep the cards in view stand around the board, and do not count.
+  for (const RayHit& hit : hits) {
+    if (hit.collider->Get<CardOnTable>()) {
+      return false;
+    }
+    if (hit.collider->node().Name() == "RuneBoardTouch") {
+      return true;
+    }
+  }
+  return false;
+}
+
+// As if the bar's Runes button had been pressed, so that it lights up too.
+void MainCardTable::OpenRuneMenu() {
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  const Ref<Node> button = menu ? menu->node().FindDescendant("Runes") : nullptr;
+  if (const Ref<Button> press = button ? button->Get<Button>() : nullptr) {
+    MainMenuController::ButtonExecute(*press);
+  }
 }
 
 void MainCardTableVisibleController::OnFrame() {

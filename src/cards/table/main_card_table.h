@@ -51,6 +51,8 @@ class MainCardTable : public Behaviour {
   void EndEffect();
   void RollbackRootPos();
   void UpdateRuneImgs();
+  void OpenRuneMenu();
+  bool TouchesRuneBoard(const Ray& ray) const;
 
   void OnWake() override;
   void OnEnabled() override;

@@ -1,5 +1,7 @@
 #include "cards/views/rune_book.h"
 
+#include "app/menu/main_menu_controller.h"
+#include "cards/runes/rune_menu.h"
 #include "cards/views/rune_img.h"
 #include "data/game_context.h"
 #include "data/player/user_info.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "social/account/account_info_bar.h"
 
 namespace orvalen {
 
@@ -31,8 +34,7 @@ void RuneInfoForRuneBook::Apply(const MasterRune& mr) const {
 }
 
 void RuneBook::OnStart() {
-  // TODO(unwired): RuneMenu, whose drag hint and board glow hide while the book is open, as does
-  // the account bar; and RuneMenu::GetCurrRunePanel, which finds that board.
+  Cover(true);
   Filtering();
   int all = 0;
   int mine = 0;
@@ -42,6 +44,22 @@ void RuneBook::OnStart() {
   }
   allRune->SetText(std::to_string(all));
   myRune->SetText(std::to_string(mine));
+}
+
+// The rune menu's drag hint, the glow of the board shown and the account bar would show through.
+void RuneBook::Cover(bool open) const {
+  if (const Ref<RuneMenu> menu = RuneMenuComponent::mom) {
+    if (menu->dragGuide2) {
+      menu->dragGuide2->SetActive(!open);
+    }
+    const Ref<RunePanel> page = menu->GetCurrRunePanel();
+    if (page && page->runeFullEquipEff) {
+      page->runeFullEquipEff->SetActive(!open);
+    }
+  }
+  if (const Ref<MainMenuController> main = MainMenuController::obj; main && main->accountInfo) {
+    main->accountInfo->SetActive(!open);
+  }
 }
 
 bool RuneBook::Suitable(const MasterRune& mr) const {

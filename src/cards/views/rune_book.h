@@ -36,6 +36,7 @@ class RuneBook : public Behaviour {
   void FilterChanged_Level(int idx) { ChangeFilter(filter_level, idx); }
 
   void OnStart() override;
+  void OnDestroyed() override { Cover(false); }
 
   Ref<Label> allRune;
   Ref<Label> myRune;
@@ -50,6 +51,7 @@ class RuneBook : public Behaviour {
 
  private:
   void ChangeFilter(int& filter, int value);
+  void Cover(bool open) const;
 
   bool first = true;
 };

@@ -41,7 +41,7 @@ TEST_F(UpdateBlinkTest, FriendRequestsAreCountedOnTheirTabAndMarkTheFriendsButto
 
 TEST_F(UpdateBlinkTest, AGuestIsAskedToLinkUntilTheLinkPageHasBeenSeen) {
   SignIn();
-  Tap("MainButtons/Options");
+  Tap("Options");
   EXPECT_TRUE(IsVisible("AccountTab/Badge"));
   Tap("AccountTab");
   EXPECT_FALSE(IsVisible("AccountTab/Badge"));

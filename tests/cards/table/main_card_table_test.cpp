@@ -12,6 +12,7 @@
 #include "platform/input/collider.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "support/game_test.h"
@@ -101,6 +102,17 @@ TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
         glm::distance(table->deckRoot->Child(i)->LocalPosition(), Vec3(0, 0, (i - 26) * 0.01f)),
         1e-4);
   }
+}
+
+// The board of runes in use lies in the table's far corner, and a tap on it opens the rune menu.
+TEST_F(CardTableTest, ATapOnTheRuneBoardOpensTheRuneMenu) {
+  RunFor(1);
+  const Vec2 board =
+      Camera::Seeing(table->node().Layer())->WorldToScreen(Find("RuneBoardTouch")->Position());
+  TapAt((board - Screen::Size() / 2.0f) / Screen::PixelsPerUnit());
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("Pouch"));
+  EXPECT_EQ(table->fieldRoot->ChildCount(), 0);
 }
 
 TEST_F(CardTableTest, CardsGatherSmallAndTiltedForTheCardList) {
