@@ -127,7 +127,7 @@ Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier,
   UpdateCardCount();
   lastTier = tier;
   co_await Seconds(0.5);
-  btnMulligan->SetEnabled(!blocked_ && mulliganCnt > 0);
+  btnMulligan->SetEnabled(mulliganCnt > 0);
 }
 
 void ArenaCardsSelector::CandidatePressed(CandidateCardPlace& place, bool pressed) {
@@ -244,7 +244,7 @@ bool ArenaCardsSelector::IsOverDeck(const Vec3& worldPosition) const {
 }
 
 void ArenaCardsSelector::Mulligan() {
-  if (!blocked_ && mulliganCnt > 0) {
+  if (!GameView::gv->waitingForProcess && mulliganCnt > 0) {
     GameView::gv->Send(UserAction("ExtraCardMulligan", 0));
   }
 }
