@@ -162,6 +162,24 @@ bool IsEvolveReady(const CardInfo& card) {
   return card.Level >= cap && card.Exp >= card.GetAccExp(cap) - 2;
 }
 
+GemCost Craft(const MasterCard& card) {
+  return {{{"FireGem", card.CraftFireGem},
+           {"WaterGem", card.CraftWaterGem},
+           {"EarthGem", card.CraftEarthGem},
+           {"SuperGem", card.CraftSuperGem}}};
+}
+
+bool CanCraft(const UserInfo& user, const MasterCard& card) {
+  const GemCost cost = Craft(card);
+  const std::array<int, 4> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem};
+  for (size_t kind = 0; kind < cost.size(); ++kind) {
+    if (held[kind] < cost[kind].second) {
+      return false;
+    }
+  }
+  return true;
+}
+
 int MasteryClear(const std::vector<int>& page) {
   constexpr int kGoldPerPoint = 100;
   return UserInfo::MasteryPoints(page) * kGoldPerPoint;

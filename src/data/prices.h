@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/date_time.h"
@@ -11,6 +13,7 @@ namespace orvalen {
 struct CardInfo;
 struct EnchantEvent;
 struct EvolveCondition;
+struct MasterCard;
 struct MasterChapter;
 struct UserInfo;
 
@@ -75,7 +78,7 @@ Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool
                     const std::vector<EnchantEvent>& events);
 
 // In "Cash", to fill the exp elixir bottle: a share of a full bottle's price, at least 1.
-inline constexpr int kFullElixirBottle = 30;
+inline constexpr int kFullElixirBottle = 10;
 int FillElixir(const UserInfo& user);
 
 // The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
@@ -83,6 +86,12 @@ int FillElixir(const UserInfo& user);
 const EvolveCondition* Evolve(const CardInfo& card);
 // At its grade's level cap, with at most two experience short of passing it.
 bool IsEvolveReady(const CardInfo& card);
+
+// The gems that crafting a card takes, by kind: fire, water, earth and super gems.
+using GemCost = std::array<std::pair<std::string_view, int>, 4>;
+GemCost Craft(const MasterCard& card);
+// Whether the player holds every gem that crafting the card takes.
+bool CanCraft(const UserInfo& user, const MasterCard& card);
 
 // In gold, for taking back every point spent on a mastery page.
 int MasteryClear(const std::vector<int>& page);

@@ -55,6 +55,9 @@ class Call : public GameContext {
   // Gives the reward, and shows it in the reply's "Rewards" under the text key `name`. A rune that
   // finds no room goes to "DroppedRewards" instead.
   void Grant(const GeneralReward& reward, std::string_view name);
+  // A card of the design: a new one, or one more plus on the one that the player owns. It is not
+  // put into the reply.
+  CardInfo& GainCard(int masterCardID);
   // Adds a line to the player's action log, with what has been granted so far.
   void LogAction(std::string_view function, Dict details = {});
 

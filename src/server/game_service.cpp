@@ -87,6 +87,10 @@ Database& RequireSound(Database& database, const Path& folder) {
   return database;
 }
 
+// The last commit that the request of this thread has seen or made: it is answered only once that
+// is on the disk, lest a power cut take back what it was told.
+thread_local uint64_t seenCommit = 0;
+
 Dict RefusalReply(const Refusal& refusal) {
   Dict reply = refusal.keys.Copy();
   reply.Set("ErrNo", refusal.what());
@@ -126,6 +130,7 @@ class GameService::State {
         SeedPlayers(players_);
       }
     });
+    AwaitStored();
   }
 
   // Under the server's own tables and clock, whatever a client in this process is using.
@@ -136,10 +141,16 @@ class GameService::State {
     GameContext nobody;
     const ScopedGameContext context(nobody);
     settings_ = &settingsFile->Current();
+    seenCommit = std::max(seenCommit, database_.LastCommit());
     database_.Transaction(work);
+    seenCommit = database_.LastCommit();
   }
 
+  // Outside the lock, so that those who commit meanwhile share the sync.
+  void AwaitStored() { database_.SyncCommitted(std::exchange(seenCommit, 0)); }
+
   Value Serve(const ServiceRequest& request) {
+    Accounts::HashAhead(HashFreshSignIn(request));
     if (request.path == "signup" || request.path == "login") {
       RequireApp(request.appId);
       return SignInWithPassword(request.path, ParseBody(request.body), request.address);
@@ -290,6 +301,41 @@ class GameService::State {
     }
     Transaction([&] { account = SignIn(stored->accountId); });
     return account;
+  }
+
+  // Deleting, linking and a new password need the password again, which is checked, and the new
+  // one hashed, before the transaction: it would hold up everybody.
+  std::vector<Accounts::Hashed> HashFreshSignIn(const ServiceRequest& request) {
+    constexpr std::string_view kProofKey = "ignIn\"";  // "signIn" of an account, "SignIn" of a call
+    if (request.body.find(kProofKey) == std::string::npos) {
+      return {};
+    }
+    std::optional<Dict> body;
+    std::string accountId;
+    std::optional<std::string> stored;
+    try {
+      body = ParseBody(request.body);
+      Transaction([&] {
+        accountId = accounts_.RequireSession(request.token).accountId;
+        stored = accounts_.PasswordHashOf(accountId);
+      });
+    } catch (const RequestError&) {
+      return {};  // Refused again in its transaction.
+    }
+    const Value& proof = (*body)[request.path.starts_with(kFunctions) ? "SignIn" : "signIn"];
+    const Value& password = proof.IsDict() ? proof.AsDict()["password"] : Value();
+    if (!stored || !password.IsText()) {
+      return {};
+    }
+    std::vector<Accounts::Hashed> hashed{{accountId, password.AsText(), *stored, Hashing([&] {
+                                            return VerifyPassword(*stored, password.AsText());
+                                          })}};
+    const Value& newPassword = (*body)["password"];
+    if (hashed[0].matches && request.path == "me/password" && newPassword.IsText()) {
+      hashed.push_back({accountId, newPassword.AsText(),
+                        Hashing([&] { return HashPassword(newPassword.AsText()); }), true});
+    }
+    return hashed;
   }
 
   DateTime Now() {
@@ -469,6 +515,17 @@ GameService::~GameService() = default;
 
 ServiceResponse GameService::Handle(const ServiceRequest& request) {
   try {
+    ServiceResponse response = Answer(request);
+    state_->AwaitStored();
+    return response;
+  } catch (const std::exception& error) {
+    LogError("The server could not carry out {}: {}", request.path, error.what());
+    return {500, ToJson(Dict{{"error", "SERVER_ERROR"}})};
+  }
+}
+
+ServiceResponse GameService::Answer(const ServiceRequest& request) {
+  try {
     return {200, ToJson(Dict{{"result", state_->Serve(request)}})};
   } catch (const RequestError& error) {
     return {error.status, ToJson(Dict{{"error", error.what()}})};
@@ -509,6 +566,7 @@ void GameService::EditPlayer(const std::string& playerId,
     player.Refresh();
     state_->players().Save(player);
   });
+  state_->AwaitStored();
 }
 
 }  // namespace orvalen

@@ -64,6 +64,9 @@ class GameService {
   void EditPlayer(const std::string& playerId, const std::function<void(Player&)>& edit);
 
  private:
+  // Before what it changed is on the disk.
+  ServiceResponse Answer(const ServiceRequest& request);
+
   class State;
   std::unique_ptr<State> state_;
 };

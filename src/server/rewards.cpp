@@ -96,13 +96,19 @@ void Call::Grant(const GeneralReward& reward, std::string_view name) {
 }
 
 // A second copy of a card raises the plus level of the first.
-void Call::GrantCard(int masterCardID, Dict shown) {
+CardInfo& Call::GainCard(int masterCardID) {
   const auto owned = std::ranges::find(user.allCards, masterCardID, &CardInfo::MasterCardID);
   const bool isNew = owned == user.allCards.end();
   CardInfo& card = isNew ? player.AddCard(masterCardID) : **owned;
   card.Plus = std::min(card.Plus + (isNew ? 0 : 1), kHighestPlus);
-  (isNew ? newCards_ : updatedCards_).insert(card.ID);
   acquiredMasterCards_.push_back(masterCardID);
+  return card;
+}
+
+void Call::GrantCard(int masterCardID, Dict shown) {
+  const bool isNew = !user.OwnsMasterCard(masterCardID);
+  const CardInfo& card = GainCard(masterCardID);
+  (isNew ? newCards_ : updatedCards_).insert(card.ID);
   shown.Set("Card", CardFields(card));
   Append("Rewards", shown);
 }

@@ -112,11 +112,16 @@ TEST_F(PlayerTest, ASlotListsItsCardThenItsOwnKindThenTheWildCardsThatFit) {
                                      {"Water", "Sword"},
                                      {"Fire", "Wild"},
                                      {"Water", "Warrior"},
-                                     {"Wild", "Wild"}}) {
+                                     {"Wild", "Wild"},
+                                     // Its number is this slot's, but the deck would refuse it.
+                                     {"Fire", "Magic"}}) {
     Own(Design(element, job, 1));
   }
   user_.CardSlotPresets = {std::vector(kDeckSlotCount, 5)};
   EXPECT_THAT(IDs(user_.GetCardInfoByIndex(10)), ElementsAre(5, 1, 0, 3, 6));
+  for (const auto& card : user_.GetCardInfoByIndex(10)) {
+    EXPECT_TRUE(card->FitsSlot(10)) << card->ID;
+  }
 }
 
 TEST_F(PlayerTest, StaminaComesBackInWholePointsAndItsClockStopsWhenFull) {

@@ -1,6 +1,7 @@
 #include "battle/engine/sim/simulator.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/game_view.h"
+#include "campaign/pace.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -190,6 +191,33 @@ TEST_F(AdventureJourney, ANewPlayerRelightsTheFirstChapter) {
   Tap("Story");
   Wait("ChapterBar2");
   EXPECT_FALSE(IsVisible("ChapterOpener"));
+}
+
+// The campaign player counts a person's play time at a pace that must leave room for what the
+// screens themselves take: the entry, every turn's animations, and the result screen.
+TEST_F(AdventureJourney, TheCampaignsPaceLeavesRoomForWhatTheScreensTake) {
+  SignIn();
+  OpenFirstDungeon();
+  int frames = 0;
+  afterStep = [&frames](double) { ++frames; };
+  std::string exit;
+  for (size_t i = 0; i < 6; ++i) {
+    if (i > 0) {
+      Tap(exit);
+      Tap("AskFriend/No");
+    }
+    frames = 0;
+    SetOff();
+    ASSERT_NO_FATAL_FAILURE(Win());
+    const int turns = GameView::State().turn;
+    Tap("Claim");
+    exit = AwaitExit();
+    const double seconds = frames * Driver::kFrame;
+    RecordProperty(fmt::format("dungeon{}", i),
+                   fmt::format("{} turns in {:.1f} s", turns, seconds));
+    EXPECT_LE(seconds, turns * Pace::kSecondsPerTurn + Pace::kSecondsPerBattle) << "dungeon " << i;
+  }
+  afterStep = nullptr;
 }
 
 TEST_F(AdventureJourney, AHuntOpensAfterTheSecondChapter) {

@@ -88,6 +88,11 @@ bool AutopilotTest::Answer() {
   if (CanTap("Console/Log")) {
     return TapNow("LogHandle");
   }
+  // A card won is turned over, and then left.
+  if (CanTap("GachaCardArea/Card")) {
+    return TapNow(IsVisible("CardGetView/TouchNotice") ? "CardGetView/Backdrop"
+                                                       : "GachaCardArea/Card");
+  }
   if (CanTap("PopupBox2/Yes")) {
     const bool agrees = std::ranges::any_of(
         kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });

@@ -182,5 +182,28 @@ TEST_F(MasteryJourney, TheBadgeCountsThePointsLeftOnlyOnAPageThatExists) {
   EXPECT_FALSE(IsVisible("Masteries/Badge"));
 }
 
+// A page chosen with Use waits on the device; clearing another page must not take the choice back.
+TEST_F(MasteryJourney, ClearingAPageKeepsAChoiceNotYetSent) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.Gold = 500;
+    user.MasteryPage = {{2, 0, 0, 0, 0, 0, 0, 0}, std::vector(UserInfo::kMasteryKinds, 0)};
+  });
+  OpenMasteries();
+  Turn("Next");
+  Tap("Page2/Use");
+  Turn("Previous");
+  Tap("Page1/Clear");
+  Tap("Yes");
+  WaitUntil([] { return Me().Gold == 300; }, "the clearing");
+  RunFor(0.3f);
+  EXPECT_EQ(Me().MasteryPageIndex, 1);
+  int stored = -1;
+  server().service().EditPlayer(Me().objectId,
+                                [&](Player& player) { stored = player.user.MasteryPageIndex; });
+  EXPECT_EQ(stored, 1);
+}
+
 }  // namespace
 }  // namespace orvalen

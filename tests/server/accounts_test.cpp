@@ -13,7 +13,46 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
 
-using ServerAccounts = ServerTest;
+class ServerAccounts : public ServerTest {
+ protected:
+  // Eight guessers, each with an account of its own, guess at once while "me" boots; the boots
+  // must not wait for their hashes.
+  void ExpectBootsBesideGuessers(const std::function<void(int guesser)>& guess) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    HashPassword("guess");
+    const Clock::duration hash = Clock::now() - start;
+    const Clock::duration alone = MeanBoot();
+    for (int guesser = 0; guesser < kGuessers; ++guesser) {
+      guessers.push_back(NewDevice());
+      guessers.back().SignIn("signup", fmt::format("target {}", guesser));
+    }
+    std::atomic<bool> done = false;
+    std::latch ready(kGuessers + 1);
+    std::vector<std::jthread> threads;
+    for (int guesser = 0; guesser < kGuessers; ++guesser) {
+      threads.emplace_back([&, guesser] {
+        ready.arrive_and_wait();
+        for (int tries = 0; tries < 9 && !done; ++tries) {
+          guess(guesser);
+        }
+      });
+    }
+    ready.arrive_and_wait();
+    std::this_thread::sleep_for(hash / 4);
+    const Clock::duration during = MeanBoot();
+    done = true;
+    threads.clear();
+    EXPECT_TRUE(!kTimesCompare || during < alone + hash / 2)
+        << "a hash takes " << std::chrono::duration<double, std::milli>(hash).count()
+        << " ms, and a boot " << std::chrono::duration<double, std::milli>(during).count()
+        << " ms beside it, " << std::chrono::duration<double, std::milli>(alone).count()
+        << " ms alone";
+  }
+
+  static constexpr int kGuessers = 8;
+  std::vector<TestClient> guessers;
+};
 
 Dict Identity(const std::string& token, const std::string& signedInAs = "") {
   return {{"provider", "google"},
@@ -343,35 +382,20 @@ TEST_F(ServerAccounts, GuessesAreLimitedAndCheckedBesideThePlayers) {
   EXPECT_EQ(logIn("me", "secret of me", "mine"), 200);
 
   // Each guess takes as long as a hash, which players do not wait for.
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  HashPassword("guess");
-  const Clock::duration hash = Clock::now() - start;
-  const Clock::duration alone = MeanBoot();
-  for (int guesser = 0; guesser < 8; ++guesser) {
-    NewDevice().SignIn("signup", fmt::format("target {}", guesser));
-  }
-  std::atomic<bool> done = false;
-  std::latch ready(9);
-  std::vector<std::jthread> guessers;
-  for (int guesser = 0; guesser < 8; ++guesser) {
-    guessers.emplace_back([&, guesser] {
-      ready.arrive_and_wait();
-      for (int guess = 0; guess < 9 && !done; ++guess) {
-        logIn(fmt::format("target {}", guesser), "guess", fmt::format("guesser {}", guesser));
-      }
-    });
-  }
-  ready.arrive_and_wait();
-  std::this_thread::sleep_for(hash / 4);
-  const Clock::duration during = MeanBoot();
-  done = true;
-  guessers.clear();
-  EXPECT_TRUE(!kTimesCompare || during < alone + hash / 2)
-      << "a hash takes " << std::chrono::duration<double, std::milli>(hash).count()
-      << " ms, and a boot " << std::chrono::duration<double, std::milli>(during).count()
-      << " ms beside it, " << std::chrono::duration<double, std::milli>(alone).count()
-      << " ms alone";
+  ExpectBootsBesideGuessers([&](int guesser) {
+    logIn(fmt::format("target {}", guesser), "guess", fmt::format("guesser {}", guesser));
+  });
+}
+
+TEST_F(ServerAccounts, AFreshSignInIsCheckedBesideThePlayers) {
+  ExpectBootsBesideGuessers([&](int guesser) {
+    const Dict body{{"signIn", Dict{{"password", "guess"}}}, {"password", "new"}};
+    EXPECT_EQ(guessers.at(guesser).Send("me/password", body).status, 401);
+  });
+  guessers.at(0).Result(
+      "me/password", {{"signIn", Dict{{"password", "secret of target 0"}}}, {"password", "new"}});
+  EXPECT_EQ(NewDevice().Send("login", {{"username", "target 0"}, {"password", "new"}}).status, 200);
+  EXPECT_EQ(me.ErrNo("DeleteAccount", {{"SignIn", Dict{{"password", "secret of me"}}}}), "0");
 }
 
 TEST_F(ServerAccounts, AFullDiskIsToldAsSuchAndTheFilesAreTheOwnersAlone) {

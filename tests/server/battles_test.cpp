@@ -96,6 +96,9 @@ TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuc
 
   cut.BreakTheDisk();
   const ExpectedErrors complaint("could not carry out");
+  // A request that changes nothing writes nothing, and may be answered: these change the player's
+  // last activity.
+  service->AdvanceClock(TimeSpan::FromMinutes(1));
   for (const char* function : {"GameBoot", "ClearPlayStatus"}) {
     EXPECT_NE(me.Send("functions/" + std::string(function)).status, 200) << function;
   }

@@ -242,5 +242,45 @@ TEST_F(UpgradeTest, ACardEvolvesAtItsCapForItsGradesCostAndOnlyThen) {
   EXPECT_EQ(me.ErrNo("Evolve", {{"UserCardID", top}}), "CARD_GRADE_LIMITED");
 }
 
+// A card of the silver tier, which costs gems of all three elements and no super gems, and one of
+// the gold tier, which costs super gems too.
+TEST_F(UpgradeTest, ACardIsCraftedForItsRowsGemsAndAShortageOfAnyKindTakesNothing) {
+  const auto craftable = [&](int tier) {
+    return std::ranges::find_if(tables.MasterCard, [&](const MasterCard& row) {
+      return row.Enabled && row.Craftable && row.Tier == tier && !me.user.OwnsMasterCard(row.ID);
+    });
+  };
+  const MasterCard& silver = *craftable(1);
+  const MasterCard& gold = *craftable(2);
+  ASSERT_GT(gold.CraftSuperGem, 0);
+  Card(kFireCard, {.gems = gold.CraftFireGem});
+  Arrange([&](Player& player) { player.user.SuperGem = gold.CraftSuperGem - 1; });
+
+  EXPECT_EQ(me.ErrNo("CraftCard", {{"CardMasterID", gold.ID}}), "NOT_ENOUGH_MATERIAL_FOR_CRAFTING");
+  EXPECT_EQ(me.user.FireGem, gold.CraftFireGem);
+  EXPECT_FALSE(me.user.OwnsMasterCard(gold.ID));
+
+  const Dict reply = me.Call("CraftCard", {{"CardMasterID", silver.ID}});
+  ASSERT_EQ(reply["ErrNo"].ToString(), "0");
+  EXPECT_EQ(reply["NewCard"].AsDict()["MasterCardID"].ToInt(), silver.ID);
+  me.Call("GameBoot");
+  EXPECT_TRUE(me.user.OwnsMasterCard(silver.ID));
+  EXPECT_EQ(me.user.FireGem, gold.CraftFireGem - silver.CraftFireGem);
+  EXPECT_EQ(me.user.WaterGem, gold.CraftFireGem - silver.CraftWaterGem);
+  EXPECT_EQ(me.user.EarthGem, gold.CraftFireGem - silver.CraftEarthGem);
+  EXPECT_EQ(me.user.SuperGem, gold.CraftSuperGem - 1);
+
+  // A second one is a plus on the first.
+  const Dict again = me.Call("CraftCard", {{"CardMasterID", silver.ID}});
+  ASSERT_EQ(again["ErrNo"].ToString(), "0");
+  EXPECT_EQ(again["UpdatedCard"].AsDict()["Plus"].ToInt(), 1);
+  me.Call("GameBoot");
+  EXPECT_EQ(std::ranges::count(me.user.allCards, silver.ID, &CardInfo::MasterCardID), 1);
+
+  for (const int id : {-1, 99999}) {
+    EXPECT_NE(me.ErrNo("CraftCard", {{"CardMasterID", id}}), "0") << id;
+  }
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -82,14 +82,22 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   });
   Hub().tickets.clear();
   Tap("Achievements");
-  for (const char* title : {"Shoo!", "Pest Control", "Things That Go Bump"}) {
+  for (const char* title : {"Shoo!", "Pest Control"}) {
     Wait("AchievementBox");
     EXPECT_EQ(TextOf("AchievementBox/Title"), title);
     Tap("Claim");
     Tap("RewardPopup/OK");
   }
+  // The last one is a card, which is revealed.
+  Wait("AchievementBox");
+  EXPECT_EQ(TextOf("AchievementBox/Title"), "Things That Go Bump");
+  Tap("Claim");
+  Tap("GachaCardArea/Card");
+  RunFor(1);
+  Tap("CardGetView/Backdrop");
   RunFor(0.5f);
-  EXPECT_FALSE(IsVisible("RewardPopup")) << "The card is shown only once.";
+  EXPECT_FALSE(IsVisible("RewardPopup"));
+  EXPECT_FALSE(IsVisible("CardGetView")) << "The card is shown only once.";
   EXPECT_EQ(TextOf("AchievementBox/Progress"), "Claimed");
   EXPECT_FALSE(CanTap("Claim"));
   EXPECT_THAT(Phone::Requests("PlatformAchievements.ReportProgress"),

@@ -110,13 +110,9 @@ void GameManager::ShowReward(std::string title, Dict reward) {
   ShowGenericRewardPopup(std::move(title), "", {}, {}, std::move(reward));
 }
 
+// The card is the player's already: the reveal only shows it.
 void GameManager::ShowRewardCard(std::shared_ptr<CardInfo> card) {
-  if (cardGetView) {
-    ReservePopup("CardGetView", "", "")->extra = std::move(card);
-  } else {
-    // TODO(unwired): CardGetView, which reveals a card with more ceremony than the reward popup.
-    ShowReward("REWARD_CARD_TITLE", {{"Card", ToValue(*card)}});
-  }
+  ReservePopup("CardGetView", "", "", {}, {}, {}, {}, false, std::move(card));
 }
 
 GameManager::Ticket GameManager::ShowBuySuccessPopup(std::string imgPath, std::string amount,

@@ -57,6 +57,14 @@ void BackBtn::SetAnchorYNow(float y) {
   node().Parent()->SetLocalY(y);
 }
 
+float BackBtn::MoveLevelWith(const Node& place) {
+  const float before = anchorLocalPosY;
+  const Node& holder = *node().Parent();
+  const float scale = holder.Parent()->WorldScale().y;
+  SetAnchorYNow(before + ((place.Position().y - holder.Position().y) / scale));
+  return before;
+}
+
 void BackBtn::Show() {
   if (!UpdateTitle(PopupManager::Instance()->GetTitle())) {
     return;

@@ -27,6 +27,8 @@ class BackBtn : public Behaviour {
   void KeyBindOn();
   bool UpdateTitle(std::string_view key);
   void SetAnchorYNow(float y);
+  // Moves the button up or down to stand level with `place`, and gives back the height it had.
+  float MoveLevelWith(const Node& place);
   // Does nothing unless the top popup has a title.
   void Show();
   void Hide();

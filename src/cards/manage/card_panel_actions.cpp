@@ -6,9 +6,12 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/collection/relative_card_popup.h"
 #include "cards/deck/card_list.h"
+#include "cards/manage/card_piece_info.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
+#include "data/prices.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/shop_rows.h"
 #include "foundations/client_util.h"
@@ -23,6 +26,8 @@
 namespace orvalen {
 
 namespace {
+
+constexpr float kCraftToastY = 100;
 
 // A card at its level cap shows the way to evolve a little before its bar is full.
 constexpr int kEvolveEarly = 2;
@@ -76,9 +81,14 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   if (evolveBtn) {
     evolveBtn->SetEnabled(c->Level < c->GetMasterCard().MaxLv);
   }
-  ShowIf(craftBtn, false);
+  // A card that is not the player's yet can be made of gems, where its design allows.
+  if (craftBtn) {
+    ShowIf(craftBtn->node(), crafted && c->GetMasterCard().Craftable && IsOnMainMenu());
+  }
   ShowIf(mycardInfo, !crafted);
-  // TODO(unwired): CardPieceInfo::Apply and CardBackSelector::Apply, with the card and this panel.
+  if (cardPieceInfo) {
+    cardPieceInfo->Apply(c, this);
+  }
 }
 
 // A card that is not the player's own, seen from elsewhere, can only be looked at.
@@ -171,14 +181,12 @@ void SelectedCardManagePanel::MakeSelectedCard() {
     return;
   }
   const MasterCard& master = card->GetMasterCard();
-  const UserInfo& user = Hub().user;
-  if (user.FireGem < master.CraftFireGem || user.WaterGem < master.CraftWaterGem ||
-      user.EarthGem < master.CraftEarthGem || user.SuperGem < master.CraftSuperGem) {
-    Hub().Toast(ClientUtil::GetLocalStr("NOT_ENOUGH_MATERIAL_FOR_CRAFTING"));
+  if (!Prices::CanCraft(Hub().user, master)) {
+    Hub().Toast(ClientUtil::GetLocalStr("NOT_ENOUGH_MATERIAL_FOR_CRAFTING"), kCraftToastY, {}, 1);
     return;
   }
-  // TODO(unwired): the server's "CraftCard", with OnCraftAck as the reply handler, for the card
-  // book's craftable cards.
+  // The server takes the gems, and answers with the card, which the reveal then shows.
+  GameServer::Instance()->CraftCard(master.ID, KeepAlive(&SelectedCardManagePanel::OnCraftAck));
 }
 
 void SelectedCardManagePanel::OnCraftAck(bool success, const Dict& data) {
@@ -193,7 +201,9 @@ void SelectedCardManagePanel::OnCraftBtn() {
 }
 
 void SelectedCardManagePanel::ShowRelativeCards() {
-  // TODO(unwired): RelativeCardPopup::Open, with the selected card's master row and this panel.
+  if (const Ref<RelativeCardPopup>& popup = Hub().relativeCardPopup) {
+    popup->Open(SelectedCard()->GetMasterCard(), this);
+  }
 }
 
 void SelectedCardManagePanel::ShowCardManagePanel() {

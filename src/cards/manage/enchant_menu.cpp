@@ -27,9 +27,10 @@ COMPONENT(EnchantMenu, FIELD(pop), OPTIONAL(mom), FIELD(elixirIcon), FIELD(expEl
           OPTIONAL(enchantLevelText), FIELD(enchantCost), FIELD(oldLv), FIELD(newLv),
           FIELD(selectElixir), OPTIONAL(chocoElixirIcon), FIELD(chocoElixirCount),
           FIELD(extraGemDisable), FIELD(extraGemEnable), FIELD(extraGemImg), FIELD(extraGemCnt),
-          OPTIONAL(soundEnchant), OPTIONAL(soundLevelUp), OPTIONAL(soundComplete),
-          HANDLER(OnChangeElixir), HANDLER(ToggleElixir), HANDLER(OnExtraGemAdded),
-          HANDLER(EnchantNOW), HANDLER(PlayEnchant), HANDLER(OnFillElixir));
+          OPTIONAL(extraGemButton), OPTIONAL(soundEnchant), OPTIONAL(soundLevelUp),
+          OPTIONAL(soundComplete), HANDLER(OnChangeElixir), HANDLER(ToggleElixir),
+          HANDLER(OnExtraGemAdded), HANDLER(EnchantNOW), HANDLER(PlayEnchant),
+          HANDLER(OnFillElixir));
 
 namespace {
 
@@ -85,6 +86,9 @@ void EnchantMenu::UpdateInfo() {
   if (wild) {
     extraGemEnable->SetActive(false);
     extraGemDisable->SetActive(false);
+  }
+  if (extraGemButton) {
+    extraGemButton->SetActive(!wild);
   }
   extraGemCnt->SetText(Format(ClientUtil::GetLocalStr("ItemDesc"),
                               MasterTable::Instance().GetDoubleEnchantGemCnt(ci->Grade)));

@@ -67,6 +67,8 @@ class EnchantMenu : public Behaviour {
   Ref<Node> extraGemEnable;
   std::vector<Ref<Image>> extraGemImg;
   Ref<Label> extraGemCnt;
+  // The whole double-experience control, which a wild card, whose gain cannot be doubled, hides.
+  Ref<Node> extraGemButton;
   std::shared_ptr<CardInfo> ci;
   int level = 0;
   AudioClipPtr soundEnchant;

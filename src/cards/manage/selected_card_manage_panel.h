@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ namespace orvalen {
 class BlackBlocker;
 class Button;
 class CardManageBoxSpinner;
+class CardPieceInfo;
 class CardSkillMenu;
 class EnchantMenu;
 class EvolveMenu;
@@ -172,6 +174,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<CardSkillMenu> skillMenu;
   Ref<EnchantMenu> enchantMenu;
   Ref<EvolveMenu> evolveMenu;
+  // The pieces of a card of pieces, and the button that makes it.
+  Ref<CardPieceInfo> cardPieceInfo;
   // An enchant's effects: the glow on the card while its bar runs, a burst for each level gained,
   // and the glow of the finish.
   std::vector<Ref<Node>> enchantEff;
@@ -194,6 +198,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Node> stripHint;
   // The controls around the big card, which fade out as the panel closes.
   Ref<Node> chrome;
+  // Where the hub's back button stands while the panel is open, clear of the strip.
+  Ref<Node> backButtonPlace;
   // A place in the strip, holding a card face below it.
   Ref<Node> cardTemplate;
   std::string popupTitle;
@@ -229,6 +235,8 @@ class SelectedCardManagePanel : public Behaviour {
   // The strip card's laid-out scale in its place.
   Vec3 restScale_ = Vec3(1);
   RoutineHandle arranging_;
+  // The back button's height before the panel moved it.
+  std::optional<float> backButtonY_;
 };
 
 }  // namespace orvalen

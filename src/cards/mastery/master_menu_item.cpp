@@ -1,9 +1,13 @@
 #include "cards/mastery/master_menu_item.h"
 
 #include "app/hub/game_manager.h"
+#include "backend/game_server.h"
+#include "cards/mastery/master_menu.h"
 #include "cards/mastery/mastery_menu.h"
+#include "cards/views/elixir_img.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
+#include "foundations/widgets/tooltip.h"
 #include "platform/core/format.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
@@ -16,11 +20,13 @@ COMPONENT(MasterMenuItem, OPTIONAL(currLevel), OPTIONAL(nextLevel), OPTIONAL(cur
           OPTIONAL(nextStat), OPTIONAL(goldText), OPTIONAL(canUpgrade), OPTIONAL(levelLimit),
           OPTIONAL(completed), OPTIONAL(disableWhenCompleted), OPTIONAL(skillName),
           OPTIONAL(skillDesc), OPTIONAL(imggg), OPTIONAL(upgradeBtn), OPTIONAL(levelBar),
-          OPTIONAL(levelBarBack), OPTIONAL(selected), HANDLER(OnClick));
+          OPTIONAL(levelBarBack), OPTIONAL(selected), OPTIONAL(tooltipBtn), HANDLER(OnClick),
+          HANDLER(OnUpgrade));
 
 namespace {
 
 constexpr int kNoNextLevel = 998;
+constexpr float kToastY = 100;
 constexpr float kFullBarLevel = 10;
 
 void SetText(const Ref<Label>& label, const std::string& text) {
@@ -53,6 +59,17 @@ std::string NextStatText(const MasterUserSkill& row, MasterMenuItem::Status stat
   return next ? StatText(row, next->Value) : "";
 }
 
+// The row's own picture, or the master skill's icon; the bottle's shows a full bottle.
+std::string PictureOf(const MasterUserSkill& row) {
+  if (!row.Img.empty() && row.Img != "None") {
+    return row.Img;
+  }
+  if (row.Type == "ElixirBottle") {
+    return "MasterSkillIcon/" + ElixirImg::GetSpriteName(row.Level, 1, 1);
+  }
+  return "MasterSkillIcon/" + row.Type + "Icon";
+}
+
 }  // namespace
 
 MasterMenuItem::Status MasterMenuItem::GetCurStatus(const MasterUserSkill& d) {
@@ -69,8 +86,9 @@ MasterMenuItem::Status MasterMenuItem::GetCurStatus(const MasterUserSkill& d) {
   return Status::Upgradable;
 }
 
-void MasterMenuItem::Apply(const MasterUserSkill& d) {
+void MasterMenuItem::Apply(const MasterUserSkill& d, Ref<MasterSkillEnchantPopup> popup) {
   data = d;
+  enchantPopup = std::move(popup);
   const Status status = GetCurStatus(d);
   node().SetName(d.Type);
   const std::string levelFormat = ClientUtil::GetLocalStr("CODE_LV");
@@ -81,9 +99,11 @@ void MasterMenuItem::Apply(const MasterUserSkill& d) {
   SetText(nextStat, NextStatText(d, status));
   SetText(skillName, ClientUtil::GetLocalStr(d.Name));
   SetText(skillDesc, ClientUtil::GetLocalStr(d.Type + "Desc"));
+  if (tooltipBtn) {
+    tooltipBtn->TOOLTIP_STRING = d.Type + "Desc";
+  }
   if (imggg) {
-    ClientUtil::LoadTexture(
-        d.Img.empty() || d.Img == "None" ? "MasterSkillIcon/" + d.Type + "Icon" : d.Img, imggg);
+    ClientUtil::LoadTexture(PictureOf(d), imggg);
   }
   ShowUpgradeButton(status, status == Status::Upgradable || status == Status::GoldLimited);
   SetExtraLabel(status, d.ReqUserLevelToNextLevel);
@@ -142,6 +162,38 @@ bool MasterMenuItem::IsLimitShowing() const {
 void MasterMenuItem::OnClick() {
   if (page) {
     page->OnSelect(this);
+  }
+}
+
+void MasterMenuItem::OnUpgrade() {
+  if (!data) {
+    return;
+  }
+  if (Hub().user.Level < data->ReqUserLevelToNextLevel) {
+    Hub().Toast(ClientUtil::GetLocalStr("LABEL_LEVEL_LIMITED"), kToastY, {}, 1);
+    return;
+  }
+  if (!Hub().OnUsing(data->ReqGoldToNextLevel, "Gold")) {
+    return;
+  }
+  if (enchantPopup) {
+    enchantPopup->Show(this);
+  } else {
+    SendUpgradePacket();
+  }
+}
+
+void MasterMenuItem::SendUpgradePacket() {
+  if (data) {
+    GameServer::Instance()->UpgradeUserSkill(data->Type, KeepAlive(&MasterMenuItem::Upgraded));
+  }
+}
+
+// The new levels come with the player's record, which redraws the menu.
+void MasterMenuItem::Upgraded(bool success, const Dict& reply) {
+  if (success && reply["ErrNo"].ToString() == "0" && data && data->Type == "SuperSwap" &&
+      data->Level == 0) {
+    // TODO(unwired): EventSceneController::Play(1, 29), the story of the trick just learned.
   }
 }
 

@@ -14,6 +14,8 @@ class Label;
 class Picture;
 class Widget;
 class CombinationMenu;
+class MasterSkillEnchantPopup;
+class TooltipBtn;
 
 // A row of a master skill or of a combination kind on a mastery page: its level, its value now and
 // at the next level, its price and what holds it back.
@@ -22,13 +24,18 @@ class MasterMenuItem : public Behaviour {
   enum class Status { Completed, LevelLimited, GoldLimited, PointLimited, Upgradable };
 
   // Shows a master skill, or with its `nextStat` from the kind's own next row, a combination kind.
-  void Apply(const MasterUserSkill& d);
+  // A master skill's upgrade asks first when there is a popup to ask with.
+  void Apply(const MasterUserSkill& d, Ref<MasterSkillEnchantPopup> popup = nullptr);
   // Shows a kind of the page `masteryPageIndex`, -1 for a page that is not owned.
   void ApplyMasterySkill(const MasterUserSkill* d, int masteryPageIndex);
   static Status GetCurStatus(const MasterUserSkill& d);
   void SetExtraLabel(Status status, int lv);
   // The row was pressed: it tells the page it stands on.
   void OnClick();
+  // A master skill's upgrade button. No gold is taken here: the server charges it.
+  void OnUpgrade();
+  void SendUpgradePacket();
+  void Upgraded(bool success, const Dict& data);
   bool IsLimitShowing() const;
 
   std::optional<MasterUserSkill> data;
@@ -44,6 +51,8 @@ class MasterMenuItem : public Behaviour {
   Ref<Label> skillName;
   Ref<Label> skillDesc;
   Ref<Picture> imggg;
+  Ref<TooltipBtn> tooltipBtn;
+  Ref<MasterSkillEnchantPopup> enchantPopup;
   Ref<Button> upgradeBtn;
   Ref<Image> levelBar;
   Ref<Image> levelBarBack;

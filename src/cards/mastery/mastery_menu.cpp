@@ -4,6 +4,7 @@
 #include "app/ui/open_close.h"
 #include "backend/game_server.h"
 #include "cards/deck/card_list_spinner.h"
+#include "cards/mastery/master_menu.h"
 #include "cards/mastery/master_menu_item.h"
 #include "data/prices.h"
 #include "data/tables/master_table.h"
@@ -11,6 +12,7 @@
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
@@ -23,7 +25,7 @@ COMPONENT(CombinationMenu, FIELD(combinationItems), FIELD(selectedItem), FIELD(l
           FIELD(pageIndex), FIELD(skillPoint), FIELD(skillPointMax), FIELD(unlockPrice),
           FIELD(enchantParticles), OPTIONAL(menu), HANDLER(OnUpgrade), HANDLER(ClearCurrentPage),
           HANDLER(Use), HANDLER(UnlockMasteryPage));
-COMPONENT(MasteryMenu, BASE(SpinMenuUI));
+COMPONENT(MasteryMenu, BASE(SpinMenuUI), HANDLER(OpenMasterSkills));
 
 namespace {
 
@@ -193,6 +195,10 @@ void CombinationMenu::DoClearCurrentPage() {
   if (!Hub().OnUsing(Prices::MasteryClear(user.MasteryPage[pageIndex]), "Gold")) {
     return;
   }
+  // The clear's reply brings the server's page in use, so a choice still on the device goes first.
+  if (menu) {
+    menu->SendChangedPages();
+  }
   GameServer::Instance()->ClearMasteryPage(pageIndex, user.MasteryPage,
                                            KeepAlive(&CombinationMenu::OnPageCleared));
 }
@@ -267,22 +273,29 @@ void MasteryMenu::OnStart() {
 // Only now are the levels and the page in use sent, and only when something changed.
 void MasteryMenu::OnClose() {
   SpinMenuUI::OnClose();
-  bool modified = false;
   for (const Ref<CombinationMenu>& page : masteryPages) {
     page->OnOff();
-    modified |= page->modified;
   }
-  if (modified) {
-    SendPages();
-    for (const Ref<CombinationMenu>& page : masteryPages) {
-      page->modified = false;
-    }
+  SendChangedPages();
+}
+
+void MasteryMenu::SendChangedPages() {
+  if (std::ranges::none_of(masteryPages, &CombinationMenu::modified)) {
+    return;
+  }
+  SendPages();
+  for (const Ref<CombinationMenu>& page : masteryPages) {
+    page->modified = false;
   }
 }
 
 void MasteryMenu::SendPages() {
   const UserInfo& user = Hub().user;
   GameServer::Instance()->SetMasteryPage(user.MasteryPage, user.MasteryPageIndex, {});
+}
+
+void MasteryMenu::OpenMasterSkills() {
+  LoadScene(MasterMenu::kSceneName, LoadMode::Additive);
 }
 
 void MasteryMenu::Unlock(int idx) {

@@ -77,6 +77,10 @@ class MasteryMenu : public SpinMenuUI, public ISubMenu {
   void Unlock(int idx);
   // Every page at once, as the server keeps them.
   static void SendPages();
+  // Sends the pages if anything changed since they were last sent.
+  void SendChangedPages();
+  // The master skills, over the pages.
+  void OpenMasterSkills();
 
   std::vector<Ref<CombinationMenu>> masteryPages;
 

@@ -114,7 +114,10 @@ OwnedCards UserInfo::GetCardInfoByIndex(int slotIndex) const {
   };
   const int slotCardID = CurrentStartingCards().at(slotIndex);
   addWhere([&](const CardInfo& card) { return card.ID == slotCardID; });
-  addWhere([&](const CardInfo& card) { return card.cardIndex == slotIndex; });
+  // A job-wild card's own slot number runs into the next element's row, where it does not fit.
+  addWhere([&](const CardInfo& card) {
+    return card.cardIndex == slotIndex && card.FitsSlot(slotIndex);
+  });
   addWhere([&](const CardInfo& card) { return WildCardFits(card, slotIndex); });
   return cards;
 }

@@ -255,6 +255,11 @@ TimeSpan DateTime::TimeOfDay() const {
 }
 
 std::string DateTime::ToString(std::string_view picture) const {
+  // Every stored and sent time is in this form, so it is written at once.
+  if (picture == "o") {
+    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}Z", Year(), Month(), Day(), Hour(),
+                       Minute(), Second(), TimeOfDay().ticks % TimeSpan::kTicksPerSecond);
+  }
   picture = ExpandStandardPicture(picture);
   std::string text;
   while (!picture.empty()) {

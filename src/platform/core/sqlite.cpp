@@ -1,8 +1,11 @@
 #include "platform/core/sqlite.h"
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include <sqlite3.h>
 
@@ -118,6 +121,71 @@ void RequireSoundLog(const Path& database) {
 
 }  // namespace
 
+// Syncs the log through a handle of its own, so that it needs nothing of the connection, which
+// another thread may be using meanwhile. Each sync covers every commit counted before it began.
+class Database::LogSync {
+ public:
+  LogSync(sqlite3_vfs* vfs, Path log) : vfs_(vfs), log_(std::move(log)) {}
+  ~LogSync() {
+    if (file_ && file_->pMethods) {
+      file_->pMethods->xClose(file_);
+    }
+    sqlite3_free(file_);
+  }
+  LogSync(const LogSync&) = delete;
+  LogSync& operator=(const LogSync&) = delete;
+
+  void Count() { ++committed_; }
+  uint64_t committed() const { return committed_; }
+
+  void WaitFor(uint64_t commit) {
+    std::unique_lock lock(mutex_);
+    while (synced_ < commit) {
+      if (syncing_) {
+        done_.wait(lock);
+        continue;
+      }
+      syncing_ = true;
+      const uint64_t covered = committed_;
+      lock.unlock();
+      const int result = Sync();
+      lock.lock();
+      syncing_ = false;
+      done_.notify_all();
+      if (result != SQLITE_OK) {
+        throw Error("cannot sync {} to the disk (error {})", log_.string(), result);
+      }
+      synced_ = std::max(synced_, covered);
+    }
+  }
+
+ private:
+  int Sync() {
+    if (!file_) {
+      file_ = static_cast<sqlite3_file*>(sqlite3_malloc(vfs_->szOsFile));
+      std::memset(file_, 0, vfs_->szOsFile);
+      int flags = 0;
+      const int opened =
+          vfs_->xOpen(vfs_, log_.c_str(), file_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_WAL, &flags);
+      if (opened != SQLITE_OK) {
+        sqlite3_free(file_);
+        file_ = nullptr;
+        return opened;
+      }
+    }
+    return file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL);
+  }
+
+  sqlite3_vfs* const vfs_;
+  const Path log_;
+  std::atomic<uint64_t> committed_ = 0;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  uint64_t synced_ = 0;
+  bool syncing_ = false;
+  sqlite3_file* file_ = nullptr;
+};
+
 Database::Database(const Path& file, Durability durability) : file_(file) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
@@ -136,8 +204,13 @@ Database::Database(const Path& file, Durability durability) : file_(file) {
     RequireWritable(file.has_parent_path() ? file.parent_path() : Path("."));
     sqlite3_busy_timeout(handle_, kBusyTimeoutMs);
     Run("PRAGMA journal_mode = WAL");
-    Run(durability == Durability::PowerCut ? "PRAGMA synchronous = FULL"
-                                           : "PRAGMA synchronous = NORMAL");
+    // A commit writes its log without waiting for the disk; SyncCommitted waits for it.
+    Run("PRAGMA synchronous = NORMAL");
+    if (durability == Durability::PowerCut) {
+      sqlite3_vfs* vfs = nullptr;
+      sqlite3_file_control(handle_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
+      sync_ = std::make_unique<LogSync>(vfs, file_.string() + "-wal");
+    }
     Run("PRAGMA foreign_keys = ON");
   } catch (const Error&) {
     Close();
@@ -169,20 +242,50 @@ std::vector<Database::Row> Database::Run(std::string_view sql, const List& param
       row.push_back(ReadColumn(statement.get(), column));
     }
   }
+  // A statement outside a transaction, or the one that commits it.
+  if (sync_ && sqlite3_get_autocommit(handle_) != 0 &&
+      sqlite3_total_changes64(handle_) != changesCounted_) {
+    changesCounted_ = sqlite3_total_changes64(handle_);
+    sync_->Count();
+  }
   return rows;
+}
+
+uint64_t Database::LastCommit() const {
+  return sync_ ? sync_->committed() : 0;
+}
+
+void Database::SyncCommitted(uint64_t commit) {
+  if (sync_) {
+    sync_->WaitFor(commit);
+  }
 }
 
 void Database::Transaction(const std::function<void()>& work) {
   const bool outermost = sqlite3_get_autocommit(handle_) != 0;
   Run(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  for (Observer* observer : observers_) {
+    observer->Began();
+  }
   try {
     work();
+    if (outermost) {
+      for (Observer* observer : observers_) {
+        observer->Committing();
+      }
+    }
     Run(outermost ? "COMMIT" : "RELEASE nested");
   } catch (...) {
     // After some failures SQLite has rolled back already, so the result does not matter.
     sqlite3_exec(handle_, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
                  nullptr, nullptr);
+    for (Observer* observer : observers_) {
+      observer->Ended(false);
+    }
     throw;
+  }
+  for (Observer* observer : observers_) {
+    observer->Ended(true);
   }
 }
 
@@ -243,6 +346,7 @@ sqlite3_stmt* Database::Prepare(std::string_view sql) {
 }
 
 void Database::Close() {
+  sync_.reset();
   for (const auto& [sql, statement] : statements_) {
     sqlite3_finalize(statement);
   }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,8 +37,10 @@ class Database {
   using Row = List;
 
   enum class Durability {
-    Kill,      // What was committed survives a kill of the program.
-    PowerCut,  // It survives a power cut too, at the cost of a sync with every commit.
+    Kill,  // What was committed survives a kill of the program.
+    // It survives a power cut too, once SyncCommitted has returned: those who wait at once share
+    // one sync.
+    PowerCut,
   };
 
   explicit Database(const Path& file, Durability durability = Durability::Kill);
@@ -48,6 +53,29 @@ class Database {
 
   // Commits what `work` did, or takes all of it back if it throws. Transactions may nest.
   void Transaction(const std::function<void()>& work);
+
+  // Told when each transaction begins and ends, so that a copy in memory of what is stored can
+  // take a change in once it is committed, and forget it when it is taken back. An inner
+  // transaction ends before its outer one; a committed inner one is lost with its outer one.
+  class Observer {
+   public:
+    virtual void Began() = 0;
+    // The last moment to write into the outermost transaction. What it throws takes all back.
+    virtual void Committing() = 0;
+    virtual void Ended(bool committed) = 0;
+
+   protected:
+    ~Observer() = default;
+  };
+  void Observe(Observer& observer) { observers_.push_back(&observer); }
+  void StopObserving(Observer& observer) { std::erase(observers_, &observer); }
+
+  // The number of the last commit that changed anything, counted from the opening.
+  uint64_t LastCommit() const;
+  // Returns once that commit and every one before it are on the disk: the log is synced for all
+  // who wait meanwhile at once. Unlike the rest, it may be called from any thread, beside a
+  // transaction. Throws when the disk fails to sync.
+  void SyncCommitted(uint64_t commit);
 
   bool PassesIntegrityCheck();
   // Closing leaves the log beside the file, for a file that is found wanting.
@@ -62,9 +90,14 @@ class Database {
   void Close();
   [[noreturn]] void Fail() const;
 
+  class LogSync;
+
   Path file_;
   sqlite3* handle_ = nullptr;
+  std::unique_ptr<LogSync> sync_;
+  int64_t changesCounted_ = 0;
   std::map<std::string, sqlite3_stmt*, std::less<>> statements_;
+  std::vector<Observer*> observers_;
 };
 
 }  // namespace orvalen

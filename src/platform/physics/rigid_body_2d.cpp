@@ -18,6 +18,8 @@ constexpr int kPositionIterations = 3;
 constexpr float kLeastHalfSize = 0.005f;
 // The screen is two units high, so even a slow landing should bounce.
 constexpr float kSlowestBounce = 0.3f;
+// The collision groups that Box2D's sixteen category bits allow.
+constexpr int kGroups = 16;
 
 WorldLocal<Vec2> worldGravity(Vec2(0, -9.81f));
 
@@ -51,6 +53,7 @@ struct Build {
     build.center = collider->center * scale;
     build.friction = collider->friction;
     build.bounce = collider->bounce;
+    build.group = std::clamp(collider->group, 0, kGroups - 1);
     return build;
   }
   bool operator==(const Build&) const = default;
@@ -63,6 +66,7 @@ struct Build {
   Vec2 center{0};
   float friction = 0;
   float bounce = 0;
+  int group = 0;
 };
 
 void GiveShape(b2Body& body, const Build& build) {
@@ -82,6 +86,8 @@ void GiveShape(b2Body& body, const Build& build) {
     fixture.friction = build.friction;
     fixture.restitution = build.bounce;
     fixture.restitutionThreshold = kSlowestBounce;
+    fixture.filter.categoryBits = static_cast<uint16_t>(1U << build.group);
+    fixture.filter.maskBits = fixture.filter.categoryBits;
     body.CreateFixture(&fixture);
     fixture.shape->ComputeMass(&mass, 1);
     fixture.shape->ComputeMass(&mass, build.mass / mass.mass);
@@ -216,8 +222,9 @@ class RigidBody2D::Simulation : public WorldSystem, private b2ContactListener {
 
 COMPONENT(RigidBody2D, FIELD(isKinematic), FIELD(fixedRotation), FIELD(gravityScale), FIELD(mass),
           FIELD(drag), FIELD(angularDrag));
-COMPONENT(BoxCollider2D, FIELD(size), FIELD(center), FIELD(friction), FIELD(bounce));
-COMPONENT(CircleCollider2D, FIELD(radius), FIELD(center), FIELD(friction), FIELD(bounce));
+COMPONENT(BoxCollider2D, FIELD(size), FIELD(center), FIELD(friction), FIELD(bounce), FIELD(group));
+COMPONENT(CircleCollider2D, FIELD(radius), FIELD(center), FIELD(friction), FIELD(bounce),
+          FIELD(group));
 
 Vec2 Physics2D::Gravity() {
   return *worldGravity;

@@ -51,6 +51,9 @@ class Collider2D : public Component {
   Vec2 center = {0, 0};
   float friction = 0.4f;
   float bounce = 0;
+  // Colliders touch only those of their own group, from 0 to 15: a screen over another keeps its
+  // bodies out of the other's.
+  int group = 0;
 };
 
 class BoxCollider2D : public Collider2D {

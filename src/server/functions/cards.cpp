@@ -76,6 +76,22 @@ CLOUD_FUNCTION(Evolve) {
   call.SendPlayer();
 }
 
+// Makes a card of its design out of gems, each kind checked before any is taken. A card that the
+// player owns already gains a plus, as a second one won would give.
+CLOUD_FUNCTION(CraftCard) {
+  const MasterCard& row = call.GetRow(call.tables.MasterCard, "CardMasterID");
+  Require(row.Craftable, "CARD_NOT_CRAFTABLE");
+  Require(Prices::CanCraft(call.user, row), "NOT_ENOUGH_MATERIAL_FOR_CRAFTING");
+  for (const auto& [kind, amount] : Prices::Craft(row)) {
+    call.Charge(kind, amount);
+  }
+  const bool isNew = !call.user.OwnsMasterCard(row.ID);
+  const CardInfo& card = call.GainCard(row.ID);
+  call.LogAction("CraftCard", {{"CardMasterID", row.ID}, {"UserCardID", card.ID}});
+  call.reply.Set(isNew ? "NewCard" : "UpdatedCard", CardFields(card));
+  call.SendPlayer();
+}
+
 // Raises one of the two skills of a card by a level, for the Gold that its level and the card's
 // tier ask. A card's grade holds its skills back. "SkillIndex" counts from 1.
 CLOUD_FUNCTION(CardSkillEnchant) {

@@ -23,7 +23,31 @@ std::string SubjectOf(const std::string& provider, const Dict& authData) {
                    ReadParameter<std::string>(authData, tokenKey->second));
 }
 
+// What this thread's request hashed before its transaction, each taken once.
+thread_local std::vector<Accounts::Hashed> hashedAhead;
+
+std::optional<Accounts::Hashed> TakeHashed(std::string_view accountId, std::string_view password) {
+  const auto found = std::ranges::find_if(hashedAhead, [&](const Accounts::Hashed& hashed) {
+    return hashed.accountId == accountId && hashed.password == password;
+  });
+  if (found == hashedAhead.end()) {
+    return std::nullopt;
+  }
+  Accounts::Hashed hashed = std::move(*found);
+  hashedAhead.erase(found);
+  return hashed;
+}
+
 }  // namespace
+
+void Accounts::HashAhead(std::vector<Hashed> hashed) {
+  hashedAhead = std::move(hashed);
+}
+
+std::optional<std::string> Accounts::PasswordHashOf(const std::string& accountId) {
+  const auto rows = database_.Run("SELECT password_hash FROM account WHERE id = ?", {accountId});
+  return rows.empty() || rows[0][0].IsNull() ? std::nullopt : std::optional(rows[0][0].AsText());
+}
 
 std::string NewObjectId() {
   return RandomHex(8);
@@ -118,9 +142,12 @@ void Accounts::Delete(const std::string& accountId) {
 void Accounts::RequireFreshSignIn(const std::string& accountId, const Dict& proof) {
   bool proven = false;
   if (proof.Contains("password")) {
-    const auto rows = database_.Run("SELECT password_hash FROM account WHERE id = ?", {accountId});
-    proven = !rows.empty() && !rows[0][0].IsNull() &&
-             VerifyPassword(rows[0][0].AsText(), ReadParameter<std::string>(proof, "password"));
+    const auto password = ReadParameter<std::string>(proof, "password");
+    const std::optional<std::string> stored = PasswordHashOf(accountId);
+    const std::optional<Hashed> ahead = TakeHashed(accountId, password);
+    // Checked again here only if the password has changed since.
+    proven = stored &&
+             (ahead && ahead->hash == *stored ? ahead->matches : VerifyPassword(*stored, password));
   } else if (proof.Contains("provider")) {
     const auto provider = ReadParameter<std::string>(proof, "provider");
     proven =
@@ -139,8 +166,9 @@ void Accounts::ChangePassword(const std::string& accountId, const std::string& p
           .empty()) {
     throw RequestError::Forbidden("the account has no password");
   }
+  const std::optional<Hashed> ahead = TakeHashed(accountId, password);
   database_.Run("UPDATE account SET password_hash = ? WHERE id = ?",
-                {HashPassword(password), accountId});
+                {ahead && ahead->matches ? ahead->hash : HashPassword(password), accountId});
 }
 
 std::string Accounts::OpenSession(const std::string& accountId) {

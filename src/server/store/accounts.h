@@ -40,6 +40,18 @@ class Accounts {
   void Unlink(const std::string& accountId, const std::string& provider);
   std::vector<std::string> Providers(const std::string& accountId);
   void Delete(const std::string& accountId);
+  // Passwords hashed, or checked against the account's stored hash, by a request before its
+  // transaction, so that RequireFreshSignIn and ChangePassword on the same thread need not hash
+  // inside it. `hash` is the stored one that was checked, or the new one. Each request gives its
+  // own, or none.
+  struct Hashed {
+    std::string accountId;
+    std::string password;
+    std::string hash;
+    bool matches = false;
+  };
+  static void HashAhead(std::vector<Hashed> hashed);
+  std::optional<std::string> PasswordHashOf(const std::string& accountId);
   // For what a stolen token must not do: a "password", or a "provider" with its "authData", that
   // signs in to the account now. Throws a RequestError otherwise.
   void RequireFreshSignIn(const std::string& accountId, const Dict& proof);

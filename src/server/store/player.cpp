@@ -55,13 +55,102 @@ double MasterSkillValue(std::string_view type, int level) {
   throw Error("Design table MasterUserSkill has no {} of level {}", type, level);
 }
 
+// A card's own values, without those that clients derive.
+const std::vector<const Field*>& StoredCardFields() {
+  static const std::vector<const Field*> fields = [] {
+    std::vector<const Field*> found;
+    for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp",
+                             "Grade", "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+      found.push_back(FieldsOf<CardInfo>().FindField(name));
+    }
+    return found;
+  }();
+  return fields;
+}
+
+// Passes everything on but what is computed, as a tree of values would leave it out.
+class WithoutComputed final : public ValueWriter {
+ public:
+  explicit WithoutComputed(ValueWriter& to) : to_(to) {}
+
+  bool WantsComputedFields() const override { return false; }
+  void Write(const Value& value) override { to_.Write(value); }
+  void WriteFloat(float number) override { to_.WriteFloat(number); }
+  void WriteText(std::string_view text) override { to_.WriteText(text); }
+  void BeginList() override { to_.BeginList(); }
+  void EndList() override { to_.EndList(); }
+  void BeginDict() override { to_.BeginDict(); }
+  void Key(std::string_view key) override { to_.Key(key); }
+  void EndDict() override { to_.EndDict(); }
+
+ private:
+  ValueWriter& to_;
+};
+
+void WriteCard(const CardInfo& card, ValueWriter& writer) {
+  writer.BeginDict();
+  for (const Field* field : StoredCardFields()) {
+    writer.Key(field->name);
+    field->type().Write(field->Address(&card), writer);
+  }
+  writer.EndDict();
+}
+
+void WriteCards(const OwnedCards& cards, ValueWriter& writer) {
+  writer.BeginList();
+  for (const auto& card : cards) {
+    WriteCard(*card, writer);
+  }
+  writer.EndList();
+}
+
+// The stored record, "GameUser" with the cards and runes, and the books, written straight into
+// text: every change of a player writes it, and building a tree of it first took twice as long.
+class StoredRecord final : public Type {
+ public:
+  void Read(void* /*target*/, const Value& /*value*/, ReadRules /*rules*/) const override {
+    throw Error("a stored player is read by Player::FromStoredJson");
+  }
+  void Assign(void* /*target*/, const void* /*source*/) const override {
+    throw Error("a stored player is copied as a Player");
+  }
+
+  void Write(const void* source, ValueWriter& to) const override {
+    const Player& player = *static_cast<const Player*>(source);
+    const UserInfo& user = player.user;
+    WithoutComputed writer(to);
+    writer.BeginDict();
+    writer.Key("user");
+    writer.BeginDict();
+    for (const Field& field : FieldsOf<UserInfo>().fields()) {
+      if (!field.IsComputed() && !kNotInGameUser.contains(field.name)) {
+        writer.Key(field.name);
+        field.type().Write(field.Address(&user), writer);
+      }
+    }
+    if (user.IsUsingFriend()) {
+      writer.Key("UsingFriendCard");
+      WriteCard(*user.UsingFriendCard, writer);
+    }
+    writer.Key("AdditionalCards");
+    WriteCards(user.AdditionalCards, writer);
+    writer.Key("allCards");
+    WriteCards(user.allCards, writer);
+    writer.Key("allRunes");
+    TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
+    writer.EndDict();
+    writer.Key("books");
+    TypeOf<PlayerBooks>().Write(&player.books, writer);
+    writer.EndDict();
+  }
+};
+
 }  // namespace
 
 Dict CardFields(const CardInfo& card) {
   Dict fields;
-  for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp", "Grade",
-                           "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
-    fields.Set(name, GetFieldValue(card, name));
+  for (const Field* field : StoredCardFields()) {
+    fields.Set(field->name, field->type().ToValue(field->Address(&card)));
   }
   return fields;
 }
@@ -119,10 +208,8 @@ Player Player::FromStoredJson(std::string_view json) {
 }
 
 std::string Player::ToStoredJson() const {
-  Dict fields = GameUser();
-  fields.Set("allCards", CardList(user.allCards));
-  fields.Set("allRunes", ToValue(user.allRunes));
-  return ToJson(Dict{{"user", fields}, {"books", ToValue(books)}});
+  static const StoredRecord kRecord;
+  return WriteJson(kRecord, this);
 }
 
 void Player::Refresh() {

@@ -1,15 +1,13 @@
 #include "server/store/players.h"
 
+#include <set>
+
 #include "foundations/core/util.h"
 
 namespace orvalen {
 namespace {
 
 using Rows = std::vector<Database::Row>;
-
-std::optional<Player> FirstPlayer(const Rows& rows) {
-  return rows.empty() ? std::nullopt : std::optional(Player::FromStoredJson(rows[0][0].AsText()));
-}
 
 // From the columns "profile, account".
 Dict ProfileIn(const Database::Row& row) {
@@ -31,10 +29,53 @@ Players::Players(Database& database) : database_(database) {
   database_.Run(
       "CREATE TABLE IF NOT EXISTS player (id TEXT PRIMARY KEY, "
       "account TEXT UNIQUE REFERENCES account ON DELETE CASCADE, friend_id TEXT UNIQUE, "
-      "nickname TEXT UNIQUE, level INTEGER, profile TEXT, record TEXT)");
-  database_.Run(
-      "CREATE INDEX IF NOT EXISTS player_by_deletion ON player "
-      "(json_extract(record, '$.books.deleteAt'))");
+      "nickname TEXT UNIQUE, level INTEGER, profile TEXT, record TEXT, delete_at TEXT)");
+  // Older servers found the players to erase inside their records, which every change then had
+  // to read again for the index.
+  if (database_.Run("SELECT 1 FROM pragma_table_info('player') WHERE name = 'delete_at'").empty()) {
+    database_.Run("ALTER TABLE player ADD COLUMN delete_at TEXT");
+    database_.Run("UPDATE player SET delete_at = json_extract(record, '$.books.deleteAt')");
+  }
+  database_.Run("DROP INDEX IF EXISTS player_by_deletion");
+  database_.Run("CREATE INDEX IF NOT EXISTS player_by_deletion_time ON player (delete_at)");
+  database_.Observe(*this);
+}
+
+Players::~Players() {
+  database_.StopObserving(*this);
+}
+
+void Players::Began() {
+  open_.emplace_back();
+}
+
+void Players::Committing() {
+  Write();
+}
+
+void Players::Ended(bool committed) {
+  Changes changes = std::move(open_.back());
+  open_.pop_back();
+  if (committed) {
+    Changes& outer = open_.empty() ? committed_ : open_.back();
+    for (auto& [id, kept] : changes) {
+      outer.insert_or_assign(id, std::move(kept));
+    }
+  }
+}
+
+const std::optional<Players::Kept>* Players::Look(const std::string& playerId) const {
+  for (auto changes = open_.rbegin(); changes != open_.rend(); ++changes) {
+    if (const auto found = changes->find(playerId); found != changes->end()) {
+      return &found->second;
+    }
+  }
+  const auto found = committed_.find(playerId);
+  return found == committed_.end() ? nullptr : &found->second;
+}
+
+Players::Changes& Players::Innermost() {
+  return open_.empty() ? committed_ : open_.back();
 }
 
 void Players::Add(const Player& player, const std::optional<std::string>& accountId) {
@@ -43,23 +84,74 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
   Save(player);
 }
 
+// Written when the transaction commits, or when a query needs it, so that a request that saves a
+// player twice writes once.
 void Players::Save(const Player& player) {
-  const UserInfo& user = player.user;
+  const std::optional<Kept>* stored = Look(player.user.objectId);
+  Kept kept{player, "", "", true};
+  if (stored && *stored) {
+    kept.record = (*stored)->record;
+    kept.profile = (*stored)->profile;
+  }
+  if (open_.empty()) {
+    WriteOne(kept);
+  }
+  Innermost().insert_or_assign(player.user.objectId, std::move(kept));
+}
+
+// What the innermost transaction sees is written where it differs from what is stored: nothing,
+// when a request changed nothing. A player saved in an outer transaction is written into the
+// innermost as a change of its own, so that it is unwritten again if that is taken back.
+void Players::Write() {
+  std::set<std::string_view> seen;
+  for (auto changes = open_.rbegin(); changes != open_.rend(); ++changes) {
+    for (auto& [id, kept] : *changes) {
+      if (!seen.insert(id).second || !kept || !kept->unwritten) {
+        continue;
+      }
+      if (&*changes == &open_.back()) {
+        WriteOne(*kept);
+      } else {
+        Kept written = *kept;
+        WriteOne(written);
+        open_.back().insert_or_assign(id, std::move(written));
+      }
+    }
+  }
+}
+
+void Players::WriteOne(Kept& kept) {
+  kept.unwritten = false;
+  std::string record = kept.player.ToStoredJson();
+  std::string profile = ToJson(kept.player.PublicProfile());
+  if (record == kept.record && profile == kept.profile) {
+    return;
+  }
+  const UserInfo& user = kept.player.user;
   database_.Run(
-      "UPDATE player SET nickname = NULLIF(?, ''), level = ?, profile = ?, record = ? WHERE id = ?",
-      {user.Nickname, user.Level, ToJson(player.PublicProfile()), player.ToStoredJson(),
+      "UPDATE player SET nickname = NULLIF(?, ''), level = ?, profile = ?, record = ?, "
+      "delete_at = ? WHERE id = ?",
+      {user.Nickname, user.Level, profile, record, ToValue(kept.player.books.deleteAt),
        user.objectId});
+  kept.record = std::move(record);
+  kept.profile = std::move(profile);
 }
 
 void Players::DeleteExpired(DateTime now) {
-  database_.Run(
-      "DELETE FROM account WHERE id IN (SELECT account FROM player WHERE "
-      "json_extract(record, '$.books.deleteAt') <= ?)",
-      {now});
-  database_.Run("DELETE FROM player WHERE json_extract(record, '$.books.deleteAt') <= ?", {now});
+  const Rows expired = database_.Run("SELECT id FROM player WHERE delete_at <= ?", {now});
+  if (expired.empty()) {
+    return;
+  }
+  database_.Run("DELETE FROM account WHERE id IN (SELECT account FROM player WHERE delete_at <= ?)",
+                {now});
+  database_.Run("DELETE FROM player WHERE delete_at <= ?", {now});
+  for (const auto& row : expired) {
+    Innermost().insert_or_assign(row[0].AsText(), std::nullopt);
+  }
 }
 
 bool Players::IsEmpty() {
+  Write();
   return database_.Run("SELECT 1 FROM player LIMIT 1").empty();
 }
 
@@ -68,25 +160,49 @@ std::string Players::IdOfAccount(const std::string& accountId) {
   return rows.empty() ? "" : rows[0][0].AsText();
 }
 
+// A copy, caught up with the clock as a record read from the disk would be.
 std::optional<Player> Players::Find(const std::string& playerId) {
-  return FirstPlayer(database_.Run("SELECT record FROM player WHERE id = ?", {playerId}));
+  const std::optional<Kept>* kept = Look(playerId);
+  if (!kept) {
+    const Rows rows = database_.Run(
+        "SELECT record, profile FROM player WHERE id = ? AND record NOT NULL", {playerId});
+    if (rows.empty()) {
+      return std::nullopt;
+    }
+    // What no open transaction has changed is as committed.
+    const std::string& record = rows[0][0].AsText();
+    kept = &committed_
+                .insert_or_assign(playerId, Kept{Player::FromStoredJson(record), record,
+                                                 rows[0][1].AsText(), false})
+                .first->second;
+  }
+  if (!*kept) {
+    return std::nullopt;
+  }
+  Player player = (*kept)->player;
+  player.Refresh();
+  return player;
 }
 
 std::optional<Player> Players::FindByFriendId(const std::string& friendId) {
-  return FirstPlayer(database_.Run("SELECT record FROM player WHERE friend_id = ?", {friendId}));
+  const Rows rows = database_.Run("SELECT id FROM player WHERE friend_id = ?", {friendId});
+  return rows.empty() ? std::nullopt : Find(rows[0][0].AsText());
 }
 
 std::optional<Dict> Players::ProfileOf(const std::string& friendId) {
+  Write();
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE friend_id = ?", {friendId}));
 }
 
 std::optional<Dict> Players::ProfileByNickname(const std::string& nickname) {
+  Write();
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE nickname = ?", {nickname}));
 }
 
 std::vector<std::string> Players::SeededFriendIds() {
+  Write();
   std::vector<std::string> ids;
   for (const auto& row :
        database_.Run("SELECT friend_id FROM player WHERE account IS NULL ORDER BY level, rowid")) {
@@ -96,6 +212,7 @@ std::vector<std::string> Players::SeededFriendIds() {
 }
 
 std::vector<Dict> Players::ProfilesNear(int level, int count) {
+  Write();
   std::vector<Dict> profiles;
   for (const auto& row : database_.Run("SELECT profile, account FROM player WHERE nickname NOT "
                                        "NULL ORDER BY abs(level - ?), rowid DESC LIMIT ?",

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/sqlite.h"
@@ -10,9 +11,16 @@
 namespace orvalen {
 
 // The stored players. Each is found by its own id, its account or its friend id.
-class Players {
+//
+// Players once read are kept in memory, so that a request reads no record. A saved player is
+// written before its transaction commits, once however often it was saved, and only where it
+// differs from what is stored; what a transaction that is taken back changed is forgotten with it.
+class Players final : Database::Observer {
  public:
   explicit Players(Database& database);
+  ~Players();
+  Players(const Players&) = delete;
+  Players& operator=(const Players&) = delete;
 
   // A seeded player has no account.
   void Add(const Player& player, const std::optional<std::string>& accountId);
@@ -35,7 +43,32 @@ class Players {
   std::vector<std::string> SeededFriendIds();
 
  private:
+  // A player as saved, and what is stored of it, which differs while it is unwritten. No
+  // player where there is none.
+  struct Kept {
+    Player player;
+    std::string record;
+    std::string profile;
+    bool unwritten = false;
+  };
+  using Changes = std::unordered_map<std::string, std::optional<Kept>>;
+
+  void Began() override;
+  void Committing() override;
+  void Ended(bool committed) override;
+
+  // As the innermost open transaction sees it, or null when it has not been read yet.
+  const std::optional<Kept>* Look(const std::string& playerId) const;
+  Changes& Innermost();
+  // Writes what the innermost transaction sees and the database does not hold yet.
+  void Write();
+  void WriteOne(Kept& kept);
+
   Database& database_;
+  // What is committed, of the players read so far.
+  Changes committed_;
+  // What each open transaction has changed, the innermost last.
+  std::vector<Changes> open_;
 };
 
 // Gives a new server some players, so that someone who plays alone has helpers and friends.

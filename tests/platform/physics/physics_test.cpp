@@ -89,5 +89,23 @@ TEST_F(PhysicsTest, AFaceDownCardLandsOnAScaledFloorAndSaysSoOnce) {
   EXPECT_NEAR(card->LocalAngles().y, 180, 0.5);
 }
 
+// A screen's floor in another group stands in the way of nothing; its own group's floor holds.
+TEST_F(PhysicsTest, ABodyFallsThroughAFloorOfAnotherGroupOntoOneOfItsOwn) {
+  const Ref<Node> root = LoadSceneText(R"(
+    <Node scale="0.002">
+      <BoxCollider2D name="other" at="0 0" size="640 100"/>
+      <BoxCollider2D name="own" at="0 -300" size="640 100" group="3"/>
+      <RigidBody2D name="card" at="0 400"><BoxCollider2D size="150 200" group="3"/></RigidBody2D>
+    </Node>)");
+  const Ref<Node> card = root->Find("card");
+  std::string touched;
+  const Subscription listening = card->Get<RigidBody2D>()->collided.Listen(
+      [&](const Ref<Node>& other) { touched += other->Name(); });
+  Physics2D::SetGravity({0, -9.81f});
+  Step(120);
+  EXPECT_EQ(touched, "own");
+  EXPECT_NEAR(card->LocalPosition().y, -150, 10);
+}
+
 }  // namespace
 }  // namespace orvalen

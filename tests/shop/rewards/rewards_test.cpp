@@ -78,7 +78,7 @@ TEST_F(RewardsTest, AChestHidesItsRewardUntilItIsOpened) {
   EXPECT_EQ(card->rewardBox->SpriteName(), "TreasureChest_4");
   Tap(card->boxOpenBtn);
   EXPECT_EQ(TextOf(card), "Squire Tam");
-  Wait("RewardPopup/Card");
+  Wait("CardGetView/GachaCardArea/Card");
 }
 
 TEST_F(RewardsTest, ABoxKeepsNothingOfItsLastReward) {

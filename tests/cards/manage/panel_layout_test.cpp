@@ -1,0 +1,80 @@
+#include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "cards/manage/selected_card_manage_panel.h"
+#include "data/tables/card_rows.h"
+#include "data/tables/master_table.h"
+#include "platform/ui/widget.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+struct Box {
+  Vec2 min;
+  Vec2 max;
+
+  bool Overlaps(const Box& other) const {
+    return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
+  }
+};
+
+// What the panel's own card, a wild one and one ready to evolve, shows around the big face.
+class PanelLayoutTest : public GameTest {
+ protected:
+  void SetUp() override { SignIn(); }
+
+  int Give(int masterID, int level, bool ready) {
+    int id = 0;
+    server().service().EditPlayer(Hub().user.objectId, [&](Player& player) {
+      CardInfo& card = player.AddCard(masterID);
+      card.Level = level;
+      card.Exp = ready ? card.GetAccExp(level) - 1 : card.GetAccExp(level - 1);
+      card.CurrentExp = card.Exp - card.GetAccExp(level - 1);
+      id = card.ID;
+    });
+    SignIn();
+    return id;
+  }
+
+  void Open(int id) {
+    SelectedCardManagePanel::popPos = Find("AccountBar/Portrait");
+    MainMenuController::obj->OnCardSelected(Hub().user.GetCardInfo(id), true);
+    RunFor(1);
+  }
+
+  Box BoxOf(const Target& target) const {
+    const Ref<UiElement> element = Find<UiElement>(target);
+    const Rect local = element->LocalRect();
+    const Vec3 low = element->node().ToWorld({local.x, local.y, 0});
+    const Vec3 high = element->node().ToWorld({local.x + local.width, local.y + local.height, 0});
+    return {glm::min(Vec2(low), Vec2(high)), glm::max(Vec2(low), Vec2(high))};
+  }
+};
+
+TEST_F(PanelLayoutTest, AWildCardOffersNoDoubleAndThePagesBackButtonLeavesTheStripFree) {
+  const auto wild = std::ranges::find_if(MasterTable::Instance().MasterCard,
+                                         [](const MasterCard& row) { return row.IsAtbWildCard(); });
+  ASSERT_NE(wild, MasterTable::Instance().MasterCard.end());
+  Open(Give(wild->ID, 1, false));
+  Tap("CardViewPanel/EnchantButton");
+  RunFor(0.5f);
+  EXPECT_FALSE(IsVisible("CardViewPanel/Enchant/Double"));
+  ASSERT_TRUE(IsVisible("BackSlide/Back"));
+  EXPECT_FALSE(BoxOf("BackSlide/Back").Overlaps(BoxOf("CardViewPanel/Strip")));
+  EXPECT_FALSE(BoxOf("BackSlide/Plate").Overlaps(BoxOf("CardViewPanel/BigCard")));
+  Back();
+  RunFor(0.5f);
+  Tap("CardViewPanel/Close");
+  RunFor(1);
+
+  const int fire = Give(0, 20, true);
+  Open(fire);
+  ASSERT_TRUE(IsVisible("CardViewPanel/ReadyToEvolve/Plate"));
+  EXPECT_FALSE(BoxOf("CardViewPanel/ReadyToEvolve/Plate").Overlaps(BoxOf("CardViewPanel/BigCard")));
+  Tap("CardViewPanel/EvolveButton");
+  RunFor(0.5f);
+  EXPECT_FALSE(BoxOf("BackSlide/Plate").Overlaps(BoxOf("CardViewPanel/ReadyToEvolve/Plate")));
+}
+
+}  // namespace
+}  // namespace orvalen

@@ -1,0 +1,112 @@
+#include "server/store/players.h"
+#include "data/tables/master_table.h"
+#include "platform/core/sqlite.h"
+#include "server/store/accounts.h"
+#include "support/power_cut.h"
+#include "support/test_files.h"
+
+namespace orvalen {
+namespace {
+
+// The store beneath the cloud functions, which keeps players in memory.
+class StoredPlayers : public testing::Test {
+ protected:
+  StoredPlayers() {
+    Clock::Set(DateTime::FromCalendar(2030, 3, 4, 12));
+    tables.LoadPacked();
+    Player created = Player::New();
+    // Only named players are offered as friends.
+    created.user.Nickname = "Tester";
+    id = created.user.objectId;
+    database.Transaction([&] { players->Add(created, std::nullopt); });
+  }
+
+  void SetLevel(int level) {
+    Player player = players->Find(id).value();
+    player.user.Level = level;
+    players->Save(player);
+  }
+
+  // As another server on the same file would find it.
+  int StoredLevel() {
+    Database again(folder / "accounts.db");
+    const Accounts accounts(again);
+    Players fresh(again);
+    return fresh.Find(id).value().user.Level;
+  }
+
+  TempFolder folder;
+  MasterTable tables;
+  ScopedTables tablesInForce{tables};
+  PowerCut cut;
+  Database database{folder / "accounts.db", Database::Durability::PowerCut};
+  Accounts accounts{database};
+  std::optional<Players> players{std::in_place, database};
+  std::string id;
+};
+
+TEST_F(StoredPlayers, WhatATransactionTakesBackIsForgottenInMemoryToo) {
+  EXPECT_THROW(database.Transaction([&] {
+    SetLevel(5);
+    EXPECT_EQ(players->Find(id)->user.Level, 5);
+    throw Error("refused");
+  }),
+               Error);
+  EXPECT_EQ(players->Find(id)->user.Level, 1);
+
+  database.Transaction([&] {
+    SetLevel(7);
+    EXPECT_THROW(database.Transaction([&] {
+      SetLevel(9);
+      // A query of the stored profiles sees what is saved but not yet written.
+      EXPECT_EQ(players->ProfilesNear(9, 1).at(0)["Level"].ToInt(), 9);
+      throw Error("refused");
+    }),
+                 Error);
+    EXPECT_EQ(players->Find(id)->user.Level, 7);
+    EXPECT_EQ(players->ProfilesNear(7, 1).at(0)["Level"].ToInt(), 7);
+  });
+  EXPECT_EQ(players->Find(id)->user.Level, 7);
+  EXPECT_EQ(StoredLevel(), 7);
+}
+
+TEST_F(StoredPlayers, ACommittedChangeIsOnTheDiskOnceSyncedAndARestartSeesIt) {
+  const auto levelAfterCut = [&] {
+    const TempFolder after;
+    cut.CopyAsAfterCut(folder.path(), after.path());
+    Database survivor(after / "accounts.db");
+    const Accounts survivorAccounts(survivor);
+    return Players(survivor).Find(id).value().user.Level;
+  };
+  database.SyncCommitted(database.LastCommit());
+  database.Transaction([&] {
+    SetLevel(3);
+    SetLevel(4);
+  });
+  EXPECT_EQ(levelAfterCut(), 1);
+  database.SyncCommitted(database.LastCommit());
+  EXPECT_EQ(levelAfterCut(), 4);
+  EXPECT_EQ(StoredLevel(), 4);
+  EXPECT_EQ(players->Find(id)->user.Level, 4);
+}
+
+TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.ScheduleDeletion(Util::GetServerTime().AddDays(-8));
+    players->Save(player);
+  });
+  // As an older server left it: the time of the deletion only inside the record.
+  database.Run("DROP INDEX player_by_deletion_time");
+  database.Run("ALTER TABLE player DROP COLUMN delete_at");
+  database.Run(
+      "CREATE INDEX player_by_deletion ON player (json_extract(record, '$.books.deleteAt'))");
+  players.reset();
+  players.emplace(database);
+  database.Transaction([&] { players->DeleteExpired(Util::GetServerTime()); });
+  EXPECT_FALSE(players->Find(id));
+  EXPECT_TRUE(database.Run("SELECT 1 FROM player").empty());
+}
+
+}  // namespace
+}  // namespace orvalen
