@@ -21,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/widget.h"
 
 namespace orvalen {
 
@@ -199,7 +200,9 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   area_->dropable->body->isKinematic = true;
   Tween::MoveWorld(area_->node(), entry->Position(), kToListSeconds).With(Ease::OutSine);
   co_await Tween::Scale(area_->node(), kListScale, kToListSeconds).With(Ease::OutSine);
-  entry->SetActive(true);
+  if (const Ref<Widget> widget = entry->Get<Widget>()) {
+    widget->SetAlpha(1);
+  }
   area_->node().Destroy();
   if (label) {
     label->SetActive(false);
@@ -211,7 +214,11 @@ void CardGachaGetView::AddToList(const std::shared_ptr<CardInfo>& card, int inde
   const Ref<Node> entry = Instantiate(entryTemplate, cardList);
   ClientUtil::InitTransform(entry);
   entry->SetName("Drawn" + std::to_string(index));
-  entry->SetActive(false);
+  entry->SetActive(true);
+  // Laid out at once, so that the card knows where to fly; it shows when it lands there.
+  if (const Ref<Widget> widget = entry->Get<Widget>()) {
+    widget->SetAlpha(0);
+  }
   if (const Ref<Picture> face = entry->Find("Face") ? entry->Find("Face")->Get<Picture>() : nullptr;
       face && CardTextureBakery::obj) {
     const Vec2 offset = CardTextureBakery::GetOffset(index + kDeckSlotCount);
