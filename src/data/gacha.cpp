@@ -70,8 +70,7 @@ int LegendStandardReduction() {
 }
 
 int LegendStandard() {
-  return std::max(
-      1, MasterTable::Instance().Constants().LegendGuarenteeStandard + LegendStandardReduction());
+  return MasterTable::Instance().Constants().LegendGuarenteeStandard + LegendStandardReduction();
 }
 
 const GachaBonus* MatchingBonus(int tier, int count) {

@@ -39,7 +39,8 @@ DateTime NextFreeDraw(const UserInfo& user, DateTime now);
 // The draw that a box makes, or null when its row names none.
 const GachaTable* DrawOf(const MasterShopItem& item);
 
-// Draws until a legendary card is sure, lowered by the live events; never below 1.
+// Draws until a legendary card is sure, lowered by the live events. At 0 or below nothing is
+// promised.
 int LegendStandard();
 // What the events take off the standard, as a number of 0 or below.
 int LegendStandardReduction();

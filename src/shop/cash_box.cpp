@@ -197,15 +197,16 @@ void CashBox::UpdateChanceInfo() {
     return;
   }
   const std::vector<Gacha::TierChance> tiers = Gacha::Chances(*item);
+  // With nothing to draw from, no share is shown at all.
+  const bool drawable =
+      std::ranges::any_of(tiers, [](const Gacha::TierChance& tier) { return tier.share > 0; });
   for (size_t k = 0; k < chanceTexts.size(); ++k) {
     const Ref<Label>& text = chanceTexts[k];
     if (k >= tiers.size()) {
       text->SetText("??%");
       continue;
     }
-    // With nothing to draw from, no share is shown at all.
-    text->SetText(tiers[k].share > 0 || tiers[k].chance == 0 ? Format("{0:0.00%}", tiers[k].share)
-                                                             : "");
+    text->SetText(drawable ? Format("{0:0.00%}", tiers[k].share) : "");
     if (const Ref<AlphaTweener> flash = text->Get<AlphaTweener>()) {
       flash->SetEnabled(tiers[k].boost != 0);
       if (tiers[k].boost == 0) {

@@ -68,7 +68,7 @@ TEST_F(GachaRulesTest, TheFreeDrawReturnsAtTheServersMidnight) {
   }
 }
 
-TEST_F(GachaRulesTest, TheLegendStandardFallsByEachCountEventAndStaysAboveZero) {
+TEST_F(GachaRulesTest, TheLegendStandardFallsByEachCountEvent) {
   Load("ConstValue", R"([{"LegendGuarenteeStandard":90}])");
   Events(R"([{"Action":"CashGacha3","Param1":"Count","Param2":5.9,"EndHour":24},
     {"Action":"CashGacha3","Param1":"Count","Param2":10,"EndHour":24},
@@ -76,7 +76,7 @@ TEST_F(GachaRulesTest, TheLegendStandardFallsByEachCountEventAndStaysAboveZero) 
   EXPECT_EQ(Gacha::LegendStandardReduction(), -15);
   EXPECT_EQ(Gacha::LegendStandard(), 75);
   Load("ConstValue", R"([{"LegendGuarenteeStandard":10}])");
-  EXPECT_EQ(Gacha::LegendStandard(), 1);
+  EXPECT_EQ(Gacha::LegendStandard(), -5);
 }
 
 TEST_F(GachaRulesTest, AMissingMatchingBonusRowIsNone) {

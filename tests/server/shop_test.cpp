@@ -175,5 +175,31 @@ TEST_F(GachaTest, AHighDrawIsToldToOtherPlayersWithoutWhoseItIs) {
   EXPECT_GT(records.size(), 1U);
 }
 
+TEST_F(GachaTest, GoldAndGemsAreSoldForTheirPriceAndARefusalTakesNothing) {
+  const MasterShopItem& purse = Item("Gold", "Cash");
+  const MasterShopItem& gems = Item("RandomGems", "Gold");
+  Arrange([&](Player& player) {
+    player.user.Cash = purse.CurrencyAmount;
+    player.user.Gold = gems.CurrencyAmount - purse.ProductValue;
+  });
+  const int fire = me.user.FireGem + me.user.WaterGem + me.user.EarthGem;
+  ASSERT_EQ(me.ErrNo("BuyItem", {{"ShopItemID", purse.ID}}), "0");
+  EXPECT_EQ(me.user.Cash, 0);
+  EXPECT_EQ(me.user.Gold, gems.CurrencyAmount);
+  const Dict bought = me.Call("BuyItem", {{"ShopItemID", gems.ID}});
+  ASSERT_EQ(bought["ErrNo"].ToString(), "0");
+  EXPECT_EQ(bought["Gems"].AsList().size(), static_cast<size_t>(gems.ProductValue));
+  EXPECT_EQ(me.user.FireGem + me.user.WaterGem + me.user.EarthGem, fire + gems.ProductValue);
+  EXPECT_EQ(me.user.Gold, 0);
+
+  EXPECT_EQ(me.ErrNo("BuyItem", {{"ShopItemID", purse.ID}}), "SHORTAGE_CASH");
+  // A draw is not for sale here, nor a package.
+  EXPECT_NE(me.ErrNo("BuyItem", {{"ShopItemID", Item("Gacha", "FriendPoint").ID}}), "0");
+  EXPECT_NE(me.ErrNo("BuyItem", {{"ShopItemID", Item("Package", "Cash").ID}}), "0");
+  me.Call("GameBoot");
+  EXPECT_EQ(me.user.Gold, 0);
+  EXPECT_EQ(me.user.FireGem + me.user.WaterGem + me.user.EarthGem, fire + gems.ProductValue);
+}
+
 }  // namespace
 }  // namespace orvalen

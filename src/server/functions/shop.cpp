@@ -47,7 +47,9 @@ class Draw {
     Drawn drawn;
     int tier = tiers_[call_.RollWeighted(weights_)];
     if (row_.LegendGuarentee) {
-      if (++user_.LegendGuaranteeCount >= Gacha::LegendStandard() && tier != Gacha::kLegendTier) {
+      const int standard = Gacha::LegendStandard();
+      ++user_.LegendGuaranteeCount;
+      if (standard > 0 && user_.LegendGuaranteeCount >= standard && tier != Gacha::kLegendTier) {
         tier = Gacha::kLegendTier;
         drawn.reason = "LEGEND_GUARANTEE";
       }

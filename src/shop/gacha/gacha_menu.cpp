@@ -130,11 +130,17 @@ void GachaDetailInfoBox::Refresh() {
 void GachaDetailInfoBox::UpdateInfo(const UserInfo& user) {
   const int reduction = Gacha::LegendStandardReduction();
   const int standard = Gacha::LegendStandard();
-  currentGuaranteeCounter->SetText(
-      reduction != 0
-          ? Format("{0} / [FFFF00]{1}[-]({2})", user.LegendGuaranteeCount, standard, reduction)
-          : Format("{0} / {1}", user.LegendGuaranteeCount, standard));
-  guaranteeBar->SetValue(static_cast<float>(user.LegendGuaranteeCount) / standard);
+  // Without a standard nothing is promised, and nothing is shown.
+  if (standard <= 0) {
+    currentGuaranteeCounter->SetText("");
+    guaranteeBar->SetValue(0);
+  } else {
+    currentGuaranteeCounter->SetText(
+        reduction != 0
+            ? Format("{0} / [FFFF00]{1}[-]({2})", user.LegendGuaranteeCount, standard, reduction)
+            : Format("{0} / {1}", user.LegendGuaranteeCount, standard));
+    guaranteeBar->SetValue(static_cast<float>(user.LegendGuaranteeCount) / standard);
+  }
   for (int i = 0; i < user.TargetLegendAvoidOverlapCount; ++i) {
     if (i >= std::ssize(createdElts)) {
       const Ref<Node> pip = Instantiate(avoidOverlapEltTemplate, avoidOverlapGrid);
