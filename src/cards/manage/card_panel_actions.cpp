@@ -23,6 +23,7 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
+#include "shop/gacha/card_gacha_get_view.h"
 
 namespace orvalen {
 
@@ -219,9 +220,13 @@ void SelectedCardManagePanel::ShowCardManagePanel() {
   if (!MainMenuController::obj) {
     return;
   }
+  // In a reveal, the reveal closes first and then hands the card to the card list.
+  if (const Ref<CardGachaGetView> reveal = CardGachaGetView::obj) {
+    openClose->Close();
+    reveal->ShowCardManagePanel(SelectedCard());
+    return;
+  }
   openClose->onDidClose.Subscribe(this, &SelectedCardManagePanel::AfterManageClose);
-  // TODO(unwired): CardGachaGetView::ShowCardManagePanel, when a gacha reveal is open, with
-  // ShowStartingMember once the reveal has closed.
   openClose->Close();
 }
 
