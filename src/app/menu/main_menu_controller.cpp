@@ -28,6 +28,7 @@
 #include "platform/ui/controls/button.h"
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -176,7 +177,8 @@ void MainMenuController::OnEnabled() {
     Highlight(*mButton);
   }
   FriendManager::Instance()->OnBackToMainMenu();
-  if (!veldrithMigration.doing) {
+  // An intro that is due brings its own music.
+  if (!veldrithMigration.doing && EventSceneController::Instance()->GetCurrentIntro() == -1) {
     SoundManager::Instance()->PlayMusic(bgm);
   }
   CallAfter(kBriefDelay, &MainMenuController::OffLoading);
@@ -186,9 +188,11 @@ Routine MainMenuController::Begin() {
   RegisterSubMenu(MenuType::MainMenu, dungeonMenu);
   RadioStation::UserDataUpdated(Hub().user);
   if (!veldrithMigration.doing) {
-    // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music
-    // and the first popups.
-    ServeAutoOpenRequest();
+    if (const int intro = EventSceneController::Instance()->GetCurrentIntro(); intro != -1) {
+      EventSceneController::Instance()->Play(true, intro);
+    } else {
+      ServeAutoOpenRequest();
+    }
   }
   BackFromBattleReady();
   co_await Seconds(kTitleLingers);
@@ -202,7 +206,8 @@ Routine MainMenuController::Begin() {
   if (!IsMapOpen()) {
     co_await Seconds(kEntranceSeconds);
   }
-  co_await While([this] { return veldrithMigration.doing; });
+  co_await While(
+      [this] { return veldrithMigration.doing || EventSceneController::Instance()->IsPlaying(); });
   RestartRoutine(firstPopups_, ShowFirstPopup());
 }
 
