@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
@@ -131,6 +132,31 @@ TEST_F(StoryTest, RowsDispatchByExactNameAndAFailedLineReleasesTheScript) {
   EXPECT_FALSE(stage.IsPaused());
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화남>"), 4);
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화 남>"), 0);
+}
+
+// A battle of a quest under way plays its story over the field, which holds the first stage back
+// until the story lets it come.
+TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    MasterTable::Instance().MasterQuest[134].SetQuestStateValue(player.user, 0);
+    player.user.AcceptedQuests.push_back(134);
+  });
+  SignIn();
+  Tap("SetOut");
+  Tap("Story");
+  Tap("ChapterBar1");
+  Tap("DungeonBar0");
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  Wait("BattleCast/pip");
+  ASSERT_TRUE(GameView::gv);
+  EXPECT_TRUE(GameView::gv->blockMessages.contains("EnterStage"));
+  RunFor(2);
+  EXPECT_TRUE(GameView::gv->monsterMap.empty());
+  ReadToTheEnd();
+  WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
+  EXPECT_TRUE(GameView::gv->blockMessages.empty());
+  EXPECT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
 }
 
 }  // namespace

@@ -247,6 +247,9 @@ Routine TalkBalloon::UpdateBalloonSize() {
     co_await NextFrame();
   }
   RefreshBalloonSize();
+  // A line that has just begun to wrap is measured again once the labels have been laid out.
+  co_await NextFrame();
+  RefreshBalloonSize();
 }
 
 void TalkBalloon::RefreshBalloonSize() {
