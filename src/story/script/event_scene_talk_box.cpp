@@ -257,7 +257,9 @@ void EventSceneTalkBox::AddSelect(const EventSceneData& row, Ref<EventScenePanel
   const Vec3 at = grid->node().LocalPosition();
   const float gridY = label->node().LocalPosition().y - h - cell * 0.5f - 5;
   grid->node().SetLocalPosition({at.x, gridY, at.z});
-  TweenFrameHeight((static_cast<float>(i) + 0.5f) * cell - gridY + 12);
+  // The frame hangs from its top edge, which need not be the box's own origin.
+  const float frameTop = frame->node().LocalPosition().y;
+  TweenFrameHeight((static_cast<float>(i) + 0.5f) * cell - (gridY - frameTop) + 12);
 }
 
 void TalkBoxSelect::Apply(const std::string& text, bool no, bool correct, std::string action,
