@@ -134,6 +134,20 @@ TEST_F(StoryTest, RowsDispatchByExactNameAndAFailedLineReleasesTheScript) {
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화 남>"), 0);
 }
 
+// The game is killed in the middle of a story, fast forward held: it starts again on the menus.
+TEST_F(StoryTest, AGameKilledDuringAStoryComesBackToAUsableMenu) {
+  Stories().Play(true, 30);
+  Wait("EventScenePanel/FastForward");
+  Press("EventScenePanel/FastForward");
+  RunFor(0.2f);
+  Quit();
+  SignIn();
+  EXPECT_FALSE(Stories().IsPlaying());
+  ExpectHandedBack();
+  Tap("Masteries");
+  Wait("MasterSkills");
+}
+
 // A battle of a quest under way plays its story over the field, which holds the first stage back
 // until the story lets it come.
 TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
