@@ -17,6 +17,8 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "story/script/event_scene.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -58,9 +60,8 @@ const BLInfo& AnyOf(const std::vector<BLInfo>& tips) {
   return tips.at(Random::Range(0, static_cast<int>(tips.size())));
 }
 
-// TODO(unwired): EventScene::ConvertStr, for the story's substitutions.
 std::string TextOf(std::string_view key) {
-  return IsNullOrEmptyOrNone(key) ? "" : ClientUtil::GetLocalStr(key);
+  return IsNullOrEmptyOrNone(key) ? "" : EventScene::ConvertStr(key);
 }
 
 }  // namespace
@@ -177,9 +178,10 @@ void BattleLoading::OnLoadingFinished() {
 }
 
 Routine BattleLoading::CloseInTime() {
-  // TODO(unwired): EventSceneController::IsPlaying, which makes the delay 0.
+  // A story that plays over the battle needs no tip to be read first.
+  const double delay = EventSceneController::Instance()->IsPlaying() ? 0 : minShowSec;
   co_await Until(
-      [this] { return (Util::GetServerTime() - startTime).TotalSeconds() >= minShowSec; });
+      [this, delay] { return (Util::GetServerTime() - startTime).TotalSeconds() >= delay; });
   Close();
 }
 
@@ -195,8 +197,9 @@ void BattleLoading::Abandon() {
 }
 
 void BattleLoading::OnEnabled() {
-  // TODO(unwired): EventSceneController::IsSoundControl, which leaves the music playing.
-  SoundManager::Instance()->BGMPlayer->Stop();
+  if (!EventSceneController::Instance()->IsSoundControl()) {
+    SoundManager::Instance()->BGMPlayer->Stop();
+  }
   ListenWhileEnabled(RadioStation::OnServerCommFail, &BattleLoading::OnServerCommFail);
 }
 

@@ -24,6 +24,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
 #include "social/achievements/achievement_manager.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -148,10 +149,11 @@ void GameManager::BattleStart(int dungeonID, const FriendUserInfo* friendInfo) {
   if (friendInfo != nullptr) {
     helper = {friendInfo->objectId, friendInfo->RepresentCardObject->objectId};
   }
-  // TODO(unwired): EventSceneController::IsPlaying, which skips both questions.
+  // A battle that a story starts asks nothing first.
   const bool isStory = MasterTable::Instance().MasterChapter[dungeon.ChapterID].ChapterType ==
                        MasterChapter::kStoryType;
-  const bool runesFull = isStory && std::ssize(user.allRunes) >= user.RuneInvenSize;
+  const bool runesFull = !EventSceneController::Instance()->IsPlaying() && isStory &&
+                         std::ssize(user.allRunes) >= user.RuneInvenSize;
   // TODO(unwired): the card panel's enchanting, which spends elixir. Until a player can empty the
   // bottle, asking "FULL_EXP_ELIXIR2" before every battle once it is full only nags; then ask it
   // again, after the runes, when the dungeon gives elixir (ExpElixir >= 1) and ExpElixir >=

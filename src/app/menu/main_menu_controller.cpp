@@ -31,6 +31,7 @@
 #include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -238,7 +239,8 @@ void MainMenuController::OnEnabled() {
     Highlight(*mButton);
   }
   FriendManager::Instance()->OnBackToMainMenu();
-  if (!veldrithMigration.doing) {
+  // An intro that is due brings its own music.
+  if (!veldrithMigration.doing && EventSceneController::Instance()->GetCurrentIntro() == -1) {
     SoundManager::Instance()->PlayMusic(bgm);
   }
   CallAfter(kBriefDelay, &MainMenuController::OffLoading);
@@ -248,9 +250,11 @@ Routine MainMenuController::Begin() {
   RegisterSubMenu(MenuType::MainMenu, dungeonMenu);
   RadioStation::UserDataUpdated(Hub().user);
   if (!veldrithMigration.doing) {
-    // TODO(unwired): EventSceneController::Play for a due intro, which also holds back the music
-    // and the first popups.
-    ServeAutoOpenRequest();
+    if (const int intro = EventSceneController::Instance()->GetCurrentIntro(); intro != -1) {
+      EventSceneController::Instance()->Play(true, intro);
+    } else {
+      ServeAutoOpenRequest();
+    }
   }
   BackFromBattleReady();
   co_await Seconds(kTitleLingers);
@@ -264,7 +268,8 @@ Routine MainMenuController::Begin() {
   if (!IsMapOpen()) {
     co_await Seconds(kEntranceSeconds);
   }
-  co_await While([this] { return veldrithMigration.doing; });
+  co_await While(
+      [this] { return veldrithMigration.doing || EventSceneController::Instance()->IsPlaying(); });
   RestartRoutine(firstPopups_, ShowFirstPopup());
 }
 

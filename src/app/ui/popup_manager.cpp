@@ -11,6 +11,8 @@
 #include "foundations/core/localization.h"
 #include "modes/adventure/map/dungeon_menu.h"
 #include "platform/scene/register.h"
+#include "story/panel/event_scene_panel.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -43,14 +45,18 @@ void PopupManager::Pop() {
   if (!top->title.empty() && backBtn) {
     backBtn->Hide();
   }
-  // TODO(unwired): EventScenePanel::CheckClose, which ends the action here when the story's panel
-  // is active and the top popup is not in its canOverlayPopupList.
+  const Ref<EventScenePanel> story = EventSceneController::Instance()->eventScenePanel;
+  if (story && story->IsActive() && !story->CanOverlay(top->node()) && story->CheckClose()) {
+    return;
+  }
   top->Close();
 }
 
 void PopupManager::GoBackWithoutPopup() {
-  // TODO(unwired): EventScenePanel::CheckClose, which comes first while the story's panel is
-  // active.
+  const Ref<EventScenePanel> story = EventSceneController::Instance()->eventScenePanel;
+  if (story && story->IsActive() && story->CheckClose()) {
+    return;
+  }
   if (MainMenuController::obj && MainMenuController::obj->dungeonMenu->CheckGoMohum()) {
     return;
   }

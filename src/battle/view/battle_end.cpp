@@ -21,6 +21,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "social/achievements/achievement_manager.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -103,8 +104,10 @@ Routine GameView::FinishBattle(MessagePtr gm) {
   RadioStation::BlockGameCardInput();
   SoundManager::Instance()->BGMFadeOut();
   if (eventSceneBattle) {
-    // TODO(unwired): EventSceneController::OnEvent("EndDungeon"), and stay while the story plays.
-    GoToMainMenu();
+    EventSceneController::Instance()->OnEvent("EndDungeon");
+    if (!EventSceneController::Instance()->IsPlaying()) {
+      GoToMainMenu();
+    }
     co_return;
   }
   const bool win = gm->Param1 == 1;
@@ -322,7 +325,9 @@ void GameView::Quit() {
     SendBattleEnd(false, kGaveUp);
   }
   exitOption->SetActive(false);
-  // TODO(unwired): EventSceneController: hide the story panel of a story battle.
+  if (battleEventSceneGroupID != -1) {
+    EventSceneController::Instance()->SkipCurEventScene();
+  }
 }
 
 void GameView::LeaveSoon() {
@@ -337,7 +342,9 @@ void GameView::GoToMainMenu() {
   CardBackImgInBattle::ClearResource();
   ForgetBattle();
   LoadScene("MainMenu");
-  // TODO(unwired): EventSceneController::SkipCurEventScene when battleEventSceneGroupID is not -1.
+  if (battleEventSceneGroupID != -1) {
+    EventSceneController::Instance()->SkipCurEventScene();
+  }
 }
 
 void GameView::Restart() {

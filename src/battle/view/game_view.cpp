@@ -41,6 +41,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -111,7 +112,12 @@ void GameView::OnWake() {
   gv = this;
   showExitFunc = IfAlive(&GameView::ShowExit);
   curDungeonName = BattleName(State().PlayStatus, State().playingLabID);
-  // TODO(unwired): EventSceneController::GetOverrideDeck becomes deckOrderOverride of both states.
+  if (const auto deck = EventSceneController::Instance()->GetOverrideDeck();
+      deck && !deck->empty()) {
+    master->battleOrigin->deckOrderOverride = *deck;
+    master->battle().deckOrderOverride = *deck;
+    EventSceneController::Instance()->ClearOverrideDeck();
+  }
   SetUpBoard();
   StartRoutine(PeekMessage());
   bagBtn->SetActive(false);
@@ -134,7 +140,9 @@ void GameView::OnEnabled() {
 
 void GameView::OnStart() {
   battleEventSceneGroupID = Hub().GetBattleEventScene(State().DungeonID());
-  // TODO(unwired): EventSceneController::Play(battleEventSceneGroupID) when it is not -1.
+  if (battleEventSceneGroupID != -1) {
+    EventSceneController::Instance()->Play(false, battleEventSceneGroupID);
+  }
   SetFirstTarget(nullptr);
   ToggleLeaderCardView(false);
   OnMyTurn();
@@ -192,7 +200,9 @@ AudioClipPtr GameView::GetBGM(std::string_view gameMod, bool finalStage) const {
 }
 
 void GameView::PlayBattleMusic(bool finalStage) const {
-  // TODO(unwired): EventSceneController::IsSoundControl leaves the music to the story.
+  if (EventSceneController::Instance()->IsSoundControl()) {
+    return;
+  }
   SoundManager::Instance()->PlayMusic(GetBGM(State().GameMod(), finalStage));
 }
 

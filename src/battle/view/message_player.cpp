@@ -9,6 +9,7 @@
 #include "foundations/radio_station.h"
 #include "platform/core/lists.h"
 #include "platform/core/log.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -191,7 +192,7 @@ Routine GameView::Act(std::vector<MessagePtr> messages) {
     while (IsBlocking(*m)) {
       co_await NextFrame();
     }
-    // TODO(unwired): EventSceneController::OnEvent(m->Type).
+    EventSceneController::Instance()->OnEvent(m->Type);
     co_await HandleMessage(m);
     const double pause = PauseAfterLast(m->Type);
     if (pause > 0 && std::none_of(next, messages.end(), [&](const MessagePtr& later) {

@@ -13,6 +13,7 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -23,6 +24,9 @@ COMPONENT(MasterSkillEnchantPopup, FIELD(skillName), FIELD(skillLevelOld), FIELD
           FIELD(audioSkillup), HANDLER(OnUpgrade), HANDLER(Close));
 
 namespace {
+
+// The intro script that walks through a trick on a table of cards.
+constexpr int kHowToUseTrickStory = 30;
 
 using ClientUtil::GetLocalStr;
 
@@ -68,10 +72,9 @@ void MasterMenu::UpdateHowToUseTrickButton() {
 }
 
 void MasterMenu::HowToUseTrick() {
-  // TODO(unwired): a yes that plays the story group (1, 30) with EventSceneController::Play, in
-  // place of this note, once the story can show the tricks.
-  Hub().ShowPopUpBox(Format(GetLocalStr("HOW_TO_USE_TRICK_DESC"), GetLocalStr("TOOLTIP_MANA"),
-                            GetLocalStr("TOOLTIP_SUPERSWAP")));
+  Hub().ShowYesNoPopUpBox(GetLocalStr("HOW_TO_USE_TRICK_ASK"), [] {
+    EventSceneController::Instance()->Play(true, kHowToUseTrickStory);
+  });
 }
 
 void MasterSkillEnchantPopup::Show(Ref<MasterMenuItem> mmi) {

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -25,6 +26,8 @@ COMPONENT(MasterMenuItem, OPTIONAL(currLevel), OPTIONAL(nextLevel), OPTIONAL(cur
 
 namespace {
 
+// The intro script that shows a trick, the first time that the player has one.
+constexpr int kTrickLearnedStory = 29;
 constexpr int kNoNextLevel = 998;
 constexpr float kToastY = 100;
 constexpr float kFullBarLevel = 10;
@@ -193,7 +196,7 @@ void MasterMenuItem::SendUpgradePacket() {
 void MasterMenuItem::Upgraded(bool success, const Dict& reply) {
   if (success && reply["ErrNo"].ToString() == "0" && data && data->Type == "SuperSwap" &&
       data->Level == 0) {
-    // TODO(unwired): EventSceneController::Play(1, 29), the story of the trick just learned.
+    EventSceneController::Instance()->Play(true, kTrickLearnedStory);
   }
 }
 

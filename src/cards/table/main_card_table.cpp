@@ -26,6 +26,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/panel.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -45,8 +46,7 @@ constexpr float kLiftHeight = 0.5f;
 constexpr float kShuffleSoundTail = 0.5f;
 
 bool IsSomethingInFront() {
-  // TODO(unwired): EventScenePanel, which also holds the table still while it is active.
-  return !PopupManager::Instance()->popups.empty();
+  return !PopupManager::Instance()->popups.empty() || EventSceneController::Instance()->IsPlaying();
 }
 
 }  // namespace

@@ -76,6 +76,15 @@ EventSceneData& EventSceneData::Apply(std::string action, std::string param1, st
   return *this;
 }
 
+bool IsStoryAssetName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.find_first_of("\\:") != std::string_view::npos) {
+    return false;
+  }
+  return std::ranges::none_of(Split(name, '/'), [](const std::string& part) {
+    return part.empty() || part == "." || part == "..";
+  });
+}
+
 bool MasterKingdom::IsOpen(const UserInfo& user) const {
   return ClientUtil::CheckOpen(OpenTime, CloseTime, ReqLevel, user) &&
          IsShown(user, ShowQuestID, ShowQuestState);

@@ -28,6 +28,10 @@ struct EventSceneData : MasterData {
   bool DoNotSkip = false;
 };
 
+// A name of a picture, template or scene that a story row may use: a relative path that stays
+// inside the content folder.
+bool IsStoryAssetName(std::string_view name);
+
 // A building of the town.
 struct MasterKingdom : MasterData {
   bool IsOpen(const UserInfo& user = CurrentPlayer()) const;

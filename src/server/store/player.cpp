@@ -18,7 +18,7 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
         FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
-        FIELD(achievementCounts));
+        FIELD(achievementCounts), FIELD(storyRewards));
 
 namespace {
 

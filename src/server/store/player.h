@@ -53,6 +53,8 @@ struct PlayerBooks {
   // The progress of each achievement as far as the server has seen it, in the battles that it
   // played again and among the friends. The device's own is believed up to this.
   std::vector<int64_t> achievementCounts;
+  // The story rewards paid so far, by type: each is paid once.
+  std::vector<std::string> storyRewards;
 };
 
 // One player. These all use the design tables and the server time of the calling thread.

@@ -94,6 +94,7 @@ class TableCheckTest : public PackFixture {
       CheckShapes(check);
       CheckPlayability(check);
       CheckPresentation(check);
+      CheckStories(check);
     });
   }
 
@@ -156,6 +157,38 @@ TEST_F(TableCheckTest, RefusesWhatTheRulesCannotPlay) {
   ExpectFinding(tables_.MasterLabPotion, 0, R"({"BuffType":"Haste"})", "do not know BuffType");
   ExpectFinding(tables_.MasterMonsterSkill, 1, R"({"Type":"Attack","Condition":"AfterAttack"})",
                 "triggers itself");
+}
+
+TEST_F(TableCheckTest, RefusesStoryRowsThatCannotPlay) {
+  auto& intro = tables_.TutorialScene;
+  const int background = intro
+                             .Find([](const EventSceneData& row) {
+                               return row.GroupID == 29 && row.Action == "Background";
+                             })
+                             ->ID;
+  const int motion = intro
+                         .Find([](const EventSceneData& row) {
+                           return row.GroupID == 29 && row.Action == "CharMotion";
+                         })
+                         ->ID;
+  const std::string at = fmt::format("TutorialScene.tbl: row {}: ", motion);
+  ExpectFinding(intro, motion, R"({"Action":"Dance"})", at + "there is no story command 'Dance'");
+  ExpectFinding(intro, motion, R"({"Action":"charMotion"})", "no story command 'charMotion'");
+  ExpectFinding(intro, motion, R"({"Param1":"ghost"})", at + "the character 'ghost' is not added");
+  ExpectFinding(intro, motion, R"({"Param2":"skill,sometimes"})", "'loop' or 'sec' and seconds");
+  ExpectFinding(intro, motion, R"({"Action":"Talk","Param1":"pip","Param2":"NO_SUCH_LINE"})",
+                at + "there is no text NO_SUCH_LINE");
+  ExpectFinding(intro, motion, R"({"Action":"LinkScene","Param1":"999"})",
+                "no script group 999 in TutorialScene");
+  ExpectFinding(intro, motion, R"({"Action":"EventSceneReward","Param1":"Everything"})",
+                "no story reward Everything");
+  ExpectFinding(intro, motion, R"({"Action":"Select_No","Param1":"None:None"})",
+                "a choice must follow a \"TalkBox\" row");
+  ExpectFinding(intro, background, R"({"Param1":"../../secrets"})",
+                "not a name inside the content folder");
+  ExpectFinding(intro, background, R"({"Param1":"Nowhere"})", "no picture Map/Nowhere");
+  ExpectFinding(tables_.QuestScene, 0, R"({"Action":"AddEffect","Param1":"/tmp/x","Param2":"0,0"})",
+                "QuestScene.tbl: row 0: '/tmp/x' is not a name inside the content folder");
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ void CheckTables(PackContext& context) {
   CheckShapes(check);
   CheckPlayability(check);
   CheckPresentation(check);
+  CheckStories(check);
 }
 
 }  // namespace orvalen

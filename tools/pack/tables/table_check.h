@@ -81,6 +81,8 @@ void CheckReferences(TableCheck& check);
 void CheckShapes(TableCheck& check);
 // The battle rules know every key, and can play every skill to its end.
 void CheckPlayability(TableCheck& check);
+// Every story script can be played: its commands, characters, texts and assets are there.
+void CheckStories(TableCheck& check);
 // Every text renders, and every picture, figure, effect and sound is in the store.
 void CheckPresentation(TableCheck& check);
 

@@ -20,6 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -269,11 +270,12 @@ void UserInfoViewer::ToggleScouter() {
 void UserInfoViewer::StartScouter() {
   SetScouter(true);
   GameView::gv->monsterSkillView->Apply(true);
-  // TODO(unwired): EventSceneController::OnEvent("OnScouterPress") after 0.5 s, unless it ends
-  // first.
+  CallAfter(
+      0.5f, [] { EventSceneController::Instance()->OnEvent("OnScouterPress"); }, "OnScouterPress");
 }
 
 void UserInfoViewer::EndScouter() {
+  CancelCall("OnScouterPress");
   SetScouter(false);
 }
 

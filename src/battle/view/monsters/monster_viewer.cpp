@@ -24,6 +24,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "social/achievements/achievement_manager.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -310,8 +311,16 @@ void MonsterViewer::Die() {
 
 void MonsterViewer::FinishDying() {
   SetActive(false);
-  // TODO(unwired): EventSceneController::OnEvent, once no view of monsterMap is active, with
-  // "ClearDungeon" if stageIdx is the dungeon's last stage, and else "ClearStage" and stageIdx + 1.
+  const GameView& view = *GameView::gv;
+  const bool anyStanding = std::ranges::any_of(
+      view.monsterMap, [](const auto& entry) { return entry.second && entry.second->IsActive(); });
+  if (!anyStanding) {
+    const DungeonInfo& dungeon = GameView::State().DungeonInfo;
+    const int stage = std::max(0, dungeon.currentStage);
+    EventSceneController::Instance()->OnEvent(stage + 1 >= static_cast<int>(dungeon.Stages.size())
+                                                  ? std::string("ClearDungeon")
+                                                  : fmt::format("ClearStage{}", stage + 1));
+  }
 }
 
 std::vector<std::string> MonsterViewer::MakeMonsterParam(bool addCardAtb) const {

@@ -1,0 +1,70 @@
+#include "data/tables/story_vocabulary.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orvalen {
+namespace {
+
+using P = StoryParam;
+
+constexpr std::array<StoryCommandWords, 27> kCommands{{
+    // The stage.
+    {"Background", P::Picture, P::Float},
+    {"ScrollY", P::Unread, P::Float},
+    {"BackgroundHeight", P::Unread, P::Float},
+    {"SceneEffect", P::Word, P::Unread},
+    {"AttachEffect", P::Template, P::Chars},
+    {"AddChar", P::NewChar, P::CharSpec},
+    {"DirChar", P::Chars, P::Word},
+    {"MoveChar", P::Chars, P::Place},
+    {"Talk", P::Chars, P::Line},
+    {"TalkMini", P::Chars, P::Line},
+    {"CharMotion", P::Chars, P::Motion},
+    {"ShowWeapon", P::Chars, P::Word},
+    // The shared host.
+    {"StartQuest", P::Quest, P::Unread},
+    {"FinishQuest", P::Quest, P::Unread},
+    {"DiscardQuest", P::Quest, P::Unread},
+    {"EventSceneReward", P::RewardType, P::Unread},
+    {"LinkScene", P::Group, P::Unread},
+    {"TalkBox", P::Speaker, P::Text},
+    {"TalkBoxOther", P::Speaker, P::Text},
+    {"None", P::Unread, P::Unread},
+    {"FirstDayEvent", P::Word, P::Unread},
+    {"AddEffect", P::Template, P::Place},
+    {"ClearEffect", P::Unread, P::Unread},
+    {"HowToUseTrick", P::Unread, P::Unread},
+    {"Dropable", P::Word, P::Unread},
+    // The story panel.
+    {"BlockMessage", P::Messages, P::Unread},
+    {"UnblockMessage", P::Messages, P::Unread},
+}};
+
+// Each is paid once a player; an interrupted story that replays its row is paid nothing more.
+constexpr std::array<StoryReward, 2> kRewards{{
+    {"TrickLesson", "Cash", 10},
+    {"MeadowWatch", "Gold", 800},
+}};
+
+}  // namespace
+
+std::span<const StoryCommandWords> StoryCommandVocabulary() {
+  return kCommands;
+}
+
+const StoryCommandWords* FindStoryCommandWords(std::string_view action) {
+  const auto* found = std::ranges::find(kCommands, action, &StoryCommandWords::name);
+  return found == kCommands.end() ? nullptr : found;
+}
+
+std::span<const StoryReward> StoryRewards() {
+  return kRewards;
+}
+
+const StoryReward* FindStoryReward(std::string_view type) {
+  const auto* found = std::ranges::find(kRewards, type, &StoryReward::type);
+  return found == kRewards.end() ? nullptr : found;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,417 @@
+#include "story/panel/event_scene_panel.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/hub/battle_loading.h"
+#include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/noti_popup_view.h"
+#include "battle/view/game_view.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "platform/core/strings.h"
+#include "platform/input/input.h"
+#include "platform/motion/tween.h"
+#include "platform/motion/tweener.h"
+#include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "story/script/event_scene.h"
+#include "story/script/event_scene_character.h"
+#include "story/script/event_scene_controller.h"
+#include "story/script/event_scene_shared_func.h"
+#include "story/script/event_scene_talk_box.h"
+
+namespace orvalen {
+
+COMPONENT(ChangeTone, FIELD(tint));
+COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(changeToneEff),
+          FIELD(blockerObj), FIELD(battleBlockerObj), OPTIONAL(flashObj), OPTIONAL(blackObj),
+          OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), FIELD(talkBox),
+          FIELD(instanceObjRoot), FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn),
+          OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover), HANDLER(Skip),
+          HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
+
+namespace {
+
+constexpr float kFadeIn = 0.66f;
+constexpr float kHandBack = 0.33f;
+constexpr float kSettle = 0.5f;
+constexpr float kClear = 0.01f;
+
+float CurrentAlpha(Node& obj) {
+  if (const Ref<Panel> panel = obj.Get<Panel>()) {
+    return panel->Alpha();
+  }
+  const Ref<UiElement> widget = obj.Get<UiElement>();
+  return widget ? widget->Alpha() : 1;
+}
+
+}  // namespace
+
+void ChangeTone::OnLateFrame() {
+  // Added colour, shown as a veil of that colour over the picture in proportion to the ratio.
+  const Color veil = {1 + addColor.r, 1 + addColor.g, 1 + addColor.b, 1};
+  tint->SetColor(veil.WithAlpha(std::clamp(ratio, 0.0f, 1.0f) * 0.45f));
+  tint->SetActive(ratio > 0);
+}
+
+void ChangeTone::OnDisabled() {
+  if (tint) {
+    tint->SetActive(false);
+  }
+}
+
+void EventScenePanel::TweenWidgetAlpha(const NodeArg& obj, float alpha, float duration,
+                                       float delay) {
+  const Ref<Node> target = obj;
+  const Ref<AlphaTweener> fade = target->GetOrAdd<AlphaTweener>();
+  fade->from = duration > 0 ? CurrentAlpha(*target) : alpha;
+  fade->to = alpha;
+  fade->duration = std::max(0.01f, duration);
+  fade->delay = delay;
+  fade->realTime = false;
+  fade->repeat = Repeat::Once;
+  fade->SetEnabled(true);
+  fade->Restart();
+  if (duration <= 0 && delay <= 0) {
+    fade->Sample(1);
+  }
+}
+
+void EventScenePanel::OnWake() {
+  SetActive(false);
+  EventSceneController::Instance()->eventScenePanel = this;
+  blockerWidget = blockerObj->Get<Widget>();
+  if (Hub().popupBox) {
+    canOverlayPopupList.push_back(Ref<Node>(&Hub().popupBox->node()));
+  }
+}
+
+void EventScenePanel::OnEnabled() {
+  fast->SetActive(false);
+}
+
+void EventScenePanel::OnDisabled() {
+  InitWhenDisable();
+  Clock::SetTimeScale(1);
+}
+
+struct PanelStoryCommands {
+  static constexpr std::array<StoryCommand<EventScenePanel>, 2> kTable{{
+      {"BlockMessage", &EventScenePanel::BlockMessage},
+      {"UnblockMessage", &EventScenePanel::UnblockMessage},
+  }};
+};
+
+bool EventScenePanel::PlayAction(const EventSceneData& row) {
+  return RunStoryCommand<EventScenePanel>(*this, PanelStoryCommands::kTable, row);
+}
+
+// The battle holds these message types back, with everything after them, until the story lets
+// them go: the story can talk before a stage comes in.
+Routine EventScenePanel::BlockMessage(EventSceneData row) {
+  if (GameView::gv) {
+    for (const std::string& type : EventScene::Split(row.Param1)) {
+      GameView::gv->AddBlockMessage(type);
+    }
+  }
+  co_return;
+}
+
+Routine EventScenePanel::UnblockMessage(EventSceneData row) {
+  if (GameView::gv) {
+    for (const std::string& type : EventScene::Split(row.Param1)) {
+      GameView::gv->RemoveBlockMessage(type);
+    }
+  }
+  co_return;
+}
+
+bool EventScenePanel::IntroGroupHas(int groupID, std::string_view action, bool setUpOnly) {
+  for (const EventSceneData& row : MasterTable::Instance().GetEventSceneData(true, groupID)) {
+    if (row.Action == action && (!setUpOnly || row.Timeline <= 0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void EventScenePanel::PlayScene(bool introScript, int groupID) {
+  intro = introScript;
+  StopAllRoutines();
+  Init();
+  StartRoutine(PlayScene1(groupID), "PlayScene1");
+}
+
+void EventScenePanel::Init() {
+  Tween::CancelOn(*changeToneEff);
+  Tween::CancelOn(*sceneRoot);
+  Tween::CancelOn(*talkBox);
+  if (flashObj) {
+    Tween::CancelOn(*flashObj);
+  }
+  SetActive(true);
+  InitWhenDisable();
+  sceneRoot->SetLocalPosition(Vec3(0));
+  talkBox->node().SetLocalPosition(Vec3(0));
+  EventScene::Show(blockerObj, true, 0);
+  EventScene::Show(battleBlockerObj, false, 0);
+  if (mainScene) {
+    mainScene->ClearChars();
+    mainScene->node().Destroy();
+  }
+  mainScene = Instantiate(sceneTemplate, sceneRoot);
+  mainScene->node().SetName("MainScene");
+  mainScene->Init();
+  for (const Ref<Node>& part :
+       {chapterObj, Ref<Node>(&explain->node()), Ref<Node>(&talkBox->node()), flashObj, blackObj,
+        Ref<Node>(&fastForwardBtn->node())}) {
+    if (part) {
+      part->SetActive(false);
+    }
+  }
+  const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
+  skipMsg = Hub().GetQuestState(introQuest) == EQuestState::Finished ? "POPUP_SKIP_EVENT_SCENE"
+                                                                     : "POPUP_SKIP_EVENT_SCENE2";
+  fastable = true;
+  ShowBtns(false);
+  waitEvents.clear();
+  if (GameView::gv && !(intro && tutorialBattle)) {
+    InitForBattle();
+  }
+}
+
+void EventScenePanel::InitWhenDisable() {
+  SetChangeTone("None", 0, 1);
+  ClearScenes();
+  ShowMainMenuUI();
+  RollbackHelpers();
+  overrideCardDeck.clear();
+  if (GameView::gv) {
+    GameView::gv->ClearBlockMessage();
+  }
+  sharedFunc->ClearEffect_();
+  soundControl = false;
+}
+
+void EventScenePanel::ShowBtns(bool showSkipBtn) {
+  skipBtn->SetActive(showSkipBtn);
+  fastForwardBtn->SetActive(showSkipBtn && fastable);
+}
+
+void EventScenePanel::InitForBattle() {
+  mainScene->backgroundWidget = battleCharRoot;
+  mainScene->backgroundCover = battleBackgroundCover;
+  mainScene->charRoot = Ref<Node>(&battleCharRoot->node());
+  for (const Ref<Node>& child : mainScene->node().Children()) {
+    child->SetActive(false);
+  }
+}
+
+void EventScenePanel::ShowMainMenuUI() {
+  if (mainMenuPanel) {
+    mainMenuPanel->SetActive(true);
+    mainMenuPanel->SetAlpha(1);
+  }
+  mainMenuPanel = nullptr;
+}
+
+void EventScenePanel::ClearScenes() {
+  for (const Ref<EventScene>& stage : createdScenes) {
+    if (stage) {
+      stage->ClearAttachEffect();
+      stage->node().Destroy();
+    }
+  }
+  createdScenes.clear();
+  const std::vector<Ref<Node>> balloons = instanceObjRoot->Children();
+  for (auto each = balloons.rbegin(); each != balloons.rend(); ++each) {
+    (*each)->Destroy();
+  }
+}
+
+void EventScenePanel::RollbackHelpers() {
+  // Guided waits lift menu and battle objects with the prologue's commands; nothing is lifted
+  // before them.
+}
+
+void EventScenePanel::SetChangeTone(std::string filterName, float time, float ratio) {
+  const bool sepia = ToLower(filterName) == "sepia";
+  ChangeTone& tone = *changeToneEff;
+  if (sepia) {
+    tone.addColor = {0, -0.12f, -0.24f, 0};
+  }
+  const auto apply = [panel = Ref<ChangeTone>(changeToneEff)](float value) {
+    if (!panel) {
+      return;
+    }
+    panel->ratio = value;
+    const Color white = Color::White();
+    talkBalloonColor = white + (TALK_BALLOON_CHANGE_TONE - white) * value;
+  };
+  if (time > 0) {
+    tone.SetEnabled(true);
+    const float from = sepia ? 0 : ratio;
+    const float to = sepia ? ratio : 0;
+    Tween::Value(changeToneEff, from, to, time, apply)
+        .Then(changeToneEff, [panel = Ref<ChangeTone>(changeToneEff)] {
+          if (panel && panel->ratio <= 0) {
+            panel->SetEnabled(false);
+          }
+        });
+    apply(from);
+    return;
+  }
+  tone.SetEnabled(sepia);
+  apply(sepia ? ratio : 0);
+}
+
+Routine EventScenePanel::PlayScene1(int groupID) {
+  if (intro) {
+    guideMode = IntroGroupHas(groupID, "GuideMode", true);
+    tutorialBattle = IntroGroupHas(groupID, "CheckBattleSkip", false);
+  }
+  if (guideMode) {
+    EventScene::Show(node(), true, 0);
+    blockerWidget->SetAlpha(kClear);
+    TweenWidgetAlpha(blockerObj, kClear, 0, 0);
+  } else {
+    EventScene::Show(node(), true, kFadeIn);
+    if (!GameView::gv) {
+      co_await Seconds(kSettle);
+    }
+  }
+  co_await PlayScene2(groupID);
+}
+
+Routine EventScenePanel::PlayScene2(int groupID) {
+  if (intro) {
+    guideMode = IntroGroupHas(groupID, "GuideMode", true);
+    mainScene->skip = EventSceneController::GetSkipIntro(groupID);
+    EventSceneController::OnStartIntro(groupID);
+  }
+  if (mainScene->skip) {
+    blockerWidget->SetAlpha(kClear);
+    TweenWidgetAlpha(blockerObj, kClear, 0, 0);
+  }
+  if (MainMenuController::obj && !mainScene->skip) {
+    mainMenuPanel = MainMenuController::obj->node().GetInChildren<Panel>();
+    if (mainMenuPanel) {
+      mainMenuPanel->SetActive(true);
+      mainMenuPanel->SetAlpha(0);
+    }
+  }
+  ShowBtns(intro && !mainScene->skip);
+  co_await mainScene->Play(intro, groupID, false, sharedFunc);
+  HandBack();
+}
+
+void EventScenePanel::HandBack() {
+  ShowMainMenuUI();
+  if (blockerObj->IsActive()) {
+    for (const Ref<EventScene>& stage : createdScenes) {
+      if (stage) {
+        stage->SetActive(false);
+      }
+    }
+  }
+  for (const Ref<EventScene>& stage : createdScenes) {
+    if (stage && stage->IsActive()) {
+      stage->SetCharAlpha(1, 0, kHandBack);
+    }
+  }
+  mainScene->SetCharAlpha(1, 0, kHandBack);
+  EventScene::Show(node(), false, kHandBack);
+}
+
+bool EventScenePanel::CanOverlay(const Node& popup) const {
+  return std::ranges::any_of(canOverlayPopupList,
+                             [&](const Ref<Node>& each) { return each.Get() == &popup; });
+}
+
+bool EventScenePanel::CheckClose() {
+  if (mainScene && mainScene->skip) {
+    return true;
+  }
+  if (skipBtn->IsActive() && skipBtn->IsEnabled()) {
+    skipBtn->Click();
+    return true;
+  }
+  return blockerObj->IsActive() && blockerWidget && blockerWidget->Alpha() > 0;
+}
+
+void EventScenePanel::Skip() {
+  if (Hub().battleLoading && Hub().battleLoading->IsActive()) {
+    return;
+  }
+  StartRoutine(ConfirmSkip());
+}
+
+Routine EventScenePanel::ConfirmSkip() {
+  Hub().ShowYesNoPopUpBox(ClientUtil::GetLocalStr(skipMsg), [panel = Ref<EventScenePanel>(this)] {
+    if (panel) {
+      panel->OnSkipConfirmed();
+    }
+  });
+  const Ref<Node> popup(&Hub().popupBox2->node());
+  canOverlayPopupList.push_back(popup);
+  co_await While([popup] { return static_cast<bool>(popup) && popup->IsActive(); });
+  std::erase(canOverlayPopupList, popup);
+}
+
+void EventScenePanel::OnSkipConfirmed() {
+  mainScene->skip = true;
+  if (!waitEvents.contains("OnButtonClick")) {
+    waitEvents.clear();
+    mainScene->Resume();
+  }
+  ShowBtns(false);
+  mainScene->HideTalkBalloon();
+  talkBox->SetActive(false);
+  if (intro) {
+    EventSceneController::SetSkipIntro(true);
+  }
+}
+
+void EventScenePanel::PressFastForward() {
+  fast->SetActive(true);
+}
+
+void EventScenePanel::ReleaseFastForward() {
+  fast->SetActive(false);
+}
+
+void EventScenePanel::OnLateFrame() {
+  UpdateFastForward();
+}
+
+void EventScenePanel::UpdateFastForward() {
+  if (fast->IsActive() && !Input::CurrentPointer().isDown) {
+    ReleaseFastForward();
+  }
+  if (fastForwardBtn->IsActive() && fast->IsActive() && fastable) {
+    if (Clock::TimeScale() < FAST_TIME_SCALE) {
+      Clock::SetTimeScale(FAST_TIME_SCALE);
+    }
+  } else if (Clock::TimeScale() > 1) {
+    Clock::SetTimeScale(std::max(1.0f, Clock::TimeScale() - FAST_TIME_SCALE * Clock::Delta()));
+  }
+}
+
+void EventScenePanel::OnEvent(std::string_view evt) {
+  if (const auto found = waitEvents.find(evt); found != waitEvents.end()) {
+    waitEvents.erase(found);
+  }
+}
+
+bool EventScenePanel::DimsForTalk(float alpha) const {
+  const Ref<AlphaTweener> fade = blockerObj->Get<AlphaTweener>();
+  const bool aimedBelow = !fade || fade->to < alpha;
+  return (GameView::gv || guideMode) && !battleBlockerObj->IsActive() && aimedBelow;
+}
+
+}  // namespace orvalen

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/color.h"
+#include "platform/scene/behaviour.h"
+#include "story/script/story_commands.h"
+
+namespace orvalen {
+
+class Button;
+class EventScene;
+class EventScenePanelSharedFunc;
+class EventSceneTalkBox;
+class Image;
+class Label;
+class Panel;
+class UiElement;
+class Widget;
+
+// The story's full-screen tone: a colour added to the picture, blended in by `ratio`.
+class ChangeTone : public Behaviour {
+ public:
+  void OnLateFrame() override;
+  void OnDisabled() override;
+
+  Color addColor = {0, 0, 0, 0};
+  float ratio = 0;
+  Ref<Image> tint;
+};
+
+// The full-screen story player over the menus or a battle. It owns the main stage on which a
+// script plays, dims what lies beneath, offers skip and fast forward, and gives everything it
+// borrowed back when the script ends or is cut short.
+class EventScenePanel : public Behaviour {
+ public:
+  static inline Color talkBalloonColor = Color::White();
+  static constexpr Color TALK_BALLOON_CHANGE_TONE = {0.75f, 0.75f, 0.75f, 1};
+  static constexpr float FAST_TIME_SCALE = 3;
+
+  // Sets the alpha of an object's widget or panel over time, leaving it on or off as it was.
+  static void TweenWidgetAlpha(const NodeArg& obj, float alpha, float duration, float delay);
+
+  void PlayScene(bool intro, int groupID);
+  void Init();
+  void InitWhenDisable();
+  void ShowBtns(bool showSkipBtn);
+  void InitForBattle();
+  void ShowMainMenuUI();
+  void ClearScenes();
+  void RollbackHelpers();
+  void SetChangeTone(std::string filterName, float time, float ratio);
+  // The back key while a story plays: true when the story took it.
+  bool CheckClose();
+  // Whether the back key closes this popup as usual while the story plays.
+  bool CanOverlay(const Node& popup) const;
+  void Skip();
+  void PressFastForward();
+  void ReleaseFastForward();
+  void OnEvent(std::string_view evt);
+  // The third step of a row's dispatch; false when the panel has no such command.
+  bool PlayAction(const EventSceneData& row);
+  // Whether the blocker should dim to `alpha` for a talk in the box.
+  bool DimsForTalk(float alpha) const;
+
+  void OnWake() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnLateFrame() override;
+
+  Ref<EventScenePanelSharedFunc> sharedFunc;
+  Ref<EventScene> sceneTemplate;
+  Ref<ChangeTone> changeToneEff;
+  Ref<Widget> blockerWidget;
+  Ref<Node> blockerObj;
+  Ref<Node> battleBlockerObj;
+  Ref<Node> flashObj;
+  Ref<Node> blackObj;
+  Ref<Node> chapterObj;
+  Ref<Node> sceneRoot;
+  Ref<EventScene> mainScene;
+  std::vector<Ref<EventScene>> createdScenes;
+  Ref<Label> explain;
+  Ref<EventSceneTalkBox> talkBox;
+  Ref<Node> instanceObjRoot;
+  Ref<Button> fastForwardBtn;
+  Ref<Node> fast;
+  Ref<Button> skipBtn;
+  Ref<Node> noFilter;
+  Ref<Panel> mainMenuPanel;
+  Ref<UiElement> battleCharRoot;
+  Ref<Image> battleBackgroundCover;
+  std::set<std::string, std::less<>> waitEvents;
+  std::vector<int> overrideCardDeck;
+  std::string skipMsg = "POPUP_SKIP_EVENT_SCENE";
+  bool intro = false;
+  bool guideMode = false;
+  bool tutorialBattle = false;
+  std::vector<Ref<Node>> canOverlayPopupList;
+  bool fastable = true;
+  bool soundControl = false;
+
+ private:
+  friend struct PanelStoryCommands;
+
+  Routine BlockMessage(EventSceneData row);
+  Routine UnblockMessage(EventSceneData row);
+  Routine PlayScene1(int groupID);
+  Routine PlayScene2(int groupID);
+  Routine ConfirmSkip();
+  void OnSkipConfirmed();
+  void HandBack();
+  void UpdateFastForward();
+  static bool IntroGroupHas(int groupID, std::string_view action, bool setUpOnly);
+};
+
+}  // namespace orvalen

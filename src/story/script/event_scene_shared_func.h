@@ -1,0 +1,55 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+#include "story/script/story_commands.h"
+
+namespace orvalen {
+
+class EventScene;
+class EventScenePanel;
+class EventSceneTalkBox;
+
+// The commands that the story panel and the kingdom town both offer: quests, story rewards, links
+// to other scripts, the talk box and effects. It is the second step of a row's dispatch, after the
+// stage, and passes on what it does not know to the panel that owns it.
+class EventScenePanelSharedFunc : public Behaviour {
+ public:
+  void PlayAction(const EventSceneData& row);
+  void AddTalkboxSelect(const EventSceneData& row);
+  void Pause();
+  void Resume();
+  int GetCurQuestID() const;
+  void ClearEffect_();
+
+  Ref<EventScene> MainScene() const;
+  Ref<EventSceneTalkBox> TalkBox() const;
+  bool Intro() const;
+
+  void OnWake() override;
+
+  Ref<EventScenePanel> esp;
+  std::vector<Ref<Node>> createdEffect;
+
+ private:
+  friend struct SharedStoryCommands;
+
+  Routine StartQuest(EventSceneData row);
+  Routine FinishQuest(EventSceneData row);
+  Routine DiscardQuest(EventSceneData row);
+  Routine EventSceneReward(EventSceneData row);
+  Routine LinkScene(EventSceneData row);
+  Routine TalkBox(EventSceneData row);
+  Routine TalkBoxOther(EventSceneData row);
+  Routine TalkIn(EventSceneData row, bool mine);
+  Routine None(EventSceneData row);
+  Routine FirstDayEvent(EventSceneData row);
+  Routine AddEffect(EventSceneData row);
+  Routine ClearEffect(EventSceneData row);
+  Routine HowToUseTrick(EventSceneData row);
+  Routine Dropable(EventSceneData row);
+};
+
+}  // namespace orvalen

@@ -1,0 +1,177 @@
+#include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
+#include "data/tables/master_table.h"
+#include "platform/scene/world.h"
+#include "platform/services/preferences.h"
+#include "story/panel/event_scene_panel.h"
+#include "story/script/event_scene.h"
+#include "story/script/event_scene_controller.h"
+#include "story/script/event_scene_shared_func.h"
+#include "story/script/talk_balloon.h"
+#include "support/expected_errors.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+// Stories played over the real menus, with real taps, against the local server.
+class StoryTest : public GameTest {
+ protected:
+  void SetUp() override { SignIn(); }
+
+  static EventSceneController& Stories() { return *EventSceneController::Instance(); }
+
+  Player Stored() {
+    Player stored;
+    server().service().EditPlayer(Hub().user.objectId, [&](Player& player) { stored = player; });
+    return stored;
+  }
+
+  // Taps on through balloons and the talk box, taking the first choice that is offered, until
+  // the story has handed the screen back.
+  void ReadToTheEnd(const std::string& choice = "Select1/Button") {
+    for (int step = 0; step < 200 && Stories().IsPlaying(); ++step) {
+      if (CanTap("RewardPopup/OK")) {
+        Tap("RewardPopup/OK");
+      } else if (CanTap(choice)) {
+        Tap(choice);
+      } else if (CanTap("TalkBox/Frame")) {
+        Tap("TalkBox/Frame");
+      } else if (CanTap("EventScenePanel/Blocker")) {
+        TapNow("EventScenePanel/Blocker");
+      }
+      RunFor(0.25f);
+    }
+    ASSERT_FALSE(Stories().IsPlaying());
+  }
+
+  // What every story leaves behind it.
+  void ExpectHandedBack() {
+    EXPECT_EQ(Clock::TimeScale(), 1);
+    EXPECT_FALSE(IsVisible("EventScenePanel"));
+    EXPECT_TRUE(CanTap("Masteries"));
+  }
+};
+
+TEST_F(StoryTest, ATrickIsLearnedWithItsStoryOnceAndPaysOnce) {
+  const MasterUserSkill& first = *MasterTable::Instance().GetUserSkill("SuperSwap", 0);
+  server().service().EditPlayer(Hub().user.objectId, [&](Player& player) {
+    player.user.Level = first.ReqUserLevelToNextLevel;
+    player.user.Gold = first.ReqGoldToNextLevel;
+  });
+  SignIn();
+  const int cash = Hub().user.Cash;
+  Tap("Masteries");
+  Tap("MasterSkills");
+  Tap("SuperSwap/Raise");
+  Tap("MasterSkillEnchant/Raise");
+  Wait("EventScenePanel/MainScene/Cast/pip");
+  EXPECT_TRUE(Stories().IsPlaying());
+  EXPECT_FALSE(CanTap("Masteries"));
+  ReadToTheEnd();
+  EXPECT_EQ(Stored().books.storyRewards, std::vector<std::string>{"TrickLesson"});
+  EXPECT_GT(Hub().user.Cash, cash);
+  EXPECT_EQ(Hub().GetQuestState(134), EQuestState::Accepted);
+  ExpectHandedBack();
+
+  // Played again from the top, as a killed story is, it pays nothing more.
+  const int paid = Hub().user.Cash;
+  Stories().Play(true, 29);
+  ReadToTheEnd();
+  EXPECT_EQ(Hub().user.Cash, paid);
+}
+
+TEST_F(StoryTest, AChoiceLinksToItsScriptAndSkippingEndsTheStoryAtOnce) {
+  Tap("Masteries");
+  Tap("MasterSkills");
+  Tap("MasterSkill/HowToUseTrick");
+  Tap("PopupBox2/Yes");
+  Wait("TalkBox/Frame");
+  EXPECT_EQ(TextOf("TalkBox/Speaker"), "Pip");
+  // The choices are named from 1, after the template that stands first in their column.
+  Tap("Select2/Button");
+  WaitUntil([] { return Stories().eventScenePanel->mainScene->actionList.front().GroupID == 32; },
+            "the linked script");
+  EXPECT_EQ(Preferences::GetInt("LastIntroGroupID"), 32);
+
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  Tap("EventScenePanel/Skip");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !Stories().IsPlaying(); }, "the skipped story to end");
+  EXPECT_TRUE(EventSceneController::GetSkipIntro(30));
+  ExpectHandedBack();
+}
+
+TEST_F(StoryTest, FastForwardSpeedsTheClockWhileHeldAndFallsBackAfter) {
+  Stories().Play(true, 30);
+  Wait("EventScenePanel/FastForward");
+  Press("EventScenePanel/FastForward");
+  RunFor(0.2f);
+  EXPECT_EQ(Clock::TimeScale(), EventScenePanel::FAST_TIME_SCALE);
+  Release();
+  RunFor(1);
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  ReadToTheEnd("Select2/Button");
+  ExpectHandedBack();
+}
+
+TEST_F(StoryTest, RowsDispatchByExactNameAndAFailedLineReleasesTheScript) {
+  const ExpectedErrors invalid("Invalid Action: talk");
+  const ExpectedErrors unknown("No story character 'ghost'");
+  EventSceneController& stories = Stories();
+  stories.Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScene& stage = *stories.eventScenePanel->mainScene;
+  EXPECT_TRUE(stage.PlayAction(EventSceneData().Apply("NONE", "", "", 0, 0)));
+  EXPECT_FALSE(stage.PlayAction(EventSceneData().Apply("talk", "pip", "x", 0, 0)));
+  stories.eventScenePanel->sharedFunc->PlayAction(EventSceneData().Apply("talk", "", "", 0, 0));
+  stage.Pause();
+  stage.Resume();
+  EXPECT_TRUE(stage.PlayAction(EventSceneData().Apply("Talk", "ghost", "x", 0, 0)));
+  EXPECT_FALSE(stage.IsPaused());
+  EXPECT_EQ(TalkBalloon::EmoticonOf("<화남>"), 4);
+  EXPECT_EQ(TalkBalloon::EmoticonOf("<화 남>"), 0);
+}
+
+// The game is killed in the middle of a story, fast forward held: it starts again on the menus.
+TEST_F(StoryTest, AGameKilledDuringAStoryComesBackToAUsableMenu) {
+  Stories().Play(true, 30);
+  Wait("EventScenePanel/FastForward");
+  Press("EventScenePanel/FastForward");
+  RunFor(0.2f);
+  Quit();
+  SignIn();
+  EXPECT_FALSE(Stories().IsPlaying());
+  ExpectHandedBack();
+  Tap("Masteries");
+  Wait("MasterSkills");
+}
+
+// A battle of a quest under way plays its story over the field, which holds the first stage back
+// until the story lets it come.
+TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    MasterTable::Instance().MasterQuest[134].SetQuestStateValue(player.user, 0);
+    player.user.AcceptedQuests.push_back(134);
+  });
+  SignIn();
+  Tap("SetOut");
+  Tap("Story");
+  Tap("ChapterBar1");
+  Tap("DungeonBar0");
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  Wait("BattleCast/pip");
+  ASSERT_TRUE(GameView::gv);
+  EXPECT_TRUE(GameView::gv->blockMessages.contains("EnterStage"));
+  RunFor(2);
+  EXPECT_TRUE(GameView::gv->monsterMap.empty());
+  ReadToTheEnd();
+  WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
+  EXPECT_TRUE(GameView::gv->blockMessages.empty());
+  EXPECT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+}
+
+}  // namespace
+}  // namespace orvalen

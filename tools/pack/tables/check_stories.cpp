@@ -1,0 +1,260 @@
+// The story scripts: every command exists, its parameters read, characters are added before they
+// are used, and every text, picture, template, quest, reward and linked script is there.
+#include <map>
+#include <set>
+
+#include "data/tables/story_vocabulary.h"
+#include "pack/tables/table_check.h"
+#include "platform/core/strings.h"
+
+namespace orvalen {
+namespace {
+
+using Rows = std::vector<const EventSceneData*>;
+using Cast = std::set<std::string>;
+
+std::vector<std::string> Items(std::string_view param) {
+  std::vector<std::string> items = Split(param, ',');
+  for (std::string& item : items) {
+    item = Trim(item);
+  }
+  return items;
+}
+
+bool IsNumber(std::string_view text) {
+  try {
+    ParseFloat(text);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+struct ScriptCheck {
+  TableCheck& check;
+  const Table<EventSceneData>& table;
+  const std::map<int, Rows>& groups;
+
+  void Number(std::string_view text, std::string_view what) {
+    check.Require(IsNumber(text), fmt::format("{} '{}' is no number", what, text));
+  }
+
+  void GroupExists(std::string_view text) {
+    Number(text, "the script group");
+    if (IsNumber(text)) {
+      check.Require(groups.contains(ParseInt(text)),
+                    fmt::format("there is no script group {} in {}", text, table.name()));
+    }
+  }
+
+  void Asset(const std::string& name, bool picture) {
+    if (!IsStoryAssetName(name)) {
+      check.Fail(fmt::format("'{}' is not a name inside the content folder", name));
+    } else if (picture) {
+      check.Texture(name, "Map/");
+    } else {
+      check.Template(name);
+    }
+  }
+
+  void Characters(std::string_view param, const Cast& cast) {
+    for (const std::string& key : Items(param)) {
+      check.Require(cast.contains(key), fmt::format("the character '{}' is not added", key));
+    }
+  }
+
+  void Param(StoryParam kind, const std::string& text, Cast& cast) {
+    const std::vector<std::string> items = Items(text);
+    switch (kind) {
+      case StoryParam::Int:
+      case StoryParam::Float:
+        Number(text, "the value");
+        break;
+      case StoryParam::Text:
+        check.Key(text);
+        break;
+      case StoryParam::Line:
+        check.Key(text.substr(0, text.find("[Pos:")));
+        break;
+      case StoryParam::Speaker:
+        check.Key(items.at(0));
+        if (items.size() > 1) {
+          Number(items[1], "the figure");
+        }
+        break;
+      case StoryParam::NewChar:
+        check.Require(!text.empty(), "a character needs a key");
+        check.Require(cast.insert(text).second,
+                      fmt::format("the character '{}' is added twice", text));
+        break;
+      case StoryParam::Chars:
+        Characters(text, cast);
+        break;
+      case StoryParam::CharSpec:
+      case StoryParam::Place:
+      case StoryParam::Motion:
+        Shape(kind, items);
+        break;
+      case StoryParam::Picture:
+        Asset(text, true);
+        break;
+      case StoryParam::Template:
+        Asset(text, false);
+        break;
+      case StoryParam::Group:
+        GroupExists(text);
+        break;
+      case StoryParam::Quest:
+        check.RowExists("the quest", check.tables.MasterQuest, ParseInt(text));
+        break;
+      case StoryParam::RewardType:
+        check.Require(FindStoryReward(text) != nullptr, "there is no story reward " + text);
+        break;
+      case StoryParam::Choice:
+        Choice(text, cast);
+        break;
+      case StoryParam::ChoiceText:
+        ChoiceText(text);
+        break;
+      case StoryParam::Messages:
+        check.Require(!text.empty(), "name the battle messages");
+        break;
+      case StoryParam::Unread:
+      case StoryParam::Word:
+        break;
+    }
+  }
+
+  // A figure and its place, a place, or a motion.
+  void Shape(StoryParam kind, const std::vector<std::string>& items) {
+    if (kind == StoryParam::CharSpec) {
+      check.Require(items.size() >= 4, "a character needs a figure, x, y and a facing");
+      if (items.size() >= 4) {
+        if (items[0] != "[RaidBoss]") {
+          check.RowExists("the character", check.tables.Character, ParseInt(items[0]));
+        }
+        Number(items[1], "x");
+        Number(items[2], "y");
+      }
+    } else if (kind == StoryParam::Place) {
+      check.Require(items.size() >= 2, "a place needs x and y");
+      for (size_t i = 0; i < std::min<size_t>(2, items.size()); ++i) {
+        Number(items[i], "the place");
+      }
+    } else {
+      check.Require(!items.empty() && !items[0].empty(), "a motion needs a name");
+      const std::string option = items.size() > 1 ? ToLower(items[1]) : "loop";
+      check.Require(option == "loop" || (option.starts_with("sec") && IsNumber(option.substr(3))),
+                    "a motion goes on with 'loop' or 'sec' and seconds");
+    }
+  }
+
+  void ChoiceText(std::string key) {
+    if (ToLower(key).ends_with("[true]")) {
+      key.resize(key.size() - 6);
+    }
+    check.Key(key.substr(0, key.find(",Image:")));
+  }
+
+  void Choice(const std::string& action, Cast& cast) {
+    const std::vector<std::string> pieces = Split(action, ':');
+    if (pieces.size() < 2) {
+      GroupExists(action);
+      return;
+    }
+    const StoryCommandWords* words = FindStoryCommandWords(pieces[0]);
+    check.Require(words != nullptr,
+                  fmt::format("a choice runs '{}', which is no command", pieces[0]));
+    if (words) {
+      Param(words->param1, pieces[1], cast);
+    }
+  }
+
+  void Row(const EventSceneData& row, const EventSceneData* before, Cast& cast) {
+    if (ToLower(row.Action) == "none") {
+      return;
+    }
+    if (row.Action.starts_with(kStoryChoicePrefix)) {
+      // Only "TalkBox" takes choices; after any other row they would be run as commands.
+      const bool afterTalk =
+          before && (before->Action == "TalkBox" || before->Action.starts_with(kStoryChoicePrefix));
+      check.Require(afterTalk, "a choice must follow a \"TalkBox\" row or another choice");
+      Param(StoryParam::Choice, row.Param1, cast);
+      Param(StoryParam::ChoiceText, row.Param2, cast);
+      return;
+    }
+    const StoryCommandWords* words = FindStoryCommandWords(row.Action);
+    if (!words) {
+      check.Fail(fmt::format("there is no story command '{}'", row.Action));
+      return;
+    }
+    Param(words->param1, row.Param1, cast);
+    Param(words->param2, row.Param2, cast);
+  }
+
+  // The characters that a script finds on the stage: its own, and those of every script that
+  // links to it.
+  std::map<int, Cast> Inherited() const {
+    std::map<int, Cast> inherited;
+    for (const auto& [group, rows] : groups) {
+      Cast added;
+      for (const EventSceneData* row : rows) {
+        if (row->Action == "AddChar") {
+          added.insert(row->Param1);
+        }
+      }
+      for (const EventSceneData* row : rows) {
+        std::string target;
+        if (row->Action == "LinkScene") {
+          target = row->Param1;
+        } else if (row->Action.starts_with(kStoryChoicePrefix) && !Contains(row->Param1, ":")) {
+          target = row->Param1;
+        }
+        if (IsNumber(target)) {
+          inherited[ParseInt(target)].insert(added.begin(), added.end());
+        }
+      }
+    }
+    return inherited;
+  }
+
+  void Run() {
+    std::map<int, Cast> inherited = Inherited();
+    for (const auto& [group, rows] : groups) {
+      Cast cast = inherited[group];
+      const EventSceneData* before = nullptr;
+      for (const EventSceneData* row : rows) {
+        check.At(table, row->ID);
+        try {
+          Row(*row, before, cast);
+        } catch (const std::exception& error) {
+          check.Fail(
+              fmt::format("group {}, order {}: {}", row->GroupID, row->OrderInGroup, error.what()));
+        }
+        before = row;
+      }
+    }
+  }
+};
+
+void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool intro) {
+  std::map<int, Rows> groups;
+  for (const EventSceneData& row : table) {
+    groups[row.GroupID];
+  }
+  for (auto& [group, rows] : groups) {
+    for (const EventSceneData& row : check.tables.GetEventSceneData(intro, group)) {
+      rows.push_back(&table[row.ID]);
+    }
+  }
+  ScriptCheck{check, table, groups}.Run();
+}
+
+}  // namespace
+
+void CheckStories(TableCheck& check) {
+  CheckScripts(check, check.tables.TutorialScene, true);
+  CheckScripts(check, check.tables.QuestScene, false);
+}
+
+}  // namespace orvalen
