@@ -17,6 +17,8 @@ struct BattleSnapShot;
 struct GameMessage;
 
 using MessagePtr = std::shared_ptr<GameMessage>;
+// The children of a message, in memory that the thread's pool recycles.
+using MessageList = std::vector<MessagePtr, PoolAllocator<MessagePtr>>;
 
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
 
@@ -100,7 +102,7 @@ struct GameMessage {
   int ID = 0;
   // The place in the action list of the action that wrote the message.
   int ActionIndex = 0;
-  std::vector<MessagePtr> children;
+  MessageList children;
   int CardID = 0;
   int TargetMonID = 0;
   bool Crit = false;
