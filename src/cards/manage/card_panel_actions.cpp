@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/collection/craftable_card_preview.h"
 #include "cards/collection/relative_card_popup.h"
 #include "cards/deck/card_list.h"
 #include "cards/manage/card_piece_info.h"
@@ -81,9 +82,17 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   if (evolveBtn) {
     evolveBtn->SetEnabled(c->Level < c->GetMasterCard().MaxLv);
   }
-  // A card that is not the player's yet can be made of gems, where its design allows.
+  // A card that is not the player's yet can be made of gems, where its design allows, from any
+  // panel over the main menu (the card book's among them).
+  const bool craftable = crafted && c->GetMasterCard().Craftable && MainMenuController::obj;
   if (craftBtn) {
-    ShowIf(craftBtn->node(), crafted && c->GetMasterCard().Craftable && IsOnMainMenu());
+    ShowIf(craftBtn->node(), craftable);
+  }
+  if (craftPreview) {
+    craftPreview->SetActive(craftable);
+    if (craftable) {
+      craftPreview->Apply(*c);
+    }
   }
   ShowIf(mycardInfo, !crafted);
   if (cardPieceInfo) {
@@ -190,8 +199,8 @@ void SelectedCardManagePanel::MakeSelectedCard() {
 }
 
 void SelectedCardManagePanel::OnCraftAck(bool success, const Dict& data) {
-  if (mainMenuCtrl) {
-    mainMenuCtrl->OnNewCardAck(success, data);
+  if (MainMenuController::obj) {
+    MainMenuController::obj->OnNewCardAck(success, data);
   }
 }
 
