@@ -300,7 +300,8 @@ class GameMaster {
   void EachCardSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent);
   // Fires the timing for all the cards together, in the order that their skills ask for.
   void CardsSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent);
-  bool ActivateSkill(const SkillPtr& skill, GameMessage& parent);
+  // `nested` for a skill's child skill, which fires with it.
+  bool ActivateSkill(const SkillPtr& skill, GameMessage& parent, bool nested = false);
   static int64_t ActivationKey(int masterSkillID, int cardID) {
     return masterSkillID + int64_t{cardID} * 100000;
   }

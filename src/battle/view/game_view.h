@@ -114,6 +114,10 @@ class GameView : public Behaviour {
   void PushHistory(MessagePtr gm);
   Routine PeekMessage();
   Routine Act(std::vector<MessagePtr> messages);
+  // A message's children, copied for the routine to keep.
+  Routine Act(const MessageList& children) {
+    return Act(std::vector<MessagePtr>(children.begin(), children.end()));
+  }
   Routine HandleMessage(MessagePtr m);
   // Ends every animation where it is, and forgets the queue.
   void RestartPlayback();

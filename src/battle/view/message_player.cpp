@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/cards/swap_chance_view.h"
@@ -123,7 +124,7 @@ Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
 namespace {
 
 // Counts the monsters that fall in the messages, up to a winning end, and returns that end.
-MessagePtr FindVictory(const std::vector<MessagePtr>& messages, int& falls) {
+MessagePtr FindVictory(std::span<const MessagePtr> messages, int& falls) {
   for (const MessagePtr& m : messages) {
     if (!m) {
       continue;

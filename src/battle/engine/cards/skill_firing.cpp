@@ -107,7 +107,7 @@ void GameMaster::CardsSkillActivate(std::vector<int> cardIDs, Timing timing, Gam
   }
 }
 
-bool GameMaster::ActivateSkill(const SkillPtr& skill, GameMessage& parent) {
+bool GameMaster::ActivateSkill(const SkillPtr& skill, GameMessage& parent, bool nested) {
   const RuleLimits::Level level = limits.Enter();
   if (!level) {
     return false;
@@ -122,9 +122,15 @@ bool GameMaster::ActivateSkill(const SkillPtr& skill, GameMessage& parent) {
     return false;
   }
   if (skill->childSkill) {
-    ActivateSkill(skill->childSkill, *m);
+    ActivateSkill(skill->childSkill, *m, /*nested=*/true);
   }
-  m->Params.Set("Skill", *skill);
+  // A skill that nothing else holds changes no more, so the message keeps it, not a copy. A nested
+  // one is held by its parent, which may fire again.
+  if (!nested && skill.use_count() == 1) {
+    m->Params.Share("Skill", skill);
+  } else {
+    m->Params.Set("Skill", *skill);
+  }
   activatedSkills.push_back(ActivationKey(skill->masterSkillID, skill->CasterCardID));
   parent.Add(std::move(m));
   return true;

@@ -17,6 +17,8 @@ struct BattleSnapShot;
 struct GameMessage;
 
 using MessagePtr = std::shared_ptr<GameMessage>;
+// The children of a message, in memory that the thread's pool recycles.
+using MessageList = std::vector<MessagePtr, PoolAllocator<MessagePtr>>;
 
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
 
@@ -27,7 +29,8 @@ struct ShownStats {
 };
 using StatMap = OrderedMap<int, ShownStats>;
 
-// The named values of a message. Records are copies, and enumerations are kept as their numbers.
+// The named values of a message. Records are copies, or shared ones that no longer change, and
+// enumerations are kept as their numbers.
 // docs/battle.md lists the type of each.
 class MessageParams {
  public:
@@ -39,6 +42,13 @@ class MessageParams {
     } else {
       Slot({key, N - 1}) = std::forward<T>(value);
     }
+  }
+
+  // A record that nothing changes any more, kept without a copy. Find and Get read it as the
+  // record itself.
+  template <size_t N, class T>
+  void Share(const char (&key)[N], std::shared_ptr<T> record) {
+    Slot({key, N - 1}) = std::shared_ptr<const T>(std::move(record));
   }
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
@@ -54,7 +64,12 @@ class MessageParams {
   // Null when the key is missing or holds another type.
   template <class T>
   const T* Find(std::string_view key) const {
-    return std::any_cast<T>(FindAny(key));
+    const std::any* value = FindAny(key);
+    if (const T* held = std::any_cast<T>(value)) {
+      return held;
+    }
+    const auto* shared = std::any_cast<std::shared_ptr<const T>>(value);
+    return shared != nullptr ? shared->get() : nullptr;
   }
 
   // Throws, naming the key, when it is missing or holds another type.
@@ -100,7 +115,7 @@ struct GameMessage {
   int ID = 0;
   // The place in the action list of the action that wrote the message.
   int ActionIndex = 0;
-  std::vector<MessagePtr> children;
+  MessageList children;
   int CardID = 0;
   int TargetMonID = 0;
   bool Crit = false;
