@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "data/tables/mode_rows.h"
 #include "data/tables/rune_rows.h"
 #include "foundations/core/util.h"
 #include "platform/core/numeric.h"
@@ -144,6 +145,10 @@ int FillElixir(const UserInfo& user) {
   }
   const double missing = (user.MaxExpElixir - user.ExpElixir) / user.MaxExpElixir;
   return std::max(1, CeilToInt(missing * kFullElixirBottle));
+}
+
+int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared) {
+  return std::clamp(lab.LimitToGetNote - user.DoctorNoteTaken, 0, std::max(0, stagesCleared));
 }
 
 const EvolveCondition* Evolve(const CardInfo& card) {

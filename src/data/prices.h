@@ -15,6 +15,7 @@ struct EnchantEvent;
 struct EvolveCondition;
 struct MasterCard;
 struct MasterChapter;
+struct MasterDoctorsLab;
 struct UserInfo;
 
 // What entering and continuing a battle costs a player now. Screens and the server both ask here.
@@ -80,6 +81,10 @@ Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool
 // In "Cash", to fill the exp elixir bottle: a share of a full bottle's price, at least 1.
 inline constexpr int kFullElixirBottle = 10;
 int FillElixir(const UserInfo& user);
+
+// The doctor's notes that a battle in the lab pays, one for each stage that it cleared, up to what
+// the level still has to give.
+int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared);
 
 // The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
 // its last grade.
