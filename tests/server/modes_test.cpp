@@ -118,6 +118,18 @@ TEST_F(ServerModes, TheLabTakesAKeyAndPaysItsNotesUpToTheLevelsLimit) {
   EXPECT_EQ(me.user.PlayStatus, "DoctorsLab:0");
   GameMaster battle = me.PlayBattle();
   ASSERT_FALSE(battle.battle().DungeonInfo.IsClear());
+  // A key buys a continue, as long as keys last.
+  for (int keys = 2; keys > 0; --keys) {
+    const Dict continued = me.Call("BattleContinue", {{"IsCash", false}, {"IsFree", false}});
+    ASSERT_EQ(continued["ErrNo"].ToString(), "0");
+    EXPECT_EQ(me.user.LabKey, keys - 1);
+    ASSERT_TRUE(battle.Action(UserAction("Resurrect", continued.At("HPRatio").ToFloat()), false));
+    SimpleRNG whim;
+    bool won = false;
+    Simulator::Play(battle, Simulator::Smart, whim, won);
+    ASSERT_FALSE(won);
+  }
+  EXPECT_EQ(me.ErrNo("BattleContinue", {{"IsCash", false}, {"IsFree", false}}), "SHORTAGE_LABKEY");
   const int cleared = battle.battle().DungeonInfo.currentStage;
   const std::vector<UserAction> actions = UntilGivenUp(battle);
   Dict lost = me.WinReport(actions);

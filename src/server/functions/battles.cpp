@@ -259,12 +259,16 @@ CLOUD_FUNCTION(BattleContinue) {
           mode == BattleMode::kDoctorsLab);
   const int dungeonID = BattleSnapShot::GetDungeonID(user.PlayStatus);
   const bool withCash = call.Get<bool>("IsCash");
+  const bool isFree = call.Get<bool>("IsFree");
   if (withCash) {
     call.Charge("Cash", Prices::Continue(user, "Cash", mode, dungeonID));
     ++user.CashContinueTime;
+  } else if (mode == BattleMode::kDoctorsLab && !isFree) {
+    // The lab takes a key where the others take gold, as often as the player has one.
+    call.Charge("LabKey", 1);
   } else {
     Require(user.FreeContinueTime++ == 0);
-    if (call.Get<bool>("IsFree")) {
+    if (isFree) {
       Require(user.IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
     } else {
       call.Charge("Gold", Prices::Continue(user, "Gold", mode, dungeonID));
