@@ -171,12 +171,14 @@ GemCost Craft(const MasterCard& card) {
   return {{{"FireGem", card.CraftFireGem},
            {"WaterGem", card.CraftWaterGem},
            {"EarthGem", card.CraftEarthGem},
-           {"SuperGem", card.CraftSuperGem}}};
+           {"SuperGem", card.CraftSuperGem},
+           {"DoctorNote", card.CraftDoctorNote}}};
 }
 
 bool CanCraft(const UserInfo& user, const MasterCard& card) {
   const GemCost cost = Craft(card);
-  const std::array<int, 4> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem};
+  const std::array<int, 5> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem,
+                                   user.DoctorNote};
   for (size_t kind = 0; kind < cost.size(); ++kind) {
     if (held[kind] < cost[kind].second) {
       return false;

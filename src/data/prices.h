@@ -92,8 +92,8 @@ const EvolveCondition* Evolve(const CardInfo& card);
 // At its grade's level cap, with at most two experience short of passing it.
 bool IsEvolveReady(const CardInfo& card);
 
-// The gems that crafting a card takes, by kind: fire, water, earth and super gems.
-using GemCost = std::array<std::pair<std::string_view, int>, 4>;
+// What crafting a card takes, by kind: fire, water, earth and super gems, and doctor's notes.
+using GemCost = std::array<std::pair<std::string_view, int>, 5>;
 GemCost Craft(const MasterCard& card);
 // Whether the player holds every gem that crafting the card takes.
 bool CanCraft(const UserInfo& user, const MasterCard& card);

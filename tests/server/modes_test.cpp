@@ -170,5 +170,18 @@ TEST_F(ServerModes, ClearingALabLevelOpensTheNextAndItsNotesStartAgain) {
   EXPECT_EQ(me.ErrNo("DoctorsLabStart", {{"LabID", 0}}), "DUNGEON_NOT_OPEN");
 }
 
+TEST_F(ServerModes, TheDoctorIsCraftedFromHisNotesAlone) {
+  const MasterCard& doctor = tables.MasterCard[140];
+  ASSERT_GT(doctor.CraftDoctorNote, 0);
+  Arrange([&](Player& player) { player.user.DoctorNote = doctor.CraftDoctorNote - 1; });
+  EXPECT_EQ(me.ErrNo("CraftCard", {{"CardMasterID", doctor.ID}}),
+            "NOT_ENOUGH_MATERIAL_FOR_CRAFTING");
+  Arrange([&](Player& player) { player.user.DoctorNote = doctor.CraftDoctorNote + 5; });
+  const Dict reply = me.Call("CraftCard", {{"CardMasterID", doctor.ID}});
+  ASSERT_EQ(reply["ErrNo"].ToString(), "0");
+  EXPECT_TRUE(reply.Contains("NewCard"));
+  EXPECT_EQ(me.user.DoctorNote, 5);
+}
+
 }  // namespace
 }  // namespace orvalen
