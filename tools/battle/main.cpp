@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "battle/bench.h"
+#include "battle/corpus.h"
 #include "battle/replay_file.h"
 #include "battle/soak.h"
 #include "data/tables/master_table.h"
@@ -31,6 +32,22 @@ void Soak(int battles, int firstSeed) {
              fingerprint);
 }
 
+// Prints what differs and returns 1 when any battle of the corpus ends otherwise than it did.
+int CheckCorpus(const Path& folder) {
+  MasterTable::Instance().LoadPacked(CorpusTables(folder));
+  int faults = 0;
+  const std::vector<CorpusBattle> battles = ReadCorpus(folder);
+  for (const CorpusBattle& battle : battles) {
+    if (const std::string difference = CheckBattle(battle); !difference.empty()) {
+      std::cerr << difference << '\n';
+      ++faults;
+    }
+  }
+  fmt::print("{} of {} recorded battles end as they did\n", CountOf(battles) - faults,
+             battles.size());
+  return faults == 0 ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app("Plays Orvalen's battles without a window.");
   std::string tables = MasterTable::PackedFolder();
@@ -51,11 +68,20 @@ int Run(int argc, char** argv) {
   CLI::App* soak = app.add_subcommand("soak", "Check random battles of every mode");
   soak->add_option("--battles", battles)->check(CLI::PositiveNumber);
   soak->add_option("--seed", seed, "The first battle's; the others count up from it");
+  CLI::App* corpus = app.add_subcommand("corpus", "Replay the recorded battles of a folder");
+  corpus->add_option("FOLDER", file)->required();
+  bool recordCorpus = false;
+  corpus->add_flag("--record", recordCorpus, "Record them afresh, with the tables of --tables");
   app.add_subcommand("bench", "Measure replaying, cloning and saving");
   CLI11_PARSE(app, argc, argv);
 
+  if (*corpus && !recordCorpus) {
+    return CheckCorpus(file);
+  }
   MasterTable::Instance().LoadPacked(tables);
-  if (*record) {
+  if (*corpus) {
+    RecordCorpus(file, tables);
+  } else if (*record) {
     std::cout << RecordBattle(dungeonID, seed) << '\n';
   } else if (*replay) {
     ReplayFile(file, trace);

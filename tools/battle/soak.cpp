@@ -1,8 +1,6 @@
 #include "battle/soak.h"
 
-#include <bit>
-#include <cmath>
-
+#include "battle/fingerprint.h"
 #include "battle/random_battle.h"
 #include "platform/core/json.h"
 
@@ -15,46 +13,6 @@ constexpr int kNonsenseOneIn = 12;
 // Reading a saved state is by far the dearest check. One battle in this many makes it after every
 // action, and the others after one action in this many.
 constexpr int kResumeOneIn = 49;
-
-// Digests a record without writing it out, and throws at a number that is not finite.
-class Fingerprint final : public ValueWriter {
- public:
-  static uint64_t Of(const BattleSnapShot& battle) {
-    Fingerprint print;
-    TypeOf<BattleSnapShot>().Write(&battle, print);
-    return print.hash_;
-  }
-
-  bool WantsComputedFields() const override { return false; }
-  void Write(const Value& value) override {
-    if (value.IsReal()) {
-      MixReal(value.ToDouble());
-    } else if (value.IsText() || value.IsDateTime()) {
-      WriteText(value.ToString());
-    } else {
-      Mix(value.ToInt64());
-    }
-  }
-  void WriteFloat(float number) override { MixReal(number); }
-  void WriteText(std::string_view text) override { Mix(std::hash<std::string_view>()(text)); }
-  void BeginList() override { Mix('['); }
-  void EndList() override { Mix(']'); }
-  void BeginDict() override { Mix('{'); }
-  void Key(std::string_view key) override { key_ = key; }
-  void EndDict() override { Mix('}'); }
-
- private:
-  void Mix(uint64_t piece) { hash_ = std::rotl(hash_ ^ piece, 23) * 0x9E3779B97F4A7C15; }
-  void MixReal(double number) {
-    if (!std::isfinite(number)) {
-      throw Error("{} is {}", key_, number);
-    }
-    Mix(std::bit_cast<uint64_t>(number));
-  }
-
-  uint64_t hash_ = 1;
-  std::string_view key_;
-};
 
 std::string Difference(const Value& expected, const Value& actual) {
   if (expected == actual) {
@@ -124,7 +82,7 @@ class Soak {
                         dice_);
     live_.GameInit(player);
     twin_ = GameMaster(FromJson<BattleSnapShot>(ToJson(live_.battleOrigin)));
-    print_ = Fingerprint::Of(live_.battle());
+    print_ = StateDigest(live_.battle());
   }
 
   SoakResult Run(const std::function<void(const GameMessage&)>& watch) {
@@ -153,14 +111,14 @@ class Soak {
       replay.Action(action, false);
     }
     CheckSame("the replay ended differently", live_.battle(), replay.battle());
-    return {CountOf(live_.battle().userActions), print_};
+    return {CountOf(live_.battle().userActions), print_, Replay::From(live_)};
   }
 
  private:
   MessagePtr Step(const UserAction& action) {
     const BattleFocus focus = live_.focus();
     const MessagePtr answer = live_.Action(action, false);
-    const uint64_t before = std::exchange(print_, Fingerprint::Of(live_.battle()));
+    const uint64_t before = std::exchange(print_, StateDigest(live_.battle()));
     if (!answer) {
       if (print_ != before || live_.focus() != focus) {
         throw Error("it was refused, but changed the battle: {}",

@@ -11,6 +11,8 @@ struct SoakResult {
   int actions = 0;
   // Stands for the whole final state, so that builds can be compared.
   uint64_t fingerprint = 0;
+  // The accepted actions, which replay the battle.
+  orvalen::Replay replay;
 };
 
 // Plays the battle of a seed with legal and illegal actions, checking the state after each. Throws

@@ -54,6 +54,7 @@ constexpr Command kCommands[] = {
     {"back", "", [](Call& c) { c.driver.Back(); }},
     {"run", "SECONDS", [](Call& c) { c.driver.RunFor(c.Seconds(0)); }},
     {"scene", "NAME", [](Call& c) { c.driver.OpenScene(c.words[0]); }},
+    {"overlay", "NAME", [](Call& c) { c.driver.OpenScene(c.words[0], LoadMode::Additive); }},
     {"shot", "FILE.png", [](Call& c) { c.driver.Shot(c.words[0]); }},
     {"tree", "", [](Call& c) { c.out << c.driver.Tree(); }},
     {"where", "NAME", PrintPlace},

@@ -14,6 +14,7 @@
 #include "backend/account/platform_manager.h"
 #include "backend/game_server.h"
 #include "battle/view/game_view.h"
+#include "cards/collection/relative_card_popup.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/my_version.h"
@@ -56,11 +57,11 @@ class HubWidgetHost : public Component, public WidgetHost {
 COMPONENT(GameManager, FIELD(uiRoot), FIELD(toast), FIELD(popupBox), FIELD(popupBox2),
           FIELD(popupBoxLoss), FIELD(skillToast), FIELD(questToast), FIELD(achievementToast),
           FIELD(toastLane), OPTIONAL(buySuccessPopup), FIELD(rewardPopup), OPTIONAL(gemBreakPopup),
-          FIELD(cardGetView), FIELD(friendAsk), FIELD(stmRecharge), FIELD(fullScreenNotice),
-          FIELD(battleLoading), FIELD(blocker), FIELD(waitBox), FIELD(waitBox_invisible),
-          OPTIONAL(cashShop), OPTIONAL(mailBox), OPTIONAL(optionPanelTemplate), FIELD(tierColor),
-          FIELD(soundGoldSpent), FIELD(audioPopup), FIELD(audioToast), FIELD(audioBuyAck),
-          FIELD(battleEntranceClip));
+          FIELD(cardGetView), FIELD(friendAsk), OPTIONAL(relativeCardPopup), FIELD(stmRecharge),
+          FIELD(fullScreenNotice), FIELD(battleLoading), FIELD(blocker), FIELD(waitBox),
+          FIELD(waitBox_invisible), OPTIONAL(cashShop), OPTIONAL(mailBox),
+          OPTIONAL(optionPanelTemplate), FIELD(tierColor), FIELD(soundGoldSpent), FIELD(audioPopup),
+          FIELD(audioToast), FIELD(audioBuyAck), FIELD(battleEntranceClip));
 
 GameManager& Hub() {
   return *GameManager::Instance();

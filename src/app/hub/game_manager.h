@@ -27,6 +27,7 @@ class BlackBlocker;
 class FullScreenNotice;
 class GameMaster;
 class NotiPopupView;
+class RelativeCardPopup;
 struct CardCombinationInfo;
 struct EvolveCondition;
 struct FriendUserInfo;
@@ -315,6 +316,8 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<NotiPopupView> gemBreakPopup;
   Ref<NotiPopupView> cardGetView;
   Ref<NotiPopupView> friendAsk;
+  // The cards of a card's family, which the card panel opens.
+  Ref<RelativeCardPopup> relativeCardPopup;
   Ref<Node> stmRecharge;
   Ref<FullScreenNotice> fullScreenNotice;
   Ref<BattleLoading> battleLoading;

@@ -6,6 +6,7 @@
 #include "app/options/account_link_page.h"
 #include "app/ui/finger_guide.h"
 #include "backend/account/server_controller.h"
+#include "data/card_pieces.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
@@ -76,6 +77,10 @@ struct BlinkRules {
     b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
   }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
+  static void CardPieceViewer(UpdateBlink& b) {
+    b.Show(UpdateBlink::GetShowCardPieceViewerBlink(Hub().user));
+  }
+  static void NewCardBack(UpdateBlink& b) { b.Show(!Hub().userInfoInternal.mNewCardBack.empty()); }
   static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
   static void Mastery(UpdateBlink& b) {
@@ -109,6 +114,8 @@ constexpr Rule kRules[] = {
     {BlinkType::DragMastery, BlinkRules::Drag},
     {BlinkType::DragRuneMenu, BlinkRules::Drag},
     {BlinkType::DragShopMenu, BlinkRules::Drag},
+    {BlinkType::CardPieceViewer, BlinkRules::CardPieceViewer},
+    {BlinkType::NewCardBack, BlinkRules::NewCardBack},
 };
 
 // A tap on these leaves the marker, since what they point at is still there afterwards.
@@ -157,6 +164,10 @@ void UpdateBlink::OnEnabled() {
   if (type == BlinkType::Mastery) {
     ListenWhileEnabled(RadioStation::OnMasteryDataUpdated, &UpdateBlink::Refresh);
   }
+  // The chooser of backs says when one has been seen.
+  if (type == BlinkType::NewCardBack) {
+    ListenWhileEnabled(RadioStation::OnNewCardBackChanged, &UpdateBlink::Refresh);
+  }
   if (type == BlinkType::RuneList) {
     ListenWhileEnabled(RadioStation::OnNewRuneListChanged, &UpdateBlink::Refresh);
   }
@@ -198,6 +209,10 @@ void UpdateBlink::UpdateDragGuide() {
       }
     }
   }
+}
+
+bool UpdateBlink::GetShowCardPieceViewerBlink(const UserInfo& user) {
+  return CardPieces::AnySummonable(user);
 }
 
 bool UpdateBlink::CheckFriendTakeGift() {

@@ -70,6 +70,8 @@ class UpdateBlink : public Behaviour, public PointerListener {
   // The rule of the four drag types, which their carousels call after the first turn.
   void UpdateDragGuide();
 
+  // Whether the pieces of some card are enough to make it; the town's badges ask too.
+  static bool GetShowCardPieceViewerBlink(const UserInfo& user);
   static bool CheckFriendTakeGift();
   static bool CheckFriendSendGift();
 

@@ -157,7 +157,7 @@ void GameMaster::TravelBack(int turns, int masterSkillID) {
     return;
   }
   const int targetTurn = std::max(0, battle().turn - 1 - turns);
-  std::vector<UserAction> actions = std::move(battle().userActions);
+  SharedList<UserAction> actions = std::move(battle().userActions);
   const ScopedValue keptPlayTime(playTime, playTime);
   battleStatus = battleOrigin;
 
@@ -221,7 +221,7 @@ MonsterInfo* GameMaster::FindMonster(int monsterID) const {
 }
 
 MessagePtr GameMaster::NewMessage(std::string_view type) const {
-  return std::make_shared<GameMessage>(battle(), type);
+  return orvalen::NewMessage(battle(), type);
 }
 
 void GameMaster::ReportQuest(std::string_view type, double amount) const {

@@ -16,6 +16,7 @@
 #include "platform/core/lists.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 
@@ -24,7 +25,7 @@ namespace orvalen {
 COMPONENT(CardSlot, FIELD(cardTemplate), FIELD(count), OPTIONAL(blinker), HANDLER(OnClick));
 COMPONENT(CardList, BASE(SpinMenuUI), FIELD(cardGrid), FIELD(cardGrid1), FIELD(cardGrid2),
           FIELD(cardSlotTemplate), FIELD(levelUpEffectTemplate), OPTIONAL(presetSelector),
-          HANDLER(ShowSword), HANDLER(ShowMagic), HANDLER(ShowFaith));
+          HANDLER(ShowSword), HANDLER(ShowMagic), HANDLER(ShowFaith), HANDLER(ShowCardBook));
 
 void CardSlot::OnWake() {
   cardViewr = Instantiate(cardTemplate, node());
@@ -205,6 +206,10 @@ void CardList::ShowMagic() {
 
 void CardList::ShowFaith() {
   SetPage(2);
+}
+
+void CardList::ShowCardBook() {
+  LoadScene("CardBook", LoadMode::Additive);
 }
 
 void CardList::SetPage(int page) {

@@ -52,6 +52,8 @@ class CardList : public SpinMenuUI, public ISubMenu {
   void ShowSword();
   void ShowMagic();
   void ShowFaith();
+  // Every card there is, in the book over the list.
+  void ShowCardBook();
 
   Ref<OpenClose> oc() const override { return openClose; }
   bool ShowBattleStat() const override { return true; }

@@ -6,7 +6,9 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/collection/relative_card_popup.h"
 #include "cards/deck/card_list.h"
+#include "cards/manage/card_piece_info.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/prices.h"
@@ -84,7 +86,9 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
     ShowIf(craftBtn->node(), crafted && c->GetMasterCard().Craftable && IsOnMainMenu());
   }
   ShowIf(mycardInfo, !crafted);
-  // TODO(unwired): CardPieceInfo::Apply and CardBackSelector::Apply, with the card and this panel.
+  if (cardPieceInfo) {
+    cardPieceInfo->Apply(c, this);
+  }
 }
 
 // A card that is not the player's own, seen from elsewhere, can only be looked at.
@@ -197,7 +201,9 @@ void SelectedCardManagePanel::OnCraftBtn() {
 }
 
 void SelectedCardManagePanel::ShowRelativeCards() {
-  // TODO(unwired): RelativeCardPopup::Open, with the selected card's master row and this panel.
+  if (const Ref<RelativeCardPopup>& popup = Hub().relativeCardPopup) {
+    popup->Open(SelectedCard()->GetMasterCard(), this);
+  }
 }
 
 void SelectedCardManagePanel::ShowCardManagePanel() {

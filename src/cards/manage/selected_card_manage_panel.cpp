@@ -10,6 +10,7 @@
 #include "app/ui/popup_manager.h"
 #include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/card_manage_box_spinner.h"
+#include "cards/manage/card_piece_info.h"
 #include "cards/manage/card_skill_menu.h"
 #include "cards/manage/enchant_menu.h"
 #include "cards/manage/evolve_menu.h"
@@ -43,13 +44,13 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(cardManageBox), OPTIONAL(blocker), OPTIONAL(centerOnChild), OPTIONAL(cursor),
           OPTIONAL(scroll), OPTIONAL(relativeCardBtn), OPTIONAL(evolveGroup),
           OPTIONAL(enchantGroup), OPTIONAL(evolveBtn), OPTIONAL(enchantBtn), OPTIONAL(skillMenu),
-          OPTIONAL(enchantMenu), OPTIONAL(evolveMenu), OPTIONAL(enchantEff), OPTIONAL(skillupEff),
-          OPTIONAL(evolveStar), FIELD(shakeIntensity), OPTIONAL(upgradeResult),
-          OPTIONAL(resultTitle), OPTIONAL(oldStat), OPTIONAL(newStat), OPTIONAL(diffStat),
-          OPTIONAL(EvolveSuccess), HANDLER(UpgradeResultOpen), HANDLER(UpgradeResultClose),
-          HANDLER(EvolveTestFunc), HANDLER(EnchantTestFunc), HANDLER(SkillTestFunc),
-          OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint), OPTIONAL(chrome),
-          OPTIONAL(backButtonPlace), FIELD(cardTemplate), HANDLER(ShowCardDetail),
+          OPTIONAL(enchantMenu), OPTIONAL(evolveMenu), OPTIONAL(cardPieceInfo),
+          OPTIONAL(enchantEff), OPTIONAL(skillupEff), OPTIONAL(evolveStar), FIELD(shakeIntensity),
+          OPTIONAL(upgradeResult), OPTIONAL(resultTitle), OPTIONAL(oldStat), OPTIONAL(newStat),
+          OPTIONAL(diffStat), OPTIONAL(EvolveSuccess), HANDLER(UpgradeResultOpen),
+          HANDLER(UpgradeResultClose), HANDLER(EvolveTestFunc), HANDLER(EnchantTestFunc),
+          HANDLER(SkillTestFunc), OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint),
+          OPTIONAL(chrome), OPTIONAL(backButtonPlace), FIELD(cardTemplate), HANDLER(ShowCardDetail),
           HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu),
           HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant),
           HANDLER(SetStartingMember), HANDLER(SetRepCard), HANDLER(MakeSelectedCard),

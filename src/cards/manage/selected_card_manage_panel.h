@@ -16,6 +16,7 @@ namespace orvalen {
 class BlackBlocker;
 class Button;
 class CardManageBoxSpinner;
+class CardPieceInfo;
 class CardSkillMenu;
 class EnchantMenu;
 class EvolveMenu;
@@ -173,6 +174,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<CardSkillMenu> skillMenu;
   Ref<EnchantMenu> enchantMenu;
   Ref<EvolveMenu> evolveMenu;
+  // The pieces of a card of pieces, and the button that makes it.
+  Ref<CardPieceInfo> cardPieceInfo;
   // An enchant's effects: the glow on the card while its bar runs, a burst for each level gained,
   // and the glow of the finish.
   std::vector<Ref<Node>> enchantEff;

@@ -23,6 +23,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/panel.h"
 
@@ -53,7 +54,8 @@ bool IsSomethingInFront() {
 COMPONENT(MainCardTable, FIELD(cam), OPTIONAL(blur), FIELD(deckCardPrefab), FIELD(deckRoot),
           FIELD(fieldRoot), FIELD(cardListRoot), FIELD(deckCollider), FIELD(soundShoot),
           FIELD(soundShuffle), FIELD(camTweens), FIELD(shootPos), FIELD(camHolderPos),
-          FIELD(bookEffect), FIELD(cardSummonAnim), FIELD(cameraShake), FIELD(runeBoard));
+          FIELD(bookEffect), FIELD(bookSize), FIELD(cardSummonAnim), FIELD(cameraShake),
+          FIELD(runeBoard));
 COMPONENT(MainCardTableVisibleController, FIELD(blocker), FIELD(mainMenuBtns), FIELD(uiRoot));
 
 void MainCardTable::OnWake() {
@@ -109,16 +111,21 @@ void MainCardTable::InitShootPos() {
 
 void MainCardTable::OnFrame() {
   const Pointer& pointer = Input::CurrentPointer();
-  // TODO(unwired): CardBook, opened by a tap on the book; until it is, the book lies in the shade
-  // of the table's far end as still life.
   if (pointer.wentDown && Input::Selected() == Input::FallThrough()) {
     const Ray ray = cam->RayThrough(pointer.position);
     if (TouchesRuneBoard(ray)) {
       OpenRuneMenu();
+    } else if (IsOnBook(cam->ScreenToWorld(pointer.position)) && !IsSomethingInFront()) {
+      LoadScene("CardBook", LoadMode::Additive);
     } else {
       StartRoutine(Shoot(ray, TOUCH_FORCE, DIR_RATIO, false));
     }
   }
+}
+
+bool MainCardTable::IsOnBook(Vec3 tablePoint) const {
+  const Vec3 offCentre = glm::abs(tablePoint - bookEffect->Position());
+  return offCentre.x <= bookSize.x / 2 && offCentre.y <= bookSize.y / 2;
 }
 
 Routine MainCardTable::Shoot(Ray ray, float force, float dirRatio, bool fromAutoShoot) {

@@ -74,7 +74,9 @@ class MainCardTable : public Behaviour {
   std::vector<Vec3> remainShootPos;
   // By CamPos.
   std::vector<Ref<Node>> camHolderPos;
+  // The book lies under its effect; a tap on it opens the card book.
   Ref<Node> bookEffect;
+  Vec2 bookSize = {1.5f, 0.9f};
   Ref<ClipPlayer> cardSummonAnim;
   Ref<CameraShake> cameraShake;
   Ref<RuneBoard> runeBoard;
@@ -82,6 +84,7 @@ class MainCardTable : public Behaviour {
  private:
   void InitTable();
   void CalcDeckCollider();
+  bool IsOnBook(Vec3 tablePoint) const;
   Routine Shoot(Ray ray, float force, float dirRatio, bool fromAutoShoot);
   Routine AutoShoot();
   void BeginGathering();

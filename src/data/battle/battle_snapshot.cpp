@@ -1,7 +1,10 @@
 #include "data/battle/battle_snapshot.h"
 
+#include <algorithm>
+#include <bit>
 #include <numeric>
 
+#include "data/battle/lists.h"
 #include "data/tables/master_table.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
@@ -35,12 +38,53 @@ const CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) const {
   if (cardID == kEmptySlot) {
     return nullptr;
   }
-  for (const auto& card : cardinfos) {
-    if (card->ID == cardID) {
-      return card.get();
+  return cardPlaces.Find(cardinfos, cardID);
+}
+
+const CardInfoInBattle* CardPlaces::Find(const ClonedList<CardInfoInBattle>& cards,
+                                         int cardID) const {
+  if (const int place = Place(cardID);
+      place >= 0 && place < CountOf(cards) && cards[place]->ID == cardID) {
+    return cards[place].get();
+  }
+  // Ids that are no card's are asked for often, and cost no more than a walk down the list.
+  const auto found = std::ranges::find(cards, cardID, [](const auto& card) { return card->ID; });
+  if (found == cards.end()) {
+    return nullptr;
+  }
+  Build(cards);
+  return found->get();
+}
+
+int CardPlaces::Place(int cardID) const {
+  if (places_.empty()) {
+    return -1;
+  }
+  const size_t mask = places_.size() - 1;
+  for (size_t slot = Slot(cardID, mask);; slot = (slot + 1) & mask) {
+    const auto [id, place] = places_[slot];
+    if (place < 0 || id == cardID) {
+      return place;
     }
   }
-  return nullptr;
+}
+
+void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {
+  // At most half full, so that a look-up seldom tries a second slot.
+  const size_t size = std::bit_ceil(std::max<size_t>(32, cards.size() * 2));
+  places_.assign(size, {0, -1});
+  const size_t mask = size - 1;
+  for (int place = 0; place < CountOf(cards); ++place) {
+    const int id = cards[place]->ID;
+    size_t slot = Slot(id, mask);
+    while (places_[slot].second >= 0 && places_[slot].first != id) {
+      slot = (slot + 1) & mask;
+    }
+    // The first of two cards with one id wins, as a walk down the list would find it.
+    if (places_[slot].second < 0) {
+      places_[slot] = {id, place};
+    }
+  }
 }
 
 void BattleSnapShot::InitRandomState(int randomSeed) {

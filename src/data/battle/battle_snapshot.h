@@ -45,6 +45,33 @@ struct CheatComponent {
   bool immortal = false;
 };
 
+// Where each card of a battle stands in its list, so that finding one by id needs no walk. A
+// look-up checks the place it gives, and the index is built afresh when a card is found elsewhere.
+// A copy starts without one. Only the thread that owns the battle reads through it.
+class CardPlaces {
+ public:
+  CardPlaces() = default;
+  CardPlaces(const CardPlaces& /*other*/) {}
+  CardPlaces& operator=(const CardPlaces& /*other*/) {
+    places_.clear();
+    return *this;
+  }
+
+  // The first card with the id, or null.
+  const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards, int cardID) const;
+
+ private:
+  // The place that the index gives, which may be out of date; -1 for none.
+  int Place(int cardID) const;
+  void Build(const ClonedList<CardInfoInBattle>& cards) const;
+  static size_t Slot(int cardID, size_t mask) {
+    return (static_cast<uint32_t>(cardID) * size_t{2654435761}) >> 8 & mask;
+  }
+
+  // Ids and places in a table of open slots, whose size is a power of two; -1 marks a free one.
+  mutable std::vector<std::pair<int, int>> places_;
+};
+
 // The complete state of a battle. A copy is independent of its source.
 struct BattleSnapShot {
   int GetNextID() { return extraIDGenerator++; }
@@ -77,7 +104,8 @@ struct BattleSnapShot {
   ClonedList<CardInfoInBattle> cardinfos;
   bool Clear = false;
   bool Started = false;
-  std::vector<std::vector<CardCombinationInfo>> comboHistory;
+  // The histories only grow, and copies of the state share them until one of them adds to them.
+  SharedList<std::vector<CardCombinationInfo>> comboHistory;
   std::vector<CardCombinationInfo> combos;
   // The last entry is the top.
   std::vector<int> deck;
@@ -96,10 +124,11 @@ struct BattleSnapShot {
   int turn = 0;
   int seed = 0;
   int continueCnt = 0;
-  std::vector<UserAction> userActions;
+  SharedList<UserAction> userActions;
   std::vector<int> deckOrderOverride;
   std::optional<CheatComponent> cheatComponent;
 
+  CardPlaces cardPlaces;
   // Set by the engine while it runs the rules, and never saved. At any other time, reading a value
   // leaves the state exactly as it is.
   bool rulesRunning = false;

@@ -9,6 +9,7 @@
 #include "data/general_reward.h"
 #include "data/player/pre_apply_skill.h"
 #include "data/player/rune_info.h"
+#include "platform/core/cloned.h"
 #include "platform/core/ordered_map.h"
 
 namespace orvalen {
@@ -52,8 +53,9 @@ struct BattleUser {
   std::vector<DroppedItem> takenItems;
   std::vector<UserBuff> userBuffList;
   std::vector<std::shared_ptr<RuneInfo>> RuneInfos;
-  std::vector<PreApplySkill> userSkills;
-  std::vector<PreApplySkill> runeAbilities;
+  // They stay as the battle was set up, and copies of the state share them.
+  SharedList<PreApplySkill> userSkills;
+  SharedList<PreApplySkill> runeAbilities;
   std::vector<GeneralReward> reservedRewards;
 };
 

@@ -1,6 +1,8 @@
 #include "data/battle/keyword.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
 
 namespace orvalen {
 namespace {
@@ -40,6 +42,17 @@ std::vector<std::string_view> Vocabulary::Keys() const {
     }
   }
   return spellings;
+}
+
+const std::string& KeywordText(std::string_view text) {
+  static std::mutex guard;
+  static std::set<std::string, std::less<>> texts;
+  const std::scoped_lock lock(guard);
+  auto found = texts.find(text);
+  if (found == texts.end()) {
+    found = texts.emplace(text).first;
+  }
+  return *found;
 }
 
 std::string_view KeyArgument(std::string_view text) {

@@ -46,36 +46,46 @@ class Vocabulary {
 // The text between the first colon and the next one, or the end.
 std::string_view KeyArgument(std::string_view text);
 
+// The one lasting copy of a keyword's text, so that copying a keyword copies no text. The number of
+// different keywords is small, and each is kept for the rest of the run. Any thread may call it.
+const std::string& KeywordText(std::string_view text);
+
 // A key of a design table. It is stored as its text, and resolved once, when the text is set.
 template <class E>
 class Keyword {
  public:
   Keyword() = default;
-  Keyword(std::string text) : text_(std::move(text)) {
-    const int number = Vocabulary::Of<E>().Find(text_);
+  Keyword(const std::string& text) : Keyword(std::string_view(text)) {}
+  Keyword(std::string_view text) : text_(text.empty() ? &NoText() : &KeywordText(text)) {
+    const int number = Vocabulary::Of<E>().Find(*text_);
     known_ = number >= 0;
     kind_ = known_ ? static_cast<E>(number) : E{};
   }
-  Keyword(const char* text) : Keyword(std::string(text)) {}
+  Keyword(const char* text) : Keyword(std::string_view(text)) {}
 
   E kind() const { return kind_; }
-  const std::string& text() const { return text_; }
-  std::string_view Argument() const { return KeyArgument(text_); }
+  const std::string& text() const { return *text_; }
+  std::string_view Argument() const { return KeyArgument(*text_); }
   bool IsKnown() const { return known_; }
-  bool empty() const { return text_.empty(); }
-  bool Contains(std::string_view part) const { return text_.find(part) != std::string::npos; }
+  bool empty() const { return text_->empty(); }
+  bool Contains(std::string_view part) const { return text_->find(part) != std::string::npos; }
 
-  operator const std::string&() const { return text_; }
-  operator std::string_view() const { return text_; }
+  operator const std::string&() const { return *text_; }
+  operator std::string_view() const { return *text_; }
 
   friend bool operator==(const Keyword& key, E kind) { return key.kind_ == kind; }
   template <std::convertible_to<std::string_view> Text>
   bool operator==(const Text& text) const {
-    return std::string_view(text_) == std::string_view(text);
+    return std::string_view(*text_) == std::string_view(text);
   }
 
  private:
-  std::string text_;
+  static const std::string& NoText() {
+    static const std::string none;
+    return none;
+  }
+
+  const std::string* text_ = &NoText();
   E kind_{};
   bool known_ = false;
 };

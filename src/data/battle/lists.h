@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/cloned.h"
 #include "platform/core/lists.h"
 
 namespace orvalen {
 
 template <class T>
 int CountOf(const std::vector<T>& list) {
+  return static_cast<int>(list.size());
+}
+template <class T>
+int CountOf(const SharedList<T>& list) {
   return static_cast<int>(list.size());
 }
 

@@ -48,6 +48,14 @@ struct CardInfo : ITallowindable {
   };
 
   static constexpr double kDefaultCriticalRatio = 2;
+  // Cards shown that are none of the player's own carry one of these ids: the card book's, a
+  // card never owned, which is drawn dark, and a card of pieces, the first of which is -10000,
+  // the next -10001 and so on.
+  static constexpr int kBookCardID = -4;
+  static constexpr int kNotOwnedID = -3;
+  static constexpr int kFirstPieceCardID = -10000;
+  static constexpr int kLastPieceCardID = -19999;
+  bool IsPieceCard() const { return ID <= kFirstPieceCardID && ID >= kLastPieceCardID; }
 
   static std::shared_ptr<CardInfo> GetEmpty();
   // A level or grade of -1 is the highest.

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/core/block_pool.h"
 
 namespace orvalen {
 
@@ -17,7 +20,7 @@ class Cloned : public std::shared_ptr<T> {
   Cloned(std::nullptr_t) {}
   // Takes this very record, without copying it.
   Cloned(std::shared_ptr<T> record) : std::shared_ptr<T>(std::move(record)) {}
-  Cloned(const Cloned& other) : std::shared_ptr<T>(other ? std::make_shared<T>(*other) : nullptr) {}
+  Cloned(const Cloned& other) : std::shared_ptr<T>(other ? MakePooled<T>(*other) : nullptr) {}
   Cloned(Cloned&&) noexcept = default;
   Cloned& operator=(const Cloned& other) { return *this = Cloned(other); }
   Cloned& operator=(Cloned&&) noexcept = default;
@@ -34,7 +37,7 @@ class ClonedList : public std::vector<std::shared_ptr<T>> {
   ClonedList(const ClonedList& other) : Pointers() {
     this->reserve(other.size());
     for (const std::shared_ptr<T>& record : other) {
-      this->push_back(record ? std::make_shared<T>(*record) : nullptr);
+      this->push_back(record ? MakePooled<T>(*record) : nullptr);
     }
   }
   ClonedList(ClonedList&&) noexcept = default;
@@ -43,6 +46,55 @@ class ClonedList : public std::vector<std::shared_ptr<T>> {
 
   // The same records in a list of their own, for a loop during which this list may change.
   Pointers Snapshot() const { return *this; }
+};
+
+// A list that is seldom changed and often copied, such as the skills that a battle is set up with.
+// Copies share one list until one of them changes it, and then that one takes a copy of its own.
+// Reading never copies; change it through the members that say so, or through Edit().
+template <class T>
+class SharedList {
+ public:
+  using value_type = T;
+  using const_iterator = typename std::vector<T>::const_iterator;
+
+  SharedList() = default;
+  SharedList(std::vector<T> list) : list_(std::make_shared<std::vector<T>>(std::move(list))) {}
+  SharedList(std::initializer_list<T> list) : SharedList(std::vector<T>(list)) {}
+
+  const std::vector<T>& list() const { return list_ ? *list_ : Empty(); }
+  operator const std::vector<T>&() const { return list(); }
+  const_iterator begin() const { return list().begin(); }
+  const_iterator end() const { return list().end(); }
+  size_t size() const { return list().size(); }
+  bool empty() const { return list().empty(); }
+  const T& operator[](size_t index) const { return list()[index]; }
+  const T& at(size_t index) const { return list().at(index); }
+  const T& back() const { return list().back(); }
+  const T* data() const { return list().data(); }
+
+  // The list of this holder alone, to change.
+  std::vector<T>& Edit() {
+    if (!list_) {
+      list_ = std::make_shared<std::vector<T>>();
+    } else if (list_.use_count() > 1) {
+      list_ = std::make_shared<std::vector<T>>(*list_);
+    }
+    return *list_;
+  }
+  template <class... Args>
+  T& emplace_back(Args&&... args) {
+    return Edit().emplace_back(std::forward<Args>(args)...);
+  }
+  void push_back(T element) { Edit().push_back(std::move(element)); }
+  void clear() { list_.reset(); }
+
+ private:
+  static const std::vector<T>& Empty() {
+    static const std::vector<T> empty;
+    return empty;
+  }
+
+  std::shared_ptr<std::vector<T>> list_;
 };
 
 }  // namespace orvalen

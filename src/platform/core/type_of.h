@@ -250,6 +250,10 @@ template <class T>
 struct TypeFor<ClonedList<T>> {
   using Impl = VectorType<ClonedList<T>>;
 };
+template <class T>
+struct TypeFor<SharedList<T>> {
+  using Impl = VectorType<SharedList<T>>;
+};
 template <class T, size_t N>
 struct TypeFor<std::array<T, N>> {
   using Impl = ArrayType<T, N>;

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "battle/engine/battle_test.h"
 #include "data/battle/key_check.h"
 
@@ -70,6 +72,46 @@ TEST_F(StateTest, NothingOutsideAnActionChangesTheLiveState) {
   EXPECT_EQ(preview.Card(0).AtkCurrent, 200);
   EXPECT_EQ(preview.Card(0).skills.front()->CardMagic.text(), "ChangeAtk") << "the rules do sort";
   EXPECT_EQ(ToJson(state()), before);
+}
+
+TEST_F(StateTest, CardsAreFoundByIdWhateverBecomesOfTheList) {
+  ClonedList<CardInfoInBattle>& cards = state().cardinfos;
+  const int first = cards.front()->ID;
+  ASSERT_EQ(state().GetBCB(first), cards.front().get());
+
+  std::ranges::rotate(cards, cards.begin() + 1);
+  EXPECT_EQ(state().GetBCB(first), cards.back().get());
+  cards.erase(cards.begin());
+  const std::shared_ptr<CardInfoInBattle> added =
+      cards.emplace_back(std::make_shared<CardInfoInBattle>(*cards.front()));
+  added->ID = 777;
+  EXPECT_EQ(state().GetBCB(777), added.get());
+  cards.push_back(std::make_shared<CardInfoInBattle>(*added));
+  EXPECT_EQ(state().GetBCB(777), cards[cards.size() - 2].get()) << "the first of two wins";
+
+  const BattleSnapShot copy = state();
+  EXPECT_EQ(copy.GetBCB(first), copy.cardinfos[copy.cardinfos.size() - 3].get());
+  cards.pop_back();
+  cards.pop_back();
+  EXPECT_EQ(state().GetBCB(777), nullptr);
+  EXPECT_EQ(state().GetBCB(kEmptySlot), nullptr);
+}
+
+TEST_F(StateTest, MessagesOutliveTheThreadThatMadeThemAndMayEndOnAnother) {
+  std::vector<MessagePtr> kept;
+  std::thread([&] {
+    for (int i = 0; i < 100; ++i) {
+      kept.push_back(NewMessage(state(), "Kept"));
+      kept.back()->Params.Set("Count", i);
+      // Dropped at once, into the pool of a thread that is about to end.
+      NewMessage(state())->Params.Set("Count", i);
+    }
+  }).join();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(kept[i]->Params.Get<int>("Count"), i);
+  }
+  kept.clear();
+  EXPECT_EQ(NewMessage(state(), "Again")->Type, "Again");
 }
 
 TEST_F(StateTest, ImmortalityAndCursesBendDamageAndHeals) {

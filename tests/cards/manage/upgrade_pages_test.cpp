@@ -96,6 +96,8 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   EXPECT_EQ(Stored().Cash, 100);
   Tap("PopupBox2/Yes");
   WaitUntil([this] { return Stored().ExpElixir == 300; }, "a full bottle");
+  // The reply reaches the screen a frame or so after the server has stored it.
+  WaitUntil([] { return Hub().user.ExpElixir == 300; }, "the reply");
   EXPECT_EQ(Stored().Cash, 100 - price);
   // The server has stored it a frame before the reply reaches the page.
   WaitUntil([this] { return TextOf("CardViewPanel/Enchant/Elixir") == "300 / 300"; }, "the bottle");

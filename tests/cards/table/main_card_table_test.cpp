@@ -104,6 +104,24 @@ TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
   }
 }
 
+TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
+  RunFor(1);
+  const Ref<Camera> camera = Camera::Seeing(table->node().Layer());
+  const auto canvasPoint = [&](Vec2 offset) {
+    const Vec3 book = table->bookEffect->Position();
+    const Vec2 pixel = camera->WorldToScreen({book.x + offset.x, book.y + offset.y, 0});
+    return (pixel - Screen::Size() / 2.0f) / Screen::PixelsPerUnit();
+  };
+  // Beside it the cards are flicked as anywhere on the table.
+  TapAt(canvasPoint({-table->bookSize.x, 0}));
+  RunFor(0.5f);
+  EXPECT_FALSE(IsVisible("CardBook"));
+  TapAt(canvasPoint({0, 0}));
+  Wait("Book/Cards");
+  Tap("Book/Close");
+  WaitUntilGone("CardBook");
+}
+
 // The board of runes in use lies in the table's far corner, and a tap on it opens the rune menu.
 TEST_F(CardTableTest, ATapOnTheRuneBoardOpensTheRuneMenu) {
   RunFor(1);

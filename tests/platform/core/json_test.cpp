@@ -36,13 +36,14 @@ struct Hoard : Owner {
 struct Ledger {
   int64_t Level = 0;
   std::shared_ptr<Gem> Lent;
+  SharedList<Gem> Shelf;
 };
 
 REFLECT(Hoard, BASE(Owner), FIELD(Element), FIELD(Found), FIELD(Marks), FIELD(Best), FIELD(Gems),
         FIELD(Lent), COMPUTED(Worth));
 REFLECT(Owner, FIELD(Level));
 REFLECT(Gem, FIELD(Tier), FIELD(Name));
-REFLECT(Ledger, FIELD(Level), FIELD(Lent));
+REFLECT(Ledger, FIELD(Level), FIELD(Lent), FIELD(Shelf));
 
 void Copy(std::string_view json, Hoard& to) {
   Util::CopySameNameValues(ParseJson(json).AsDict(), to);
@@ -173,6 +174,24 @@ TEST(Copies, ShareOnlyWhatTheyShould) {
   EXPECT_EQ(ledger.Level, 4);
   EXPECT_EQ(ledger.Lent, hoard.Lent);
   EXPECT_FALSE(Util::ObjectToDic(hoard).Contains("Worth"));
+}
+
+TEST(Copies, ShareAListUntilOneOfThemChangesIt) {
+  const auto ledger = FromJson<Ledger>(R"({"Shelf":[{"Tier":1},{"Tier":2}]})");
+  Ledger copy = ledger;
+  EXPECT_EQ(copy.Shelf.data(), ledger.Shelf.data());
+
+  copy.Shelf.Edit()[0].Tier = 5;
+  copy.Shelf.push_back(Gem{.Tier = 3});
+  EXPECT_NE(copy.Shelf.data(), ledger.Shelf.data());
+  EXPECT_EQ(ledger.Shelf.size(), 2);
+  EXPECT_EQ(ToJson(ledger.Shelf), R"([{"Tier":1,"Name":""},{"Tier":2,"Name":""}])");
+  EXPECT_EQ(ToJson(copy.Shelf),
+            R"([{"Tier":5,"Name":""},{"Tier":2,"Name":""},{"Tier":3,"Name":""}])");
+
+  copy.Shelf.clear();
+  EXPECT_TRUE(copy.Shelf.empty());
+  EXPECT_EQ(ledger.Shelf[1].Tier, 2);
 }
 
 }  // namespace

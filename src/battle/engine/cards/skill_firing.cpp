@@ -43,7 +43,7 @@ void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take
   }
   const auto offer = [&](const MasterSkill& row, int level) {
     if (master.CheckActivateCondition(timing, row, *card)) {
-      take(std::make_shared<Skill>(master.battle(), row, card, level));
+      take(MakePooled<Skill>(master.battle(), row, card, level));
     }
   };
   const std::vector<int> skillIDs = card->SkillIDs;

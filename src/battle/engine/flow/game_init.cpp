@@ -49,7 +49,7 @@ void ApplyPreBattleSkills(BattleUser& user, const UserInfo& player, const OwnedC
   if (user.UseRune) {
     user.runeAbilities = player.GetPreApplySkillFromRune(user.RuneInfos, cards);
     user.ApplyPreApplySkills(user.runeAbilities, false);
-    for (PreApplySkill& ability : user.runeAbilities) {
+    for (PreApplySkill& ability : user.runeAbilities.Edit()) {
       ability.targetCards.clear();
     }
   }

@@ -11,7 +11,7 @@ namespace {
 // The card's own copy of the skill, with its values fixed as they are now.
 const Skill& AttachCopy(BattleSnapShot& battle, const Skill& skill, CardInfoInBattle& card) {
   static const Keyword<ParamMod> kNoMod("None");
-  const auto copy = std::make_shared<Skill>(skill);
+  const auto copy = MakePooled<Skill>(skill);
   copy->OwnerCardID = card.ID;
   copy->ID = battle.GetNextID();
   copy->Param2 = copy->GetParam2(battle);

@@ -39,6 +39,10 @@ void MessageParams::ThrowMissing(std::string_view key) {
   throw Error("the battle message has no parameter \"{}\" of the type asked for", key);
 }
 
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type) {
+  return MakePooled<GameMessage>(battleStatus, type);
+}
+
 GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view type)
     : Type(type),
       ID(IDMaker.fetch_add(1, std::memory_order_relaxed)),

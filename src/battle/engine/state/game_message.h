@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/block_pool.h"
 #include "platform/core/ordered_map.h"
 
 namespace orvalen {
@@ -16,6 +17,8 @@ struct BattleSnapShot;
 struct GameMessage;
 
 using MessagePtr = std::shared_ptr<GameMessage>;
+
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
 
 // The parameter "StatMap": what each card now hits and heals for, by card id.
 struct ShownStats {
@@ -39,6 +42,14 @@ class MessageParams {
   }
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
+
+  // Calls `visit(key, value)` for each parameter in the order in which they were set.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const auto& [key, value] : entries_) {
+      visit(key, value);
+    }
+  }
 
   // Null when the key is missing or holds another type.
   template <class T>
@@ -67,10 +78,12 @@ class MessageParams {
   const std::any* FindAny(std::string_view key) const;
   [[noreturn]] static void ThrowMissing(std::string_view key);
 
-  std::vector<std::pair<std::string_view, std::any>> entries_;
+  using Entry = std::pair<std::string_view, std::any>;
+  std::vector<Entry, PoolAllocator<Entry>> entries_;
 };
 
-// One thing that happened in a battle, with what happened inside it as its children.
+// One thing that happened in a battle, with what happened inside it as its children. Make them with
+// NewMessage, whose memory the thread's pool recycles.
 struct GameMessage {
   explicit GameMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
 
