@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "server/call.h"
 #include "server/limits.h"
+#include "server/store/resident_draws.h"
 #include "server/store/table_set.h"
 
 namespace orvalen {
@@ -239,6 +240,7 @@ class GameService::State {
   Logs logs_;
   TableSet tableSet_;
   std::mt19937_64 dice_;
+  ResidentDraws residentDraws_;
 
  public:
   std::optional<SettingsFile> settingsFile;
@@ -387,10 +389,17 @@ class GameService::State {
   }
 
   List Query(const std::string& className, const Session& session, const Dict& query) {
+    const std::string asker = players_.IdOfAccount(session.accountId);
+    if (className == Logs::kGachaCongrats) {
+      if (asker.empty()) {
+        throw RequestError::Forbidden("not allowed");
+      }
+      residentDraws_.CatchUp(players_, logs_, dice_, Util::GetServerTime());
+      return logs_.Find(className, "", query);
+    }
     if (className != Logs::kActions && className != Logs::kRefusedBattles) {
       throw RequestError::NotFound("class not found");
     }
-    const std::string asker = players_.IdOfAccount(session.accountId);
     const auto subject =
         ReadParameter<std::string>(ReadParameter<Dict>(query, "equalTo", {}), "GameUser", "");
     const bool ownActions = className == Logs::kActions && !asker.empty() && subject == asker;

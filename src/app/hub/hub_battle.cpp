@@ -8,6 +8,7 @@
 #include "battle/engine/game_master.h"
 #include "battle/engine/state/state_check.h"
 #include "battle/view/game_view.h"
+#include "data/arena_rules.h"
 #include "data/battle_name.h"
 #include "data/player/friend_user_info.h"
 #include "data/prices.h"
@@ -29,7 +30,6 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-constexpr int kChocoArenaDungeonID = 541;
 // The first day's analytics follow a player through this many dungeons.
 constexpr int kReportedDungeons = 7;
 
@@ -110,11 +110,6 @@ const MasterChapter& ChapterOfType(int type) {
   return *chapter;
 }
 
-int NextArenaDungeon(const UserInfo& user) {
-  const std::vector<int>& dungeons = ChapterOfType(MasterChapter::kArenaType).Dungeons;
-  return dungeons.at(user.ArenaPlayedCount % dungeons.size());
-}
-
 }  // namespace
 
 void GameManager::AskFirst(bool needed, std::string_view questionKey, Action next) {
@@ -188,18 +183,18 @@ void GameManager::SendDungeonStart(int dungeonID, const Helper& helper) {
 
 void GameManager::EnterArena() {
   if (OnUsing(GetArenaPrice(user.LastDeadArenaStage), "Cash")) {
-    SendArenaStart("ArenaStart", NextArenaDungeon(user));
+    SendArenaStart("ArenaStart", ArenaRules::NextDungeon(user));
   }
 }
 
 void GameManager::EnterArenaAd() {
-  if (user.LastArenaPlayedDateByAd.Date() != Util::GetServerTime().Date()) {
-    SendArenaStart("ArenaStartAd", NextArenaDungeon(user));
+  if (ArenaRules::AdEntryAvailable(user)) {
+    SendArenaStart("ArenaStartAd", ArenaRules::NextDungeon(user));
   }
 }
 
 void GameManager::EnterChocoArena() {
-  SendArenaStart("ArenaStartChoco", kChocoArenaDungeonID);
+  SendArenaStart("ArenaStartChoco", ArenaRules::kEventDungeonID);
 }
 
 void GameManager::SendArenaStart(std::string function, int dungeonID) {

@@ -2,6 +2,7 @@
 
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/noti_popup_view.h"
 #include "data/player/friend_user_info.h"
@@ -255,9 +256,9 @@ void GameManager::BattleLoadingFinished() {
 }
 
 void GameManager::ShowCashShop() {
-  // TODO(unwired): MainMenuController::ShowCashShop, in place of the hub's while the menu is
-  // loaded.
-  if (cashShop) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->ShowCashShop();
+  } else if (cashShop) {
     cashShop->SetActive(true);
   }
 }

@@ -5,6 +5,7 @@
 #include "app/menu/check_gesture.h"
 #include "app/startup/title_scene.h"
 #include "app/ui/back_btn.h"
+#include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "backend/user_action_analyzer.h"
@@ -12,6 +13,7 @@
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/table/main_card_table.h"
 #include "data/player/card_from_reply.h"
+#include "data/reward_names.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
@@ -26,6 +28,7 @@
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
+#include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
 
@@ -39,9 +42,9 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
           HANDLER(OpenCardList), HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu),
           HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
-          HANDLER(ShowAchievement), HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay),
-          HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList), HANDLER(OpenNotice),
-          HANDLER(Option));
+          HANDLER(OpenGachaMenu), HANDLER(OpenShopMenu), HANDLER(ShowAchievement),
+          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
+          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
 
 namespace {
 
@@ -76,23 +79,35 @@ void MainMenuController::FetchAdminData() {
 }
 
 void MainMenuController::OnGetNewCard(bool success, const Dict& data, bool cardGachaGetView) {
-  // TODO(unwired): CardGachaGetView::Apply for a drawn card, and ::Close after a failure.
   if (!success) {
+    if (cardGachaGetView) {
+      CardGachaGetView::Deliver(false, {}, false, {});
+    }
     return;
   }
+  std::vector<std::shared_ptr<CardInfo>> drawn;
   for (const auto& [key, fields] : data) {
-    if ((key == "NewCard" || key == "UpdatedCard") && !cardGachaGetView) {
-      Hub().ShowRewardCard(CardFromReply(fields.AsDict(), &Hub().user));
+    if (key == "NewCard" || key == "UpdatedCard") {
+      std::shared_ptr<CardInfo> card = CardFromReply(fields.AsDict(), &Hub().user);
+      if (cardGachaGetView) {
+        drawn.push_back(std::move(card));
+      } else {
+        Hub().ShowRewardCard(std::move(card));
+      }
     }
+  }
+  if (cardGachaGetView) {
+    DeliverDraw(data, std::move(drawn));
   }
   RadioStation::UserDataUpdated(Hub().user);
 }
 
 void MainMenuController::OnMultiGachaAck(bool success, const Dict& data) {
-  // TODO(unwired): CardGachaGetView::Apply with the drawn cards, and ::Close after a failure.
   if (!success || !data["Cards"].IsList()) {
+    CardGachaGetView::Deliver(false, {}, false, {});
     return;
   }
+  std::vector<std::shared_ptr<CardInfo>> drawn;
   for (const Value& fields : data["Cards"].AsList()) {
     const std::shared_ptr<CardInfo> card = CardFromReply(fields.AsDict(), &Hub().user);
     if (Hub().GetCardByID(card->ID)) {
@@ -100,7 +115,55 @@ void MainMenuController::OnMultiGachaAck(bool success, const Dict& data) {
     } else {
       Hub().ApplyNewCard(card);
     }
+    drawn.push_back(card);
   }
+  DeliverDraw(data, std::move(drawn));
+  RadioStation::UserDataUpdated(Hub().user);
+}
+
+// The matching bonus was paid by the server; the reveal only shows it.
+void MainMenuController::DeliverDraw(const Dict& data,
+                                     std::vector<std::shared_ptr<CardInfo>> drawn) {
+  std::vector<std::string> reasons;
+  if (data["Reason"].IsList()) {
+    for (const Value& reason : data["Reason"].AsList()) {
+      reasons.push_back(reason.ToString());
+    }
+  }
+  std::vector<std::string> bonuses;
+  if (data["MatchingBonusRewards"].IsList()) {
+    for (const Value& reward : data["MatchingBonusRewards"].AsList()) {
+      for (const auto& [type, amount] : reward.AsDict()) {
+        if (type != "Name") {
+          bonuses.push_back(ClientUtil::GetRewardName(type, amount.ToInt(), true));
+        }
+      }
+    }
+  }
+  CardGachaGetView::Deliver(
+      true, std::move(drawn), data["MatchingBonus"].ToBool(), std::move(reasons),
+      bonuses.empty() ? ""
+                      : ClientUtil::GetLocalStr("MATCHING_BONUS") + "\n" + Join(bonuses, "  "));
+}
+
+void MainMenuController::OpenGachaMenu() {
+  if (!IsSceneLoaded("GachaMenu")) {
+    LoadScene("GachaMenu", LoadMode::Additive);
+  }
+}
+
+void MainMenuController::OpenShopMenu() {
+  if (!IsSceneLoaded("ShopMenu")) {
+    LoadScene("ShopMenu", LoadMode::Additive);
+  }
+}
+
+// The shortage offers and the hub's diamond shortcut come here.
+void MainMenuController::ShowCashShop() {
+  if (scmp && scmp->IsActive()) {
+    scmp->openClose->Close();
+  }
+  OpenShopMenu();
 }
 
 void MainMenuController::OpenFriendMenu() {
@@ -159,7 +222,6 @@ void MainMenuController::OnWake() {
   LoadSceneInBackground("CardList", LoadMode::Additive);
   LoadSceneInBackground("MasteryScene", LoadMode::Additive);
   LoadSceneInBackground("RuneMenu", LoadMode::Additive);
-  // TODO(unwired): the scene "ShopMenu", loaded after the card list in the background.
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);

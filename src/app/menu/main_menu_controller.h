@@ -74,6 +74,7 @@ class MainMenuController : public Behaviour {
   void OnGachaAck(bool success, const Dict& data) { OnGetNewCard(success, data, true); }
   void OnGetNewCard(bool success, const Dict& data, bool cardGachaGetView);
   void OnMultiGachaAck(bool success, const Dict& data);
+  void DeliverDraw(const Dict& data, std::vector<std::shared_ptr<CardInfo>> drawn);
 
   // ---- Buttons ----
   void OpenFriendMenu();
@@ -112,9 +113,14 @@ class MainMenuController : public Behaviour {
   // ---- Runes ----
   void OpenRuneMenu() { OpenPageAndCloseAnother(MenuType::Rune); }
 
-  // TODO(unwired): OpenShopMenu, ShowCashShop, OpenGachaMenu,
-  // SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3, ShowNewUserPresent,
-  // ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
+  // ---- The shop: the draws, and gold and gems for diamonds ----
+  void OpenGachaMenu();
+  void OpenShopMenu();
+  void ShowCashShop();
+
+  // TODO(unwired): SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
+  // ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
+  // screen.
 
   void OnWake() override;
   void OnEnabled() override;

@@ -6,8 +6,11 @@
 #include "app/options/account_link_page.h"
 #include "app/ui/finger_guide.h"
 #include "backend/account/server_controller.h"
+#include "data/arena_rules.h"
 #include "data/card_pieces.h"
+#include "data/gacha.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
@@ -76,6 +79,11 @@ struct BlinkRules {
   static void AccountLink(UpdateBlink& b) {
     b.Show(ServerController::GetLinkedAuthList().empty() && *AccountLinkPage::openCount == 0);
   }
+  // Today's free entry is waiting.
+  static void FreeArena(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(ArenaRules::IsOpen(user) && ArenaRules::AdEntryAvailable(user));
+  }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
   static void CardPieceViewer(UpdateBlink& b) {
     b.Show(UpdateBlink::GetShowCardPieceViewerBlink(Hub().user));
@@ -83,6 +91,11 @@ struct BlinkRules {
   static void NewCardBack(UpdateBlink& b) { b.Show(!Hub().userInfoInternal.mNewCardBack.empty()); }
   static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
+  // Today's free draw is still to be taken, by the server's clock.
+  static void FreeGacha(UpdateBlink& b) {
+    const DateTime now = Util::GetServerTime();
+    b.Show(now >= Gacha::NextFreeDraw(Hub().user, now));
+  }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const std::vector<int>* page = user.CurrentMasteryPage();
@@ -108,6 +121,8 @@ constexpr Rule kRules[] = {
     {BlinkType::QuestClear, BlinkRules::QuestClear},
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
+    {BlinkType::FreeArena, BlinkRules::FreeArena},
+    {BlinkType::FreeGacha, BlinkRules::FreeGacha},
     {BlinkType::RuneList, BlinkRules::RuneList},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
@@ -128,9 +143,9 @@ constexpr BlinkType kTapKeeps[] = {
 
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
-constexpr BlinkType kOnUserData[] = {BlinkType::Achievement, BlinkType::Friend,
-                                     BlinkType::FriendSendGift, BlinkType::QuestClear,
-                                     BlinkType::CardPieceViewer};
+constexpr BlinkType kOnUserData[] = {BlinkType::Achievement,     BlinkType::Friend,
+                                     BlinkType::FriendSendGift,  BlinkType::QuestClear,
+                                     BlinkType::CardPieceViewer, BlinkType::FreeGacha};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();

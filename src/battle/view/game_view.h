@@ -35,6 +35,7 @@ class MonsterPool;
 class MonsterSkillView;
 class MonsterViewer;
 class Picture;
+class ArenaCardsSelector;
 class RewardBar;
 class RuneBoard;
 class StageIndicator;
@@ -411,6 +412,15 @@ class GameView : public Behaviour {
   Routine PoisonStart(MessagePtr m);
   Routine PoisonEnd(MessagePtr m);
   Routine StageRewardBoxStart(MessagePtr m);
+  // The arena's draft.
+  Routine ArenaStart(MessagePtr m);
+  Routine ArenaCardCandidate(MessagePtr m);
+  Routine OnPickExtraCard(MessagePtr m);
+  Routine DropSelectableCards(MessagePtr m);
+  Routine CloseArenaDraft();
+  void RebuildArenaDraft(const ExtraComponent& offer);
+  // Hides the total multiplier, health and mana while the deck is drafted.
+  void HideTextInArenaBegin(bool isTransparent) const;
 
   // NumEffect names the values of `relation` and `damageAtb`. With `trace` the number follows its
   // target. The second form shows one value and then counts to the other.
@@ -456,6 +466,7 @@ class GameView : public Behaviour {
   Ref<Node> mineGasLeak;
   Ref<Node> poisonLand;
   Ref<RewardBar> arenaStageReward;
+  Ref<ArenaCardsSelector> arenaCardSelector;
 
   std::string curDungeonName;
 

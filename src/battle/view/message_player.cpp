@@ -223,7 +223,7 @@ bool GameView::IsBlocking(const GameMessage& m) const {
 }
 
 Routine GameView::GameStart(MessagePtr m) {
-  // TODO(unwired): ArenaCardSelector::Close and HideTextInArenaBegin(false), when the draft shows.
+  co_await CloseArenaDraft();
   PlayBattleMusic();
   userInfo->UpdateInfo(m->Params.Get<BattleUser>("user"));
   swapChanceView->Init(m->Params.Get<BattleUser>("user"));

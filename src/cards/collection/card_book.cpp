@@ -112,6 +112,18 @@ void CardBook::Filtering() {
   }
 }
 
+namespace {
+
+// A card never had that can be made of gems is one the panel offers to make.
+int BookCardID(const MasterCard& row, bool owned) {
+  if (owned) {
+    return CardInfo::kBookCardID;
+  }
+  return row.Craftable ? CardInfo::kCraftableID : CardInfo::kNotOwnedID;
+}
+
+}  // namespace
+
 // Every card at its highest grade and level. Its id is none of the player's cards, so that the
 // panel shows it as a card to look at and nothing more.
 void CardBook::FillTile(Node& tile, int index) {
@@ -120,8 +132,7 @@ void CardBook::FillTile(Node& tile, int index) {
   controller->cardBook = this;
   MenuCardViewer& viewer = *controller->viewer;
   const bool owned = Hub().user.OwnsMasterCard(row.ID);
-  viewer.ci = CardInfo::CreateMockCardInfo(owned ? CardInfo::kBookCardID : CardInfo::kNotOwnedID,
-                                           row.ID, -1, -1, true);
+  viewer.ci = CardInfo::CreateMockCardInfo(BookCardID(row, owned), row.ID, -1, -1, true);
   if (viewer.level) {
     viewer.level->gradient = owned;
     viewer.level->SetColor(owned ? Color::White() : kNeverOwnedLevel);

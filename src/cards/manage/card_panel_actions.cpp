@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
 #include "backend/game_server.h"
+#include "cards/collection/craftable_card_preview.h"
 #include "cards/collection/relative_card_popup.h"
 #include "cards/deck/card_list.h"
 #include "cards/manage/card_piece_info.h"
@@ -22,6 +23,7 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
+#include "shop/gacha/card_gacha_get_view.h"
 
 namespace orvalen {
 
@@ -81,9 +83,17 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   if (evolveBtn) {
     evolveBtn->SetEnabled(c->Level < c->GetMasterCard().MaxLv);
   }
-  // A card that is not the player's yet can be made of gems, where its design allows.
+  // A card that is not the player's yet can be made of gems, where its design allows, from any
+  // panel over the main menu (the card book's among them).
+  const bool craftable = crafted && c->GetMasterCard().Craftable && MainMenuController::obj;
   if (craftBtn) {
-    ShowIf(craftBtn->node(), crafted && c->GetMasterCard().Craftable && IsOnMainMenu());
+    ShowIf(craftBtn->node(), craftable);
+  }
+  if (craftPreview) {
+    craftPreview->SetActive(craftable);
+    if (craftable) {
+      craftPreview->Apply(*c);
+    }
   }
   ShowIf(mycardInfo, !crafted);
   if (cardPieceInfo) {
@@ -190,8 +200,8 @@ void SelectedCardManagePanel::MakeSelectedCard() {
 }
 
 void SelectedCardManagePanel::OnCraftAck(bool success, const Dict& data) {
-  if (mainMenuCtrl) {
-    mainMenuCtrl->OnNewCardAck(success, data);
+  if (MainMenuController::obj) {
+    MainMenuController::obj->OnNewCardAck(success, data);
   }
 }
 
@@ -210,9 +220,13 @@ void SelectedCardManagePanel::ShowCardManagePanel() {
   if (!MainMenuController::obj) {
     return;
   }
+  // In a reveal, the reveal closes first and then hands the card to the card list.
+  if (const Ref<CardGachaGetView> reveal = CardGachaGetView::obj) {
+    openClose->Close();
+    reveal->ShowCardManagePanel(SelectedCard());
+    return;
+  }
   openClose->onDidClose.Subscribe(this, &SelectedCardManagePanel::AfterManageClose);
-  // TODO(unwired): CardGachaGetView::ShowCardManagePanel, when a gacha reveal is open, with
-  // ShowStartingMember once the reveal has closed.
   openClose->Close();
 }
 

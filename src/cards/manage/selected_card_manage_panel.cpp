@@ -1,4 +1,5 @@
 #include "cards/manage/selected_card_manage_panel.h"
+#include "cards/collection/craftable_card_preview.h"
 
 #include <algorithm>
 
@@ -45,17 +46,18 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           OPTIONAL(scroll), OPTIONAL(relativeCardBtn), OPTIONAL(evolveGroup),
           OPTIONAL(enchantGroup), OPTIONAL(evolveBtn), OPTIONAL(enchantBtn), OPTIONAL(skillMenu),
           OPTIONAL(enchantMenu), OPTIONAL(evolveMenu), OPTIONAL(cardPieceInfo),
-          OPTIONAL(enchantEff), OPTIONAL(skillupEff), OPTIONAL(evolveStar), FIELD(shakeIntensity),
-          OPTIONAL(upgradeResult), OPTIONAL(resultTitle), OPTIONAL(oldStat), OPTIONAL(newStat),
-          OPTIONAL(diffStat), OPTIONAL(EvolveSuccess), HANDLER(UpgradeResultOpen),
-          HANDLER(UpgradeResultClose), HANDLER(EvolveTestFunc), HANDLER(EnchantTestFunc),
-          HANDLER(SkillTestFunc), OPTIONAL(detailTab), OPTIONAL(awakeTab), OPTIONAL(stripHint),
-          OPTIONAL(chrome), OPTIONAL(backButtonPlace), FIELD(cardTemplate), HANDLER(ShowCardDetail),
-          HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu),
-          HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant),
-          HANDLER(SetStartingMember), HANDLER(SetRepCard), HANDLER(MakeSelectedCard),
-          HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel),
-          HANDLER(ClickToClose), HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
+          OPTIONAL(craftPreview), OPTIONAL(enchantEff), OPTIONAL(skillupEff), OPTIONAL(evolveStar),
+          FIELD(shakeIntensity), OPTIONAL(upgradeResult), OPTIONAL(resultTitle), OPTIONAL(oldStat),
+          OPTIONAL(newStat), OPTIONAL(diffStat), OPTIONAL(EvolveSuccess),
+          HANDLER(UpgradeResultOpen), HANDLER(UpgradeResultClose), HANDLER(EvolveTestFunc),
+          HANDLER(EnchantTestFunc), HANDLER(SkillTestFunc), OPTIONAL(detailTab), OPTIONAL(awakeTab),
+          OPTIONAL(stripHint), OPTIONAL(chrome), OPTIONAL(backButtonPlace), FIELD(cardTemplate),
+          HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu),
+          HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu),
+          HANDLER(CancelEnchant), HANDLER(SetStartingMember), HANDLER(SetRepCard),
+          HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards),
+          HANDLER(ShowCardManagePanel), HANDLER(ClickToClose), HANDLER(SetCenter),
+          HANDLER(OnCenter), HANDLER(BlockOff));
 
 namespace {
 

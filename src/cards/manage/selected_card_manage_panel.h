@@ -17,6 +17,7 @@ class BlackBlocker;
 class Button;
 class CardManageBoxSpinner;
 class CardPieceInfo;
+class CraftableCardPreview;
 class CardSkillMenu;
 class EnchantMenu;
 class EvolveMenu;
@@ -176,6 +177,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<EvolveMenu> evolveMenu;
   // The pieces of a card of pieces, and the button that makes it.
   Ref<CardPieceInfo> cardPieceInfo;
+  // What making the shown card asks, for one the player has never had.
+  Ref<CraftableCardPreview> craftPreview;
   // An enchant's effects: the glow on the card while its bar runs, a burst for each level gained,
   // and the glow of the finish.
   std::vector<Ref<Node>> enchantEff;

@@ -52,6 +52,8 @@ struct CardInfo : ITallowindable {
   // card never owned, which is drawn dark, and a card of pieces, the first of which is -10000,
   // the next -10001 and so on.
   static constexpr int kBookCardID = -4;
+  // A card made on the device and owned by nobody, such as one that the player may make of gems.
+  static constexpr int kCraftableID = -2;
   static constexpr int kNotOwnedID = -3;
   static constexpr int kFirstPieceCardID = -10000;
   static constexpr int kLastPieceCardID = -19999;

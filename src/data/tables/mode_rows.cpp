@@ -9,7 +9,7 @@ namespace orvalen {
 REFLECT(MasterStage, BASE(MasterData), FIELD(Monsters), FIELD(ExtraComponents), FIELD(HealthDelta),
         FIELD(AttackDelta));
 
-REFLECT(MasterArenaStage, BASE(MasterStage), FIELD(DungeonID), FIELD(Type));
+REFLECT(MasterArenaStage, BASE(MasterStage), FIELD(DungeonID), FIELD(Type), FIELD(Reward));
 
 REFLECT(MasterMine, BASE(MasterData), FIELD(DayOfWeek), FIELD(RegenCount),
         FIELD(MonsterAttackDelta), FIELD(MonsterHealthDelta), FIELD(MonsterList), FIELD(RewardType),

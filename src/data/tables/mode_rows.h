@@ -22,6 +22,8 @@ struct MasterStage : MasterData {
 struct MasterArenaStage : MasterStage {
   int DungeonID = 0;
   std::string Type;
+  // Banked when the stage is cleared, and paid when the player stops or clears the arena.
+  GeneralReward Reward;
 };
 
 // One weekday's mine after its stone has grown back `RegenCount` times.

@@ -1,6 +1,7 @@
 #include "platform/render/cover.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/render/gl/surface.h"
 #include "platform/render/texture.h"
@@ -29,6 +30,44 @@ bool FillsViewport(const DrawList::Batch& batch) {
          });
 }
 
+// The corners of an upright rectangle on the screen that the batch's two triangles fill exactly:
+// lower left and upper right.
+std::optional<Vec4> UprightRectangle(const DrawList::Batch& batch) {
+  constexpr float kNear = 1e-4f;
+  if (batch.vertices.size() != kVerticesOfQuad) {
+    return std::nullopt;
+  }
+  std::array<Vec2, kVerticesOfQuad> points;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vec4& position = batch.vertices[i].position;
+    if (position.w <= 0 || std::abs(position.z) >= position.w) {
+      return std::nullopt;
+    }
+    points[i] = Vec2(position) / position.w;
+  }
+  Vec2 low = points[0];
+  Vec2 high = points[0];
+  for (const Vec2 point : points) {
+    low = glm::min(low, point);
+    high = glm::max(high, point);
+  }
+  const auto onEdge = [&](float value, float a, float b) {
+    return std::abs(value - a) < kNear || std::abs(value - b) < kNear;
+  };
+  float area = 0;
+  for (size_t i = 0; i < points.size(); i += 3) {
+    area +=
+        std::abs(glm::determinant(glm::mat2(points[i + 1] - points[i], points[i + 2] - points[i])));
+  }
+  const bool onCorners = std::ranges::all_of(
+      points, [&](Vec2 p) { return onEdge(p.x, low.x, high.x) && onEdge(p.y, low.y, high.y); });
+  const float rectangle = (high.x - low.x) * (high.y - low.y);
+  if (!onCorners || std::abs(area / 2 - rectangle) > kNear * std::max(rectangle, 1.0f)) {
+    return std::nullopt;
+  }
+  return Vec4(low, high);
+}
+
 }  // namespace
 
 bool IsOpaque(const DrawList::Batch& batch) {
@@ -47,6 +86,23 @@ std::optional<size_t> LastCover(const DrawList& list) {
     }
   }
   return cover;
+}
+
+std::optional<OpenRows> RowsLeftOpen(const DrawList& list) {
+  std::optional<OpenRows> open;
+  const std::span<const DrawList::Batch> batches = list.Batches();
+  for (size_t i = 0; i < batches.size() && batches[i].state.shader != Shader::Solid; ++i) {
+    const std::optional<Vec4> box = UprightRectangle(batches[i]);
+    if (!box || box->x > -kEdge || box->z < kEdge || !IsOpaque(batches[i])) {
+      continue;
+    }
+    const bool fromFoot = box->y <= -kEdge;
+    const bool fromHead = box->w >= kEdge;
+    if (fromFoot != fromHead) {
+      open = fromFoot ? OpenRows{i, box->w, 1} : OpenRows{i, -1, box->y};
+    }
+  }
+  return open;
 }
 
 }  // namespace orvalen

@@ -98,7 +98,10 @@ void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<Use
   if (!replay.master) {
     throw Error("{}", replay.failure);
   }
-  if (mustClear && !replay.master->battle().DungeonInfo.IsClear()) {
+  // An arena is also won by stopping between its stages.
+  const BattleSnapShot& battle = replay.master->battle();
+  if (mustClear && !battle.DungeonInfo.IsClear() &&
+      !(battle.Clear && battle.GameMod() == BattleMode::kArena)) {
     throw Error("its actions do not win");
   }
 }
@@ -163,7 +166,8 @@ namespace {
 enum class Paid { kWin, kAnyEnd };
 
 void SettleBattle(Call& call, std::string_view mode, Paid paid,
-                  const std::function<void(const GameMaster&)>& pay) {
+                  const std::function<void(const GameMaster&)>& pay,
+                  const std::function<void(const GameMaster*)>& lost) {
   PlayerBooks& books = call.player.books;
   const auto playStatus = call.Get<std::string>("PlayStatus");
   const std::string requestHash = Sha256Hex(playStatus + call.Get<std::string>("UserActions"));
@@ -183,9 +187,14 @@ void SettleBattle(Call& call, std::string_view mode, Paid paid,
           "NO_BATTLE_IN_PROGRESS");
   if (paid == Paid::kAnyEnd || call.Get<bool>("Win")) {
     pay(RequireHonest(call, *replay, paid == Paid::kWin));
-  } else if (replay->master) {
-    // What a lost battle did counts too, as far as its actions can be played.
-    Count(books.achievementCounts, *replay);
+  } else {
+    if (replay->master) {
+      // What a lost battle did counts too, as far as its actions can be played.
+      Count(books.achievementCounts, *replay);
+    }
+    if (lost) {
+      lost(replay->master ? &*replay->master : nullptr);
+    }
   }
   Close(call.player);
   call.SendCards();
@@ -195,13 +204,14 @@ void SettleBattle(Call& call, std::string_view mode, Paid paid,
 }  // namespace
 
 void Battles::Settle(Call& call, std::string_view mode,
-                     const std::function<void(const GameMaster&)>& pay) {
-  SettleBattle(call, mode, Paid::kWin, pay);
+                     const std::function<void(const GameMaster&)>& pay,
+                     const std::function<void(const GameMaster*)>& lost) {
+  SettleBattle(call, mode, Paid::kWin, pay, lost);
 }
 
 void Battles::SettleRun(Call& call, std::string_view mode,
                         const std::function<void(const GameMaster&)>& pay) {
-  SettleBattle(call, mode, Paid::kAnyEnd, pay);
+  SettleBattle(call, mode, Paid::kAnyEnd, pay, {});
 }
 
 void Battles::PayLoot(Call& call, const BattleUser& side) {

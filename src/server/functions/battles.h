@@ -20,9 +20,10 @@ void Open(Call& call);
 std::any PlayAgain(const Player& player, const Dict& parameters);
 
 // Ends the open battle of that mode. Unless the player gave up or lost, its actions are played
-// again, and `pay` is given the result, which is a win. A repeated call gets the same answer, and
-// no more.
-void Settle(Call& call, std::string_view mode, const std::function<void(const GameMaster&)>& pay);
+// again, and `pay` is given the result, which is a win. A loss goes to `lost`, with the battle as
+// far as its actions could be played, or null. A repeated call gets the same answer, and no more.
+void Settle(Call& call, std::string_view mode, const std::function<void(const GameMaster&)>& pay,
+            const std::function<void(const GameMaster*)>& lost = {});
 // The same for a mode that pays what a battle did however it ended: its actions are always played
 // again, and must hold up, whatever the end call says of a win.
 void SettleRun(Call& call, std::string_view mode,

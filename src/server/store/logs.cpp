@@ -7,6 +7,15 @@ namespace orvalen {
 namespace {
 
 constexpr int kMostEntries = 100;
+constexpr int kMostPublicEntries = 1000;
+
+// Whose a public record is stays with the server.
+Value PublicFields(Value fields, bool isPublic) {
+  if (isPublic && fields.IsDict()) {
+    fields.AsDict().Remove("GameUser");
+  }
+  return fields;
+}
 
 }  // namespace
 
@@ -34,7 +43,9 @@ List Logs::Find(std::string_view className, const std::string& playerId, const D
   const auto after =
       ReadParameter<DateTime>(ReadParameter<Dict>(query, "greaterThan", {}), "createdAt", {});
   const int direction = ReadParameter<bool>(query, "descending", true) ? -1 : 1;
-  const int limit = std::clamp(ReadParameter<int>(query, "limit", kMostEntries), 0, kMostEntries);
+  const bool isPublic = className == kGachaCongrats;
+  const int most = isPublic ? kMostPublicEntries : kMostEntries;
+  const int limit = std::clamp(ReadParameter<int>(query, "limit", most), 0, most);
   List objects;
   for (const auto& row : database_.Run(
            "SELECT id, created, fields FROM log WHERE class = ?1 AND (?2 = '' OR player = ?2) "
@@ -44,7 +55,7 @@ List Logs::Find(std::string_view className, const std::string& playerId, const D
                            {"objectId", row[0].ToString()},
                            {"createdAt", row[1]},
                            {"updatedAt", row[1]},
-                           {"fields", ParseJson(row[2].AsText())}});
+                           {"fields", PublicFields(ParseJson(row[2].AsText()), isPublic)}});
   }
   return objects;
 }

@@ -12,6 +12,8 @@ class Logs {
  public:
   static constexpr std::string_view kActions = "UserActionLog";
   static constexpr std::string_view kRefusedBattles = "GameValidateLog";
+  // The cards of high tiers that players drew, which every player may read.
+  static constexpr std::string_view kGachaCongrats = "GachaCongrats";
 
   explicit Logs(Database& database);
 

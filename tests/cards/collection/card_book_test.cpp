@@ -3,7 +3,9 @@
 #include "app/menu/main_menu_controller.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
+#include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "platform/core/format.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -108,7 +110,64 @@ TEST_F(CardBookTest, ACardOfTheBookOpensAPanelThatOnlyLooksAndANeverOwnedOneIsDa
   RunFor(0.5f);
   const Ref<MenuCardViewer> dark = Find<MenuCardViewer>("Cards/BookCard[0]");
   EXPECT_FALSE(Hub().user.OwnsMasterCard(dark->ci->MasterCardID));
-  EXPECT_EQ(dark->ci->ID, CardInfo::kNotOwnedID);
+  EXPECT_EQ(dark->ci->ID, unowned->Craftable ? CardInfo::kCraftableID : CardInfo::kNotOwnedID);
+}
+
+// A card never had shows what it costs in gems, and is made of them from the book.
+TEST_F(CardBookTest, ACardNeverHadIsMadeOfGemsFromItsPanel) {
+  SignIn();
+  OpenBook();
+  Choose("Tier", 1);
+  RunFor(0.5f);
+  // The first silver card on the page that the player has never had.
+  const auto firstNeverHad = [this] {
+    for (int i = 0;; ++i) {
+      const Ref<MenuCardViewer> viewer = Find<MenuCardViewer>(fmt::format("Cards/BookCard[{}]", i));
+      if (!viewer || viewer->ci->ID == CardInfo::kCraftableID) {
+        return viewer;
+      }
+    }
+  };
+  Ref<MenuCardViewer> tile = firstNeverHad();
+  ASSERT_TRUE(tile);
+  const MasterCard craft = tile->ci->GetMasterCard();
+  server().service().EditPlayer(Hub().user.objectId, [&](Player& player) {
+    UserInfo& user = player.user;
+    user.FireGem = craft.CraftFireGem;
+    user.WaterGem = craft.CraftWaterGem;
+    user.EarthGem = craft.CraftEarthGem;
+    user.SuperGem = craft.CraftSuperGem;
+  });
+  Book()->ShowCardInfo(*tile);
+  Wait("CardBook/CardPanel/CraftCost");
+  EXPECT_EQ(TextOf("CraftCost/FireCost"), ToText(craft.CraftFireGem));
+  EXPECT_EQ(TextOf("CraftCost/SuperCost"), ToText(craft.CraftSuperGem));
+  EXPECT_EQ(TextOf("CraftCost/Level"), fmt::format("Up to Lv.{}", craft.MaxLv));
+  EXPECT_EQ(TextOf("CraftCost/Attack"), ToText(craft.GetAttack(craft.MaxLv, 4)));
+  EXPECT_FALSE(IsVisible("CardBook/CardPanel/UseInDeck"));
+
+  // The device has not heard of the gems yet, so it says they are too few and sends nothing.
+  Tap("CardBook/CardPanel/Craft");
+  EXPECT_TRUE(ShowsText("You need more gems to make this card."));
+  RunFor(1.5f);
+  Tap("CardBook/CardPanel/Close");
+  WaitUntil([&] { return !Book()->scmp->IsActive(); }, "the panel to close");
+  SignIn();
+  OpenBook();
+  Choose("Tier", 1);
+  RunFor(0.5f);
+  tile = firstNeverHad();
+  ASSERT_TRUE(tile);
+  Book()->ShowCardInfo(*tile);
+  Tap("CardBook/CardPanel/Craft");
+  WaitUntil([&] { return Hub().user.OwnsMasterCard(craft.ID); }, "the made card");
+  EXPECT_EQ(Hub().user.FireGem, 0);
+  bool stored = false;
+  server().service().EditPlayer(
+      Hub().user.objectId, [&](Player& player) { stored = player.user.OwnsMasterCard(craft.ID); });
+  EXPECT_TRUE(stored);
+  // It drops in as any new card does.
+  Wait("GachaCardArea/Card");
 }
 
 }  // namespace

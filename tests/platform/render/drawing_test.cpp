@@ -1,4 +1,5 @@
 #include "platform/render/compositor.h"
+#include "platform/render/cover.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/render/sprite_renderer.h"
@@ -168,6 +169,52 @@ TEST_F(Drawing, OnlyAnOpaqueBackdropThatFillsTheScreenSavesWhatIsBehindIt) {
   backdrop->color.a = 1;
   backdrop->size.x = 600;
   EXPECT_THAT(PixelAt({305, 0}), HasColor("#FF0000"));
+}
+
+TEST_F(Drawing, ARectangleAcrossTheFootHidesWhatIsBelowItAndNothingElse) {
+  const auto backdrop = AddSquare(Color::White());
+  backdrop->texture = Plain(kRed);
+  backdrop->size = {640, 1136};
+  AddSquare(kGreen);  // Half above the table's edge, half below.
+  const auto table = AddSquare(Color::White(), {0, -284, 0});
+  table->texture = Plain(kBlue);
+  table->size = {640, 568};
+  EXPECT_THAT(PixelAt({0, 25}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({0, -25}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({200, 300}), HasColor("#FF0000"));
+
+  table->color.a = 0.5f;
+  EXPECT_THAT(PixelAt({200, -300}), HasColor("#800080"));
+}
+
+TEST_F(Drawing, OnlyAnOpaqueRectangleAcrossTheWholeWidthLeavesRowsOpen) {
+  struct Case {
+    Rect area;
+    float alpha;
+    std::optional<Vec2> open;
+  };
+  const Case cases[] = {
+      {{-320, -568, 640, 568}, 1, Vec2(0, 1)},    {{-320, 284, 640, 284}, 1, Vec2(-1, 0.5f)},
+      {{-300, -568, 600, 568}, 1, std::nullopt},  {{-320, -100, 640, 200}, 1, std::nullopt},
+      {{-320, -568, 640, 1136}, 1, std::nullopt}, {{-320, -568, 640, 568}, 0.5f, std::nullopt},
+  };
+  const TexturePtr red = Plain(kRed);
+  const TexturePtr blue = Plain(kBlue);
+  for (const Case& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuad({.texture = red.get()}, Mat4(1),
+                 MakeQuad({-50, -50, 100, 100}, kWholePicture, kRed));
+    list.AddQuad({.texture = blue.get()}, Mat4(1),
+                 MakeQuad(test.area, kWholePicture, {1, 1, 1, test.alpha}));
+    const std::optional<OpenRows> rows = RowsLeftOpen(list);
+    ASSERT_EQ(rows.has_value(), test.open.has_value()) << test.area.y << " " << test.area.height;
+    if (rows) {
+      EXPECT_EQ(rows->hider, 1);
+      EXPECT_NEAR(rows->low, test.open->x, 1e-5);
+      EXPECT_NEAR(rows->high, test.open->y, 1e-5);
+    }
+  }
 }
 
 TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {

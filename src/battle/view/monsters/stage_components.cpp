@@ -60,10 +60,13 @@ void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
     poisonLand->SetActive(true);
   } else if (extra.Type == "StageRewardBox") {
     ShowStageReward(TruncateToInt(extra.Param1));
+  } else if (extra.Type == ComponentType::kCandidates) {
+    RebuildArenaDraft(extra);
   }
   // TODO(unwired): DoctorsLabPotionPopup::Apply, for "PotionBox", with the potions Params[0] and
   // Params[1].
-  // TODO(unwired): the arena's continue popup for "ArenaAskPopup", and its draft for "Candidates".
+  // TODO(unwired): ArenaContinuePopup::Apply for "ArenaAskPopup", with the component's Param1 and
+  // the banked rewards, which asks whether to go on.
 }
 
 void GameView::ShowStageReward(int stage) {

@@ -150,15 +150,16 @@ void ChapterBar::ShowProgress() const {
   const MasterChapter& chapter = Chapter();
   const Progress progress = ProgressIn(chapter);
   const bool ranked = chapter.ChapterType == Chapters::kRankType;
+  const bool arena = chapter.ChapterType == MasterChapter::kArenaType;
   const bool allStars = progress.stars == progress.mostStars;
-  WriteIfPresent(starCountText, ranked || chapter.ChapterType == MasterChapter::kArenaType
-                                    ? ""
-                                    : fmt::format("{} / {}", progress.stars, progress.mostStars));
+  WriteIfPresent(starCountText,
+                 ranked || arena ? "" : fmt::format("{} / {}", progress.stars, progress.mostStars));
   WriteIfPresent(clearCntText,
                  ranked || chapter.Dungeons.empty()
                      ? ""
                      : fmt::format("{} / {}", progress.cleared, chapter.Dungeons.size()));
-  ShowIfPresent(starCounter, !ranked);
+  // The arena has no stars to win.
+  ShowIfPresent(starCounter, !ranked && !arena);
   ShowIfPresent(normalObj, progress.allCleared);
   ShowIfPresent(perfectObj, progress.allCleared && allStars);
   ShowReward(clearItem, chapter, chapter.ClearReward, progress.allCleared);

@@ -8,6 +8,7 @@
 #include "modes/adventure/lists/chapter_list.h"
 #include "modes/adventure/lists/dungeon_list.h"
 #include "platform/scene/register.h"
+#include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/ui_element.h"
 #include "social/account/account_info_bar.h"
@@ -17,7 +18,8 @@ namespace orvalen {
 COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dungeonList),
           FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap),
           HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon),
-          HANDLER(ShowRankDungeon), HANDLER(TurnToDungeonListSelect));
+          HANDLER(ShowRankDungeon), HANDLER(ShowArenaDungeon), HANDLER(ShowChocoArenaDungeon),
+          HANDLER(TurnToDungeonListSelect));
 
 namespace {
 
@@ -67,6 +69,18 @@ void DungeonMenu::ShowWeekDungeon() {
 void DungeonMenu::ShowRankDungeon() {
   if (ClaimMap()) {
     OpenChapter(kRankChapterID);
+  }
+}
+
+void DungeonMenu::ShowArenaDungeon() {
+  if (ClaimMap()) {
+    LoadScene("ArenaEnter", LoadMode::Additive);
+  }
+}
+
+void DungeonMenu::ShowChocoArenaDungeon() {
+  if (ClaimMap()) {
+    LoadScene("ChocoArenaEnter", LoadMode::Additive);
   }
 }
 

@@ -17,9 +17,11 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   void ShowMonsterDungeon();
   void ShowWeekDungeon();
   void ShowRankDungeon();
-  // TODO(unwired): ShowArenaDungeon, ShowChocoArenaDungeon, ShowDoctorsLab and ShowRaidDungeon,
-  // which claim the map and load "ArenaEnter", "ChocoArenaEnter", "DoctorsLabEnter" and
-  // "RaidEnter".
+  // The arena's entry popups, which give the map back when they close.
+  void ShowArenaDungeon();
+  void ShowChocoArenaDungeon();
+  // TODO(unwired): ShowDoctorsLab and ShowRaidDungeon, which claim the map and load
+  // "DoctorsLabEnter" and "RaidEnter".
 
   // Opens a dungeon's mode, its chapter and its entry panel, one over the other.
   void OpenDungeonPanelDirect(int dungeonID);

@@ -69,6 +69,27 @@ glm::ivec4 Overlap(glm::ivec4 a, glm::ivec4 b) {
   return {low, glm::max(high - low, glm::ivec2(0))};
 }
 
+// Only these pixels are drawn; all of them without one.
+void Scissor(const std::optional<glm::ivec4>& pixels) {
+  if (pixels) {
+    glScissor(pixels->x, pixels->y, pixels->z, pixels->w);
+    glEnable(GL_SCISSOR_TEST);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+// Every pixel that the rows touch, however little.
+glm::ivec4 RowsInPixels(const OpenRows& rows, const Rect& viewport) {
+  const glm::ivec4 whole = Snap(viewport);
+  const auto height = [&](float y) {
+    return static_cast<float>(whole.y) + (y + 1) / 2 * static_cast<float>(whole.w);
+  };
+  const auto low = static_cast<int>(std::floor(height(rows.low)));
+  const auto high = static_cast<int>(std::ceil(height(rows.high)));
+  return {whole.x, low, whole.z, high - low};
+}
+
 void SetViewport(const Rect& area) {
   const glm::ivec4 pixels = Snap(area);
   glViewport(pixels.x, pixels.y, pixels.z, pixels.w);
@@ -194,13 +215,22 @@ void Device::Clear(Surface& target, const Rect& area, Color color) {
 void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
   target.BindAsTarget();
   SetViewport(viewport);
-  if (limit_) {
-    const glm::ivec4 pixels = Snap(*limit_);
-    glScissor(pixels.x, pixels.y, pixels.z, pixels.w);
-    glEnable(GL_SCISSOR_TEST);
+  const std::optional<glm::ivec4> limit = limit_ ? std::optional(Snap(*limit_)) : std::nullopt;
+  const std::span<const DrawList::Batch> batches = list.Batches();
+  const size_t first = LastCover(list).value_or(0);
+  std::optional<OpenRows> open = RowsLeftOpen(list);
+  if (open && open->hider <= first) {
+    open.reset();
   }
+  Scissor(
+      open ? std::optional(Overlap(RowsInPixels(*open, viewport), limit.value_or(Snap(viewport))))
+           : limit);
   bool hasDepth = false;
-  for (const DrawList::Batch& batch : list.Batches().subspan(LastCover(list).value_or(0))) {
+  for (size_t i = first; i < batches.size(); ++i) {
+    const DrawList::Batch& batch = batches[i];
+    if (open && i == open->hider) {
+      Scissor(limit);
+    }
     const bool solid = batch.state.shader == Shader::Solid;
     if (solid && !std::exchange(hasDepth, true)) {
       target.BeginDepth();

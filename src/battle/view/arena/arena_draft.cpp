@@ -1,0 +1,252 @@
+#include "battle/view/arena/arena_draft.h"
+
+#include "battle/view/cards/card_viewer.h"
+#include "battle/view/game_view.h"
+#include "data/tables/card_rows.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/radio_station.h"
+#include "platform/core/format.h"
+#include "platform/core/lists.h"
+#include "platform/input/collider.h"
+#include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/widget.h"
+
+namespace orvalen {
+
+COMPONENT(SelectableCardController);
+COMPONENT(CandidateCardPlace, FIELD(center), FIELD(cursorCard), FIELD(index));
+COMPONENT(ArenaCardSelectArea, FIELD(acs), OPTIONAL(hint));
+COMPONENT(ArenaCardsSelector, FIELD(candidates), FIELD(battleDeckPos), FIELD(deckArea),
+          FIELD(tierCount), FIELD(cardCount), FIELD(labelMulliganCnt), FIELD(btnMulligan),
+          HANDLER(Mulligan));
+
+using ClientUtil::GetLocalStr;
+
+namespace {
+
+constexpr float kHeldScale = 1.1f;
+
+const DeckOverideInfo& Draft() {
+  return GameView::State().DeckOverideInfo;
+}
+
+}  // namespace
+
+void CandidateCardPlace::OnPress(bool pressed) {
+  if (center && (cardddd || !pressed)) {
+    center->CandidatePressed(*this, pressed);
+  }
+}
+
+bool ArenaCardSelectArea::Hover(bool bOn, CardController& cc) {
+  if (!cc.Get<SelectableCardController>()) {
+    return true;
+  }
+  hovering = bOn;
+  if (hint) {
+    hint->SetActive(bOn);
+  }
+  return true;
+}
+
+bool ArenaCardSelectArea::Drop(CardController& cc) {
+  if (!cc.Get<SelectableCardController>() || !cc.cardViewer) {
+    return false;
+  }
+  hovering = false;
+  if (hint) {
+    hint->SetActive(false);
+  }
+  return acs->Pick(cc.cardViewer->fieldIndex);
+}
+
+void ArenaCardsSelector::OnWake() {
+  ListenUntilDestroyed(RadioStation::OnBlockGameCardInput, [this] { BlockInput(true); });
+  ListenUntilDestroyed(RadioStation::OnUnblockGameCardInput, [this] { BlockInput(false); });
+  btnMulligan->SetEnabled(false);
+}
+
+void ArenaCardsSelector::BlockInput(bool blocked) {
+  blocked_ = blocked;
+  btnMulligan->SetEnabled(!blocked && mulliganCnt > 0);
+}
+
+void ArenaCardsSelector::UpdateCardCount() const {
+  cardCount->SetText(
+      fmt::format("{} / {}", GameView::State().used.size(), Draft().TotalCardCount()));
+}
+
+void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
+  const DeckOverideInfo& draft = Draft();
+  const int presets = CountOf(draft.PresetDeck);
+  int picked = 0;
+  for (const int id : GameView::State().used) {
+    if (id >= presets && GameView::master->Card(id).GetMasterCard().Tier == tier) {
+      ++picked;
+    }
+  }
+  const int total = tier < CountOf(draft.ExtraCardTier) ? draft.ExtraCardTier[tier] : 0;
+  tierCount->SetText(
+      Format(GetLocalStr(fmt::format("ARENA_SELECT_CARD_TIER_{}", tier)), picked, total));
+}
+
+Routine ArenaCardsSelector::Open() {
+  node().SetActive(true);
+  UpdateCardCount();
+  labelMulliganCnt->SetText(
+      fmt::format("{} / {}", mulliganCnt, MasterTable::Instance().Constants().ArenaMulliganCount));
+  co_await Seconds(0.5);
+}
+
+Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier, int mulligans) {
+  mulliganCnt = mulligans;
+  if (lastTier == -1) {
+    lastTier = tier;
+  }
+  UpdateTierIndicator(lastTier);
+  labelMulliganCnt->SetText(
+      fmt::format("{} / {}", mulliganCnt, MasterTable::Instance().Constants().ArenaMulliganCount));
+  candidateList_ = candidateIds;
+  GameView& view = *GameView::gv;
+  for (int i = 0; i < CountOf(candidateIds) && i < CountOf(candidates); ++i) {
+    const Ref<CardViewer> card = view.CreateCard(GameView::master->Card(candidateIds[i]));
+    CandidateCardPlace& place = *candidates[i];
+    card->fieldIndex = i;
+    view.MoveCard(card, place.node(), Vec3(), ARENA_SELECTED_CARD_DEPTH, 10);
+    card->ScaleTo(1, 0.1f);
+    card->FrontFlip(false, 0.3f, 0.1f);
+    card->ShowAnimViewer();
+    PlaySound(view.soundField);
+    place.cardddd = card;
+    co_await Seconds(0.1);
+  }
+  UpdateTierIndicator(tier);
+  UpdateCardCount();
+  lastTier = tier;
+  co_await Seconds(0.5);
+  btnMulligan->SetEnabled(mulliganCnt > 0);
+}
+
+void ArenaCardsSelector::CandidatePressed(CandidateCardPlace& place, bool pressed) {
+  const Ref<CardViewer> cursor = place.cursorCard;
+  if (pressed) {
+    cursor->cib = place.cardddd->cib;
+    cursor->fieldIndex = place.index;
+    CardController::RemoveFrom(cursor->node());
+    cursor->node().SetActive(true);
+    cursor->Init();
+    cursor->UpdateInfo(*GameView::master);
+    cursor->ChangeAlpha(1, 0);
+    cursor->ScaleTo(kHeldScale, 0.08f);
+    place.cardddd->ChangeAlpha(0.5f, 0.2f);
+    place.selected = true;
+    deckArea->Get<BoxCollider>()->SetEnabled(true);
+    cursor->node().Add<SelectableCardController>();
+    return;
+  }
+  if (!place.selected) {
+    return;
+  }
+  place.selected = false;
+  const int picksBefore = picks_;
+  if (const Ref<SelectableCardController> controller = cursor->Get<SelectableCardController>()) {
+    controller->DragEnd();
+  }
+  // A card let go over the deck joins it, even where the deck's outline was not hit.
+  if (picks_ == picksBefore && IsOverDeck(cursor->node().Position())) {
+    Pick(place.index);
+  }
+  CardController::RemoveFrom(cursor->node());
+  if (place.cardddd) {
+    place.cardddd->ChangeAlpha(1, 0.2f);
+  }
+  deckArea->Get<BoxCollider>()->SetEnabled(false);
+  cursor->node().SetLocalPosition(Vec3());
+  cursor->node().SetActive(false);
+}
+
+void ArenaCardsSelector::GoToSelectedDeck(const Ref<CardViewer>& cv, int depth,
+                                          float strength) const {
+  GameView::gv->MoveCard(cv, battleDeckPos, Vec3(0, static_cast<float>(depth), 0),
+                         depth + ARENA_SELECTED_CARD_DEPTH, strength);
+  cv->ScaleTo(1, 0.1f);
+  cv->SetCardInputable(false);
+  cv->BackFlip(0, false, 0.225f, 0.075f);
+}
+
+Routine ArenaCardsSelector::OnChoose(int cardID, int depth) {
+  for (const Ref<CandidateCardPlace>& place : candidates) {
+    if (place->cardddd && place->cardddd->cib && place->cardddd->cib->ID == cardID) {
+      const Ref<CardViewer> card = std::exchange(place->cardddd, nullptr);
+      card->ChangeAlpha(1, 0);
+      card->ReleaseAnimViewer();
+      PlaySound(GameView::gv->soundField);
+      GoToSelectedDeck(card, depth, 5);
+    }
+  }
+  UpdateCardCount();
+  co_await Seconds(0.25);
+}
+
+Routine ArenaCardsSelector::DropSelectableCards(std::vector<int> cardIDs) {
+  GameView& view = *GameView::gv;
+  for (const Ref<CandidateCardPlace>& place : candidates) {
+    if (place->cardddd && place->cardddd->cib && Contains(cardIDs, place->cardddd->cib->ID)) {
+      place->cardddd = nullptr;
+    }
+  }
+  for (const int id : cardIDs) {
+    if (const Ref<CardViewer> card = view.FindViewOf(id)) {
+      card->ReleaseAnimViewer();
+      view.AddEffect_(card, nullptr, "ParticleEffect/CloneDestroyEff", 1);
+      card->node().Destroy();
+      view.cardMap.erase(id);
+    }
+  }
+  PlaySound(view.soundCloneDie);
+  co_await Seconds(0.25);
+}
+
+Routine ArenaCardsSelector::Close() {
+  const int total = Draft().TotalCardCount();
+  if (lastTier >= 0) {
+    const int last =
+        lastTier < CountOf(Draft().ExtraCardTier) ? Draft().ExtraCardTier[lastTier] : 0;
+    tierCount->SetText(
+        Format(GetLocalStr(fmt::format("ARENA_SELECT_CARD_TIER_{}", lastTier)), last, last));
+  }
+  cardCount->SetText(fmt::format("{} / {}", total, total));
+  co_await Seconds(0.5);
+  GameView& view = *GameView::gv;
+  int depth = 0;
+  for (const int id : GameView::State().used) {
+    view.GoToUsed(id, depth++, 0, 10);
+    co_await Seconds(0.02);
+  }
+  node().SetActive(false);
+}
+
+bool ArenaCardsSelector::Pick(int index) {
+  if (!GameView::gv->Send(UserAction("PickExtraCard", index))) {
+    return false;
+  }
+  ++picks_;
+  return true;
+}
+
+bool ArenaCardsSelector::IsOverDeck(const Vec3& worldPosition) const {
+  const Vec3 local = deckArea->ToLocal(worldPosition);
+  const Vec2 size = deckArea->Get<Widget>()->Size();
+  return std::abs(local.x) <= size.x / 2 && std::abs(local.y) <= size.y / 2;
+}
+
+void ArenaCardsSelector::Mulligan() {
+  if (!GameView::gv->waitingForProcess && mulliganCnt > 0) {
+    GameView::gv->Send(UserAction("ExtraCardMulligan", 0));
+  }
+}
+
+}  // namespace orvalen

@@ -1,0 +1,91 @@
+// The battle screen's side of an arena's draft: the rules' messages, played on the draft panel.
+
+#include "battle/view/arena/arena_draft.h"
+#include "battle/view/cards/card_viewer.h"
+#include "battle/view/hud/user_info_viewer.h"
+#include "battle/view/message_handlers.h"
+#include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/count.h"
+#include "platform/core/numeric.h"
+#include "platform/ui/label.h"
+
+namespace orvalen {
+
+MESSAGE_HANDLER(ArenaStart);
+MESSAGE_HANDLER(ArenaCardCandidate);
+MESSAGE_HANDLER(OnPickExtraCard);
+MESSAGE_HANDLER(DropSelectableCards);
+
+namespace {
+
+constexpr float kPresetFlight = 8;
+constexpr float kRebuilt = 1000;
+
+}  // namespace
+
+void GameView::HideTextInArenaBegin(bool isTransparent) const {
+  const Vec3 scale = isTransparent ? Vec3(0, 0, 0) : Vec3(1, 1, 1);
+  // They go on counting, unseen.
+  for (const Ref<Label>& label : {totalMulText->text, userInfo->hpText, userInfo->manaBar->text}) {
+    label->node().SetLocalScale(scale);
+  }
+}
+
+Routine GameView::ArenaStart(MessagePtr m) {
+  SoundManager::Instance()->PlayMusic(arenaBgm);
+  exitOption->SetActive(false);
+  // The back key waits for the panel to open.
+  showExitFunc = [] {};
+  HideTextInArenaBegin(true);
+  PlaySound(soundShuffle);
+  arenaCardSelector->node().SetActive(true);
+  int depth = 0;
+  for (const int id : State().used) {
+    arenaCardSelector->GoToSelectedDeck(ViewOf(id), depth++, kPresetFlight);
+    arenaCardSelector->UpdateCardCount();
+    co_await Seconds(0.02);
+  }
+  co_await arenaCardSelector->Open();
+  showExitFunc = IfAlive(&GameView::ShowExit);
+  co_await Act(m->children);
+}
+
+Routine GameView::ArenaCardCandidate(MessagePtr m) {
+  co_await arenaCardSelector->OnCandidate(m->Params.Get<std::vector<int>>("Candidates"), m->Param1,
+                                          m->Param2);
+  co_await Act(m->children);
+}
+
+Routine GameView::OnPickExtraCard(MessagePtr m) {
+  co_await arenaCardSelector->OnChoose(m->Param1, m->Param2);
+  co_await Act(m->children);
+}
+
+Routine GameView::DropSelectableCards(MessagePtr m) {
+  co_await arenaCardSelector->DropSelectableCards(
+      m->Params.Get<std::vector<int>>("DroppedCardIDs"));
+  co_await Act(m->children);
+}
+
+Routine GameView::CloseArenaDraft() {
+  if (arenaCardSelector->IsActiveSelf()) {
+    co_await arenaCardSelector->Close();
+    HideTextInArenaBegin(false);
+  }
+}
+
+void GameView::RebuildArenaDraft(const ExtraComponent& offer) {
+  HideTextInArenaBegin(true);
+  arenaCardSelector->node().SetActive(true);
+  int depth = 0;
+  for (const int id : State().used) {
+    const Ref<CardViewer> card = ViewOf(id);
+    card->node().SetLocalAngles({0, 180, 0});
+    card->node().SetPosition(arenaCardSelector->battleDeckPos->Position());
+    arenaCardSelector->GoToSelectedDeck(card, depth++, kRebuilt);
+  }
+  StartRoutine(arenaCardSelector->OnCandidate(offer.Params, TruncateToInt(offer.Param1),
+                                              TruncateToInt(offer.Param2)));
+}
+
+}  // namespace orvalen

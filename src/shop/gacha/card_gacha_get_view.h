@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cards/reveal/card_reveal_view.h"
+#include "data/player/card_info.h"
+#include "platform/core/color.h"
+
+namespace orvalen {
+
+class Grid;
+class Label;
+class Picture;
+class SelectedCardManagePanel;
+
+// The reveal of a draw, the additive scene "GachaGetView". Each drawn card falls face down and
+// waits to be turned over by a swipe or a tap; in a draw of several, it then shrinks into the list
+// of drawn cards, where repeats of one card are counted. At the end the matching bonus shows, a
+// card of the list opens in the panel, and closing flies the cards home to the main menu.
+//
+// The draw's reply may come before the scene has loaded, or after: it is held until both are
+// there, a refusal too, which closes the reveal.
+class CardGachaGetView : public CardRevealView {
+ public:
+  static inline Ref<CardGachaGetView> obj;
+
+  // A draw has been sent, and its reply will be delivered.
+  static void Expect();
+  static void Deliver(bool success, std::vector<std::shared_ptr<CardInfo>> cards,
+                      bool matchingBonus, std::vector<std::string> reason,
+                      std::string bonusText = {});
+  static bool IsWaiting();
+
+  void Apply(std::vector<std::shared_ptr<CardInfo>> cards, bool matchingBonus,
+             std::vector<std::string> reason);
+  void OpenSelectedCard(GachaCardArea& area) override;
+  void ShowCardInfoPanelParam(const NodeArg& tran, std::shared_ptr<CardInfo> ci);
+  // Closes the reveal, and opens the card in the main menu's card list once it has.
+  void ShowCardManagePanel(std::shared_ptr<CardInfo> ci);
+  void TimeScale3times();
+  void TimeScaleNormal();
+  void Close();
+  Routine CheckClose();
+
+  void OnWake() override;
+  void OnStart() override;
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
+
+  Ref<Node> singleArea;
+  Ref<Grid> cardList;
+  Ref<Node> entryTemplate;
+  Ref<Node> closeGroup;
+  Ref<Node> turnHint;
+  Ref<Node> fastButton;
+  Ref<Label> sameCountLabel;
+  Ref<Label> reasonLabel;
+  Ref<Node> homeButtonPos;
+  Ref<Node> scmpTemplate;
+  Ref<SelectedCardManagePanel> scmp;
+  Ref<Node> sameCardEffect;
+  std::vector<Color> sameCountColor;
+
+ private:
+  Routine ShowTime();
+  Routine RevealOne(std::shared_ptr<CardInfo> card, int index, bool several);
+  void AddToList(const std::shared_ptr<CardInfo>& card, int index);
+  Ref<SelectedCardManagePanel> Panel();
+  Routine FlyHome();
+
+  std::vector<std::shared_ptr<CardInfo>> newCards_;
+  std::vector<std::string> reason_;
+  bool matchingBonus_ = false;
+  bool fastable_ = false;
+  bool done_ = false;
+  std::shared_ptr<CardInfo> manageCardInfo_;
+  Ref<GachaCardArea> area_;
+  std::vector<Ref<Node>> entries_;
+};
+
+// Hides what the main menu shows around the reveal, while it runs.
+class HideWhenGacha : public Behaviour {
+ public:
+  void StartGacha();
+  void EndGacha();
+
+  std::vector<Ref<Node>> objs;
+};
+
+}  // namespace orvalen

@@ -1,0 +1,68 @@
+#include "shop/shop_menu.h"
+
+#include "backend/user_action_analyzer.h"
+#include "data/tables/master_table.h"
+#include "foundations/client_util.h"
+#include "foundations/core/server_time.h"
+#include "platform/core/strings.h"
+#include "platform/scene/register.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+#include "platform/ui/layout/scroll_view.h"
+#include "shop/cash_box.h"
+#include "shop/gacha/gacha_menu.h"
+
+namespace orvalen {
+
+COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid));
+COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView),
+          FIELD(shopTypeAndProduct));
+
+namespace {
+
+constexpr float kEventGridDrop = -34;
+
+}  // namespace
+
+void Shop::OnEnabled() {
+  CallEvery(0.1f, 1, &Shop::UpdateEvent);
+  UserActionAnalyzer::Instance()->OnFirstDayEvent("OpenShopAtWill");
+}
+
+void Shop::UpdateEvent() {
+  GachaMenu::UpdateEvent("Shop", eventName, eventTimer);
+  if (cashShopGrid) {
+    cashShopGrid->SetLocalPosition({0, eventName->IsActiveSelf() ? kEventGridDrop : 0, 0});
+  }
+}
+
+void ShopPanel::OnStart() {
+  shopBoxTemplate->SetActive(false);
+  SetPanel();
+}
+
+void ShopPanel::SetPanel() {
+  const int today = Util::GetServerTime().Day();
+  for (const std::string& filter : shopTypeAndProduct) {
+    const std::vector<std::string> parts = Split(filter, ',');
+    const std::string shopType = parts.empty() ? "" : std::string(Trim(parts[0]));
+    const std::string productType = parts.size() > 1 ? std::string(Trim(parts[1])) : "";
+    for (const MasterShopItem& item : MasterTable::Instance().Shop) {
+      if (item.ShopType != shopType || (item.DayLimitation != -1 && item.DayLimitation != today) ||
+          (!productType.empty() && productType != item.ProductType) ||
+          (!item.Enabled && !item.ForceOn)) {
+        continue;
+      }
+      const Ref<Node> copy = Instantiate(shopBoxTemplate, grid);
+      ClientUtil::SetLayerRecursive(copy, node().Layer(), true);
+      ClientUtil::InitTransform(copy);
+      copy->SetName("ShopBox" + std::to_string(item.ID));
+      copy->SetActive(true);
+      copy->Get<CashBox>()->Apply(item);
+    }
+  }
+  grid->Reposition();
+  scrollView->ResetPosition();
+}
+
+}  // namespace orvalen

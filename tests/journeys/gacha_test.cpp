@@ -1,0 +1,189 @@
+#include "data/gacha.h"
+#include "app/hub/game_manager.h"
+#include "cards/reveal/gacha_card_area.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/util.h"
+#include "platform/scene/world.h"
+#include "shop/gacha/card_gacha_get_view.h"
+#include "shop/gacha/gacha_menu.h"
+#include "support/game_test.h"
+#include "support/test_client.h"
+
+namespace orvalen {
+namespace {
+
+constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
+
+class GachaJourney : public GameTest {
+ protected:
+  static UserInfo& Me() { return Hub().user; }
+
+  // The server's record is changed, and the game boots again to hear of it.
+  void Arrange(const std::function<void(UserInfo&)>& edit) {
+    server().service().EditPlayer(Me().objectId, [&edit](Player& player) { edit(player.user); });
+    SignIn();
+  }
+  UserInfo Stored() {
+    UserInfo stored;
+    server().service().EditPlayer(Me().objectId, [&](Player& player) { stored = player.user; });
+    return stored;
+  }
+
+  void OpenDraws() {
+    Tap("Draw");
+    WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the draws");
+  }
+  // The box of the shop row, by its product.
+  static std::string Box(std::string_view productType, std::string_view currency) {
+    const std::vector<int> listed = GachaMenu::ListedItems();
+    for (size_t index = 0; index < listed.size(); ++index) {
+      const MasterShopItem& item = MasterTable::Instance().Shop[listed[index]];
+      if (item.ProductType == productType && item.CurrencyType == currency) {
+        return "GachaBox" + std::to_string(index) + "/Buy";
+      }
+    }
+    ADD_FAILURE() << productType;
+    return "";
+  }
+
+  // Turns every card over, as the player does, until the reveal is over.
+  void TurnAll() {
+    WaitUntil([this] { return IsVisible(kCard) || IsVisible("CloseGroup/Done"); }, "a card");
+    while (!IsVisible("CloseGroup/Done")) {
+      const auto areas = World::Current().FindAll<GachaCardArea>();
+      if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
+        Tap(kCard);
+      }
+      RunFor(0.25f);
+    }
+  }
+  void CloseReveal() {
+    Tap("CloseGroup/Done");
+    WaitUntil([] { return !CardGachaGetView::obj; }, "the reveal to close");
+  }
+};
+
+TEST_F(GachaJourney, TheFreeDrawIsRevealedOpensItsPanelAndThenCountsDownToMidnight) {
+  SignIn();
+  OpenDraws();
+  const size_t cards = Me().allCards.size();
+  Tap(Box("TimeGacha", "Time"));
+  TurnAll();
+  EXPECT_FALSE(TextOf("Tier").empty());
+  RunFor(0.8f);
+  Tap(kCard);
+  WaitUntil([this] { return IsVisible("GachaGetView/CardPanel/Close"); }, "the card panel");
+  RunFor(1);
+  Tap("GachaGetView/CardPanel/Close");
+  RunFor(1);
+  CloseReveal();
+  EXPECT_GE(Me().allCards.size(), cards);
+  const DateTime now = Util::GetServerTime();
+  EXPECT_GT(Gacha::NextFreeDraw(Stored(), now), now);
+  const std::string timer = Box("TimeGacha", "Time") + "/Timer";
+  RunFor(1.2f);
+  EXPECT_TRUE(IsVisible(timer));
+  // It is rewritten once a second, towards the server's next midnight.
+  const DateTime midnight = now.Date().AddDays(1);
+  std::vector<std::string> lately;
+  for (int ago = 0; ago <= 2; ++ago) {
+    lately.push_back(ClientUtil::GetRemainTimeStr(midnight - Util::GetServerTime() +
+                                                  TimeSpan::FromSeconds(ago)));
+  }
+  EXPECT_THAT(lately, testing::Contains(TextOf(timer)));
+}
+
+TEST_F(GachaJourney, NineCardsAreAllOwnedAfterAKillDuringTheRevealAndRepeatsShowTheirBonus) {
+  SignIn();
+  const int price =
+      MasterTable::Instance()
+          .Shop.Find([](const MasterShopItem& item) { return item.ProductType == "MultiGacha"; })
+          ->CurrencyAmount;
+  Arrange([&](UserInfo& user) { user.Cash = price * 30; });
+  OpenDraws();
+  Tap(Box("MultiGacha", "Cash"));
+  Tap("PopupBox2/Yes");
+  WaitUntil([this] { return IsVisible(kCard); }, "the first card");
+  Tap(kCard);
+  RunFor(0.5f);
+  const UserInfo stored = Stored();
+  Launch();  // Killed in the middle of the reveal.
+  SignIn();
+  for (const auto& card : stored.allCards) {
+    EXPECT_TRUE(Me().OwnsMasterCard(card->MasterCardID)) << card->MasterCardID;
+  }
+  EXPECT_EQ(Me().Cash, stored.Cash);
+
+  OpenDraws();
+  bool bonus = false;
+  for (int draw = 0; draw < 20 && !bonus; ++draw) {
+    Tap(Box("MultiGacha", "Cash"));
+    Tap("PopupBox2/Yes");
+    TurnAll();
+    bonus = IsVisible("MatchingBonus") && !TextOf("MatchingBonus").empty();
+    EXPECT_TRUE(IsVisible("Drawn/Drawn8"));
+    CloseReveal();
+  }
+  EXPECT_TRUE(bonus);
+}
+
+TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {
+  SignIn();
+  Arrange([](UserInfo& user) { user.FriendPoint = 1000; });
+  OpenDraws();
+  const std::string friendly = Box("Gacha", "FriendPoint");
+  for (const int delayMs : {0, 2000}) {
+    SCOPED_TRACE(delayMs);
+    server().DelayReplies(std::chrono::milliseconds(delayMs));
+    Tap(friendly);
+    TurnAll();
+    CloseReveal();
+    EXPECT_FLOAT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+  }
+  server().DelayReplies(std::chrono::milliseconds(0));
+  // The server has spent them meanwhile, and says no.
+  server().service().EditPlayer(Me().objectId, [](Player& player) { player.user.FriendPoint = 0; });
+  Tap(friendly);
+  WaitUntil([] { return !CardGachaGetView::obj && !CardGachaGetView::IsWaiting(); },
+            "the refused reveal to close");
+  EXPECT_TRUE(IsVisible(friendly));
+  EXPECT_FLOAT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+}
+
+TEST_F(GachaJourney, GoldIsBoughtForDiamondsInTheMarket) {
+  SignIn();
+  const MasterShopItem& purse = *MasterTable::Instance().Shop.Find(
+      [](const MasterShopItem& item) { return item.ProductType == "Gold"; });
+  Arrange([&](UserInfo& user) { user.Cash = purse.CurrencyAmount; });
+  const int gold = Me().Gold;
+  Tap("Shop");
+  Tap("ShopBox" + std::to_string(purse.ID) + "/Buy");
+  Tap("PopupBox2/Yes");
+  WaitUntil([&] { return Me().Gold == gold + purse.ProductValue; }, "the gold");
+  EXPECT_EQ(Me().Cash, 0);
+  EXPECT_EQ(Stored().Gold, gold + purse.ProductValue);
+}
+
+TEST_F(GachaJourney, AnotherPlayersHighDrawScrollsByInTheTicker) {
+  SignIn();
+  TestClient rival(server().service());
+  rival.Join("rival");
+  server().service().EditPlayer(rival.user.objectId, [](Player& player) {
+    player.user.Nickname = "Rivalry#77";
+    player.user.Cash = 1000;
+    player.user.LegendGuaranteeCount = 1000;
+  });
+  rival.Call("GameBoot");
+  const MasterShopItem& lantern =
+      *MasterTable::Instance().Shop.Find([](const MasterShopItem& item) {
+        return item.ProductType == "Gacha" && item.CurrencyType == "Cash";
+      });
+  ASSERT_EQ(rival.ErrNo("Gacha", {{"ShopItemID", lantern.ID}}), "0");
+  OpenDraws();
+  WaitUntil([this] { return TextOf("Ticker/Text").find("Rivalry#77") != std::string::npos; },
+            "the rival's draw in the ticker");
+}
+
+}  // namespace
+}  // namespace orvalen
