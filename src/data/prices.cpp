@@ -9,6 +9,7 @@
 #include "data/player/user_info.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "data/tables/mode_rows.h"
 #include "data/tables/rune_rows.h"
 #include "foundations/core/util.h"
 #include "platform/core/numeric.h"
@@ -146,6 +147,10 @@ int FillElixir(const UserInfo& user) {
   return std::max(1, CeilToInt(missing * kFullElixirBottle));
 }
 
+int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared) {
+  return std::clamp(lab.LimitToGetNote - user.DoctorNoteTaken, 0, std::max(0, stagesCleared));
+}
+
 const EvolveCondition* Evolve(const CardInfo& card) {
   const MasterCard& row = card.GetMasterCard();
   const MasterTable& tables = MasterTable::Instance();
@@ -166,12 +171,14 @@ GemCost Craft(const MasterCard& card) {
   return {{{"FireGem", card.CraftFireGem},
            {"WaterGem", card.CraftWaterGem},
            {"EarthGem", card.CraftEarthGem},
-           {"SuperGem", card.CraftSuperGem}}};
+           {"SuperGem", card.CraftSuperGem},
+           {"DoctorNote", card.CraftDoctorNote}}};
 }
 
 bool CanCraft(const UserInfo& user, const MasterCard& card) {
   const GemCost cost = Craft(card);
-  const std::array<int, 4> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem};
+  const std::array<int, 5> held = {user.FireGem, user.WaterGem, user.EarthGem, user.SuperGem,
+                                   user.DoctorNote};
   for (size_t kind = 0; kind < cost.size(); ++kind) {
     if (held[kind] < cost[kind].second) {
       return false;

@@ -15,6 +15,7 @@ struct EnchantEvent;
 struct EvolveCondition;
 struct MasterCard;
 struct MasterChapter;
+struct MasterDoctorsLab;
 struct UserInfo;
 
 // What entering and continuing a battle costs a player now. Screens and the server both ask here.
@@ -81,14 +82,18 @@ Enchant EnchantCard(const UserInfo& user, const CardInfo& card, bool choco, bool
 inline constexpr int kFullElixirBottle = 10;
 int FillElixir(const UserInfo& user);
 
+// The doctor's notes that a battle in the lab pays, one for each stage that it cleared, up to what
+// the level still has to give.
+int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared);
+
 // The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
 // its last grade.
 const EvolveCondition* Evolve(const CardInfo& card);
 // At its grade's level cap, with at most two experience short of passing it.
 bool IsEvolveReady(const CardInfo& card);
 
-// The gems that crafting a card takes, by kind: fire, water, earth and super gems.
-using GemCost = std::array<std::pair<std::string_view, int>, 4>;
+// What crafting a card takes, by kind: fire, water, earth and super gems, and doctor's notes.
+using GemCost = std::array<std::pair<std::string_view, int>, 5>;
 GemCost Craft(const MasterCard& card);
 // Whether the player holds every gem that crafting the card takes.
 bool CanCraft(const UserInfo& user, const MasterCard& card);

@@ -82,8 +82,7 @@ List TakenRewards(const BattleUser& user) {
 }  // namespace
 
 Routine GameView::LoadResultScene() {
-  // TODO(unwired): the scenes "ArenaResult", "MineResult" and "RaidResult", each with a
-  // BattleResultScreen.
+  // TODO(unwired): the scenes "ArenaResult" and "RaidResult", each with a BattleResultScreen.
   const std::string scene = ReportsAtOnce() ? State().GameMod() + "Result" : "DungeonResult";
   if (SceneExists(scene)) {
     co_await LoadScene(scene, LoadMode::Additive);
@@ -277,12 +276,12 @@ void GameView::ShowContinue() {
     number->node().Destroy();
   }
   Hub().toast->Close();
-  // TODO(unwired): the mine's own continue popup, chooseContinueMine.
-  chooseContinue->SetActive(true);
+  (IsMode(BattleMode::kMine) ? chooseContinueMine : chooseContinue)->SetActive(true);
 }
 
 Routine GameView::Resurrect(MessagePtr re) {
   chooseContinue->SetActive(false);
+  chooseContinueMine->SetActive(false);
   PlaySound("Revive");
   for (const auto& [id, card] : cardMap) {
     card->Revive();

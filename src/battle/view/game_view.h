@@ -177,6 +177,8 @@ class GameView : public Behaviour {
   const MasterDungeon* GetNextDungeon() const;
 
   Ref<Node> chooseContinue;
+  // The mine's own, which lists what the run has taken.
+  Ref<Node> chooseContinueMine;
   RewardData rewardData;
 
   // ---- The player's health and buffs (hud/) ----

@@ -84,7 +84,8 @@ void Count(std::vector<int64_t>& counts, const PlayedAgain& replay) {
 }
 
 // Throws the reason when the report does not hold up.
-void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<UserAction>& actions) {
+void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<UserAction>& actions,
+              bool mustClear) {
   const OpenBattle& open = *call.player.books.battle;
   if (call.Get<std::string>("MasterTableStamp", "") != open.tableStamp ||
       open.tableStamp != call.tables.TimeStamp) {
@@ -99,19 +100,20 @@ void CheckWin(const Call& call, const PlayedAgain& replay, const std::vector<Use
   }
   // An arena is also won by stopping between its stages.
   const BattleSnapShot& battle = replay.master->battle();
-  if (!battle.DungeonInfo.IsClear() && !(battle.Clear && battle.GameMod() == BattleMode::kArena)) {
+  if (mustClear && !battle.DungeonInfo.IsClear() &&
+      !(battle.Clear && battle.GameMod() == BattleMode::kArena)) {
     throw Error("its actions do not win");
   }
 }
 
-const GameMaster& RequireWin(Call& call, const PlayedAgain& replay) {
+const GameMaster& RequireHonest(Call& call, const PlayedAgain& replay, bool mustClear) {
   std::vector<UserAction> actions;
   try {
     if (!replay.actions) {
       throw Error("{}", replay.failure);
     }
     actions = *replay.actions;
-    CheckWin(call, replay, actions);
+    CheckWin(call, replay, actions, mustClear);
   } catch (const std::exception& error) {
     // Enough to watch the start of it again, and small however long the report was.
     const size_t count = actions.size();
@@ -158,9 +160,14 @@ void Battles::Open(Call& call) {
   call.SendPlayer();
 }
 
-void Battles::Settle(Call& call, std::string_view mode,
-                     const std::function<void(const GameMaster&)>& pay,
-                     const std::function<void(const GameMaster*)>& lost) {
+namespace {
+
+// Whether only a win is paid, or whatever the battle did until it ended.
+enum class Paid { kWin, kAnyEnd };
+
+void SettleBattle(Call& call, std::string_view mode, Paid paid,
+                  const std::function<void(const GameMaster&)>& pay,
+                  const std::function<void(const GameMaster*)>& lost) {
   PlayerBooks& books = call.player.books;
   const auto playStatus = call.Get<std::string>("PlayStatus");
   const std::string requestHash = Sha256Hex(playStatus + call.Get<std::string>("UserActions"));
@@ -178,8 +185,8 @@ void Battles::Settle(Call& call, std::string_view mode,
   Require(replay && replay->originJson == books.battle->originJson &&
               replay->actionsJson == call.Get<std::string>("UserActions"),
           "NO_BATTLE_IN_PROGRESS");
-  if (call.Get<bool>("Win")) {
-    pay(RequireWin(call, *replay));
+  if (paid == Paid::kAnyEnd || call.Get<bool>("Win")) {
+    pay(RequireHonest(call, *replay, paid == Paid::kWin));
   } else {
     if (replay->master) {
       // What a lost battle did counts too, as far as its actions can be played.
@@ -192,6 +199,37 @@ void Battles::Settle(Call& call, std::string_view mode,
   Close(call.player);
   call.SendCards();
   books.lastSettled = SettledBattle{requestHash, call.reply.Copy()};
+}
+
+}  // namespace
+
+void Battles::Settle(Call& call, std::string_view mode,
+                     const std::function<void(const GameMaster&)>& pay,
+                     const std::function<void(const GameMaster*)>& lost) {
+  SettleBattle(call, mode, Paid::kWin, pay, lost);
+}
+
+void Battles::SettleRun(Call& call, std::string_view mode,
+                        const std::function<void(const GameMaster&)>& pay) {
+  SettleBattle(call, mode, Paid::kAnyEnd, pay, {});
+}
+
+void Battles::PayLoot(Call& call, const BattleUser& side) {
+  OrderedMap<std::string, int> amounts;
+  for (const DroppedItem& item : side.takenItems) {
+    if (item.IsQuestItem) {
+      continue;
+    }
+    if (item.Reward.IsAddableType()) {
+      amounts[item.Reward.RewardType] += item.Reward.RewardValue;
+    } else {
+      call.Grant(item.Reward, "REWARD_LOOT");
+    }
+  }
+  for (const auto& [type, amount] : amounts) {
+    call.Grant({type, amount}, "REWARD_LOOT");
+  }
+  call.Grant({"FriendPoint", call.player.books.helperPoints}, "REWARD_HELPER");
 }
 
 std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
@@ -226,15 +264,21 @@ CLOUD_FUNCTION(BattleContinue) {
   UserInfo& user = call.user;
   Require(call.player.books.battle.has_value(), "NO_BATTLE_IN_PROGRESS");
   const std::string mode = BattleSnapShot::GetGameMod(user.PlayStatus);
-  Require(mode == BattleMode::kNormal);
+  // Arenas and raids have no continues.
+  Require(mode == BattleMode::kNormal || mode == BattleMode::kMine ||
+          mode == BattleMode::kDoctorsLab);
   const int dungeonID = BattleSnapShot::GetDungeonID(user.PlayStatus);
   const bool withCash = call.Get<bool>("IsCash");
+  const bool isFree = call.Get<bool>("IsFree");
   if (withCash) {
     call.Charge("Cash", Prices::Continue(user, "Cash", mode, dungeonID));
     ++user.CashContinueTime;
+  } else if (mode == BattleMode::kDoctorsLab && !isFree) {
+    // The lab takes a key where the others take gold, as often as the player has one.
+    call.Charge("LabKey", 1);
   } else {
     Require(user.FreeContinueTime++ == 0);
-    if (call.Get<bool>("IsFree")) {
+    if (isFree) {
       Require(user.IsDoubleMember(), "NOT_DOUBLE_MEMBERSHIP");
     } else {
       call.Charge("Gold", Prices::Continue(user, "Gold", mode, dungeonID));

@@ -24,5 +24,12 @@ std::any PlayAgain(const Player& player, const Dict& parameters);
 // far as its actions could be played, or null. A repeated call gets the same answer, and no more.
 void Settle(Call& call, std::string_view mode, const std::function<void(const GameMaster&)>& pay,
             const std::function<void(const GameMaster*)>& lost = {});
+// The same for a mode that pays what a battle did however it ended: its actions are always played
+// again, and must hold up, whatever the end call says of a win.
+void SettleRun(Call& call, std::string_view mode,
+               const std::function<void(const GameMaster&)>& pay);
+
+// Pays the items that the side took, but not those for quests, and the points of its helper.
+void PayLoot(Call& call, const BattleUser& side);
 
 }  // namespace orvalen::Battles

@@ -77,24 +77,6 @@ void PayBasics(Call& call, const GameMaster& battle, const MasterDungeon& rates,
   call.player.AddExp(stamina);
 }
 
-void PayLoot(Call& call, const BattleUser& side) {
-  OrderedMap<std::string, int> amounts;
-  for (const DroppedItem& item : side.takenItems) {
-    if (item.IsQuestItem) {
-      continue;
-    }
-    if (item.Reward.IsAddableType()) {
-      amounts[item.Reward.RewardType] += item.Reward.RewardValue;
-    } else {
-      call.Grant(item.Reward, "REWARD_LOOT");
-    }
-  }
-  for (const auto& [type, amount] : amounts) {
-    call.Grant({type, amount}, "REWARD_LOOT");
-  }
-  call.Grant({"FriendPoint", call.player.books.helperPoints}, "REWARD_HELPER");
-}
-
 int FewestStars(const UserInfo& user, const MasterChapter& chapter) {
   int fewest = kMostStars;
   for (const int dungeonID : chapter.Dungeons) {
@@ -161,7 +143,7 @@ CLOUD_FUNCTION_PREPARED(NormalEnd, Battles::PlayAgain) {
   Battles::Settle(call, BattleMode::kNormal, [&call](const GameMaster& battle) {
     const MasterDungeon& dungeon = call.tables.MasterDungeon[battle.battle().DungeonID()];
     PayBasics(call, battle, dungeon, dungeon.Stamina);
-    PayLoot(call, battle.user());
+    Battles::PayLoot(call, battle.user());
     for (const RandomReward& find : dungeon.RandomRewardArray) {
       if (call.Chance(find.Chance)) {
         call.Grant(find.Reward, "REWARD_LUCKY_FIND");
@@ -194,7 +176,7 @@ CLOUD_FUNCTION_PREPARED(TrueClearEnd, Battles::PlayAgain) {
     PayBasics(call, battle,
               call.tables.MasterDungeon[chapter.Dungeons.at(chapter.Dungeons.size() - 1)],
               trial.Stamina);
-    PayLoot(call, battle.user());
+    Battles::PayLoot(call, battle.user());
     for (const GeneralReward& reward : trial.ExtraRewards) {
       call.Grant(reward, "REWARD_TRUE_CLEAR");
     }
