@@ -112,6 +112,11 @@ bool AutopilotTest::Fight() {
   if (!IsInBattle()) {
     return false;
   }
+  // The arena's draft is filled with whichever card is offered first.
+  if (CanTap("Candidate0") && IsVisible("DraftDeck")) {
+    Drag("Candidate0", "DraftDeck");
+    return true;
+  }
   // A card that is bound cannot be dragged, so each is tried in turn.
   const std::string card = fmt::format("Field{}", attacks_ % GameMaster::FIELD_SIZE);
   if (GameView::gv->IsIdle() && CanTap(card)) {
