@@ -24,7 +24,7 @@ int NextDungeon(const UserInfo& user) {
 }
 
 bool AdEntryAvailable(const UserInfo& user) {
-  return user.LastArenaPlayedDateByAd.Date() != Util::GetServerTime().Date();
+  return !Util::IsServerToday(user.LastArenaPlayedDateByAd);
 }
 
 std::vector<GeneralReward> StageRewards(int dungeonID) {

@@ -17,9 +17,7 @@
 namespace orvalen::Prices {
 namespace {
 
-bool IsToday(DateTime time) {
-  return time.Date() == Util::GetServerTime().Date();
-}
+using Util::IsServerToday;
 
 }  // namespace
 
@@ -45,7 +43,7 @@ float ArenaRatio(const UserInfo& user, int lastDeadStage) {
   const std::vector<double>& ratios =
       MasterTable::Instance().Constants().ArenaPriceRatioByDeadStage;
   const bool playedToday =
-      IsToday(user.LastArenaPlayedDate) || IsToday(user.LastArenaPlayedDateByAd);
+      IsServerToday(user.LastArenaPlayedDate) || IsServerToday(user.LastArenaPlayedDateByAd);
   return playedToday && lastDeadStage >= 0 && lastDeadStage < std::ssize(ratios)
              ? static_cast<float>(ratios[lastDeadStage])
              : 1;
@@ -53,13 +51,13 @@ float ArenaRatio(const UserInfo& user, int lastDeadStage) {
 
 int Arena(const UserInfo& user, int lastDeadStage) {
   const ConstValue& constants = MasterTable::Instance().Constants();
-  const int played = IsToday(user.LastArenaPlayedDate) ? user.LastArenaPlayedCount : 0;
+  const int played = IsServerToday(user.LastArenaPlayedDate) ? user.LastArenaPlayedCount : 0;
   return CeilToInt(ArenaRatio(user, lastDeadStage) *
                    static_cast<float>(constants.ArenaPriceBase + played * constants.ArenaPriceInc));
 }
 
 int EntriesLeft(const MasterChapter& chapter, DateTime lastPlayed, int playedCnt) {
-  return chapter.EnterLimitInADay - (IsToday(lastPlayed) ? playedCnt : 0);
+  return chapter.EnterLimitInADay - (IsServerToday(lastPlayed) ? playedCnt : 0);
 }
 
 int WeeklyEntriesLeft(const UserInfo& user, const MasterChapter& chapter) {
@@ -76,7 +74,7 @@ Recharge StaminaRecharge(const UserInfo& user) {
   const auto sale = std::ranges::find(events, "StaminaRecharge", &EnchantEvent::Action);
   const bool reduced = sale != events.end();
   const double base = reduced ? sale->Param2 : constants.StaminaRechargePrice;
-  const int today = IsToday(user.LastStaminaRecharge) ? user.StaminaRechargeToday : 0;
+  const int today = IsServerToday(user.LastStaminaRecharge) ? user.StaminaRechargeToday : 0;
   return {.price = FloorToInt(today * constants.StaminaRechargePriceInc + base),
           .boughtToday = today,
           .reduced = reduced};

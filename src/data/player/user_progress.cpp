@@ -62,7 +62,7 @@ bool UserInfo::IsDoubleMember() const {
 
 bool UserInfo::CheckNewUserPresent() const {
   return MasterTable::Instance().NewUserPresent.Has(NewUserPresentDay - 1) &&
-         NewUserPresentTakenDate.Date() != Util::GetServerTime().Date();
+         !Util::IsServerToday(NewUserPresentTakenDate);
 }
 
 int UserInfo::GetElementalGemCnt(CardAttribute element) const {

@@ -25,6 +25,10 @@ void LeafType<ServerDateTime>::Write(const void* source, ValueWriter& writer) co
   writer.Write(As(source).date);
 }
 
+bool Util::IsServerToday(DateTime time) {
+  return time.Date() == GetServerTime().Date();
+}
+
 DateTime Util::GetServerTime() {
   return fixedTime ? *fixedTime : Clock::UtcNow() + TimeSpan{serverLeadTicks};
 }

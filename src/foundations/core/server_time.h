@@ -36,6 +36,10 @@ bool TimeUpdated();
 // Forgets the server's time, as at the start of a run.
 void ResetServerTime();
 
+// Whether a time falls on the server's today, by its date. Daily counts and once-a-day entries all
+// turn over at the server's midnight.
+bool IsServerToday(DateTime time);
+
 // Both ends count as open.
 bool CheckOpenTime(DateTime openTime, DateTime closeTime);
 

@@ -4,6 +4,7 @@
 #include "data/arena_rules.h"
 #include "data/open_checks.h"
 #include "data/prices.h"
+#include "foundations/core/server_time.h"
 #include "platform/core/lists.h"
 #include "server/functions/battles.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 // A run that ended without a death leaves no discount behind.
 constexpr int kNoDeath = -1;
-
-bool IsToday(const Call& call, DateTime time) {
-  return time.Date() == call.now.Date();
-}
 
 // The dungeon that the client asked for must be the one that the rules give it.
 void RequireArena(const Call& call, int dungeonID) {
@@ -77,7 +74,7 @@ CLOUD_FUNCTION(ArenaStart) {
   // The price rises with each paid entry of the day.
   call.Charge("Cash", Prices::Arena(user, user.LastDeadArenaStage));
   user.LastArenaPlayedCount =
-      IsToday(call, user.LastArenaPlayedDate) ? user.LastArenaPlayedCount + 1 : 1;
+      Util::IsServerToday(user.LastArenaPlayedDate) ? user.LastArenaPlayedCount + 1 : 1;
   user.LastArenaPlayedDate = call.now;
   BeginRun(call, dungeonID, seed, "ArenaStart");
 }

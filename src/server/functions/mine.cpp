@@ -27,7 +27,7 @@ void PayEntry(Call& call, const MasterChapter& chapter) {
     call.Charge("Cash", Prices::WeeklyEntry(user, chapter));
   }
   const DateTime now = Util::GetServerTime();
-  if (user.LastWeeklyDungeonPlayed.Date() != now.Date()) {
+  if (!Util::IsServerToday(user.LastWeeklyDungeonPlayed)) {
     user.LastWeeklyDungeonPlayedCount = 0;
   }
   user.LastWeeklyDungeonPlayed = now;
