@@ -3,6 +3,7 @@
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
+#include "platform/render/camera.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
@@ -286,10 +287,32 @@ TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
   EXPECT_TRUE(GameView::gv->blockMessages.contains("EnterStage"));
   RunFor(2);
   EXPECT_TRUE(GameView::gv->monsterMap.empty());
+  // The shade takes more than half the light off the field while the story talks.
+  const Vec2 field = {250, 150};
+  const Pixel shaded = PixelAt(field);
+  Stories().eventScenePanel->blockerObj->SetActive(false);
+  const Pixel lit = PixelAt(field);
+  Stories().eventScenePanel->blockerObj->SetActive(true);
+  EXPECT_LT(shaded.r + shaded.g + shaded.b, (lit.r + lit.g + lit.b) / 2);
   ReadToTheEnd();
   WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
   EXPECT_TRUE(GameView::gv->blockMessages.empty());
   EXPECT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+  // Seen once, the story has done its quest's work, and the lane plays it no more.
+  EXPECT_EQ(Hub().GetQuestState(134), EQuestState::Cleared);
+  EXPECT_EQ(Hub().GetBattleEventScene(0), -1);
+}
+
+// Whatever the hub shows, such as the reward popup of a story, stands in front of the story and
+// its figures: the story's cameras draw before the hub's.
+TEST_F(StoryTest, TheHubDrawsOverTheStory) {
+  const std::vector<Ref<Camera>> cameras = Camera::All();
+  const auto place = [&](std::string_view layer) {
+    return std::ranges::find(cameras, Camera::Seeing(LayerByName(layer))) - cameras.begin();
+  };
+  EXPECT_LT(place("Story"), place("Overlay"));
+  EXPECT_LT(place("temp2"), place("Overlay"));
+  EXPECT_LT(place("UI"), place("Story"));
 }
 
 }  // namespace

@@ -114,9 +114,10 @@ bool EventScenePanel::OnBackKey() {
 }
 
 struct PanelStoryCommands {
-  static constexpr std::array<StoryCommand<EventScenePanel>, 2> kTable{{
+  static constexpr std::array<StoryCommand<EventScenePanel>, 3> kTable{{
       {"BlockMessage", &EventScenePanel::BlockMessage},
       {"UnblockMessage", &EventScenePanel::UnblockMessage},
+      {"BattleEventScene", &EventScenePanel::BattleEventScene},
   }};
 };
 
@@ -140,6 +141,15 @@ Routine EventScenePanel::UnblockMessage(EventSceneData row) {
     for (const std::string& type : EventScene::Split(row.Param1)) {
       GameView::gv->RemoveBlockMessage(type);
     }
+  }
+  co_return;
+}
+
+// A battle's story counts for the quest that attached it, there: once seen, the quest is done
+// and the story stops playing on every entry.
+Routine EventScenePanel::BattleEventScene(EventSceneData row) {
+  if (GameView::gv) {
+    Hub().OnQuestEvent("BattleEventScene", 1, row.Param1, GameView::State().MakeDungeonParam());
   }
   co_return;
 }

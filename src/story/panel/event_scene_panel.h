@@ -175,6 +175,7 @@ class EventScenePanel : public Behaviour {
 
   Routine BlockMessage(EventSceneData row);
   Routine UnblockMessage(EventSceneData row);
+  Routine BattleEventScene(EventSceneData row);
   Routine PlayScene1(int groupID);
   Routine PlayScene2(int groupID);
   Routine ConfirmSkip();
