@@ -294,6 +294,18 @@ TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
   const Pixel lit = PixelAt(field);
   Stories().eventScenePanel->blockerObj->SetActive(true);
   EXPECT_LT(shaded.r + shaded.g + shaded.b, (lit.r + lit.g + lit.b) / 2);
+
+  // The battle scrolls under the story, whose lines stay where they are, and all comes back.
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Node& camera = GameView::gv->uiCamera->node();
+  const float cameraY = camera.LocalPosition().y;
+  const Vec3 box = panel.talkBox->node().Position();
+  panel.MoveBattleCamera_(120, 0);
+  EXPECT_EQ(camera.LocalPosition().y, cameraY + 120);
+  EXPECT_LT(glm::distance(panel.talkBox->node().Position(), box), 1e-4f);
+  panel.InitBattleCameraPos();
+  EXPECT_EQ(camera.LocalPosition().y, cameraY);
+  EXPECT_EQ(panel.node().LocalPosition().y, 0);
   ReadToTheEnd();
   WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
   EXPECT_TRUE(GameView::gv->blockMessages.empty());
