@@ -224,6 +224,7 @@ void EventScenePanel::InitWhenDisable() {
   ShowMainMenuUI();
   InitBattleCameraPos();
   RollbackHelpers();
+  // TODO(unwired): IntroMovie::Init, so that a story cut short leaves no movie behind.
   for (const std::shared_ptr<EventScenePopupHelper>& popup : liftedPopups) {
     popup->Rollback();
   }
@@ -488,6 +489,7 @@ void EventScenePanel::OnSkipConfirmed() {
   talkBox->SetActive(false);
   if (intro) {
     EventSceneController::SetSkipIntro(true);
+    // TODO(unwired): KingdomPanel::UnselectScene, while the main menu's town is open.
   }
 }
 

@@ -219,8 +219,16 @@ void EventSceneTalkBox::OnTyped() {
   }
 }
 
+// The speaker finishes the mouth movement under way before going quiet.
 Routine EventSceneTalkBox::StopTalk() {
   co_await NextFrame();
+  co_await While([box = Ref<EventSceneTalkBox>(this)] {
+    if (!box || !box->animViewer) {
+      return false;
+    }
+    const float at = box->animViewer->GetCurAnimPos();
+    return at > 0.05f && at < 0.95f;
+  });
   if (animViewer) {
     animViewer->PlayAnimation("talk", "stand");
   }
