@@ -16,6 +16,7 @@
 #include "story/script/talk_balloon.h"
 #include "support/expected_errors.h"
 #include "support/game_test.h"
+#include "support/story_reading.h"
 
 namespace orvalen {
 namespace {
@@ -33,22 +34,8 @@ class StoryTest : public GameTest {
     return stored;
   }
 
-  // Taps on through balloons and the talk box, taking the first choice that is offered, until
-  // the story has handed the screen back.
   void ReadToTheEnd(const std::string& choice = "Select1/Button") {
-    for (int step = 0; step < 200 && Stories().IsPlaying(); ++step) {
-      if (CanTap("RewardPopup/OK")) {
-        Tap("RewardPopup/OK");
-      } else if (CanTap(choice)) {
-        Tap(choice);
-      } else if (CanTap("TalkBox/Frame")) {
-        Tap("TalkBox/Frame");
-      } else if (CanTap("EventScenePanel/Blocker")) {
-        TapNow("EventScenePanel/Blocker");
-      }
-      RunFor(0.25f);
-    }
-    ASSERT_FALSE(Stories().IsPlaying());
+    ReadStoryToTheEnd(*this, choice);
   }
 
   // What every story leaves behind it.
