@@ -24,12 +24,7 @@ class StoryJourney : public AutopilotTest {
   }
 
   void EnterLanternLane() {
-    Tap("SetOut");
-    Tap("Story");
-    Tap("ChapterBar1");
-    Tap("DungeonBar0");
-    Tap("FriendViewer0");
-    Tap("Entry/Start");
+    orvalen::EnterLanternLane(*this);
     WaitUntil([] { return GameView::gv && GameView::gv->IsActive(); }, "the battle");
   }
 };

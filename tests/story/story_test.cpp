@@ -263,12 +263,7 @@ TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
     player.user.AcceptedQuests.push_back(134);
   });
   SignIn();
-  Tap("SetOut");
-  Tap("Story");
-  Tap("ChapterBar1");
-  Tap("DungeonBar0");
-  Tap("FriendViewer0");
-  Tap("Entry/Start");
+  EnterLanternLane(*this);
   Wait("BattleCast/pip");
   ASSERT_TRUE(GameView::gv);
   EXPECT_TRUE(GameView::gv->blockMessages.contains("EnterStage"));

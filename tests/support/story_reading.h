@@ -28,4 +28,13 @@ inline void ReadStoryToTheEnd(Driver& player, const std::string& choice = "Selec
   ASSERT_FALSE(playing());
 }
 
+// From the home screen into the first dungeon of the first chapter, Lantern Lane, whose story
+// plays while its quest is under way.
+inline void EnterLanternLane(Driver& player) {
+  for (const char* step :
+       {"SetOut", "Story", "ChapterBar1", "DungeonBar0", "FriendViewer0", "Entry/Start"}) {
+    player.Tap(step);
+  }
+}
+
 }  // namespace orvalen
