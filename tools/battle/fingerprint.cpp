@@ -51,26 +51,16 @@ class Fingerprint final : public ValueWriter {
   std::string_view key_;
 };
 
-// The record that a parameter holds, itself or shared, or null when it holds another type.
-template <class T>
-const T* Held(const std::any& value) {
-  if (const T* held = std::any_cast<T>(&value)) {
-    return held;
-  }
-  const auto* shared = std::any_cast<std::shared_ptr<const T>>(&value);
-  return shared != nullptr ? shared->get() : nullptr;
-}
-
 // Writes a parameter of one of the listed types; false for any other.
 template <class... T>
-bool WriteParam(const std::any& value, Fingerprint& print) {
+bool WriteParam(const ParamValue& value, Fingerprint& print) {
   const auto write = [&]<class Each>(const Each* held) {
     if (held != nullptr) {
       TypeOf<Each>().Write(held, print);
     }
     return held != nullptr;
   };
-  return (write(Held<T>(value)) || ...);
+  return (write(MessageParams::Read<T>(value)) || ...);
 }
 
 void MixMessage(const GameMessage& message, Fingerprint& print) {
@@ -79,7 +69,7 @@ void MixMessage(const GameMessage& message, Fingerprint& print) {
                            message.TargetMonID, static_cast<int>(message.Crit)}) {
     print.Mix(static_cast<uint64_t>(number));
   }
-  message.Params.ForEach([&](std::string_view key, const std::any& value) {
+  message.Params.ForEach([&](std::string_view key, const ParamValue& value) {
     print.WriteText(key);
     WriteParam<int, bool, float, double, std::string, std::vector<int>, MonsterInfo,
                std::vector<MonsterInfo>, CardInfoInBattle, BattleUser, UserBuff,

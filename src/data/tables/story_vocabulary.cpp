@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 27> kCommands{{
+constexpr std::array<StoryCommandWords, 28> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -39,6 +39,7 @@ constexpr std::array<StoryCommandWords, 27> kCommands{{
     // The story panel.
     {"BlockMessage", P::Messages, P::Unread},
     {"UnblockMessage", P::Messages, P::Unread},
+    {"BattleEventScene", P::Word, P::Unread},
 }};
 
 // Each is paid once a player; an interrupted story that replays its row is paid nothing more.

@@ -8,12 +8,15 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
+#include "cards/table/main_card_table.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "platform/core/strings.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/ui/back_key_stack.h"
@@ -35,7 +38,8 @@ COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(change
           OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), FIELD(talkBox),
           FIELD(instanceObjRoot), FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn),
           OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover),
-          OPTIONAL(effects), HANDLER(Skip), HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
+          OPTIONAL(effects), HANDLER(Skip), HANDLER(OnDrag), HANDLER(OnEndDrag),
+          HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
 
 namespace {
 
@@ -85,6 +89,7 @@ void EventScenePanel::TweenWidgetAlpha(const NodeArg& obj, float alpha, float du
 
 void EventScenePanel::OnWake() {
   SetActive(false);
+  oriExplainY = explain->node().LocalPosition().y;
   EventSceneController::Instance()->eventScenePanel = this;
   blockerWidget = blockerObj->Get<Widget>();
   if (Hub().popupBox) {
@@ -114,9 +119,10 @@ bool EventScenePanel::OnBackKey() {
 }
 
 struct PanelStoryCommands {
-  static constexpr std::array<StoryCommand<EventScenePanel>, 2> kTable{{
+  static constexpr std::array<StoryCommand<EventScenePanel>, 3> kTable{{
       {"BlockMessage", &EventScenePanel::BlockMessage},
       {"UnblockMessage", &EventScenePanel::UnblockMessage},
+      {"BattleEventScene", &EventScenePanel::BattleEventScene},
   }};
 };
 
@@ -140,6 +146,15 @@ Routine EventScenePanel::UnblockMessage(EventSceneData row) {
     for (const std::string& type : EventScene::Split(row.Param1)) {
       GameView::gv->RemoveBlockMessage(type);
     }
+  }
+  co_return;
+}
+
+// A battle's story counts for the quest that attached it, there: once seen, the quest is done
+// and the story stops playing on every entry.
+Routine EventScenePanel::BattleEventScene(EventSceneData row) {
+  if (GameView::gv) {
+    Hub().OnQuestEvent("BattleEventScene", 1, row.Param1, GameView::State().MakeDungeonParam());
   }
   co_return;
 }
@@ -196,13 +211,20 @@ void EventScenePanel::Init() {
   if (GameView::gv && !(intro && tutorialBattle)) {
     InitForBattle();
   }
+  // The story draws with cameras of its own over the menus and a battle alike, so none of its
+  // parts change layers between the two; only what stays out of the tone filter is set apart.
+  if (noFilter) {
+    MoveLayer(*noFilter, noFilter->Layer(), LayerByName("temp2"));
+  }
 }
 
 void EventScenePanel::InitWhenDisable() {
   SetChangeTone("None", 0, 1);
   ClearScenes();
   ShowMainMenuUI();
+  InitBattleCameraPos();
   RollbackHelpers();
+  // TODO(unwired): IntroMovie::Init, so that a story cut short leaves no movie behind.
   for (const std::shared_ptr<EventScenePopupHelper>& popup : liftedPopups) {
     popup->Rollback();
   }
@@ -235,6 +257,63 @@ void EventScenePanel::ShowMainMenuUI() {
     mainMenuPanel->SetAlpha(1);
   }
   mainMenuPanel = nullptr;
+  if (dungeonMenu) {
+    dungeonMenu->SetActive(true);
+  }
+  dungeonMenu = nullptr;
+  if (cardTable) {
+    cardTable->RollbackRootPos();
+    cardTable->MoveCam(MainCardTable::CamPos::Default, 0);
+    cardTable->StartRoutine(cardTable->GoToDeck(true));
+  }
+  cardTable = nullptr;
+  for (const Ref<Node>& back : createdCardObj) {
+    if (back) {
+      back->Destroy();
+    }
+  }
+  createdCardObj.clear();
+  for (const Ref<MeshRenderer>& face : hideCardRenderer) {
+    if (face) {
+      face->SetEnabled(true);
+    }
+  }
+  hideCardRenderer.clear();
+}
+
+void EventScenePanel::MoveY(const NodeArg& tran, float moveY, float time) {
+  const Ref<Node> moved = tran;
+  const Vec3 to = moved->LocalPosition() + Vec3(0, moveY, 0);
+  if (time <= 0) {
+    moved->SetLocalPosition(to);
+  } else {
+    Tween::MoveLocal(moved, to, time);
+  }
+}
+
+void EventScenePanel::MoveBattleCamera_(float moveY, float time) {
+  if (GameView::gv && GameView::gv->uiCamera) {
+    MoveY(GameView::gv->uiCamera->node(), moveY, time);
+  }
+  MoveY(node(), -moveY, time);
+  for (const NodeArg& part :
+       {NodeArg(explain), NodeArg(skipBtn), NodeArg(fastForwardBtn), NodeArg(talkBox)}) {
+    MoveY(part, moveY, time);
+  }
+}
+
+void EventScenePanel::InitBattleCameraPos() {
+  MoveBattleCamera_(node().LocalPosition().y, 0);
+}
+
+void EventScenePanel::OnDrag(float delta) {
+  dragDelta += delta;
+  dragging = true;
+}
+
+void EventScenePanel::OnEndDrag() {
+  dragDelta = 0;
+  dragging = false;
 }
 
 void EventScenePanel::ClearScenes() {
@@ -410,6 +489,7 @@ void EventScenePanel::OnSkipConfirmed() {
   talkBox->SetActive(false);
   if (intro) {
     EventSceneController::SetSkipIntro(true);
+    // TODO(unwired): KingdomPanel::UnselectScene, while the main menu's town is open.
   }
 }
 

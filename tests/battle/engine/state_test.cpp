@@ -114,6 +114,31 @@ TEST_F(StateTest, MessagesOutliveTheThreadThatMadeThemAndMayEndOnAnother) {
   EXPECT_EQ(NewMessage(state(), "Again")->Type, "Again");
 }
 
+// Small values, large records and shared ones are each kept their own way.
+TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
+  const CardInfoInBattle& card = *state().cardinfos.front();
+  MessageParams params;
+  params.Set("Count", 3);
+  params.Set("Name", std::string(40, 'n'));
+  params.Set("Card", card);
+  params.Share("Shared", std::make_shared<std::vector<int>>(std::vector{1, 2}));
+  params.Set("Count", 4);
+
+  const MessageParams copy = params;
+  const MessageParams moved = std::move(params);
+  for (const MessageParams* each : {&copy, &moved}) {
+    EXPECT_EQ(each->Get<int>("Count"), 4);
+    EXPECT_EQ(each->Get<std::string>("Name"), std::string(40, 'n'));
+    EXPECT_EQ(each->Get<CardInfoInBattle>("Card").ID, card.ID);
+    EXPECT_THAT(each->Get<std::vector<int>>("Shared"), ElementsAre(1, 2));
+    EXPECT_EQ(each->Find<double>("Count"), nullptr);
+    EXPECT_THROW(each->Get<std::string>("Card"), Error);
+  }
+  std::vector<std::string_view> keys;
+  moved.ForEach([&](std::string_view key, const ParamValue& /*value*/) { keys.push_back(key); });
+  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared"));
+}
+
 TEST_F(StateTest, ImmortalityAndCursesBendDamageAndHeals) {
   user().currentHP = 5;
   AddBuff("buffType=CursedImmortal value=10");

@@ -16,17 +16,17 @@ std::atomic<int> IDMaker = 0;
 
 }  // namespace
 
-std::any& MessageParams::Slot(std::string_view key) {
+ParamValue& MessageParams::Slot(std::string_view key) {
   for (auto& [name, value] : entries_) {
     if (name == key) {
       return value;
     }
   }
   entries_.reserve(kUsualCount);
-  return entries_.emplace_back(key, std::any()).second;
+  return entries_.emplace_back(key, ParamValue()).second;
 }
 
-const std::any* MessageParams::FindAny(std::string_view key) const {
+const ParamValue* MessageParams::FindAny(std::string_view key) const {
   for (const auto& [name, value] : entries_) {
     if (name == key) {
       return &value;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <any>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -28,6 +29,120 @@ struct ShownStats {
   int Rcv = 0;
 };
 using StatMap = OrderedMap<int, ShownStats>;
+
+// One named value of a message. Like std::any, but a list, a text or a shared record is kept
+// inside it rather than on the heap, since a battle action writes thousands of them.
+class ParamValue {
+ public:
+  ParamValue() = default;
+  ParamValue(const ParamValue& other) { CopyFrom(other); }
+  ParamValue(ParamValue&& other) noexcept { MoveFrom(other); }
+  ParamValue& operator=(const ParamValue& other) {
+    if (this != &other) {
+      Reset();
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  ParamValue& operator=(ParamValue&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  template <class T>
+    requires(!std::is_same_v<std::decay_t<T>, ParamValue>)
+  ParamValue& operator=(T&& value) {
+    using Held = std::decay_t<T>;
+    Reset();
+    if constexpr (kInside<Held>) {
+      new (storage_) Held(std::forward<T>(value));
+    } else {
+      *reinterpret_cast<Held**>(storage_) = new Held(std::forward<T>(value));
+    }
+    ops_ = &kOps<Held>;
+    return *this;
+  }
+  ~ParamValue() { Reset(); }
+
+  // Null when it holds another type.
+  template <class T>
+  const T* Get() const {
+    if (ops_ != &kOps<T>) {
+      return nullptr;
+    }
+    if constexpr (kInside<T>) {
+      return std::launder(reinterpret_cast<const T*>(storage_));
+    } else {
+      return *reinterpret_cast<const T* const*>(storage_);
+    }
+  }
+
+ private:
+  static constexpr size_t kRoom = 32;
+  template <class T>
+  static constexpr bool kInside = sizeof(T) <= kRoom && alignof(T) <= alignof(std::max_align_t) &&
+                                  std::is_nothrow_move_constructible_v<T>;
+
+  struct Ops {
+    void (*copy)(const ParamValue& from, ParamValue& to);
+    void (*move)(ParamValue& from, ParamValue& to) noexcept;
+    void (*destroy)(ParamValue& value) noexcept;
+  };
+  template <class T>
+  static T& Inside(ParamValue& value) {
+    return *std::launder(reinterpret_cast<T*>(value.storage_));
+  }
+  template <class T>
+  static T*& Outside(ParamValue& value) {
+    return *reinterpret_cast<T**>(value.storage_);
+  }
+  template <class T>
+  static void CopyOf(const ParamValue& from, ParamValue& to) {
+    to = *from.Get<T>();
+  }
+  template <class T>
+  static void MoveOf(ParamValue& from, ParamValue& to) noexcept {
+    if constexpr (kInside<T>) {
+      new (to.storage_) T(std::move(Inside<T>(from)));
+      Inside<T>(from).~T();
+    } else {
+      Outside<T>(to) = Outside<T>(from);
+    }
+    to.ops_ = std::exchange(from.ops_, nullptr);
+  }
+  template <class T>
+  static void DestroyOf(ParamValue& value) noexcept {
+    if constexpr (kInside<T>) {
+      Inside<T>(value).~T();
+    } else {
+      delete Outside<T>(value);
+    }
+  }
+  // Its address tells the type apart.
+  template <class T>
+  static constexpr Ops kOps = {&CopyOf<T>, &MoveOf<T>, &DestroyOf<T>};
+
+  void Reset() noexcept {
+    if (ops_ != nullptr) {
+      std::exchange(ops_, nullptr)->destroy(*this);
+    }
+  }
+  void CopyFrom(const ParamValue& other) {
+    if (other.ops_ != nullptr) {
+      other.ops_->copy(other, *this);
+    }
+  }
+  void MoveFrom(ParamValue& other) noexcept {
+    if (other.ops_ != nullptr) {
+      other.ops_->move(other, *this);
+    }
+  }
+
+  const Ops* ops_ = nullptr;
+  alignas(std::max_align_t) std::byte storage_[kRoom];
+};
 
 // The named values of a message. Records are copies, or shared ones that no longer change, and
 // enumerations are kept as their numbers.
@@ -61,15 +176,21 @@ class MessageParams {
     }
   }
 
+  // What a value holds as a T, itself or shared; null when it holds another type.
+  template <class T>
+  static const T* Read(const ParamValue& value) {
+    if (const T* held = value.Get<T>()) {
+      return held;
+    }
+    const auto* shared = value.Get<std::shared_ptr<const T>>();
+    return shared != nullptr ? shared->get() : nullptr;
+  }
+
   // Null when the key is missing or holds another type.
   template <class T>
   const T* Find(std::string_view key) const {
-    const std::any* value = FindAny(key);
-    if (const T* held = std::any_cast<T>(value)) {
-      return held;
-    }
-    const auto* shared = std::any_cast<std::shared_ptr<const T>>(value);
-    return shared != nullptr ? shared->get() : nullptr;
+    const ParamValue* value = FindAny(key);
+    return value != nullptr ? Read<T>(*value) : nullptr;
   }
 
   // Throws, naming the key, when it is missing or holds another type.
@@ -89,11 +210,11 @@ class MessageParams {
   }
 
  private:
-  std::any& Slot(std::string_view key);
-  const std::any* FindAny(std::string_view key) const;
+  ParamValue& Slot(std::string_view key);
+  const ParamValue* FindAny(std::string_view key) const;
   [[noreturn]] static void ThrowMissing(std::string_view key);
 
-  using Entry = std::pair<std::string_view, std::any>;
+  using Entry = std::pair<std::string_view, ParamValue>;
   std::vector<Entry, PoolAllocator<Entry>> entries_;
 };
 
