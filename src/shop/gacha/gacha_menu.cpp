@@ -4,8 +4,10 @@
 #include <random>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "backend/client/backend_client.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/table/main_card_table.h"
 #include "data/gacha.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
@@ -23,11 +25,13 @@
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
 #include "shop/cash_box.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
 COMPONENT(GachaMenu, FIELD(gachaBoxTemplate), FIELD(gachaBoxTemplateDia9), FIELD(grid),
-          FIELD(scrollView), FIELD(detailInfo), FIELD(eventName), FIELD(eventTimer));
+          FIELD(scrollView), FIELD(detailInfo), FIELD(eventName), FIELD(eventTimer),
+          HANDLER(StartScouter), HANDLER(EndScouter));
 COMPONENT(GachaDetailInfoBox, FIELD(currentGuaranteeCounter), FIELD(guaranteeBar),
           FIELD(avoidOverlapTooltip), FIELD(avoidOverlapGrid), FIELD(avoidOverlapEltTemplate));
 COMPONENT(GachaBroadcaster, FIELD(label), FIELD(gapMin));
@@ -40,6 +44,11 @@ constexpr float kBroadcastShortest = 4;
 constexpr float kBroadcastSpan = 10;
 constexpr float kBroadcastIdle = 10;
 constexpr int kMostRecords = 1000;
+constexpr float kStoryRecheck = 2;
+
+bool StoryPlays() {
+  return EventSceneController::Instance()->IsPlaying();
+}
 
 }  // namespace
 
@@ -98,6 +107,7 @@ void GachaMenu::OnStart() {
     copy->SetActive(true);
     const Ref<CashBox> box = copy->Get<CashBox>();
     box->Apply(item);
+    box->AddPasserToButton(nullptr, scrollView);
     boxList.push_back(box);
   }
   grid->Reposition();
@@ -108,6 +118,27 @@ void GachaMenu::OnEnabled() {
   CallEvery(0, 1, &GachaMenu::RefreshEvent);
   detailInfo->UpdateInfo(Hub().user);
   UserActionAnalyzer::Instance()->OnFirstDayEvent("OpenGachaMenuAtWill");
+  if (MainCardTable::obj) {
+    MainCardTable::obj->MoveCam(MainCardTable::CamPos::Gacha, 0);
+  }
+}
+
+void GachaMenu::OnDisabled() {
+  SetScouter(false);
+  if (MainCardTable::obj) {
+    MainCardTable::obj->MoveCam(MainCardTable::CamPos::Default, 0);
+  }
+}
+
+void GachaMenu::SetScouter(bool show) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->SetScouter(show);
+  }
+  for (const Ref<CashBox>& box : boxList) {
+    if (box) {
+      box->SetScouter(show);
+    }
+  }
 }
 
 void GachaMenu::RefreshEvent() {
@@ -183,7 +214,9 @@ Routine GachaBroadcaster::Fetch() {
     co_await Seconds(2);
   }
   while (true) {
-    // TODO(unwired): EventSceneController::IsPlaying, so that a story scene stops the fetching.
+    while (StoryPlays()) {
+      co_await Seconds(kStoryRecheck);
+    }
     const BackendTask query = BackendClient::Current().Find(
         {.className = "GachaCongrats",
          .greaterThan = {{"createdAt",
@@ -209,6 +242,12 @@ Routine GachaBroadcaster::Fetch() {
 // The more lines wait, the sooner the next: never under four seconds, never over ten.
 Routine GachaBroadcaster::Poll() {
   while (true) {
+    // A story has the screen to itself, and what was said before it is old news after.
+    if (StoryPlays()) {
+      q_.clear();
+      co_await Seconds(kStoryRecheck);
+      continue;
+    }
     if (q_.empty()) {
       co_await Seconds(kBroadcastIdle);
       continue;
