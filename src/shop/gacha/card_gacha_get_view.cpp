@@ -202,6 +202,10 @@ Routine CardGachaGetView::ShowTime() {
   }
   fastable_ = false;
   TimeScaleNormal();
+  // The list lies where the circles were.
+  if (several) {
+    UpdateMagicCircle(-1, -1, false);
+  }
   if (fastButton) {
     fastButton->SetActive(false);
   }

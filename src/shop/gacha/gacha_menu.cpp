@@ -20,6 +20,7 @@
 #include "platform/core/random.h"
 #include "platform/core/text_table.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -34,7 +35,7 @@ COMPONENT(GachaMenu, FIELD(gachaBoxTemplate), FIELD(gachaBoxTemplateDia9), FIELD
           HANDLER(StartScouter), HANDLER(EndScouter));
 COMPONENT(GachaDetailInfoBox, FIELD(currentGuaranteeCounter), FIELD(guaranteeBar),
           FIELD(avoidOverlapTooltip), FIELD(avoidOverlapGrid), FIELD(avoidOverlapEltTemplate));
-COMPONENT(GachaBroadcaster, FIELD(label), FIELD(gapMin));
+COMPONENT(GachaBroadcaster, FIELD(label), OPTIONAL(bar), FIELD(gapMin));
 
 namespace {
 
@@ -194,6 +195,9 @@ void GachaDetailInfoBox::UpdateInfo(const UserInfo& user) {
 }
 
 void GachaBroadcaster::OnStart() {
+  if (bar) {
+    bar->SetActive(false);
+  }
   StartRoutine(Begin());
 }
 
@@ -249,8 +253,16 @@ Routine GachaBroadcaster::Poll() {
       continue;
     }
     if (q_.empty()) {
-      co_await Seconds(kBroadcastIdle);
+      // A line that comes meanwhile is shown at once: a new player's first look finds the
+      // residents' draws there already.
+      const double since = Clock::Time();
+      co_await Until([this, since] {
+        return !q_.empty() || StoryPlays() || Clock::Time() - since >= kBroadcastIdle;
+      });
       continue;
+    }
+    if (bar) {
+      bar->SetActive(true);
     }
     label->SetText(q_.front());
     q_.pop_front();

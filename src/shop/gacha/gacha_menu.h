@@ -70,6 +70,8 @@ class GachaBroadcaster : public Behaviour {
   void OnStart() override;
 
   Ref<Label> label;
+  // Shown from the first line on, so that no empty bar stands there.
+  Ref<Node> bar;
   float gapMin = 5;
 
  private:
