@@ -15,7 +15,6 @@
 #include "foundations/core/localization.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/movers.h"
-#include "foundations/widgets/screen_fitters.h"
 #include "platform/core/format.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
@@ -193,10 +192,9 @@ Routine CardGachaGetView::ShowTime() {
     Particles::StopAll(table->bookEffect);
   }
   co_await Seconds(kFirstShow);
+  // The table stays sharp under the dark: blurring the whole screen would cost the software
+  // driver more than all the rest of the reveal.
   TweenBlack(true, kFirstDarkening);
-  if (const Ref<MainCardTable> table = MainCardTable::obj; table && table->blur) {
-    table->blur->isOn = true;
-  }
   for (size_t index = 0; index < newCards_.size(); ++index) {
     co_await RevealOne(newCards_[index], static_cast<int>(index), several);
   }
@@ -526,12 +524,9 @@ Routine CardGachaGetView::CheckClose() {
   ShowMainMenu();
 }
 
-// The table is sharp again, and looks at the pedlar if the reveal came from there.
+// The table looks at the pedlar again if the reveal came from there, else at the deck.
 void CardGachaGetView::ShowMainMenu() {
   if (const Ref<MainCardTable> table = MainCardTable::obj) {
-    if (table->blur) {
-      table->blur->isOn = false;
-    }
     if (World::Current().FindAll<GachaMenu>().empty()) {
       table->MoveCam(MainCardTable::CamPos::Default, 0);
     }
