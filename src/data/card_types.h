@@ -52,6 +52,15 @@ inline constexpr int kStarterCardCount = kDeckSlotCount;
 constexpr int DeckSlot(Job job, CardAttribute element) {
   return static_cast<int>(job) + static_cast<int>(element) * kJobCount;
 }
+// The slot under which the card list shows a card: a wild element stands in the fire column, and a
+// card of a whole category, or of none, at the first job of it.
+constexpr int ShownDeckSlot(Job job, CardAttribute element) {
+  const Job shown = job == Job::Sword || job == Job::Wild || job == Job::None ? Job::Knight
+                    : job == Job::Magic                                       ? Job::Shaman
+                    : job == Job::Faith                                       ? Job::Monk
+                                                                              : job;
+  return DeckSlot(shown, element == CardAttribute::Wild ? CardAttribute::Fire : element);
+}
 constexpr Job SlotJob(int slot) {
   return static_cast<Job>(slot % kJobCount);
 }

@@ -2,6 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/small_behaviours.h"
 #include "app/ui/update_blink.h"
 #include "backend/game_server.h"
 #include "data/gacha.h"
@@ -14,25 +15,30 @@
 #include "platform/core/format.h"
 #include "platform/core/strings.h"
 #include "platform/motion/tweener.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/controls/touch_area.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "shop/gacha/card_gacha_get_view.h"
 
 namespace orvalen {
 
-COMPONENT(CashBox, FIELD(itemName), FIELD(itemPrice), OPTIONAL(itemDesc1), FIELD(itemDesc2),
-          OPTIONAL(itmeAmount), OPTIONAL(btnTimer), OPTIONAL(eventText), OPTIONAL(remainTime),
-          OPTIONAL(currencyTypeIcon), OPTIONAL(itemImg), FIELD(button), OPTIONAL(blink),
-          OPTIONAL(eventGroup), OPTIONAL(scouterGroup), FIELD(chanceTexts), HANDLER(OnBuy),
-          HANDLER(ShowMatchingBonusDesc));
+COMPONENT(CashBox, FIELD(itemName), OPTIONAL(itemName2), FIELD(itemPrice), OPTIONAL(itemDesc1),
+          FIELD(itemDesc2), OPTIONAL(itmeAmount), OPTIONAL(btnTimer), OPTIONAL(eventText),
+          OPTIONAL(remainTime), OPTIONAL(currencyTypeIcon), OPTIONAL(itemImg), FIELD(button),
+          OPTIONAL(blink), OPTIONAL(eventGroup), OPTIONAL(scouterGroup), FIELD(chanceTexts),
+          HANDLER(OnBuy), HANDLER(ShowMatchingBonusDesc));
 COMPONENT(GachaBox, BASE(CashBox));
 
 namespace {
 
 using ClientUtil::GetLocalStr;
+
+// The smallest text that the look allows.
+constexpr float kHelpFontSize = 18;
 
 bool IsFreeDraw(const MasterShopItem& item) {
   return item.ProductType == "TimeGacha";
@@ -82,11 +88,17 @@ void CashBox::Reset() {
 void CashBox::Apply(const MasterShopItem& item) {
   itemID_ = item.ID;
   itemName->SetText(GetLocalStr(item.Name));
+  if (itemName2) {
+    itemName2->SetText(itemName->Text());
+  }
   if (itemDesc1) {
     itemDesc1->SetText(GetLocalStr(item.ProductType + std::to_string(item.ProductValue) + "Desc1"));
   }
   if (item.CurrencyType == "FriendPoint") {
     itemDesc2->SetText(Format(GetLocalStr("FriendGachaDesc"), Hub().user.FriendPoint));
+  } else if (item.ProductType == "Cash") {
+    itemDesc2->SetText(item.Extra < 1 ? GetLocalStr("LABEL_NO_BONUS")
+                                      : Format(GetLocalStr("CODE_BONUS_DIA"), item.Extra));
   } else {
     itemDesc2->SetText(Format(GetLocalStr(item.ProductType + "Desc"), item.ProductValue));
   }
@@ -104,7 +116,9 @@ void CashBox::Apply(const MasterShopItem& item) {
   itemPrice->SetText(IsFreeDraw(item) ? GetLocalStr("LABEL_FREE_GACHA")
                                       : std::to_string(item.CurrencyAmount));
   if (itmeAmount) {
-    itmeAmount->SetText(item.ProductValue >= 1 ? "x" + std::to_string(item.ProductValue) : "");
+    itmeAmount->SetText(item.ProductType == "Cash" ? std::to_string(item.ProductValue - item.Extra)
+                        : item.ProductValue >= 1   ? "x" + std::to_string(item.ProductValue)
+                                                   : "");
   }
   if (itemImg) {
     ClientUtil::LoadTexture(
@@ -126,8 +140,21 @@ void CashBox::Apply(const MasterShopItem& item) {
 }
 
 void CashBox::SetScouter(bool show) {
-  if (scouterGroup) {
-    scouterGroup->SetActive(show);
+  if (!scouterGroup) {
+    return;
+  }
+  scouterGroup->SetActive(show);
+  if (show) {
+    ClientUtil::SetLayerRecursive(scouterGroup, LayerByName("ScouterLayer"), true);
+  }
+}
+
+void CashBox::AddPasserToButton(const Ref<SwipeChecker>& sc, const Ref<ScrollView>& sv) {
+  if (sc) {
+    button->node().Add<MessagePasser>()->target = sc;
+  }
+  if (sv) {
+    TouchArea::ForControl(button->node())->scrollView = sv;
   }
 }
 
@@ -160,6 +187,7 @@ void CashBox::UpdateBtnTime() {
 }
 
 void CashBox::UpdateEvent() {
+  overchargeDia_ = 0;
   checkEnd_.Stop();
   UpdateChanceInfo();
   const MasterShopItem* item = Item();
@@ -175,19 +203,32 @@ void CashBox::UpdateEvent() {
     }
   }
   if (found) {
-    if (eventText) {
-      eventText->SetText(Format(GetLocalStr(found->Title), found->Param2));
-    }
-    if (!found->Desc.empty() && found->Desc != "none") {
-      itemDesc2->SetText(Format(GetLocalStr(found->Desc), found->Param2));
-    }
-    // An event that is on by its hours or weekday has dates long past: it needs no watch.
-    if (DateTime(found->EndDate) > Util::GetServerTime()) {
-      checkEnd_ = StartRoutine(CheckEnd(found->EndDate));
-    }
+    ShowEvent(*item, *found);
   }
   if (eventGroup) {
     eventGroup->SetActive(found != nullptr);
+  }
+}
+
+void CashBox::ShowEvent(const MasterShopItem& item, const EnchantEvent& event) {
+  if (eventText) {
+    eventText->SetText(Format(GetLocalStr(event.Title), event.Param2));
+  }
+  if (!event.Desc.empty() && event.Desc != "none") {
+    if (event.Action == "OverCharge" && item.ProductType == "Cash") {
+      overchargeDia_ = static_cast<int>(std::ceil(item.ProductValue * (event.Ratio - 1)));
+      if (item.Extra > 0) {
+        itemDesc2->SetText(Format(GetLocalStr("CODE_BONUS_DIA"), item.Extra) + "\n");
+      }
+      itemDesc2->SetText(itemDesc2->Text() +
+                         Format(GetLocalStr("CODE_BONUS_DIA_OVERCHARGE"), overchargeDia_));
+    } else {
+      itemDesc2->SetText(Format(GetLocalStr(event.Desc), event.Param2));
+    }
+  }
+  // An event that is on by its hours or weekday has dates long past: it needs no watch.
+  if (DateTime(event.EndDate) > Util::GetServerTime()) {
+    checkEnd_ = StartRoutine(CheckEnd(event.EndDate));
   }
 }
 
@@ -242,7 +283,8 @@ void CashBox::OnBuy() {
   }
   const std::string confirm = Format(GetLocalStr("BUY_CONFIRM"), item->GetName());
   if (IsDraw(*item)) {
-    if (IsFreeDraw(*item) || item->CurrencyType != "Cash") {
+    const bool multi = item->ProductType.starts_with("MultiGacha");
+    if (IsFreeDraw(*item) || (!multi && item->CurrencyType != "Cash")) {
       SendGachaPacket();
     } else {
       Hub().ShowYesNoPopUpBox(confirm, IfAlive(&CashBox::SendGachaPacket));
@@ -258,7 +300,7 @@ void CashBox::SendGachaPacket() {
   if (!item || !Hub().OnUsing(IsFreeDraw(*item) ? 0 : item->CurrencyAmount, item->CurrencyType)) {
     return;
   }
-  CardGachaGetView::Expect();
+  CardGachaGetView::Expect(item->CurrencyType == "Cash");
   GameServer::Instance()->CallCloudFuncNonBlock(
       "Gacha", KeepAlive(&CashBox::OnSingleGacha),
       {{"ShopItemID", item->ID}, {"Type", item->CurrencyType}, {"Count", 1}});
@@ -293,7 +335,18 @@ void CashBox::BuyConfirm() {
 // The reply's own handling shows what was bought.
 void CashBox::OnBuyAck(bool /*success*/, Dict /*reply*/) {}
 
-void CashBox::OnRandomGemAck(bool /*success*/, Dict /*reply*/) {}
+// The gems show in a popup of their own, in place of a reward popup for each.
+void CashBox::OnRandomGemAck(bool success, Dict reply) {
+  if (!success || reply["ErrNo"].ToString() != "0" || !reply["Gems"].IsList()) {
+    return;
+  }
+  std::vector<std::string> gems;
+  for (const Value& gem : reply["Gems"].AsList()) {
+    gems.push_back(gem.ToString());
+  }
+  reply.Remove("Rewards");
+  Hub().ShowGemBreakPopup(std::move(gems));
+}
 
 void CashBox::ShowMatchingBonusDesc() {
   std::vector<std::string> lines;
@@ -307,7 +360,23 @@ void CashBox::ShowMatchingBonusDesc() {
                            GetLocalStr("SCNDT_Tier" + std::to_string(row.Tier)), row.Count,
                            GetLocalStr(reward.RewardType), reward.RewardValue));
   }
-  Hub().ShowPopUpBox(Format(GetLocalStr("LEBEL_MATCHING_BONUS_DESC"), Join(lines, "\n")));
+  // The list is long, so the shared box takes a smaller, left-aligned text until it closes, by
+  // its button or by the back key.
+  const Ref<Label> text = Hub().popupBox->label;
+  const NotiPopupView::Action restore = [text, size = text->fontSize, align = text->align] {
+    if (text) {
+      text->fontSize = size;
+      text->align = align;
+      text->SetText(text->Text());
+    }
+  };
+  text->fontSize = kHelpFontSize;
+  text->align = TextAlign::Left;
+  Hub()
+      .ReservePopup("PopupBox", "",
+                    Format(GetLocalStr("LEBEL_MATCHING_BONUS_DESC"), Join(lines, "\n")),
+                    Hub().audioPopup, {}, restore, restore)
+      ->dontCheckOthers = true;
 }
 
 }  // namespace orvalen

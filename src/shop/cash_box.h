@@ -12,6 +12,8 @@ class Button;
 class Image;
 class Label;
 class Picture;
+class ScrollView;
+class SwipeChecker;
 class UpdateBlink;
 struct UserInfo;
 
@@ -25,6 +27,8 @@ class CashBox : public Behaviour {
   void Reset();
   void UserDataUpdated(UserInfo& user);
   void SetScouter(bool show);
+  // Drags that start on the button turn the spinner's pages and scroll the list, where given.
+  void AddPasserToButton(const Ref<SwipeChecker>& sc, const Ref<ScrollView>& sv);
   void OnBuy();
   void ShowMatchingBonusDesc();
   void UpdateChanceInfo();
@@ -36,6 +40,7 @@ class CashBox : public Behaviour {
   void OnEnabled() override;
 
   Ref<Label> itemName;
+  Ref<Label> itemName2;
   Ref<Label> itemPrice;
   Ref<Label> itemDesc1;
   Ref<Label> itemDesc2;
@@ -61,9 +66,12 @@ class CashBox : public Behaviour {
   void OnRandomGemAck(bool success, Dict reply);
   Routine UpdateRemainTime(DateTime endTime);
   Routine CheckEnd(DateTime endTime);
+  void ShowEvent(const MasterShopItem& item, const EnchantEvent& event);
 
   // By ID, since tables are replaced while the game runs.
   int itemID_ = -1;
+  // The diamonds that a running over-charge adds to this box's purchase.
+  int overchargeDia_ = 0;
   RoutineHandle checkEnd_;
 };
 

@@ -1,12 +1,19 @@
 #include "data/gacha.h"
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "cards/deck/card_list.h"
+#include "cards/manage/selected_card_manage_panel.h"
 #include "cards/reveal/gacha_card_area.h"
+#include "cards/views/menu_card_viewer.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/world.h"
+#include "platform/ui/image.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_menu.h"
+#include "shop/gem_break_success_popup.h"
 #include "support/game_test.h"
 #include "support/test_client.h"
 
@@ -47,13 +54,17 @@ class GachaJourney : public GameTest {
     return "";
   }
 
-  // Turns every card over, as the player does, until the reveal is over.
+  // Turns every card over, as the player does, and taps on to the next, until the reveal is over.
   void TurnAll() {
     WaitUntil([this] { return IsVisible(kCard) || IsVisible("CloseGroup/Done"); }, "a card");
-    while (!IsVisible("CloseGroup/Done")) {
+    for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
+      ASSERT_LT(taps, 400) << "the reveal never ends";
       const auto areas = World::Current().FindAll<GachaCardArea>();
       if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
         Tap(kCard);
+      } else if (!areas.empty() && !areas.front()->openOnTap && IsVisible(kCard)) {
+        // A turned card of several goes into the list at a tap, and is not pressable on its way.
+        TapNow(kCard);
       }
       RunFor(0.25f);
     }
@@ -183,6 +194,75 @@ TEST_F(GachaJourney, AnotherPlayersHighDrawScrollsByInTheTicker) {
   OpenDraws();
   WaitUntil([this] { return TextOf("Ticker/Text").find("Rivalry#77") != std::string::npos; },
             "the rival's draw in the ticker");
+}
+
+TEST_F(GachaJourney, ARevealedCardIsTakenToItsSlotInTheCardList) {
+  SignIn();
+  OpenDraws();
+  Tap(Box("TimeGacha", "Time"));
+  TurnAll();
+  const std::shared_ptr<CardInfo> drawn =
+      World::Current().FindAll<GachaCardArea>().front()->resultCard->ci;
+  RunFor(0.8f);
+  Tap(kCard);
+  Tap("GachaGetView/CardPanel/ManageCard");
+  WaitUntil([] { return !CardGachaGetView::obj; }, "the reveal to close");
+  WaitUntil([this] { return IsVisible("CardPanel/Close"); }, "the card's panel in the card list");
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  EXPECT_TRUE(menu->cardList->IsActive());
+  EXPECT_EQ(menu->scmp->SelectedCard()->MasterCardID, drawn->MasterCardID);
+  EXPECT_EQ(menu->scmp->selectedCardIndex, ShownDeckSlot(drawn->job, drawn->atb));
+  // Nothing is left blocking the menu.
+  RunFor(1);
+  Tap("CardPanel/Close");
+  WaitUntilGone("CardPanel/Close");
+}
+
+TEST_F(GachaJourney, TheScouterGreysTheMenuWhileHeldAndNamesEachTier) {
+  SignIn();
+  OpenDraws();
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  Press("GachaMenu/Scouter");
+  Step(2);
+  EXPECT_TRUE(menu->scouterTone->IsEnabled());
+  EXPECT_TRUE(IsVisible("GachaBox0/Scouter/Prism"));
+  Release();
+  Step(2);
+  EXPECT_FALSE(menu->scouterTone->IsEnabled());
+  EXPECT_FALSE(IsVisible("GachaBox0/Scouter"));
+  // Leaving the page leaves the scouter too.
+  Press("GachaMenu/Scouter");
+  Step(2);
+  Back();
+  WaitUntil([] { return World::Current().FindAll<GachaMenu>().empty(); }, "the page to close");
+  EXPECT_FALSE(menu->scouterTone->IsEnabled());
+}
+
+TEST_F(GachaJourney, AHandfulOfGemsShowsEachGemThatItHeld) {
+  SignIn();
+  const MasterShopItem& handful = *MasterTable::Instance().Shop.Find(
+      [](const MasterShopItem& item) { return item.ProductType == "RandomGems"; });
+  Arrange([&](UserInfo& user) { user.Gold = handful.CurrencyAmount; });
+  const auto gems = [](const UserInfo& user) {
+    return user.FireGem + user.WaterGem + user.EarthGem;
+  };
+  const int before = gems(Me());
+  Tap("Shop");
+  Tap("ShopBox" + std::to_string(handful.ID) + "/Buy");
+  Tap("PopupBox2/Yes");
+  Wait("GemBreakPopup/OK");
+  EXPECT_FALSE(IsVisible("RewardPopup/Box"));
+  const auto popup = Find<GemBreakSuccessPopup>("GemBreakPopup");
+  ASSERT_EQ(std::ssize(popup->textures), handful.ProductValue);
+  for (const Ref<Picture>& gem : popup->textures) {
+    EXPECT_TRUE(gem->texture);
+  }
+  Tap("GemBreakPopup/OK");
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("RewardPopup/Box"));
+  EXPECT_EQ(gems(Me()), before + handful.ProductValue);
+  EXPECT_EQ(gems(Stored()), before + handful.ProductValue);
+  EXPECT_EQ(Me().Gold, 0);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // The view receives the picture's path as a std::string. The title is a text key.
   Ticket ShowBuySuccessPopup(std::string imgPath, std::string amount, std::string_view title);
   // The view receives the list.
-  void ShowGemBreakPopup(std::vector<int> gems);
+  void ShowGemBreakPopup(std::vector<std::string> gems);
 
   // These show at once.
   void ShowYesNoPopUpBox(std::string str, Action yesAction, Action noAction = {},

@@ -124,7 +124,7 @@ GameManager::Ticket GameManager::ShowBuySuccessPopup(std::string imgPath, std::s
   return ticket;
 }
 
-void GameManager::ShowGemBreakPopup(std::vector<int> gems) {
+void GameManager::ShowGemBreakPopup(std::vector<std::string> gems) {
   ReservePopup("GemBreakPopup", "", std::nullopt, audioBuyAck)->extra = std::move(gems);
 }
 

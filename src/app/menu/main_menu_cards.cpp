@@ -5,11 +5,20 @@
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
 #include "cards/deck/card_list.h"
+#include "cards/manage/selected_card_manage_panel.h"
+#include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
 #include "foundations/client_util.h"
+#include "foundations/radio_station.h"
 #include "platform/ui/controls/button.h"
 
 namespace orvalen {
+namespace {
+
+// The page has turned, and its slots stand still, before the panel flies out of one.
+constexpr float kCardListSettles = 0.4f;
+
+}  // namespace
 
 void MainMenuController::GoToCardMenu() {
   if (IsMapOpen()) {
@@ -17,6 +26,34 @@ void MainMenuController::GoToCardMenu() {
   }
   PopupManager::Instance()->PopAll();
   ButtonExecute(*cardListBtn);
+}
+
+void MainMenuController::ShowCardInCardList(std::shared_ptr<CardInfo> card) {
+  if (MainCardTable::obj) {
+    MainCardTable::obj->MoveCam(MainCardTable::CamPos::Default, 0);
+  }
+  RadioStation::InvisibleBlockOn();
+  GoToCardMenu();
+  if (cardList && card) {
+    cardList->ShowPage(*card);
+  }
+  StartRoutine(OpenFromCardList(std::move(card)));
+}
+
+Routine MainMenuController::OpenFromCardList(std::shared_ptr<CardInfo> card) {
+  if (card) {
+    co_await Until([this] { return cardList && cardList->IsActive(); });
+    co_await Seconds(kCardListSettles);
+    const int slot = ShownDeckSlot(card->job, card->atb);
+    if (const Ref<CardSlot> from = cardList->GetCardSlot(slot)) {
+      SelectedCardManagePanel::popPos = from->node();
+    }
+    if (scmp) {
+      scmp->selectedCardIndex = slot;
+    }
+    OnCardSelected(card, false);
+  }
+  RadioStation::InvisibleBlockOff();
 }
 
 void MainMenuController::OnRepCard() {

@@ -25,6 +25,7 @@
 #include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/back_key_stack.h"
@@ -40,13 +41,14 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), OPTIONAL(scmp),
           OPTIONAL(scmp2), FIELD(mohumBtn), FIELD(cardListBtn), OPTIONAL(mButton), FIELD(camera),
           FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
-          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
-          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
-          HANDLER(OpenCardList), HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu),
-          HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
-          HANDLER(OpenGachaMenu), HANDLER(OpenShopMenu), HANDLER(ShowAchievement),
-          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
-          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+          OPTIONAL(scouterCamera), OPTIONAL(scouterTone), FIELD(backBtnOriginalY),
+          FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu),
+          HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenCardList),
+          HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu), HANDLER(GoToCardMenu),
+          HANDLER(OnRepCard), HANDLER(OpenFriendMenu), HANDLER(OpenGachaMenu),
+          HANDLER(OpenShopMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
+          HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList),
+          HANDLER(OpenNotice), HANDLER(Option));
 
 namespace {
 
@@ -154,6 +156,15 @@ void MainMenuController::OpenGachaMenu() {
   }
 }
 
+void MainMenuController::SetScouter(bool show) {
+  if (scouterCamera) {
+    scouterCamera->SetActive(show);
+  }
+  if (scouterTone) {
+    scouterTone->SetEnabled(show);
+  }
+}
+
 void MainMenuController::OpenShopMenu() {
   if (!IsSceneLoaded("ShopMenu")) {
     LoadScene("ShopMenu", LoadMode::Additive);
@@ -231,6 +242,7 @@ void MainMenuController::OnWake() {
   BackKeyStack::Join(*this, BackKeyStack::kScreen, [menu = Ref<MainMenuController>(this)] {
     return menu->dungeonMenu->CheckGoMohum();
   });
+  SetScouter(false);
   CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
 }
 

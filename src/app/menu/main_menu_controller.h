@@ -22,6 +22,7 @@ class DungeonInfoPanel;
 class DungeonMenu;
 class OpenClose;
 class PresetSlotSelector;
+class ScreenTone;
 class SelectedCardManagePanel;
 class SlidePanel;
 class TweenerGroup;
@@ -104,6 +105,9 @@ class MainMenuController : public Behaviour {
   // The slot shows the player's cards for it again. Nothing for an index without a slot.
   void UpdateCardSlot(int index);
   void ResetCardNoti(int index);
+  // The card list turns to the card's page, and its panel opens on it from the card's slot. The
+  // gacha's reveal hands a drawn card over this way, once it has closed.
+  void ShowCardInCardList(std::shared_ptr<CardInfo> card);
   void CardListOpened() { cardListOpened = true; }
   void CardListClosed() { cardListOpened = false; }
 
@@ -118,7 +122,11 @@ class MainMenuController : public Behaviour {
   void OpenShopMenu();
   void ShowCashShop();
 
-  // TODO(unwired): SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
+  // The scouter: everything of the menu turns grey but what a page has put on the scouter layer,
+  // which its own camera draws above.
+  void SetScouter(bool show);
+
+  // TODO(unwired): OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
   // ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
   // screen.
 
@@ -141,6 +149,8 @@ class MainMenuController : public Behaviour {
   // The main button that is highlighted.
   Ref<Button> mButton;
   Ref<Camera> camera;
+  Ref<Node> scouterCamera;
+  Ref<ScreenTone> scouterTone;
   Ref<TweenerGroup> firstTweens;
   Ref<CheckGesture> checkGesture;
   Ref<Node> mainButtons;
@@ -163,6 +173,7 @@ class MainMenuController : public Behaviour {
   void ServeAutoOpenRequest();
   void ShowMapAtOnce();
   Routine ShowFirstPopup();
+  Routine OpenFromCardList(std::shared_ptr<CardInfo> card);
   bool IsMapOpen() const;
   bool IsKingdomOpen() const;
   ISubMenu* SubMenu(MenuType type) const;

@@ -42,6 +42,9 @@ REFLECT_ENUM(UpdateBlink::Type, MEMBER(MasterSkill), MEMBER(Achievement), MEMBER
 COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Refresh),
           HANDLER(OnClick));
 
+// The diamonds of one draw of a lantern.
+constexpr int kGachaEffectCash = 10;
+
 // Each rule sets the marker, and the number where its type has one.
 struct BlinkRules {
   static void Achievement(UpdateBlink& b) {
@@ -96,6 +99,12 @@ struct BlinkRules {
     const DateTime now = Util::GetServerTime();
     b.Show(now >= Gacha::NextFreeDraw(Hub().user, now));
   }
+  // Diamonds enough for a draw, once the first lessons are over.
+  static void GachaEffect(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
+    b.Show(user.Cash >= kGachaEffectCash && Hub().GetQuestState(introQuest) > EQuestState::Cleared);
+  }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const std::vector<int>* page = user.CurrentMasteryPage();
@@ -123,6 +132,7 @@ constexpr Rule kRules[] = {
     {BlinkType::Mastery, BlinkRules::Mastery},
     {BlinkType::FreeArena, BlinkRules::FreeArena},
     {BlinkType::FreeGacha, BlinkRules::FreeGacha},
+    {BlinkType::GachaEffect, BlinkRules::GachaEffect},
     {BlinkType::RuneList, BlinkRules::RuneList},
     {BlinkType::FriendSendGift, BlinkRules::FriendSendGift},
     {BlinkType::DragCardList, BlinkRules::Drag},
@@ -145,7 +155,8 @@ constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::Frien
                                        BlinkType::Friend, BlinkType::FriendSendGift};
 constexpr BlinkType kOnUserData[] = {BlinkType::Achievement,     BlinkType::Friend,
                                      BlinkType::FriendSendGift,  BlinkType::QuestClear,
-                                     BlinkType::CardPieceViewer, BlinkType::FreeGacha};
+                                     BlinkType::CardPieceViewer, BlinkType::FreeGacha,
+                                     BlinkType::GachaEffect};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();

@@ -11,6 +11,7 @@
 #include "platform/physics/rigid_body_2d.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
+#include "shop/gacha/card_gacha_get_view.h"
 
 namespace orvalen {
 
@@ -115,7 +116,7 @@ Routine GachaCardArea::Apply(std::shared_ptr<CardInfo> ci) {
   while (!flipped) {
     co_await NextFrame();
   }
-  CallAfter(kFigureDelay, [this] { resultCard->PlayAnimation("skill", "stand"); }, "Figure");
+  CallAfter(kFigureDelay, [this] { CardGachaGetView::PlayAnimation(*resultCard); }, "Figure");
   CancelCall(&GachaCardArea::ShowBeforeFlipEff);
   ClearEffect();
   CreateFlipEffects();
@@ -128,7 +129,9 @@ Routine GachaCardArea::Apply(std::shared_ptr<CardInfo> ci) {
     mom->SetCardTierLabel(ClientUtil::GetLocalStr("GET_CARD_TIRE_" + ToText(Tier())));
   }
   co_await Seconds(kClickDelay);
-  SetCardClick(&GachaCardArea::ShowSelectedCardManagePanel);
+  if (openOnTap) {
+    SetCardClick(&GachaCardArea::ShowSelectedCardManagePanel);
+  }
 }
 
 // A prism card of one element bursts in that element's colours; the rest by their tier.

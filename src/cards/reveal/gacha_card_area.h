@@ -73,6 +73,8 @@ class GachaCardArea : public Behaviour {
   Ref<SwipeChecker> swipeChecker;
   float shakeDelay = 0.5f;
   bool flipped = false;
+  // Once turned, a tap opens the card; in a draw of several the reveal moves on instead.
+  bool openOnTap = true;
   // The card's turn about y that it eases towards, in degrees: 180 is face down.
   float target = 180;
   AudioClipPtr soundDrop;

@@ -8,12 +8,19 @@
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "cards/table/card_texture_bakery.h"
+#include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
+#include "data/tables/card_rows.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
+#include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/movers.h"
+#include "platform/core/format.h"
+#include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
 #include "platform/physics/rigid_body_2d.h"
+#include "platform/render/particles.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
@@ -22,14 +29,18 @@
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/widget.h"
+#include "shop/gacha/gacha_menu.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
 COMPONENT(CardGachaGetView, BASE(CardRevealView), FIELD(singleArea), FIELD(cardList),
           FIELD(entryTemplate), FIELD(closeGroup), OPTIONAL(turnHint), OPTIONAL(fastButton),
           FIELD(sameCountLabel), OPTIONAL(reasonLabel), FIELD(homeButtonPos), FIELD(scmpTemplate),
-          OPTIONAL(sameCardEffect), FIELD(sameCountColor), HANDLER(TimeScale3times),
-          HANDLER(Close));
+          OPTIONAL(sameCardEffect), FIELD(sameCountColor), FIELD(black), FIELD(blackSeconds),
+          FIELD(magicCircle), OPTIONAL(startGacha), OPTIONAL(startGachaCash),
+          FIELD(soundSummonByTier), OPTIONAL(soundMoveList), OPTIONAL(soundMoveHome),
+          OPTIONAL(manageButton), HANDLER(TimeScale3times), HANDLER(Close));
 COMPONENT(HideWhenGacha, FIELD(objs));
 
 namespace {
@@ -37,6 +48,7 @@ namespace {
 // What the reply brought, held until the reveal is there to take it.
 struct Pending {
   bool expected = false;
+  bool isCash = false;
   bool arrived = false;
   bool success = false;
   std::vector<std::shared_ptr<CardInfo>> cards;
@@ -47,7 +59,21 @@ struct Pending {
 WorldLocal<Pending> pending;
 
 constexpr float kFastTimeScale = 2;
-constexpr float kShowFlipped = 0.9f;
+// The summoning, before and between the cards.
+constexpr float kBookEffectAfter = 0.1f;
+constexpr float kBookBurns = 0.5f;
+constexpr float kFirstShow = 0.33f;
+constexpr float kFirstDarkening = 2;
+constexpr float kBetweenCards = 0.3f;
+constexpr float kSummonEffect = 0.15f;
+constexpr float kGoodCard = 0.25f;
+constexpr float kShowCard = 1.6f;
+// A turned card of a draw of several stays until a tap, or this long when it goes faster.
+constexpr float kFastLingers = 1;
+constexpr float kLeastLingers = 0.33f;
+constexpr float kFastFaceDown = 0.3f;
+constexpr float kWaitingDarkness = 0.6f;
+constexpr float kShakeDecay = 0.005f;
 constexpr float kToListSeconds = 0.3f;
 constexpr float kListScale = 0.36f;
 constexpr float kHomeSeconds = 0.33f;
@@ -58,16 +84,22 @@ bool IsShown(const std::string& reason) {
   return !reason.empty() && reason != "none";
 }
 
+Ref<orvalen::Panel> MainMenuPanel() {
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  return menu ? menu->Get<orvalen::Panel>() : nullptr;
+}
+
 }  // namespace
 
-void CardGachaGetView::Expect() {
-  *pending = Pending{.expected = true};
+void CardGachaGetView::Expect(bool isCash) {
+  *pending = Pending{.expected = true, .isCash = isCash};
 }
 
 void CardGachaGetView::Deliver(bool success, std::vector<std::shared_ptr<CardInfo>> cards,
                                bool matchingBonus, std::vector<std::string> reason,
                                std::string bonusText) {
   *pending = Pending{.expected = true,
+                     .isCash = pending->isCash,
                      .arrived = true,
                      .success = success,
                      .cards = std::move(cards),
@@ -89,6 +121,12 @@ void CardGachaGetView::OnWake() {
   if (reasonLabel) {
     reasonLabel->SetActive(false);
   }
+  UpdateMagicCircle(-1, -1, false);
+  for (const Ref<Node>& start : {startGacha, startGachaCash}) {
+    if (start) {
+      start->SetActive(false);
+    }
+  }
 }
 
 void CardGachaGetView::OnStart() {
@@ -107,6 +145,7 @@ void CardGachaGetView::OnDisabled() {
   pop->UnregisterCloseRoutine(this);
   CardRevealView::OnDisabled();
   TimeScaleNormal();
+  ShowMainMenu();
   for (const Ref<HideWhenGacha>& hide :
        World::Current().FindAll<HideWhenGacha>(Include::Inactive)) {
     hide->EndGacha();
@@ -126,31 +165,45 @@ void CardGachaGetView::Apply(std::vector<std::shared_ptr<CardInfo>> cards, bool 
 }
 
 Routine CardGachaGetView::ShowTime() {
-  while (!pending->arrived) {
-    co_await NextFrame();
-  }
+  co_await Summon();
   Pending reply = std::move(*pending);
   *pending = {};
   if (!reply.success || reply.cards.empty()) {
     Close();
     co_return;
   }
+  isCash_ = reply.isCash;
   Apply(std::move(reply.cards), reply.matchingBonus, std::move(reply.reason));
   const bool several = newCards_.size() > 1;
   fastable_ = several;
   if (fastButton) {
     fastButton->SetActive(several);
   }
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    table->StartRoutine(table->CameraShakeForSummon());
+  }
   if (const Ref<CardTextureBakery> bakery = CardTextureBakery::obj; bakery && several) {
     for (size_t index = 0; index < newCards_.size(); ++index) {
       bakery->CaptureCardForGacha(static_cast<int>(index), newCards_[index]);
     }
   }
+  co_await Seconds(kBookBurns);
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    Particles::StopAll(table->bookEffect);
+  }
+  co_await Seconds(kFirstShow);
+  // The table stays sharp under the dark: blurring the whole screen would cost the software
+  // driver more than all the rest of the reveal.
+  TweenBlack(true, kFirstDarkening);
   for (size_t index = 0; index < newCards_.size(); ++index) {
     co_await RevealOne(newCards_[index], static_cast<int>(index), several);
   }
   fastable_ = false;
   TimeScaleNormal();
+  // The list lies where the circles were.
+  if (several) {
+    UpdateMagicCircle(-1, -1, false);
+  }
   if (fastButton) {
     fastButton->SetActive(false);
   }
@@ -168,12 +221,65 @@ Routine CardGachaGetView::ShowTime() {
   done_ = true;
 }
 
+// The card table turns to its book, which burns until the reply is there.
+Routine CardGachaGetView::Summon() {
+  SoundManager::Instance()->BGMFadeOut();
+  black->SetAlpha(0.01f);
+  if (const Ref<orvalen::Panel> menu = MainMenuPanel()) {
+    menu->SetAlpha(0);
+  }
+  const Ref<MainCardTable> table = MainCardTable::obj;
+  if (table) {
+    table->MoveCam(MainCardTable::CamPos::Gacha, 0);
+  }
+  co_await Seconds(kBookEffectAfter);
+  if (table) {
+    table->StartEffect();
+  }
+  while (!pending->arrived) {
+    co_await NextFrame();
+  }
+}
+
+// The circle of the card's tier lights up under where it will land.
+Routine CardGachaGetView::SummonOne(std::shared_ptr<CardInfo> card) {
+  const int tier = card->GetMasterCard().Tier;
+  TweenBlack(true, 0);
+  if (const Ref<Node>& start = isCash_ ? startGachaCash : startGacha) {
+    start->SetActive(true);
+    Particles::PlayAll(start);
+  }
+  if (tier >= 0 && tier < std::ssize(soundSummonByTier)) {
+    PlaySound(soundSummonByTier[tier]);
+  }
+  co_await Seconds(kSummonEffect);
+  if (tier > 1) {
+    co_await Seconds(kGoodCard);
+  }
+  UpdateMagicCircle(tier, -1, false);
+  co_await Seconds(kShowCard);
+}
+
 Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, bool several) {
+  if (index > 0) {
+    co_await Seconds(kBetweenCards);
+  }
+  co_await SummonOne(card);
+  const int tier = card->GetMasterCard().Tier;
   area_ = Instantiate(singleArea, camera)->Get<GachaCardArea>();
   ClientUtil::InitTransform(area_->node());
   area_->SetActive(true);
   area_->mom = this;
+  area_->openOnTap = !several;
   area_->StartRoutine(area_->Apply(card));
+  ShakeTable(GetShakeIntensity(*card));
+  TweenBlack(false, 0);
+  EventSceneController::Instance()->OnEvent("SummonGachaCard");
+  if (tier > 2) {
+    TimeScaleNormal();
+  } else if (Clock::TimeScale() >= kFastTimeScale) {
+    co_await Seconds(kFastFaceDown);
+  }
   if (turnHint) {
     turnHint->SetActive(true);
   }
@@ -185,19 +291,33 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
     }
   }
   while (area_ && !area_->flipped) {
+    // Going faster, the lower tiers turn themselves over.
+    if (Clock::TimeScale() >= kFastTimeScale && tier <= 2) {
+      area_->ToLeft();
+    }
     co_await NextFrame();
+  }
+  if (reasonLabel) {
+    reasonLabel->SetActive(false);
   }
   if (turnHint) {
     turnHint->SetActive(false);
   }
+  EventSceneController::Instance()->OnEvent("FlipGachaCard");
+  ShakeTable(GetShakeIntensity(*card));
+  if (tier >= 3 && !card->GetMasterCard().IsAtbWildCard()) {
+    UpdateMagicCircle(tier, static_cast<int>(card->atb), true);
+  }
   if (!several || !area_) {
     co_return;
   }
-  co_await Seconds(kShowFlipped);
+  co_await WaitToMoveOn();
   AddToList(card, index);
+  PlaySound(index == 0 ? soundMoveHome : soundMoveList);
   const Ref<Node> entry = entries_.back();
   area_->ClearEffect();
   area_->dropable->body->isKinematic = true;
+  Particles::StopAll(magicCircle);
   Tween::MoveWorld(area_->node(), entry->Position(), kToListSeconds).With(Ease::OutSine);
   co_await Tween::Scale(area_->node(), kListScale, kToListSeconds).With(Ease::OutSine);
   if (const Ref<Widget> widget = entry->Get<Widget>()) {
@@ -207,6 +327,70 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   if (label) {
     label->SetActive(false);
   }
+}
+
+// A turned card of several stays until the player taps, unless the draw goes faster.
+Routine CardGachaGetView::WaitToMoveOn() {
+  if (Clock::TimeScale() >= kFastTimeScale) {
+    co_await Seconds(kFastLingers);
+  }
+  const double since = Clock::Time();
+  co_await Until([since] {
+    const bool asking = Hub().popupBox2 && Hub().popupBox2->IsActive();
+    return Clock::Time() - since >= kLeastLingers && !asking &&
+           (Input::CurrentPointer().wentDown || Clock::TimeScale() >= kFastTimeScale);
+  });
+}
+
+void CardGachaGetView::TweenBlack(bool toBlack, float duration) {
+  const float from = black->Alpha();
+  const float to = toBlack ? 1 : kWaitingDarkness;
+  Tween::Alpha(black, to, duration > 0 ? duration : std::abs(from - to) * blackSeconds);
+}
+
+void CardGachaGetView::ShakeTable(float intensity) {
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    table->cameraShake->DoShake(intensity, kShakeDecay);
+  }
+}
+
+float CardGachaGetView::GetShakeIntensity(const CardInfo& ci) {
+  return static_cast<float>(ci.GetMasterCard().Tier) * 0.007f + 0.004f;
+}
+
+void CardGachaGetView::UpdateMagicCircle(int tier, int atb, bool stopPrevEff) {
+  const std::string name = atb != -1    ? EnumName(static_cast<CardAttribute>(atb))
+                           : tier != -1 ? Format("Tier{0}", tier)
+                                        : std::string();
+  if (stopPrevEff) {
+    Particles::StopAll(magicCircle);
+  }
+  for (const Ref<Node>& child : magicCircle->Children()) {
+    if (child->Name() == name) {
+      child->SetActive(true);
+      Particles::PlayAll(child);
+      RestartTweeners(child);
+    } else if (!stopPrevEff) {
+      child->SetActive(false);
+    }
+  }
+}
+
+// A card with no plus cheers. The others strike the pose of their job's category: a sword swings
+// if its figure can, a shield is raised where there is one, and the rest cast.
+void CardGachaGetView::PlayAnimation(const MenuCardViewer& cv) {
+  if (!cv.ci) {
+    return;
+  }
+  std::string_view pose = "skill";
+  if (cv.ci->Plus == 0) {
+    pose = "win";
+  } else if (const JobCategory category = cv.ci->GetClass(); category == JobCategory::Sword) {
+    pose = cv.HasAnim("attack") ? "attack" : "skill";
+  } else if (category == JobCategory::Faith) {
+    pose = cv.HasParts("wp_sh") ? "defence" : "skill";
+  }
+  cv.PlayAnimation(pose, false);
 }
 
 // The entry shows the card's face from its cell of the card atlas, and counts its repeats.
@@ -275,13 +459,28 @@ Ref<SelectedCardManagePanel> CardGachaGetView::Panel() {
     if (const Ref<orvalen::Panel> own = node().Get<orvalen::Panel>(); own && scmp->panel) {
       scmp->panel->depth = own->depth + kPanelAbove;
     }
+    // Only here does the panel offer to take its card to the card list.
+    if (const Ref<Node> actions = scmp->node().FindDescendant("Actions"); actions && manageButton) {
+      const Ref<Node> manage = Instantiate(manageButton, actions);
+      manage->SetActive(true);
+      manage->Get<Button>()->onClick.Set(scmp.Get(), &SelectedCardManagePanel::ShowCardManagePanel);
+      scmp->showCardManagePanel = manage;
+    }
   }
   return scmp;
 }
 
+// Once closed, the main menu turns to the card's page of the card list and opens it there.
 void CardGachaGetView::ShowCardManagePanel(std::shared_ptr<CardInfo> ci) {
   manageCardInfo_ = std::move(ci);
+  ListenUntilDestroyed(pop->onDidClose, &CardGachaGetView::HandOverCard);
   Close();
+}
+
+void CardGachaGetView::HandOverCard() {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj; menu && manageCardInfo_) {
+    menu->ShowCardInCardList(std::exchange(manageCardInfo_, nullptr));
+  }
 }
 
 void CardGachaGetView::TimeScale3times() {
@@ -315,9 +514,25 @@ Routine CardGachaGetView::CheckClose() {
       co_return;
     }
   }
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    table->cameraShake->StopShake();
+    table->EndEffect();
+  }
+  Particles::StopAll(magicCircle);
   co_await FlyHome();
-  if (manageCardInfo_ && MainMenuController::obj) {
-    MainMenuController::obj->OpenCardList();
+  SoundManager::Instance()->BGMFadeIn();
+  ShowMainMenu();
+}
+
+// The table looks at the pedlar again if the reveal came from there, else at the deck.
+void CardGachaGetView::ShowMainMenu() {
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    if (World::Current().FindAll<GachaMenu>().empty()) {
+      table->MoveCam(MainCardTable::CamPos::Default, 0);
+    }
+  }
+  if (const Ref<orvalen::Panel> menu = MainMenuPanel()) {
+    menu->SetAlpha(1);
   }
 }
 
@@ -329,6 +544,7 @@ Routine CardGachaGetView::FlyHome() {
           .After(delay)
           .With(Ease::OutCubic);
       Tween::Scale(entry, 0.2f, kHomeSeconds).After(delay).With(Ease::OutCubic);
+      CallAfter(delay, [this] { PlaySound(soundMoveHome); });
       delay += kHomeStagger;
     }
   }

@@ -6,11 +6,14 @@
 
 #include "cards/reveal/card_reveal_view.h"
 #include "data/player/card_info.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/core/color.h"
 
 namespace orvalen {
 
 class Grid;
+class MenuCardViewer;
+class Widget;
 class Label;
 class Picture;
 class SelectedCardManagePanel;
@@ -26,8 +29,9 @@ class CardGachaGetView : public CardRevealView {
  public:
   static inline Ref<CardGachaGetView> obj;
 
-  // A draw has been sent, and its reply will be delivered.
-  static void Expect();
+  // A draw has been sent, and its reply will be delivered. A draw paid with diamonds summons
+  // with an effect of its own.
+  static void Expect(bool isCash = false);
   static void Deliver(bool success, std::vector<std::shared_ptr<CardInfo>> cards,
                       bool matchingBonus, std::vector<std::string> reason,
                       std::string bonusText = {});
@@ -39,6 +43,13 @@ class CardGachaGetView : public CardRevealView {
   void ShowCardInfoPanelParam(const NodeArg& tran, std::shared_ptr<CardInfo> ci);
   // Closes the reveal, and opens the card in the main menu's card list once it has.
   void ShowCardManagePanel(std::shared_ptr<CardInfo> ci);
+  // The circle of the element when given, else of the tier; none for neither. With
+  // `stopPrevEff` the others fade out where they are, instead of going at once.
+  void UpdateMagicCircle(int tier, int atb, bool stopPrevEff);
+  // The figure on the face strikes the pose of its card: a card without a plus cheers, the others
+  // show what their job does best.
+  static void PlayAnimation(const MenuCardViewer& cv);
+  static float GetShakeIntensity(const CardInfo& ci);
   void TimeScale3times();
   void TimeScaleNormal();
   void Close();
@@ -61,12 +72,32 @@ class CardGachaGetView : public CardRevealView {
   Ref<Node> homeButtonPos;
   Ref<Node> scmpTemplate;
   Ref<SelectedCardManagePanel> scmp;
+  // Put into the panel's actions: the card opens in the card list.
+  Ref<Node> manageButton;
   Ref<Node> sameCardEffect;
   std::vector<Color> sameCountColor;
+  // The darkness over the card table, and its seconds for a full change.
+  Ref<Widget> black;
+  float blackSeconds = 0.5f;
+  // Children named "Tier0" to "Tier3", and one for each element.
+  Ref<Node> magicCircle;
+  Ref<Node> startGacha;
+  Ref<Node> startGachaCash;
+  // By tier.
+  std::vector<AudioClipPtr> soundSummonByTier;
+  AudioClipPtr soundMoveList;
+  AudioClipPtr soundMoveHome;
 
  private:
   Routine ShowTime();
+  Routine Summon();
+  Routine SummonOne(std::shared_ptr<CardInfo> card);
   Routine RevealOne(std::shared_ptr<CardInfo> card, int index, bool several);
+  Routine WaitToMoveOn();
+  void TweenBlack(bool toBlack, float duration);
+  void ShakeTable(float intensity);
+  void ShowMainMenu();
+  void HandOverCard();
   void AddToList(const std::shared_ptr<CardInfo>& card, int index);
   Ref<SelectedCardManagePanel> Panel();
   Routine FlyHome();
@@ -74,6 +105,7 @@ class CardGachaGetView : public CardRevealView {
   std::vector<std::shared_ptr<CardInfo>> newCards_;
   std::vector<std::string> reason_;
   bool matchingBonus_ = false;
+  bool isCash_ = false;
   bool fastable_ = false;
   bool done_ = false;
   std::shared_ptr<CardInfo> manageCardInfo_;

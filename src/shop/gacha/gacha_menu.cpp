@@ -4,8 +4,10 @@
 #include <random>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "backend/client/backend_client.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/table/main_card_table.h"
 #include "data/gacha.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
@@ -18,19 +20,22 @@
 #include "platform/core/random.h"
 #include "platform/core/text_table.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
 #include "shop/cash_box.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
 COMPONENT(GachaMenu, FIELD(gachaBoxTemplate), FIELD(gachaBoxTemplateDia9), FIELD(grid),
-          FIELD(scrollView), FIELD(detailInfo), FIELD(eventName), FIELD(eventTimer));
+          FIELD(scrollView), FIELD(detailInfo), FIELD(eventName), FIELD(eventTimer),
+          HANDLER(StartScouter), HANDLER(EndScouter));
 COMPONENT(GachaDetailInfoBox, FIELD(currentGuaranteeCounter), FIELD(guaranteeBar),
           FIELD(avoidOverlapTooltip), FIELD(avoidOverlapGrid), FIELD(avoidOverlapEltTemplate));
-COMPONENT(GachaBroadcaster, FIELD(label), FIELD(gapMin));
+COMPONENT(GachaBroadcaster, FIELD(label), OPTIONAL(bar), FIELD(gapMin));
 
 namespace {
 
@@ -40,6 +45,11 @@ constexpr float kBroadcastShortest = 4;
 constexpr float kBroadcastSpan = 10;
 constexpr float kBroadcastIdle = 10;
 constexpr int kMostRecords = 1000;
+constexpr float kStoryRecheck = 2;
+
+bool StoryPlays() {
+  return EventSceneController::Instance()->IsPlaying();
+}
 
 }  // namespace
 
@@ -98,6 +108,7 @@ void GachaMenu::OnStart() {
     copy->SetActive(true);
     const Ref<CashBox> box = copy->Get<CashBox>();
     box->Apply(item);
+    box->AddPasserToButton(nullptr, scrollView);
     boxList.push_back(box);
   }
   grid->Reposition();
@@ -108,6 +119,27 @@ void GachaMenu::OnEnabled() {
   CallEvery(0, 1, &GachaMenu::RefreshEvent);
   detailInfo->UpdateInfo(Hub().user);
   UserActionAnalyzer::Instance()->OnFirstDayEvent("OpenGachaMenuAtWill");
+  if (MainCardTable::obj) {
+    MainCardTable::obj->MoveCam(MainCardTable::CamPos::Gacha, 0);
+  }
+}
+
+void GachaMenu::OnDisabled() {
+  SetScouter(false);
+  if (MainCardTable::obj) {
+    MainCardTable::obj->MoveCam(MainCardTable::CamPos::Default, 0);
+  }
+}
+
+void GachaMenu::SetScouter(bool show) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->SetScouter(show);
+  }
+  for (const Ref<CashBox>& box : boxList) {
+    if (box) {
+      box->SetScouter(show);
+    }
+  }
 }
 
 void GachaMenu::RefreshEvent() {
@@ -163,6 +195,9 @@ void GachaDetailInfoBox::UpdateInfo(const UserInfo& user) {
 }
 
 void GachaBroadcaster::OnStart() {
+  if (bar) {
+    bar->SetActive(false);
+  }
   StartRoutine(Begin());
 }
 
@@ -183,7 +218,9 @@ Routine GachaBroadcaster::Fetch() {
     co_await Seconds(2);
   }
   while (true) {
-    // TODO(unwired): EventSceneController::IsPlaying, so that a story scene stops the fetching.
+    while (StoryPlays()) {
+      co_await Seconds(kStoryRecheck);
+    }
     const BackendTask query = BackendClient::Current().Find(
         {.className = "GachaCongrats",
          .greaterThan = {{"createdAt",
@@ -209,9 +246,23 @@ Routine GachaBroadcaster::Fetch() {
 // The more lines wait, the sooner the next: never under four seconds, never over ten.
 Routine GachaBroadcaster::Poll() {
   while (true) {
-    if (q_.empty()) {
-      co_await Seconds(kBroadcastIdle);
+    // A story has the screen to itself, and what was said before it is old news after.
+    if (StoryPlays()) {
+      q_.clear();
+      co_await Seconds(kStoryRecheck);
       continue;
+    }
+    if (q_.empty()) {
+      // A line that comes meanwhile is shown at once: a new player's first look finds the
+      // residents' draws there already.
+      const double since = Clock::Time();
+      co_await Until([this, since] {
+        return !q_.empty() || StoryPlays() || Clock::Time() - since >= kBroadcastIdle;
+      });
+      continue;
+    }
+    if (bar) {
+      bar->SetActive(true);
     }
     label->SetText(q_.front());
     q_.pop_front();

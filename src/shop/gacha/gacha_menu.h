@@ -28,10 +28,15 @@ class GachaMenu : public Behaviour {
   static std::vector<int> ListedItems();
 
   void RefreshEvent();
+  // The scouter: the main menu turns grey, and each box's scouter group shows above it.
+  void SetScouter(bool show);
+  void StartScouter() { SetScouter(true); }
+  void EndScouter() { SetScouter(false); }
 
   void OnWake() override;
   void OnStart() override;
   void OnEnabled() override;
+  void OnDisabled() override;
 
   Ref<Node> gachaBoxTemplate;
   Ref<Node> gachaBoxTemplateDia9;
@@ -65,6 +70,8 @@ class GachaBroadcaster : public Behaviour {
   void OnStart() override;
 
   Ref<Label> label;
+  // Shown from the first line on, so that no empty bar stands there.
+  Ref<Node> bar;
   float gapMin = 5;
 
  private:

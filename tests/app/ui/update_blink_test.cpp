@@ -1,5 +1,6 @@
 #include "app/hub/game_manager.h"
 #include "data/tables/master_table.h"
+#include "data/tables/quest_rows.h"
 #include "foundations/radio_station.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
@@ -51,6 +52,34 @@ TEST_F(UpdateBlinkTest, AGuestIsAskedToLinkUntilTheLinkPageHasBeenSeen) {
   Back();
   RunFor(1);
   EXPECT_FALSE(IsVisible("Link/Badge"));
+}
+
+// The draw button glows for diamonds enough for a lantern, but only once the first lessons are
+// over.
+TEST_F(UpdateBlinkTest, TheDrawButtonGlowsForALanternsDiamondsAfterTheFirstLessons) {
+  SignIn();
+  const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
+  struct Case {
+    int cash;
+    int questState;
+    bool glows;
+  };
+  for (const Case& c : {Case{10, QUEST_FINISH_VALUE, true}, Case{9, QUEST_FINISH_VALUE, false},
+                        Case{500, QUEST_INIT_VALUE, false}}) {
+    SCOPED_TRACE(c.cash);
+    Hub().user.Cash = c.cash;
+    Hub().user.SetQuestStateValue(introQuest, c.questState);
+    RadioStation::UserDataUpdated(Hub().user);
+    EXPECT_EQ(IsVisible("Draw/GemGlow/Glow"), c.glows);
+  }
+  // A tap on the button does not put the glow out: the diamonds are still there.
+  Hub().user.Cash = 10;
+  Hub().user.SetQuestStateValue(introQuest, QUEST_FINISH_VALUE);
+  RadioStation::UserDataUpdated(Hub().user);
+  Tap("Draw");
+  Back();
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("Draw/GemGlow/Glow"));
 }
 
 }  // namespace

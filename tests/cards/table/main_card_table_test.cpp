@@ -87,8 +87,9 @@ TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
   RunFor(8);
   EXPECT_EQ(table->fieldRoot->ChildCount(), 1);
 
+  // Short of the buttons down the right side, one of which opens the draws.
   for (int tap = 0; tap < 150; ++tap) {
-    TapAt(Random::InUnitCircle() * (tap % 2 == 0 ? 70.0f : 300.0f));
+    TapAt(Random::InUnitCircle() * (tap % 2 == 0 ? 70.0f : 230.0f));
     Step(6);
   }
   RunFor(4);

@@ -1,0 +1,136 @@
+// Draws and times every frame of the card pedlar's page and of two reveals, the free draw's one
+// card and the nine lanterns, and prints a line of JSON for each.
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+
+#include <fmt/core.h>
+
+#include "app/hub/game_manager.h"
+#include "app/startup/title_scene.h"
+#include "cards/reveal/gacha_card_area.h"
+#include "data/tables/master_table.h"
+#include "drive/driver.h"
+#include "game_bench/frame_log.h"
+#include "main/game.h"
+#include "platform/core/crypto.h"
+#include "platform/core/random.h"
+#include "platform/scene/world.h"
+#include "server/game_service.h"
+#include "server/local_server.h"
+#include "server/store/player.h"
+#include "shop/gacha/gacha_menu.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kDiamonds = 1000;
+constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
+
+class Bench : private Driver {
+ public:
+  explicit Bench(const Path& dataFolder) : options_{.dataFolder = dataFolder} {
+    patience = 600;
+    afterStep = [this](double logicMs) { log_.Draw(logicMs, false); };
+  }
+
+  void Start() {
+    game_.emplace(options_);
+    Step();
+    const auto loaded = [] { return !Hub().user.objectId.empty(); };
+    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
+    if (!loaded()) {
+      Tap("Login/Guest");
+    }
+    WaitUntil(loaded, "the player");
+    Hub().user.Nickname = "Bench#0000";
+    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    // The server charges its own record; the box checks the client's.
+    game_->server()->service().EditPlayer(Hub().user.objectId,
+                                          [](Player& player) { player.user.Cash = kDiamonds; });
+    Hub().user.Cash = kDiamonds;
+    RunFor(3);
+  }
+
+  void Page() {
+    Tap("Draw");
+    RunFor(3);
+    Report("gacha page");
+  }
+
+  void Reveal(std::string_view screen, std::string_view productType) {
+    Tap(Box(productType));
+    if (IsVisible("PopupBox2/Yes")) {
+      Tap("PopupBox2/Yes");
+    }
+    TurnAll();
+    RunFor(1);
+    Report(screen);
+    Tap("CloseGroup/Done");
+    WaitUntil([&] { return IsVisible(Box(productType)); }, "the page again");
+    RunFor(2);
+  }
+
+ private:
+  static std::string Box(std::string_view productType) {
+    const std::vector<int> listed = GachaMenu::ListedItems();
+    for (size_t index = 0; index < listed.size(); ++index) {
+      if (MasterTable::Instance().Shop[listed[index]].ProductType == productType) {
+        return fmt::format("GachaBox{}/Buy", index);
+      }
+    }
+    throw Error("no box sells {}", productType);
+  }
+
+  // As a player does: each card is turned by a tap, and a tap moves on to the next.
+  void TurnAll() {
+    WaitUntil([this] { return IsVisible(kCard); }, "a card");
+    while (!IsVisible("CloseGroup/Done")) {
+      const auto areas = World::Current().FindAll<GachaCardArea>();
+      if (!areas.empty() && IsVisible(kCard) &&
+          (!areas.front()->flipped || !areas.front()->openOnTap)) {
+        TapNow(kCard);
+      }
+      RunFor(0.5f);
+    }
+  }
+
+  void Report(std::string_view screen) {
+    fmt::print("{}\n", log_.Report(screen));
+    std::fflush(stdout);
+  }
+
+  GameOptions options_;
+  std::optional<Game> game_;
+  FrameLog log_;
+};
+
+}  // namespace
+}  // namespace orvalen
+
+int main(int argc, char** argv) {
+  using namespace orvalen;
+
+  CLI::App commandLine("Times the frames of Orvalen's card pedlar and of its reveals.",
+                       "orvalen-gacha-bench");
+  CLI11_PARSE(commandLine, argc, argv);
+
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const Path dataFolder =
+      std::filesystem::temp_directory_path() / ("orvalen-gacha-bench-" + RandomHex(8));
+  int status = EXIT_SUCCESS;
+  try {
+    Random::Seed(1);
+    Bench bench(dataFolder);
+    bench.Start();
+    bench.Page();
+    bench.Reveal("free draw", "TimeGacha");
+    bench.Reveal("nine lanterns", "MultiGacha");
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "orvalen-gacha-bench: {}\n", error.what());
+    status = EXIT_FAILURE;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dataFolder, ignored);
+  return status;
+}
