@@ -117,6 +117,13 @@ bool AutopilotTest::Fight() {
     Drag("Candidate0", "DraftDeck");
     return true;
   }
+  // The doctor is sent away, and his first potion drunk.
+  if (CanTap("LabIntro/Away")) {
+    return TapNow("LabIntro/Away");
+  }
+  if (CanTap("PotionBox/Potion0/Drink")) {
+    return TapNow("PotionBox/Potion0/Drink");
+  }
   // An arena run goes on between its stages, to its end.
   if (CanTap("ArenaAsk/Yes")) {
     return TapNow("ArenaAsk/Yes");

@@ -37,6 +37,8 @@ class MonsterViewer;
 class Picture;
 class ArenaCardsSelector;
 class ArenaContinuePopup;
+class DoctorsLabIntroPopup;
+class DoctorsLabPotionPopup;
 class RewardBar;
 class RuneBoard;
 class StageIndicator;
@@ -195,6 +197,8 @@ class GameView : public Behaviour {
   Routine UserMagicUpdate(MessagePtr m);
   Routine RuneSkill(MessagePtr m);
   Routine Dopping(MessagePtr m);
+  Routine ShowPotionBox(MessagePtr m);
+  void OpenPotionBox(int potion1, int potion2);
   Routine UpdateSwapChance(MessagePtr m);
   void UpdateUserMagic(const std::vector<UserBuff>& list);
   void ShowDrugDoppingToast(const MasterLabPotion& potion, int selectedIndex);
@@ -206,6 +210,9 @@ class GameView : public Behaviour {
   Ref<Node> bagBtn;
   Ref<Node> bagTarget;
   Ref<TooltipBtn> bagTooltip;
+  // The lab's: the doctor's two potions between stages, and his greeting.
+  Ref<DoctorsLabPotionPopup> potionBox;
+  Ref<DoctorsLabIntroPopup> labIntro;
 
   // ---- Cards (cards/) ----
 
