@@ -112,6 +112,9 @@ bool AutopilotTest::Fight() {
   if (!IsInBattle()) {
     return false;
   }
+  if (CanTap("ArenaIntro/Next")) {
+    return TapNow("ArenaIntro/Next");
+  }
   // The arena's draft is filled with whichever card is offered first.
   if (CanTap("Candidate0") && IsVisible("DraftDeck")) {
     Drag("Candidate0", "DraftDeck");

@@ -4,6 +4,7 @@
 #include "modes/adventure/lab/doctors_lab_intro_popup.h"
 #include "modes/adventure/lab/doctors_lab_potion_popup.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
+#include "modes/arena_raid/arena/arena_starter.h"
 
 #include <algorithm>
 #include <utility>
@@ -72,8 +73,8 @@ COMPONENT(GameView,
           FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
           FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
-          FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue), FIELD(potionBox),
-          FIELD(labIntro),
+          FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue),
+          FIELD(arenaStarter), FIELD(potionBox), FIELD(labIntro),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));

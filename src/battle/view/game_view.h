@@ -37,6 +37,7 @@ class MonsterViewer;
 class Picture;
 class ArenaCardsSelector;
 class ArenaContinuePopup;
+class ArenaStarter;
 class DoctorsLabIntroPopup;
 class DoctorsLabPotionPopup;
 class RewardBar;
@@ -430,6 +431,8 @@ class GameView : public Behaviour {
   Routine OnPickExtraCard(MessagePtr m);
   Routine DropSelectableCards(MessagePtr m);
   Routine ArenaAskPopupStart(MessagePtr m);
+  // The run's first cards, onto the draft's deck.
+  Routine FlyPresetsToDraft();
   Routine CloseArenaDraft();
   void RebuildArenaDraft(const ExtraComponent& offer);
   // Hides the total multiplier, health and mana while the deck is drafted.
@@ -482,6 +485,7 @@ class GameView : public Behaviour {
   Ref<ArenaCardsSelector> arenaCardSelector;
   // Between two stages: go on, or stop and take the banked prizes.
   Ref<ArenaContinuePopup> arenaContinue;
+  Ref<ArenaStarter> arenaStarter;
 
   std::string curDungeonName;
 

@@ -149,6 +149,10 @@ void BattleScreenTest::Show(const BattleSnapShot& start) {
     view().OnGameLoaded();
   } else {
     view().Send(OpeningAction(start));
+    // An arena shows its first cards until the player goes on.
+    if (start.GameMod() == BattleMode::kArena) {
+      Tap("ArenaIntro/Next");
+    }
   }
   WaitForBattle();
 }
