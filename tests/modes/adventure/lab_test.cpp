@@ -65,14 +65,25 @@ TEST_F(LabTest, EnoughNotesHireTheDoctor) {
   server().service().EditPlayer(Hub().user.objectId,
                                 [&](Player& player) { player.user.DoctorNote = needed - 1; });
   SignIn();
-  OpenLab();
+  Tap("SetOut");
+  // Keys to spend show on the map's button, until there are notes enough for the doctor.
+  Wait("Modes/Lab/Badge");
+  EXPECT_EQ(TextOf("Modes/Lab/Badge"), "1");
+  Tap("Modes/Lab");
+  Wait("DoctorsLab/Enter");
   EXPECT_FALSE(Enabled("DoctorsLab/Craft"));
+  EXPECT_FALSE(IsVisible("DoctorsLab/Craft/Badge"));
   EXPECT_EQ(TextOf("DoctorsLab/Notes"), fmt::format("{} / {}", needed - 1, needed));
   server().service().EditPlayer(Hub().user.objectId,
                                 [&](Player& player) { player.user.DoctorNote = needed; });
   SignIn();
-  OpenLab();
+  Tap("SetOut");
+  Wait("Modes/Lab");
+  EXPECT_FALSE(IsVisible("Modes/Lab/Badge"));
+  Tap("Modes/Lab");
+  Wait("DoctorsLab/Enter");
   ASSERT_TRUE(Enabled("DoctorsLab/Craft"));
+  EXPECT_TRUE(IsVisible("DoctorsLab/Craft/Badge"));
   const size_t cards = Hub().user.allCards.size();
   Tap("DoctorsLab/Craft");
   WaitUntil([&] { return Hub().user.allCards.size() == cards + 1; }, "the doctor");
