@@ -46,6 +46,9 @@ TEST_F(ArenaJourney, PaysDraftsByDraggingRedrawsAndFindsTheSameDraftAfterAKill) 
   Wait("Arena/Start");
   EXPECT_EQ(TextOf("Arena/Start/Price"), std::to_string(price));
   Tap("Arena/Start");
+  // The run's first cards are shown before the draft.
+  Wait("ArenaIntro/Sheet/Class0");
+  Tap("ArenaIntro/Next");
   AwaitCandidates();
   EXPECT_EQ(Me().Cash, cash - price);
   const int presets = Drafted();

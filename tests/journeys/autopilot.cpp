@@ -112,10 +112,20 @@ bool AutopilotTest::Fight() {
   if (!IsInBattle()) {
     return false;
   }
+  if (CanTap("ArenaIntro/Next")) {
+    return TapNow("ArenaIntro/Next");
+  }
   // The arena's draft is filled with whichever card is offered first.
   if (CanTap("Candidate0") && IsVisible("DraftDeck")) {
     Drag("Candidate0", "DraftDeck");
     return true;
+  }
+  // The doctor is sent away, and his first potion drunk.
+  if (CanTap("LabIntro/Away")) {
+    return TapNow("LabIntro/Away");
+  }
+  if (CanTap("PotionBox/Potion0/Drink")) {
+    return TapNow("PotionBox/Potion0/Drink");
   }
   // An arena run goes on between its stages, to its end.
   if (CanTap("ArenaAsk/Yes")) {

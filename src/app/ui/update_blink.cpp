@@ -9,9 +9,11 @@
 #include "data/arena_rules.h"
 #include "data/card_pieces.h"
 #include "data/gacha.h"
+#include "data/open_checks.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
+#include "modes/adventure/lab/enter_doctors_lab_popup.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/reflect.h"
@@ -44,6 +46,17 @@ COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Re
 
 // The diamonds of one draw of a lantern.
 constexpr int kGachaEffectCash = 10;
+
+namespace {
+
+bool LabIsOpen(const UserInfo& user) {
+  return ClientUtil::CheckOpen(
+      MasterTable::Instance().OpenCondition.Find(
+          [](const OpenCondition& row) { return row.UITag == "DoctorsLab"; }),
+      user);
+}
+
+}  // namespace
 
 // Each rule sets the marker, and the number where its type has one.
 struct BlinkRules {
@@ -86,6 +99,18 @@ struct BlinkRules {
   static void FreeArena(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     b.Show(ArenaRules::IsOpen(user) && ArenaRules::AdEntryAvailable(user));
+  }
+  // Keys to spend, while the notes are still short of the doctor.
+  static void LabKey(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(LabIsOpen(user) && user.LabKey >= 1 &&
+           user.DoctorNote < EnterDoctorsLabPopup::GetCraftNoteCount());
+    b.ShowCount(user.LabKey);
+  }
+  // Enough notes to hire him.
+  static void SummonDoctor(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(LabIsOpen(user) && user.DoctorNote >= EnterDoctorsLabPopup::GetCraftNoteCount());
   }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
   static void CardPieceViewer(UpdateBlink& b) {
@@ -131,6 +156,8 @@ constexpr Rule kRules[] = {
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
     {BlinkType::FreeArena, BlinkRules::FreeArena},
+    {BlinkType::LabKey, BlinkRules::LabKey},
+    {BlinkType::SummonDoctor, BlinkRules::SummonDoctor},
     {BlinkType::FreeGacha, BlinkRules::FreeGacha},
     {BlinkType::GachaEffect, BlinkRules::GachaEffect},
     {BlinkType::RuneList, BlinkRules::RuneList},

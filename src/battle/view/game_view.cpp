@@ -1,7 +1,10 @@
 #include "battle/view/game_view.h"
 
 #include "battle/view/arena/arena_draft.h"
+#include "modes/adventure/lab/doctors_lab_intro_popup.h"
+#include "modes/adventure/lab/doctors_lab_potion_popup.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
+#include "modes/arena_raid/arena/arena_starter.h"
 
 #include <algorithm>
 #include <utility>
@@ -72,6 +75,7 @@ COMPONENT(GameView,
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
           FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
           FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue),
+          FIELD(arenaStarter), FIELD(potionBox), FIELD(labIntro),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));

@@ -37,6 +37,9 @@ class MonsterViewer;
 class Picture;
 class ArenaCardsSelector;
 class ArenaContinuePopup;
+class ArenaStarter;
+class DoctorsLabIntroPopup;
+class DoctorsLabPotionPopup;
 class RewardBar;
 class RuneBoard;
 class StageIndicator;
@@ -195,6 +198,8 @@ class GameView : public Behaviour {
   Routine UserMagicUpdate(MessagePtr m);
   Routine RuneSkill(MessagePtr m);
   Routine Dopping(MessagePtr m);
+  Routine ShowPotionBox(MessagePtr m);
+  void OpenPotionBox(int potion1, int potion2);
   Routine UpdateSwapChance(MessagePtr m);
   void UpdateUserMagic(const std::vector<UserBuff>& list);
   void ShowDrugDoppingToast(const MasterLabPotion& potion, int selectedIndex);
@@ -206,6 +211,9 @@ class GameView : public Behaviour {
   Ref<Node> bagBtn;
   Ref<Node> bagTarget;
   Ref<TooltipBtn> bagTooltip;
+  // The lab's: the doctor's two potions between stages, and his greeting.
+  Ref<DoctorsLabPotionPopup> potionBox;
+  Ref<DoctorsLabIntroPopup> labIntro;
 
   // ---- Cards (cards/) ----
 
@@ -423,6 +431,8 @@ class GameView : public Behaviour {
   Routine OnPickExtraCard(MessagePtr m);
   Routine DropSelectableCards(MessagePtr m);
   Routine ArenaAskPopupStart(MessagePtr m);
+  // The run's first cards, onto the draft's deck.
+  Routine FlyPresetsToDraft();
   Routine CloseArenaDraft();
   void RebuildArenaDraft(const ExtraComponent& offer);
   // Hides the total multiplier, health and mana while the deck is drafted.
@@ -475,6 +485,7 @@ class GameView : public Behaviour {
   Ref<ArenaCardsSelector> arenaCardSelector;
   // Between two stages: go on, or stop and take the banked prizes.
   Ref<ArenaContinuePopup> arenaContinue;
+  Ref<ArenaStarter> arenaStarter;
 
   std::string curDungeonName;
 

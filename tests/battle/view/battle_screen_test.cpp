@@ -14,6 +14,7 @@
 #include "battle/view/cards/swap_chance_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/monsters/monster_viewer.h"
+#include "modes/adventure/lab/doctors_lab_potion_popup.h"
 #include "platform/core/lists.h"
 #include "platform/ui/widget.h"
 
@@ -148,6 +149,10 @@ void BattleScreenTest::Show(const BattleSnapShot& start) {
     view().OnGameLoaded();
   } else {
     view().Send(OpeningAction(start));
+    // An arena shows its first cards until the player goes on.
+    if (start.GameMod() == BattleMode::kArena) {
+      Tap("ArenaIntro/Next");
+    }
   }
   WaitForBattle();
 }
@@ -196,6 +201,15 @@ void BattleScreenTest::Perform(const UserAction& action) {
 void BattleScreenTest::Fight() {
   SimpleRNG whim = Dice(1);
   while (GameView::gv && !battle().Clear && !GameView::master->IsUserDead()) {
+    // The doctor's greeting and his potions stand in the way of the cards.
+    if (IsVisible("LabIntro/Away")) {
+      Tap("LabIntro/Away");
+    }
+    if (view().potionBox->IsActiveSelf()) {
+      Tap("PotionBox/Potion0/Drink");
+      Settle();
+      continue;
+    }
     ASSERT_EQ(Mismatch(), "");
     GameMaster trial(battle());
     for (const UserAction& action : Simulator::Smart(trial, whim)) {

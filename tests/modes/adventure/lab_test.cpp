@@ -1,4 +1,9 @@
 #include "battle/view/battle_screen_test.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "modes/adventure/lab/enter_doctors_lab_popup.h"
+#include "platform/core/format.h"
+#include "platform/ui/controls/button.h"
 
 namespace orvalen {
 namespace {
@@ -6,24 +11,107 @@ namespace {
 class LabTest : public BattleScreenTest {
  protected:
   void SetUp() override { SignIn(); }
+
+  // A player who has reached the lab, at the given level of it.
+  void Qualify(int lab, int keys) {
+    const auto give = [=](UserInfo& user) {
+      user.Level = 10;
+      user.DungeonStarRecord.assign(40, 3);
+      user.LabKey = keys;
+      user.Stamina = 0;
+      user.PlayingLabID = lab;
+    };
+    server().service().EditPlayer(Hub().user.objectId, [&](Player& player) { give(player.user); });
+    SignIn();
+  }
+
+  void OpenLab() {
+    Tap("SetOut");
+    Tap("Modes/Lab");
+    Wait("DoctorsLab/Enter");
+    RunFor(0.5f);
+  }
+
+  bool Enabled(const std::string& name) const { return Find<Button>(name)->IsEnabled(); }
 };
 
-TEST_F(LabTest, ALostLabBattleTakesAKeyAndPaysItsNotes) {
-  const auto give = [](UserInfo& user) {
-    user.LabKey = 2;
-    user.Stamina = 0;
-  };
-  server().service().EditPlayer(Hub().user.objectId, [&](Player& player) { give(player.user); });
-  give(Hub().user);
-  Hub().EnterDoctorsLab();
+TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered) {
+  Qualify(2, 1);
+  OpenLab();
+  const int labs = MasterTable::Instance().MasterDoctorsLab.size();
+  for (int lab = 0; lab < labs; ++lab) {
+    EXPECT_EQ(Enabled(fmt::format("LabElt{}/Touch", lab)), lab <= 2) << lab;
+  }
+  EXPECT_EQ(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_OPEN"), 3));
+  EXPECT_TRUE(Enabled("DoctorsLab/Enter"));
+
+  // A level that was shut down can be looked at, but not broken into again.
+  Tap("LabElt1/Touch");
+  RunFor(1);
+  EXPECT_EQ(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_CLEAR"), 2));
+  EXPECT_TRUE(IsVisible("DoctorsLab/Cleared"));
+  EXPECT_FALSE(Enabled("DoctorsLab/Enter"));
+
+  // A locked one is never shown, even dragged under the marker.
+  DragBy("LabElt2/Touch", {-330, 0});
+  RunFor(1);
+  EXPECT_NE(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_OPEN"), 4));
+  EXPECT_NE(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_CLEAR"), 4));
+}
+
+TEST_F(LabTest, EnoughNotesHireTheDoctor) {
+  Qualify(0, 1);
+  const int needed = EnterDoctorsLabPopup::GetCraftNoteCount();
+  server().service().EditPlayer(Hub().user.objectId,
+                                [&](Player& player) { player.user.DoctorNote = needed - 1; });
+  SignIn();
+  Tap("SetOut");
+  // Keys to spend show on the map's button, until there are notes enough for the doctor.
+  Wait("Modes/Lab/Badge");
+  EXPECT_EQ(TextOf("Modes/Lab/Badge"), "1");
+  Tap("Modes/Lab");
+  Wait("DoctorsLab/Enter");
+  EXPECT_FALSE(Enabled("DoctorsLab/Craft"));
+  EXPECT_FALSE(IsVisible("DoctorsLab/Craft/Badge"));
+  EXPECT_EQ(TextOf("DoctorsLab/Notes"), fmt::format("{} / {}", needed - 1, needed));
+  server().service().EditPlayer(Hub().user.objectId,
+                                [&](Player& player) { player.user.DoctorNote = needed; });
+  SignIn();
+  Tap("SetOut");
+  Wait("Modes/Lab");
+  EXPECT_FALSE(IsVisible("Modes/Lab/Badge"));
+  Tap("Modes/Lab");
+  Wait("DoctorsLab/Enter");
+  ASSERT_TRUE(Enabled("DoctorsLab/Craft"));
+  EXPECT_TRUE(IsVisible("DoctorsLab/Craft/Badge"));
+  const size_t cards = Hub().user.allCards.size();
+  Tap("DoctorsLab/Craft");
+  WaitUntil([&] { return Hub().user.allCards.size() == cards + 1; }, "the doctor");
+  EXPECT_EQ(Hub().user.DoctorNote, 0);
+}
+
+TEST_F(LabTest, ALostLabBattleTakesAKeyDrinksAPotionAndPaysItsNotes) {
+  constexpr int kKeys = 5;
+  Qualify(0, kKeys);
+  OpenLab();
+  Tap("DoctorsLab/Enter");
   WaitForBattle();
-  EXPECT_EQ(Hub().user.LabKey, 1);
+  EXPECT_EQ(Hub().user.LabKey, kKeys - 1);
   EXPECT_EQ(Hub().user.PlayStatus, "DoctorsLab:0");
   Fight();
+  // A fall in the first stage is taken back with a key, while keys last.
+  while (battle().DungeonInfo.currentStage == 0 && Hub().user.LabKey > 0) {
+    Tap("Defeat/ContinueKey");
+    WaitUntilGone("Defeat/ContinueKey");
+    Settle();
+    Fight();
+  }
   ASSERT_FALSE(battle().DungeonInfo.IsClear());
-  // A note for each stage that fell.
+  // A note for each stage that fell, and a potion drunk before each stage after the first.
   const int cleared = battle().DungeonInfo.currentStage;
   ASSERT_GT(cleared, 0);
+  const auto& actions = battle().userActions;
+  EXPECT_EQ(std::ranges::count(actions, std::string("Dopping"), &UserAction::Action), cleared);
   const int notes = Hub().user.DoctorNote;
   Tap("Defeat/Stop");
   Wait("Result/Exits/Menu");

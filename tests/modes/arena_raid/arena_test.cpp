@@ -38,6 +38,7 @@ class ArenaRunTest : public BattleScreenTest {
     Tap("SetOut");
     Tap("Modes/Arena");
     Tap("Arena/Start");
+    Tap("ArenaIntro/Next");
     WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
     while (Drafting()) {
       WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
@@ -127,6 +128,7 @@ TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Tap("SetOut");
   Tap("Modes/Arena");
   Tap("Arena/Start");
+  Tap("ArenaIntro/Next");
   WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
   const std::vector<int> offered =
       FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params;
@@ -134,6 +136,7 @@ TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Preferences::DeleteKey("BattleProgress");
   Launch();
   Tap("PopupBox2/Yes");
+  Tap("ArenaIntro/Next");
   WaitUntil([this] { return GameView::master && Drafting() && CanTap("Candidate0"); },
             "the draft again");
   EXPECT_EQ(FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params,

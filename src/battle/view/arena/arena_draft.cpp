@@ -49,6 +49,8 @@ bool ArenaCardSelectArea::Hover(bool bOn, CardController& cc) {
   if (hint) {
     hint->SetActive(bOn);
   }
+  // Over the deck, the card's skills would hide where it goes.
+  GameView::gv->ToggleLeaderCardView(!bOn);
   return true;
 }
 
@@ -145,6 +147,7 @@ void ArenaCardsSelector::CandidatePressed(CandidateCardPlace& place, bool presse
     place.selected = true;
     deckArea->Get<BoxCollider>()->SetEnabled(true);
     cursor->node().Add<SelectableCardController>();
+    ShowCandidateSkills(*cursor->cib);
     return;
   }
   if (!place.selected) {
@@ -164,8 +167,17 @@ void ArenaCardsSelector::CandidatePressed(CandidateCardPlace& place, bool presse
     place.cardddd->ChangeAlpha(1, 0.2f);
   }
   deckArea->Get<BoxCollider>()->SetEnabled(false);
+  GameView::gv->ToggleLeaderCardView(false);
   cursor->node().SetLocalPosition(Vec3());
   cursor->node().SetActive(false);
+}
+
+// What the card can grow into: its skills at its highest grade and level, over the held card.
+void ArenaCardsSelector::ShowCandidateSkills(const CardInfoInBattle& candidate) const {
+  const std::shared_ptr<CardInfo> best =
+      CardInfo::CreateMockCardInfo(candidate.ID, candidate.MasterCardID, -1, -1, true);
+  best->Init(nullptr);
+  GameView::gv->UpdateLeaderCardView(CardInfoInBattle(*best), *GameView::master, {});
 }
 
 void ArenaCardsSelector::GoToSelectedDeck(const Ref<CardViewer>& cv, int depth,

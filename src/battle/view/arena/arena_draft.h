@@ -8,6 +8,8 @@
 
 namespace orvalen {
 
+struct CardInfoInBattle;
+
 class ArenaCardsSelector;
 class Button;
 class Label;
@@ -59,6 +61,7 @@ class ArenaCardsSelector : public Behaviour {
   // Lays the card face down on the arena deck, at that height.
   void GoToSelectedDeck(const Ref<CardViewer>& cv, int depth, float strength) const;
   void CandidatePressed(CandidateCardPlace& place, bool pressed);
+  void ShowCandidateSkills(const CardInfoInBattle& candidate) const;
   // Sends the pick of the candidate in that slot. False when the rules refuse it.
   bool Pick(int index);
   void UpdateCardCount() const;

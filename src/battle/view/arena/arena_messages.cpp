@@ -7,6 +7,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/count.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
+#include "modes/arena_raid/arena/arena_starter.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/label.h"
 
@@ -33,12 +34,26 @@ void GameView::HideTextInArenaBegin(bool isTransparent) const {
   }
 }
 
+// A replay goes straight to the draft.
 Routine GameView::ArenaStart(MessagePtr m) {
   SoundManager::Instance()->PlayMusic(arenaBgm);
   exitOption->SetActive(false);
   // The back key waits for the panel to open.
   showExitFunc = [] {};
   HideTextInArenaBegin(true);
+  if (replaying) {
+    co_await FlyPresetsToDraft();
+  } else {
+    arenaStarter->node().SetActive(true);
+    co_await arenaStarter->Show();
+    arenaStarter->node().SetActive(false);
+  }
+  co_await arenaCardSelector->Open();
+  showExitFunc = IfAlive(&GameView::ShowExit);
+  co_await Act(m->children);
+}
+
+Routine GameView::FlyPresetsToDraft() {
   PlaySound(soundShuffle);
   arenaCardSelector->node().SetActive(true);
   int depth = 0;
@@ -47,9 +62,6 @@ Routine GameView::ArenaStart(MessagePtr m) {
     arenaCardSelector->UpdateCardCount();
     co_await Seconds(0.02);
   }
-  co_await arenaCardSelector->Open();
-  showExitFunc = IfAlive(&GameView::ShowExit);
-  co_await Act(m->children);
 }
 
 Routine GameView::ArenaCardCandidate(MessagePtr m) {

@@ -9,11 +9,13 @@
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
 #include "cards/views/rune_board.h"
+#include "data/tables/master_table.h"
 #include "data/tables/mode_rows.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/widgets/movers.h"
 #include "foundations/widgets/tooltip.h"
+#include "modes/adventure/lab/doctors_lab_potion_popup.h"
 #include "platform/core/format.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
@@ -32,7 +34,7 @@ MESSAGE_HANDLER(UserMagicUpdate);
 MESSAGE_HANDLER(UpdateSwapChance);
 MESSAGE_HANDLER(RuneSkill);
 MESSAGE_HANDLER(Dopping);
-// TODO(unwired): a handler of "ShowPotionBox" that calls DoctorsLabPotionPopup::Apply.
+MESSAGE_HANDLER(ShowPotionBox);
 
 namespace {
 
@@ -158,20 +160,37 @@ Routine GameView::RuneSkill(MessagePtr m) {
 
 Routine GameView::Dopping(MessagePtr m) {
   const auto& potion = m->Params.Get<MasterLabPotion>("Potion");
+  const int index = m->Params.Get<int>("Index");
   // A mixed potion shows as the potions inside it.
   if (potion.BuffType != kMixedPotion) {
-    // TODO(unwired): DoctorsLabPotionPopup::AddEffect(Index, potion.Effect).
+    potionBox->AddEffect(index, potion.Effect);
     co_await Seconds(0.25);
-    ShowDrugDoppingToast(potion, m->Params.Get<int>("Index"));
+    ShowDrugDoppingToast(potion, index);
     co_await Seconds(1.5);
   }
   co_await Act(m->children);
-  // TODO(unwired): close the DoctorsLabPotionPopup when the message has "ClosePage".
+  if (m->Params.Has("ClosePage")) {
+    potionBox->Close();
+  }
 }
 
-void GameView::ShowDrugDoppingToast(const MasterLabPotion& potion, int /*selectedIndex*/) {
-  // TODO(unwired): DoctorsLabPotionPopup::Toast above the chosen potion, unless the index is -1.
-  Hub().Toast(DescribeBuff(UserBuff(potion), false), ToastHeightUnderMonsters(), {}, 1.5f);
+Routine GameView::ShowPotionBox(MessagePtr m) {
+  OpenPotionBox(m->Param1, m->Param2);
+  co_await Act(m->children);
+}
+
+void GameView::OpenPotionBox(int potion1, int potion2) {
+  const Table<MasterLabPotion>& potions = MasterTable::Instance().MasterLabPotion;
+  potionBox->Apply(potions[potion1], potions[potion2]);
+}
+
+void GameView::ShowDrugDoppingToast(const MasterLabPotion& potion, int selectedIndex) {
+  const std::string text = DescribeBuff(UserBuff(potion), false);
+  if (selectedIndex != -1 && potionBox->IsActiveSelf()) {
+    potionBox->Toast(text, selectedIndex);
+  } else {
+    Hub().Toast(text, ToastHeightUnderMonsters(), {}, 1.5f);
+  }
 }
 
 void GameView::UpdateBagTooltip() {

@@ -9,6 +9,7 @@
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/monsters/stage_widgets.h"
 #include "foundations/client_util.h"
+#include "modes/adventure/lab/doctors_lab_intro_popup.h"
 #include "platform/core/error.h"
 #include "platform/core/lists.h"
 #include "platform/motion/spring_mover.h"
@@ -286,7 +287,9 @@ Routine GameView::MutantMonster(MessagePtr m) {
 }
 
 Routine GameView::DoctorMutant(MessagePtr m) {
-  // TODO(unwired): DoctorsLabIntroPopup::Show, and a wait of 2 s if it says that it was shown.
+  if (labIntro->Show()) {
+    co_await Seconds(2);
+  }
   co_await Act(m->children);
 }
 

@@ -64,11 +64,11 @@ void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
     ShowStageReward(TruncateToInt(extra.Param1));
   } else if (extra.Type == ComponentType::kCandidates) {
     RebuildArenaDraft(extra);
+  } else if (extra.Type == ComponentType::kPotionBox && extra.Params.size() >= 2) {
+    OpenPotionBox(extra.Params[0], extra.Params[1]);
   } else if (extra.Type == ComponentType::kArenaAskPopup) {
     arenaContinue->Apply(TruncateToInt(extra.Param1), State().User.reservedRewards);
   }
-  // TODO(unwired): DoctorsLabPotionPopup::Apply, for "PotionBox", with the potions Params[0] and
-  // Params[1].
 }
 
 void GameView::ShowStageReward(int stage) {

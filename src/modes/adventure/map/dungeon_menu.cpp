@@ -20,7 +20,7 @@ COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dung
           FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap),
           HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon),
           HANDLER(ShowRankDungeon), HANDLER(ShowArenaDungeon), HANDLER(ShowChocoArenaDungeon),
-          HANDLER(TurnToDungeonListSelect));
+          HANDLER(ShowDoctorsLab), HANDLER(TurnToDungeonListSelect));
 
 namespace {
 
@@ -85,6 +85,12 @@ void DungeonMenu::ShowChocoArenaDungeon() {
   }
 }
 
+void DungeonMenu::ShowDoctorsLab() {
+  if (ClaimMap()) {
+    LoadScene("DoctorsLabEnter", LoadMode::Additive);
+  }
+}
+
 void DungeonMenu::OpenDungeonPanelDirect(int dungeonID) {
   const MasterTable& tables = MasterTable::Instance();
   const std::string tag = tables.MasterChapter[tables.MasterDungeon[dungeonID].ChapterID].UITag;
@@ -96,6 +102,8 @@ void DungeonMenu::OpenDungeonPanelDirect(int dungeonID) {
     ShowChocoArenaDungeon();
   } else if (tag == "Arena") {
     ShowArenaDungeon();
+  } else if (tag == "Lab") {
+    ShowDoctorsLab();
   } else if (tag == Chapters::kStoryTag || tag == Chapters::kHuntTag) {
     tag == Chapters::kStoryTag ? ShowNormalDungeon() : ShowMonsterDungeon();
     if (const MasterChapter* chapter = Chapters::OpenOneHolding(dungeonID)) {

@@ -20,8 +20,9 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   // The arena's entry popups, which give the map back when they close.
   void ShowArenaDungeon();
   void ShowChocoArenaDungeon();
-  // TODO(unwired): ShowDoctorsLab and ShowRaidDungeon, which claim the map and load
-  // "DoctorsLabEnter" and "RaidEnter".
+  // The lab's ladder, which gives the map back when it closes.
+  void ShowDoctorsLab();
+  // TODO(unwired): ShowRaidDungeon, which claims the map and loads "RaidEnter".
 
   // Opens a dungeon's mode, its chapter and its entry panel, one over the other.
   void OpenDungeonPanelDirect(int dungeonID);
