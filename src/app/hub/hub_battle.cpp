@@ -155,11 +155,12 @@ void GameManager::BattleStart(int dungeonID, const FriendUserInfo* friendInfo) {
                        MasterChapter::kStoryType;
   const bool runesFull = !EventSceneController::Instance()->IsPlaying() && isStory &&
                          std::ssize(user.allRunes) >= user.RuneInvenSize;
-  // TODO(unwired): the card panel's enchanting, which spends elixir. Until a player can empty the
-  // bottle, asking "FULL_EXP_ELIXIR2" before every battle once it is full only nags; then ask it
-  // again, after the runes, when the dungeon gives elixir (ExpElixir >= 1) and ExpElixir >=
-  // MaxExpElixir, and lead to the enchanting.
-  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] { SendDungeonStart(dungeonID, helper); });
+  // Elixir won into a full bottle is lost, so say so first; the card panel's enchanting empties it.
+  const bool elixirFull = !EventSceneController::Instance()->IsPlaying() && dungeon.ExpElixir > 0 &&
+                          user.MaxExpElixir <= user.ExpElixir;
+  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] {
+    AskFirst(elixirFull, "FULL_EXP_ELIXIR2", [=, this] { SendDungeonStart(dungeonID, helper); });
+  });
 }
 
 void GameManager::SendDungeonStart(int dungeonID, const Helper& helper) {
