@@ -1,6 +1,5 @@
 #include "modes/arena_raid/arena/arena_starter.h"
 
-#include "battle/view/arena/arena_draft.h"
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/cards/deck_previewer.h"
 #include "battle/view/game_view.h"
@@ -12,8 +11,7 @@
 
 namespace orvalen {
 
-COMPONENT(ArenaStarter, FIELD(title), FIELD(previewer), FIELD(arenaSelector), FIELD(nextBtn),
-          HANDLER(OnNext));
+COMPONENT(ArenaStarter, FIELD(title), FIELD(previewer), FIELD(nextBtn), HANDLER(OnNext));
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 namespace orvalen {
 
-class ArenaCardsSelector;
 class DeckPreviewer;
 class Label;
 
@@ -17,7 +16,6 @@ class ArenaStarter : public Behaviour {
 
   Ref<Label> title;
   Ref<DeckPreviewer> previewer;
-  Ref<ArenaCardsSelector> arenaSelector;
   Ref<Node> nextBtn;
 
  private:
