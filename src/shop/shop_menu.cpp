@@ -1,11 +1,14 @@
 #include "shop/shop_menu.h"
 
+#include <utility>
+
 #include "backend/user_action_analyzer.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/toggle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
@@ -14,7 +17,8 @@
 
 namespace orvalen {
 
-COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid));
+COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid), FIELD(pages),
+          FIELD(tabs), HANDLER(ShowCash), HANDLER(ShowPackage), HANDLER(ShowMembership));
 COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView),
           FIELD(shopTypeAndProduct));
 
@@ -27,6 +31,21 @@ constexpr float kEventGridDrop = -34;
 void Shop::OnEnabled() {
   CallEvery(0.1f, 1, &Shop::UpdateEvent);
   UserActionAnalyzer::Instance()->OnFirstDayEvent("OpenShopAtWill");
+}
+
+void Shop::OnStart() {
+  ShowPage(std::exchange(*firstPage, 0));
+}
+
+void Shop::ShowPage(int page) {
+  for (size_t i = 0; i < pages.size(); ++i) {
+    pages[i]->SetActive(static_cast<int>(i) == page);
+    if (i < tabs.size()) {
+      if (const Ref<Toggle> tab = tabs[i]->Get<Toggle>()) {
+        tab->SetOnQuietly(static_cast<int>(i) == page);
+      }
+    }
+  }
 }
 
 void Shop::UpdateEvent() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/scene/behaviour.h"
+#include "platform/scene/world.h"
 
 namespace orvalen {
 
@@ -16,12 +17,26 @@ class ScrollView;
 class Shop : public Behaviour {
  public:
   void UpdateEvent();
+  // The pages: gold and gems, packages, and memberships with the super box.
+  void ShowCash() { ShowPage(0); }
+  void ShowPackage() { ShowPage(1); }
+  void ShowMembership() { ShowPage(2); }
+  void ShowPage(int page);
+  // The page that the next opening of the market shows first.
+  static void OpenAt(int page) { *firstPage = page; }
 
   void OnEnabled() override;
+
+  void OnStart() override;
 
   Ref<Label> eventName;
   Ref<Label> eventTimer;
   Ref<Node> cashShopGrid;
+  std::vector<Ref<Node>> pages;
+  std::vector<Ref<Node>> tabs;
+
+ private:
+  static inline WorldLocal<int> firstPage;
 };
 
 // One page's list of shop boxes, built from the shop rows that its filters name: each is a shop

@@ -5,6 +5,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "foundations/core/server_time.h"
 #include "main/game.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
@@ -32,8 +33,9 @@ class GameTest : public testing::Test, public Driver {
     Step();
   }
 
-  // Launches the game and plays up to the main menu as a guest, who has a nickname already.
-  void SignIn() {
+  // Launches the game and plays up to the main menu as a guest, who has a nickname already, and
+  // whose daily login and present of today are taken unless `presentsDue`.
+  void SignIn(bool presentsDue = false) {
     SignInAsNewcomer();
     if (Hub().user.GetNickname().empty()) {
       const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
@@ -41,6 +43,13 @@ class GameTest : public testing::Test, public Driver {
       if (game().server()) {
         server().service().EditPlayer(
             Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
+      }
+    }
+    if (!presentsDue) {
+      TakeTodaysPresents(Hub().user);
+      if (game().server()) {
+        server().service().EditPlayer(Hub().user.objectId,
+                                      [](Player& player) { TakeTodaysPresents(player.user); });
       }
     }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
@@ -58,6 +67,12 @@ class GameTest : public testing::Test, public Driver {
   }
 
   void Quit() { game_.reset(); }
+
+  // As if the player had taken them, so that they do not open over the main menu.
+  static void TakeTodaysPresents(UserInfo& user) {
+    user.LoginGiftTakenTime = Util::GetServerTime();
+    user.NewUserPresentTakenDate = Util::GetServerTime();
+  }
 
   Game& game() { return game_.value(); }
   // The game's own server: its clock, settings and players, and faults on the way to it.

@@ -9,6 +9,8 @@
 #include "data/arena_rules.h"
 #include "data/card_pieces.h"
 #include "data/gacha.h"
+#include "data/packages.h"
+#include "data/player/user_mail.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -21,6 +23,8 @@
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "shop/mail/mail_box.h"
+#include "shop/packages/package_item.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_menu.h"
 
@@ -41,6 +45,8 @@ REFLECT_ENUM(UpdateBlink::Type, MEMBER(MasterSkill), MEMBER(Achievement), MEMBER
              MEMBER(NewPackageItem));
 COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Refresh),
           HANDLER(OnClick));
+
+constexpr int kSpecialPackages = 2;
 
 // Each rule sets the marker, and the number where its type has one.
 struct BlinkRules {
@@ -96,6 +102,33 @@ struct BlinkRules {
     const DateTime now = Util::GetServerTime();
     b.Show(now >= Gacha::NextFreeDraw(Hub().user, now));
   }
+  // A present of the player's step that their level has reached and that is still to be taken.
+  static void LevelupPack(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(user.LevelUpPackStep >= 1 &&
+           std::ranges::any_of(MasterTable::Instance().MasterLvUPPackageReward,
+                               [&](const MasterLvUPPackageReward& row) {
+                                 return row.Step == user.LevelUpPackStep &&
+                                        row.Level <= user.Level &&
+                                        !Contains(user.LevelUpPackRewardRecord, row.ID);
+                               }));
+  }
+  static void NewUserPresent(UpdateBlink& b) { b.Show(Hub().user.CheckNewUserPresent()); }
+  static void NewPackageItem(UpdateBlink& b) {
+    const int fresh = NewPackageCount(Hub().user, PackageItemList::Seen(kSpecialPackages));
+    b.Show(fresh > 0);
+    b.ShowCount(fresh);
+  }
+  static void DiaMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.DiamondMemberDate); }
+  static void GoldMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.GoldMemberDate); }
+  static void LoginMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.ChainLoginBoostDate); }
+  static void DoubleMembership(UpdateBlink& b) {
+    b.Show(Hub().user.IsDoubleMember());
+    if (b.node().IsActive()) {
+      b.StopAllRoutines();
+      b.StartRoutine(b.FollowDoubleMembership());
+    }
+  }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const std::vector<int>* page = user.CurrentMasteryPage();
@@ -131,6 +164,13 @@ constexpr Rule kRules[] = {
     {BlinkType::DragShopMenu, BlinkRules::Drag},
     {BlinkType::CardPieceViewer, BlinkRules::CardPieceViewer},
     {BlinkType::NewCardBack, BlinkRules::NewCardBack},
+    {BlinkType::LevelupPack, BlinkRules::LevelupPack},
+    {BlinkType::NewUserPresent, BlinkRules::NewUserPresent},
+    {BlinkType::NewPackageItem, BlinkRules::NewPackageItem},
+    {BlinkType::DiaMembership, BlinkRules::DiaMembership},
+    {BlinkType::GoldMembership, BlinkRules::GoldMembership},
+    {BlinkType::LoginMembership, BlinkRules::LoginMembership},
+    {BlinkType::DoubleMembership, BlinkRules::DoubleMembership},
 };
 
 // A tap on these leaves the marker, since what they point at is still there afterwards.
@@ -143,9 +183,11 @@ constexpr BlinkType kTapKeeps[] = {
 
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
-constexpr BlinkType kOnUserData[] = {BlinkType::Achievement,     BlinkType::Friend,
-                                     BlinkType::FriendSendGift,  BlinkType::QuestClear,
-                                     BlinkType::CardPieceViewer, BlinkType::FreeGacha};
+constexpr BlinkType kOnUserData[] = {
+    BlinkType::Achievement,    BlinkType::Friend,          BlinkType::FriendSendGift,
+    BlinkType::QuestClear,     BlinkType::CardPieceViewer, BlinkType::FreeGacha,
+    BlinkType::DiaMembership,  BlinkType::GoldMembership,  BlinkType::LoginMembership,
+    BlinkType::NewUserPresent, BlinkType::NewPackageItem};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();
@@ -166,6 +208,43 @@ std::string_view UpdateBlink::TypeName(BlinkType type) {
 
 void UpdateBlink::OnWake() {
   objBlink->SetActive(false);
+  if (type == BlinkType::MailBox) {
+    ListenUntilDestroyed(RadioStation::OnUserMailUpdate, &UpdateBlink::UpdateMailBox_);
+  }
+}
+
+// Only a tap hides it. The newest mail is compared with the one that the last fetch stored.
+void UpdateBlink::UpdateMailBox_(const std::vector<std::shared_ptr<UserMail>>& mails) {
+  if (mails.empty() || MailBox::IsOpen()) {
+    return;
+  }
+  const auto newest = std::ranges::max_element(mails, {}, &UserMail::createdAt);
+  if (UserMail::IsNewer(UserMail::Stamp((*newest)->createdAt),
+                        Preferences::GetInt("LastMailDate", 0))) {
+    Show(true);
+  }
+}
+
+void UpdateBlink::CheckEndTime(DateTime endTime) {
+  Show(Util::GetServerTime() < endTime);
+  if (node().IsActive()) {
+    StopAllRoutines();
+    StartRoutine(HideAt(endTime));
+  }
+}
+
+Routine UpdateBlink::HideAt(DateTime endTime) {
+  while (Util::GetServerTime() < endTime) {
+    co_await Seconds(1);
+  }
+  Show(false);
+}
+
+Routine UpdateBlink::FollowDoubleMembership() {
+  while (true) {
+    co_await Seconds(1);
+    Show(Hub().user.IsDoubleMember());
+  }
 }
 
 void UpdateBlink::OnEnabled() {
