@@ -112,6 +112,24 @@ TEST_F(PresentsJourney, AnOperatorsMailLightsTheBadgeAndIsClaimedOnceWhileAnExpi
   EXPECT_EQ(Me().Gold, after.Gold);
 }
 
+TEST_F(PresentsJourney, AClaimWhoseAnswerIsLostAndWhoseGameIsKilledPaysOnce) {
+  SignIn();
+  SendMail("hundred", {{"Cash", 100}});
+  const UserInfo before = Stored();
+  OpenMail();
+  server().Fail("ClaimMailReward", 100, LocalServer::Fault::LoseReply);
+  Tap("MailBox/ClaimAll");
+  RunFor(3);
+  Launch();
+  server().Fail("ClaimMailReward", 0);
+  SignIn();
+  OpenMail();
+  Tap("MailBox/ClaimAll");
+  DismissRewards();
+  EXPECT_EQ(Stored().Cash, before.Cash + 100);
+  EXPECT_EQ(Stored().Gold, before.Gold + 3000);
+}
+
 TEST_F(PresentsJourney, ACouponIsAcceptedOnceAndAPackageArrivesByMailAndIsNotSoldAgain) {
   SignIn();
   server().service().EditSettings([](OperatorSettings& settings) {
@@ -150,6 +168,70 @@ TEST_F(PresentsJourney, ACouponIsAcceptedOnceAndAPackageArrivesByMailAndIsNotSol
   OpenMail();
   EXPECT_TRUE(IsVisible("text=Apprentice's Satchel"));
   EXPECT_EQ(Me().Cash, paid.Cash);
+}
+
+TEST_F(PresentsJourney, ACircleRunsTheLadderPaysOnceAndASuperBoxOpensToARevealedCard) {
+  SignIn();
+  const MasterTable& tables = MasterTable::Instance();
+  const int perBox = tables.Constants().ReqDiaCntToBox;
+  server().service().EditPlayer(Me().objectId, [&](Player& player) { player.user.Cash = perBox; });
+  SignIn();
+  Tap("Shop");
+  Tap("MemberTab");
+  Tap("Boost/Join");
+  Tap("PopupBox2/Yes");
+  WaitUntil([this] { return IsVisible("Boost/Extend"); }, "the running boost");
+  EXPECT_TRUE(IsVisible("Boost/Runs"));
+  const UserInfo boosted = Stored();
+  EXPECT_GT(boosted.ChainLoginBoostDate, Util::GetServerTime().AddDays(29));
+
+  // What was spent went into the super box's gauge.
+  EXPECT_EQ(boosted.CurrentSuperBoxProgress, perBox - boosted.Cash);
+  server().service().EditPlayer(Me().objectId, [](Player& player) { player.user.SuperBoxCnt = 1; });
+  SignIn();
+  Tap("Shop");
+  Tap("MemberTab");
+  const size_t cards = Me().allCards.size();
+  Tap("SuperBox/Open");
+  WaitUntil([this] { return IsVisible("Stage/GachaCardArea/Drop/Card"); }, "the drawn card");
+  Tap("Stage/GachaCardArea/Drop/Card");
+  WaitUntil([this] { return IsVisible("CloseGroup/Done"); }, "the end of the reveal");
+  Tap("CloseGroup/Done");
+  RunFor(1);
+  EXPECT_EQ(Stored().SuperBoxCnt, 0);
+  EXPECT_GE(Me().allCards.size(), cards);
+  EXPECT_EQ(TextOf("SuperBox/Count"), "x0");
+}
+
+TEST_F(PresentsJourney, TheLadderIsBoughtOnceAndEachOfItsPresentsIsClaimedOnce) {
+  SignIn();
+  const MasterShopItem* ladder = nullptr;
+  for (const MasterShopItem& item : MasterTable::Instance().Shop) {
+    if (item.ProductType == "LevelUpPackage") {
+      ladder = &item;
+    }
+  }
+  ASSERT_NE(ladder, nullptr);
+  const MasterLvUPPackageReward& first = MasterTable::Instance().MasterLvUPPackageReward[0];
+  server().service().EditPlayer(Me().objectId, [&](Player& player) {
+    player.user.Cash = ladder->CurrencyAmount;
+    player.user.Level = first.Level;
+  });
+  SignIn();
+  Tap("Shop");
+  Tap("PackageTab");
+  const std::string row = "Package" + std::to_string(ladder->ID);
+  Tap(row + "/Ladder");
+  Tap("Package2/Package/Buy");
+  Tap("PopupBox2/Yes");
+  WaitUntil([this] { return IsVisible("Step1/Claim"); }, "the first present");
+  EXPECT_FALSE(IsVisible("Step2/Claim"));
+  const int cash = Stored().Cash;
+  Tap("Step1/Claim");
+  DismissRewards();
+  EXPECT_TRUE(IsVisible("Step1/Taken"));
+  EXPECT_EQ(Stored().Cash, cash + first.Reward.at(0).RewardValue);
+  EXPECT_TRUE(IsVisible("Package2/Package/Bought"));
 }
 
 }  // namespace
