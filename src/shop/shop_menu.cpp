@@ -2,12 +2,15 @@
 
 #include <utility>
 
+#include "app/ui/update_blink.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/deck/card_list_spinner.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
+#include "platform/services/preferences.h"
 #include "platform/ui/controls/toggle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -17,7 +20,7 @@
 
 namespace orvalen {
 
-COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid), FIELD(pages),
+COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid), FIELD(spinner),
           FIELD(tabs), HANDLER(ShowCash), HANDLER(ShowPackage), HANDLER(ShowMembership));
 COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView),
           FIELD(shopTypeAndProduct));
@@ -34,16 +37,27 @@ void Shop::OnEnabled() {
 }
 
 void Shop::OnStart() {
-  ShowPage(std::exchange(*firstPage, 0));
+  spinner->Init();
+  spinner->onPageChanged = IfAlive(&Shop::ShowTabs);
+  const int first = std::exchange(*firstPage, 0);
+  spinner->SetPage(first, true);
+  ShowTabs(first);
 }
 
+// A turn by a tab teaches the drum as well as a swipe does.
 void Shop::ShowPage(int page) {
-  for (size_t i = 0; i < pages.size(); ++i) {
-    pages[i]->SetActive(static_cast<int>(i) == page);
-    if (i < tabs.size()) {
-      if (const Ref<Toggle> tab = tabs[i]->Get<Toggle>()) {
-        tab->SetOnQuietly(static_cast<int>(i) == page);
-      }
+  spinner->SetPage(page, false);
+  ShowTabs(page);
+  if (const Ref<UpdateBlink>& guide = spinner->dragGuideblinker) {
+    Preferences::SetInt(UpdateBlink::TypeName(guide->type), 1);
+    guide->UpdateDragGuide();
+  }
+}
+
+void Shop::ShowTabs(int page) const {
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (const Ref<Toggle> tab = tabs[i]->Get<Toggle>()) {
+      tab->SetOnQuietly(static_cast<int>(i) == page);
     }
   }
 }

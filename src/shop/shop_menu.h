@@ -8,12 +8,13 @@
 
 namespace orvalen {
 
+class CardListSpinner;
 class Grid;
 class Label;
 class ScrollView;
 
-// The shop, the scene "ShopMenu": gold and gems for diamonds, under the banner of a running shop
-// event.
+// The market, the scene "ShopMenu": gold and gems, packages and memberships, under the banner of
+// a running shop event.
 class Shop : public Behaviour {
  public:
   void UpdateEvent();
@@ -32,10 +33,13 @@ class Shop : public Behaviour {
   Ref<Label> eventName;
   Ref<Label> eventTimer;
   Ref<Node> cashShopGrid;
-  std::vector<Ref<Node>> pages;
+  // The pages stand on a drum that the tabs and swipes turn.
+  Ref<CardListSpinner> spinner;
   std::vector<Ref<Node>> tabs;
 
  private:
+  void ShowTabs(int page) const;
+
   static inline WorldLocal<int> firstPage;
 };
 

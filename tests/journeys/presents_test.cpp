@@ -28,13 +28,7 @@ class PresentsJourney : public GameTest {
     });
   }
   // Takes whatever reward popups the last claim queued.
-  void DismissRewards() {
-    RunFor(1);
-    while (IsVisible("RewardPopup/OK")) {
-      Tap("RewardPopup/OK");
-      RunFor(1);
-    }
-  }
+  void DismissRewards() { TakeRewardPopups(); }
   void TakeDailyLogin() {
     WaitUntil([this] { return IsVisible("ChainLogin/Take"); }, "the daily login");
     Tap("ChainLogin/Take");
