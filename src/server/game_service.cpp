@@ -163,8 +163,11 @@ class GameService::State {
         return CallPrepared(*function, request);
       }
     }
+    // The body is read before the transaction, which holds up everybody.
+    RequireApp(request.appId);
+    const Dict body = ParseBody(request.body);
     Value result;
-    Transaction([&] { result = Route(request); });
+    Transaction([&] { result = Route(request, body, {}); });
     return result;
   }
 
@@ -200,11 +203,6 @@ class GameService::State {
     Value result;
     Transaction([&] { result = Route(request, body, std::move(prepared)); });
     return result;
-  }
-
-  Value Route(const ServiceRequest& request) {
-    RequireApp(request.appId);
-    return Route(request, ParseBody(request.body), {});
   }
 
   // With the body read beforehand, outside the transaction.
