@@ -24,6 +24,15 @@ bool IsOnSale(const MasterPackageItem& row) {
 
 }  // namespace
 
+int NewPackageCount(const UserInfo& user, const std::vector<int>& seen, int type) {
+  int fresh = 0;
+  for (const MasterPackageItem* row : PackagesOnSale(type, user)) {
+    fresh +=
+        !Contains(user.PackagePurchaseHistory, row->ShopItemID) && !Contains(seen, row->ShopItemID);
+  }
+  return fresh;
+}
+
 bool IsPackageInSeason(const MasterPackageItem& row) {
   // The calendar begins on a Monday, and so do these weeks.
   const int64_t week = Util::GetServerTime().ticks / kTicksPerWeek;

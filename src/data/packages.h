@@ -14,6 +14,9 @@ struct UserInfo;
 // The packages of a type that are on sale now, those that the player has bought last.
 std::vector<const MasterPackageItem*> PackagesOnSale(int type, const UserInfo& user);
 
+// The packages of the type on sale and not bought, less those among `seen`.
+int NewPackageCount(const UserInfo& user, const std::vector<int>& seen, int type = 2);
+
 // Enabled, inside its dates, and in its week of a rotation. The client's version is not asked.
 bool IsPackageInSeason(const MasterPackageItem& row);
 // The first package of the shop item, or null.

@@ -1,11 +1,17 @@
 #include "shop/shop_menu.h"
 
+#include <utility>
+
+#include "app/ui/update_blink.h"
 #include "backend/user_action_analyzer.h"
+#include "cards/deck/card_list_spinner.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/controls/toggle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
@@ -14,7 +20,8 @@
 
 namespace orvalen {
 
-COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid));
+COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid), FIELD(spinner),
+          FIELD(tabs), HANDLER(ShowCash), HANDLER(ShowPackage), HANDLER(ShowMembership));
 COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView),
           FIELD(shopTypeAndProduct));
 
@@ -27,6 +34,32 @@ constexpr float kEventGridDrop = -34;
 void Shop::OnEnabled() {
   CallEvery(0.1f, 1, &Shop::UpdateEvent);
   UserActionAnalyzer::Instance()->OnFirstDayEvent("OpenShopAtWill");
+}
+
+void Shop::OnStart() {
+  spinner->Init();
+  spinner->onPageChanged = IfAlive(&Shop::ShowTabs);
+  const int first = std::exchange(*firstPage, 0);
+  spinner->SetPage(first, true);
+  ShowTabs(first);
+}
+
+// A turn by a tab teaches the drum as well as a swipe does.
+void Shop::ShowPage(int page) {
+  spinner->SetPage(page, false);
+  ShowTabs(page);
+  if (const Ref<UpdateBlink>& guide = spinner->dragGuideblinker) {
+    Preferences::SetInt(UpdateBlink::TypeName(guide->type), 1);
+    guide->UpdateDragGuide();
+  }
+}
+
+void Shop::ShowTabs(int page) const {
+  for (size_t i = 0; i < tabs.size(); ++i) {
+    if (const Ref<Toggle> tab = tabs[i]->Get<Toggle>()) {
+      tab->SetOnQuietly(static_cast<int>(i) == page);
+    }
+  }
 }
 
 void Shop::UpdateEvent() {

@@ -107,5 +107,20 @@ TEST_F(MailTest, ARunningMembershipPaysIntoTheMailboxOnceAServerDay) {
   EXPECT_EQ(paid(), 2);
 }
 
+TEST_F(MailTest, AResidentWhoBecomesAFriendWritesOnce) {
+  me.Call("FetchFriendInfo");
+  const Dict friends = me.Call("FetchFriendInfo");
+  const List& inviters = friends["InviterFriendInfos"].AsList();
+  ASSERT_FALSE(inviters.empty());
+  ASSERT_EQ(me.ErrNo("AcceptFriend", {{"Msg", inviters[0].AsDict()["objectId"]}}), "0");
+  const auto letters = [&] {
+    return std::ranges::count_if(Fetch(), [](const Value& mail) {
+      return mail.AsDict()["Title"].ToString().starts_with("A letter from ");
+    });
+  };
+  EXPECT_EQ(letters(), 1);
+  EXPECT_EQ(letters(), 1);
+}
+
 }  // namespace
 }  // namespace orvalen

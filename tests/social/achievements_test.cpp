@@ -72,6 +72,7 @@ TEST_F(AchievementsTest, TheMenuHasOneRowAChainWithClaimableOnesFirst) {
 }
 
 TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
+  const int cash = Hub().user.Cash;
   Phone::State().signedInToAchievements = true;
   Happen("KillMonster", 1, 500);
   // The server believes no more than it saw in battles.
@@ -107,7 +108,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   Tap("Achievements");
   Wait("AchievementBox");
   EXPECT_EQ(TextOf("AchievementBox/Progress"), "500 / 3000");
-  EXPECT_EQ(TextOf("AccountBar/Cash"), "50");
+  EXPECT_EQ(TextOf("AccountBar/Cash"), std::to_string(cash + 20));
   EXPECT_EQ(Hub().user.allCards.size(), 28);
 }
 

@@ -139,12 +139,13 @@ TEST_F(FriendsTest, GivesToAllTakesFromAllAndBuysASlot) {
   EXPECT_EQ(TextOf("Points"), "70 / 2000");
   EXPECT_FALSE(CanTap("Give") || CanTap("Take") || CanTap("GiveAll") || CanTap("TakeAll"));
 
+  const int cash = Hub().user.Cash;
   Tap("AddSlot");
   EXPECT_THAT(TextOf("PopupBox2"), HasSubstr("5 diamonds"));
   Tap("PopupBox2/Yes");
   Dismiss("room for one more");
   EXPECT_EQ(TextOf("Window/Count"), "2 / 16");
-  EXPECT_EQ(TextOf("AccountBar/Cash"), "25");
+  EXPECT_EQ(TextOf("AccountBar/Cash"), std::to_string(cash - 5));
 
   // Past the day's limit, only those who have long been away can be parted from.
   Hub().user.DailyFriendDeleteCount = 5;
@@ -271,13 +272,14 @@ TEST_F(FriendsTest, AFriendsCardRestsUntilItsTimeIsUpOrItIsWoken) {
   EXPECT_EQ(TextOf("TimeLeft"), "Resting\n00:30");
   RunFor(1.1f);
   EXPECT_THAT(TextOf("TimeLeft"), HasSubstr("00:30:2"));
+  const int cash = Hub().user.Cash;
   Instantiate(LoadTemplate("FriendReuseWindow"), Hub().uiRoot)
       ->Get<FriendReuseWindow>()
       ->Show(slot->fi->objectId, slot->fi->GetNickname());
   Tap("Wake");
   WaitUntilGone("Wake");
   WaitUntilGone("Resting");
-  EXPECT_EQ(TextOf("AccountBar/Cash"), "29");
+  EXPECT_EQ(TextOf("AccountBar/Cash"), std::to_string(cash - 1));
 }
 
 TEST_F(FriendsTest, AStrangerWhoHelpedIsOfferedOnce) {

@@ -5,6 +5,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "foundations/core/server_time.h"
 #include "main/game.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
@@ -32,8 +33,9 @@ class GameTest : public testing::Test, public Driver {
     Step();
   }
 
-  // Launches the game and plays up to the main menu as a guest, who has a nickname already.
-  void SignIn() {
+  // Launches the game and plays up to the main menu as a guest, who has a nickname already. The
+  // main menu's first popups are then played through as a player does, unless the test is to.
+  void SignIn(bool leaveFirstPopups = false) {
     SignInAsNewcomer();
     if (Hub().user.GetNickname().empty()) {
       const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
@@ -44,6 +46,44 @@ class GameTest : public testing::Test, public Driver {
       }
     }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    if (!leaveFirstPopups) {
+      const std::string nickname = Hub().user.Nickname;
+      PassFirstPopups();
+      // Another server has not heard of the name, and its replies may have taken it away again.
+      Hub().user.Nickname = nickname;
+    }
+  }
+
+  // Takes today's diamonds and the first week's present where the main menu offers them, and
+  // closes what they showed.
+  void PassFirstPopups() {
+    if (!Util::IsServerToday(Hub().user.LoginGiftTakenTime) && Appears("ChainLogin/Take")) {
+      Tap("ChainLogin/Take");
+      Tap("ChainLogin/Done");
+      TakeRewardPopups();
+    }
+    if (Hub().user.CheckNewUserPresent() && Appears("NewUserPresent/Take")) {
+      Tap("NewUserPresent/Take");
+      TakeRewardPopups();
+      Tap("NewUserPresent/Close");
+      WaitUntilGone("NewUserPresent/Close");
+    }
+  }
+
+  // Whether it can be seen within the few seconds in which the main menu shows its first popups.
+  bool Appears(const std::string& name) {
+    for (int step = 0; step < kFirstPopupSteps && !IsVisible(name); ++step) {
+      RunFor(kFirstPopupStep);
+    }
+    return IsVisible(name);
+  }
+
+  void TakeRewardPopups() {
+    RunFor(1);
+    while (IsVisible("RewardPopup/OK")) {
+      Tap("RewardPopup/OK");
+      RunFor(1);
+    }
   }
 
   // The same, but it returns as soon as the player is loaded, with the title still up.
@@ -58,6 +98,9 @@ class GameTest : public testing::Test, public Driver {
   }
 
   void Quit() { game_.reset(); }
+
+  static constexpr int kFirstPopupSteps = 24;
+  static constexpr float kFirstPopupStep = 0.25f;
 
   Game& game() { return game_.value(); }
   // The game's own server: its clock, settings and players, and faults on the way to it.

@@ -63,6 +63,11 @@ class Rehearsal {
     Note("Nickname",
          Click("NicknameWindow/NameInput") + "sleep 0.5 key --delay 200 L a m p l i g h t Return");
     drive_.WriteLine("tap NicknameWindow/NameInput\ntype Ada\ntap NicknameWindow/OK");
+    // The main menu's first popups: today's diamonds are taken, and the first week is looked at.
+    for (const std::string button :
+         {"ChainLogin/Take", "ChainLogin/Done", "RewardPopup/OK", "NewUserPresent/Close"}) {
+      Pass({button});
+    }
     Pass({"SetOut"});
     // Discards do no harm to the monsters, so this battle is lost, to learn the way on from there.
     Enter();

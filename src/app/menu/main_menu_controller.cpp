@@ -48,7 +48,10 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(OnRepCard), HANDLER(OpenFriendMenu), HANDLER(OpenGachaMenu),
           HANDLER(OpenShopMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
           HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList),
-          HANDLER(OpenNotice), HANDLER(Option));
+          HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin),
+          HANDLER(OpenMailBox), HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1),
+          HANDLER(ShowLevelupPack2), HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent),
+          HANDLER(ShowMemberships));
 
 namespace {
 
@@ -71,8 +74,9 @@ void MainMenuController::DoVeldrithMigration() {
 }
 
 void MainMenuController::PollServer() {
-  // TODO(unwired): MailBox::OnFetchMail, as the handler of "FetchUserMail", sent here without
-  // blocking.
+  if (!veldrithMigration.doing) {
+    FetchMail();
+  }
   FetchAdminData();
 }
 
@@ -323,8 +327,7 @@ Routine MainMenuController::ShowFirstPopup() {
     nickNameWindow->SetActive(true);
     co_await While([this] { return nickNameWindow && nickNameWindow->IsActiveSelf(); });
   }
-  // TODO(unwired): the "ChainLogin" popup, on the first visit of a server day, waited for with
-  // GameManager::IsPopupPending; then NewUserPresent.
+  co_await ShowPresents();
   Hub().ShowFullScreenNotice();
 }
 

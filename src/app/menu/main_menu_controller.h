@@ -20,6 +20,7 @@ class AccountInfoBar;
 class CheckGesture;
 class DungeonInfoPanel;
 class DungeonMenu;
+class NotiPopupView;
 class OpenClose;
 class PresetSlotSelector;
 class ScreenTone;
@@ -126,8 +127,19 @@ class MainMenuController : public Behaviour {
   // which its own camera draws above.
   void SetScouter(bool show);
 
-  // TODO(unwired): OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
-  // ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
+    // ---- Mail and presents (main_menu_presents.cpp) ----
+  void OpenMailBox();
+  // The market's packages page, and the special packages of the scene "Package1".
+  void ShowPackage1();
+  // The scene "Package2", at the step of the level-up package that it shows.
+  void ShowLevelupPack1() { ShowLevelupPack(1); }
+  void ShowLevelupPack2() { ShowLevelupPack(2); }
+  void ShowLevelupPack3() { ShowLevelupPack(3); }
+  void ShowLevelupPack(int step);
+  void ShowNewUserPresent();
+  void ShowMemberships();
+
+  // TODO(unwired): ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
   // screen.
 
   void OnWake() override;
@@ -144,6 +156,8 @@ class MainMenuController : public Behaviour {
   Ref<SelectedCardManagePanel> scmp;
   Ref<SelectedCardManagePanel> scmp2;
   Ref<Node> nickNameWindow;
+  // The hub's popup "ChainLogin".
+  Ref<NotiPopupView> chainLogin;
   Ref<Button> mohumBtn;
   Ref<Button> cardListBtn;
   // The main button that is highlighted.
@@ -174,6 +188,8 @@ class MainMenuController : public Behaviour {
   void ShowMapAtOnce();
   Routine ShowFirstPopup();
   Routine OpenFromCardList(std::shared_ptr<CardInfo> card);
+  Routine ShowPresents();
+  void FetchMail();
   bool IsMapOpen() const;
   bool IsKingdomOpen() const;
   ISubMenu* SubMenu(MenuType type) const;

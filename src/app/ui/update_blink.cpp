@@ -10,6 +10,8 @@
 #include "data/card_pieces.h"
 #include "data/gacha.h"
 #include "data/open_checks.h"
+#include "data/packages.h"
+#include "data/player/user_mail.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -23,6 +25,8 @@
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "shop/mail/mail_box.h"
+#include "shop/packages/package_item.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_menu.h"
 
@@ -57,6 +61,8 @@ bool LabIsOpen(const UserInfo& user) {
 }
 
 }  // namespace
+
+constexpr int kSpecialPackages = 2;
 
 // Each rule sets the marker, and the number where its type has one.
 struct BlinkRules {
@@ -130,6 +136,33 @@ struct BlinkRules {
     const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
     b.Show(user.Cash >= kGachaEffectCash && Hub().GetQuestState(introQuest) > EQuestState::Cleared);
   }
+  // A present of the player's step that their level has reached and that is still to be taken.
+  static void LevelupPack(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    b.Show(user.LevelUpPackStep >= 1 &&
+           std::ranges::any_of(MasterTable::Instance().MasterLvUPPackageReward,
+                               [&](const MasterLvUPPackageReward& row) {
+                                 return row.Step == user.LevelUpPackStep &&
+                                        row.Level <= user.Level &&
+                                        !Contains(user.LevelUpPackRewardRecord, row.ID);
+                               }));
+  }
+  static void NewUserPresent(UpdateBlink& b) { b.Show(Hub().user.CheckNewUserPresent()); }
+  static void NewPackageItem(UpdateBlink& b) {
+    const int fresh = NewPackageCount(Hub().user, PackageItemList::Seen(kSpecialPackages));
+    b.Show(fresh > 0);
+    b.ShowCount(fresh);
+  }
+  static void DiaMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.DiamondMemberDate); }
+  static void GoldMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.GoldMemberDate); }
+  static void LoginMembership(UpdateBlink& b) { b.CheckEndTime(Hub().user.ChainLoginBoostDate); }
+  static void DoubleMembership(UpdateBlink& b) {
+    b.Show(Hub().user.IsDoubleMember());
+    if (b.node().IsActive()) {
+      b.StopAllRoutines();
+      b.StartRoutine(b.FollowDoubleMembership());
+    }
+  }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const std::vector<int>* page = user.CurrentMasteryPage();
@@ -168,6 +201,13 @@ constexpr Rule kRules[] = {
     {BlinkType::DragShopMenu, BlinkRules::Drag},
     {BlinkType::CardPieceViewer, BlinkRules::CardPieceViewer},
     {BlinkType::NewCardBack, BlinkRules::NewCardBack},
+    {BlinkType::LevelupPack, BlinkRules::LevelupPack},
+    {BlinkType::NewUserPresent, BlinkRules::NewUserPresent},
+    {BlinkType::NewPackageItem, BlinkRules::NewPackageItem},
+    {BlinkType::DiaMembership, BlinkRules::DiaMembership},
+    {BlinkType::GoldMembership, BlinkRules::GoldMembership},
+    {BlinkType::LoginMembership, BlinkRules::LoginMembership},
+    {BlinkType::DoubleMembership, BlinkRules::DoubleMembership},
 };
 
 // A tap on these leaves the marker, since what they point at is still there afterwards.
@@ -180,10 +220,11 @@ constexpr BlinkType kTapKeeps[] = {
 
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
-constexpr BlinkType kOnUserData[] = {BlinkType::Achievement,     BlinkType::Friend,
-                                     BlinkType::FriendSendGift,  BlinkType::QuestClear,
-                                     BlinkType::CardPieceViewer, BlinkType::FreeGacha,
-                                     BlinkType::GachaEffect};
+constexpr BlinkType kOnUserData[] = {
+    BlinkType::Achievement,    BlinkType::Friend,          BlinkType::FriendSendGift,
+    BlinkType::QuestClear,     BlinkType::CardPieceViewer, BlinkType::FreeGacha,
+    BlinkType::GachaEffect,    BlinkType::DiaMembership,   BlinkType::GoldMembership,
+    BlinkType::LoginMembership, BlinkType::NewUserPresent, BlinkType::NewPackageItem};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();
@@ -204,6 +245,43 @@ std::string_view UpdateBlink::TypeName(BlinkType type) {
 
 void UpdateBlink::OnWake() {
   objBlink->SetActive(false);
+  if (type == BlinkType::MailBox) {
+    ListenUntilDestroyed(RadioStation::OnUserMailUpdate, &UpdateBlink::UpdateMailBox_);
+  }
+}
+
+// Only a tap hides it. The newest mail is compared with the one that the last fetch stored.
+void UpdateBlink::UpdateMailBox_(const std::vector<std::shared_ptr<UserMail>>& mails) {
+  if (mails.empty() || MailBox::IsOpen()) {
+    return;
+  }
+  const auto newest = std::ranges::max_element(mails, {}, &UserMail::createdAt);
+  if (UserMail::IsNewer(UserMail::Stamp((*newest)->createdAt),
+                        Preferences::GetInt("LastMailDate", 0))) {
+    Show(true);
+  }
+}
+
+void UpdateBlink::CheckEndTime(DateTime endTime) {
+  Show(Util::GetServerTime() < endTime);
+  if (node().IsActive()) {
+    StopAllRoutines();
+    StartRoutine(HideAt(endTime));
+  }
+}
+
+Routine UpdateBlink::HideAt(DateTime endTime) {
+  while (Util::GetServerTime() < endTime) {
+    co_await Seconds(1);
+  }
+  Show(false);
+}
+
+Routine UpdateBlink::FollowDoubleMembership() {
+  while (true) {
+    co_await Seconds(1);
+    Show(Hub().user.IsDoubleMember());
+  }
 }
 
 void UpdateBlink::OnEnabled() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string_view>
+#include <vector>
 
+#include "platform/core/date_time.h"
 #include "platform/input/pointer.h"
 #include "platform/scene/behaviour.h"
 
@@ -9,6 +12,7 @@ namespace orvalen {
 
 class Label;
 struct UserInfo;
+struct UserMail;
 
 // A badge on a button: a marker shown while something behind the button wants the player, with a
 // number for some. The type alone decides the rule, what makes it look again, and whether a tap
@@ -69,6 +73,10 @@ class UpdateBlink : public Behaviour, public PointerListener {
   void OnClick() override;
   // The rule of the four drag types, which their carousels call after the first turn.
   void UpdateDragGuide();
+  // The mail rule, which every fetch of the mailbox raises.
+  void UpdateMailBox_(const std::vector<std::shared_ptr<UserMail>>& mails);
+  // Shown until the membership's end, and hidden by a watch at that moment.
+  void CheckEndTime(DateTime endTime);
 
   // Whether the pieces of some card are enough to make it; the town's badges ask too.
   static bool GetShowCardPieceViewerBlink(const UserInfo& user);
@@ -86,6 +94,8 @@ class UpdateBlink : public Behaviour, public PointerListener {
   void Show(bool shown) const;
   void ShowCount(int number) const;
   bool TapLeavesMarker() const;
+  Routine HideAt(DateTime endTime);
+  Routine FollowDoubleMembership();
 
   friend struct BlinkRules;
 };

@@ -18,6 +18,18 @@ std::string UserMail::GetLocalized(const Dict& mulLang, const std::string& str) 
   return text.empty() ? "Untitle" : text;
 }
 
+int32_t UserMail::Stamp(DateTime createdAt) {
+  constexpr int64_t kTicksPerStep = 1'000'000;
+  return static_cast<int32_t>(static_cast<uint32_t>(createdAt.ticks / kTicksPerStep));
+}
+
+bool UserMail::IsNewer(int32_t newest, int32_t stored) {
+  if (stored == 0) {
+    return true;
+  }
+  return static_cast<int32_t>(static_cast<uint32_t>(newest) - static_cast<uint32_t>(stored)) > 0;
+}
+
 TimeSpan UserMail::LeftTime() const {
   return ExpireAt - Util::GetServerTime();
 }

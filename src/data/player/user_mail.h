@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,15 @@ struct UserMail {
   static std::string GetLocalized(const Dict& mulLang, const std::string& str);
   // Negative once the mail has expired.
   TimeSpan LeftTime() const;
+  // Without an ExpireAt, so far in the past that its time left is below this.
+  bool NeverExpires() const { return LeftTime() < TimeSpan::FromDays(-730000); }
+  bool HasExpired() const { return !NeverExpires() && LeftTime() < TimeSpan::FromSeconds(1); }
+
+  // The form in which the newest mail seen is stored: ticks / 1,000,000, kept to 32 bits. It wraps,
+  // and is negative for some years, so stamps are compared by their difference.
+  static int32_t Stamp(DateTime createdAt);
+  // Whether `newest` is later than `stored`, where 0 is nothing seen yet.
+  static bool IsNewer(int32_t newest, int32_t stored);
 
   DateTime createdAt;
   DateTime ExpireAt;

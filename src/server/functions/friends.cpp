@@ -5,6 +5,7 @@
 #include "platform/core/lists.h"
 #include "server/call.h"
 #include "server/functions/helpers.h"
+#include "server/functions/mail.h"
 
 namespace orvalen {
 namespace {
@@ -14,6 +15,8 @@ constexpr int kHoursBetweenGifts = 12;
 constexpr int kPaidKindnessesADay = 10;
 constexpr int kPointsForAsking = 5;
 constexpr int kWelcomingPlayers = 2;
+constexpr int kResidentsGift = 20;
+constexpr int kResidentMailDays = 7;
 
 using Ids = std::vector<std::string>;
 
@@ -77,6 +80,9 @@ void Befriend(Call& call, Player& other) {
   other.books.friends.push_back(IdOf(call.player));
   if (other.books.seeded) {
     Give(other, call.player, call.now);
+    // A resident writes to a new friend, with a few friend points to begin with.
+    Mail::Send(call, "A letter from " + other.user.GetNickname(), "MAIL_RESIDENT_MSG",
+               {{"FriendPoint", kResidentsGift}}, call.now.AddDays(kResidentMailDays));
   }
   call.reply.Set("MyFriendInfo", call.player.MyFriendInfo());
 }

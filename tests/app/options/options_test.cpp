@@ -204,9 +204,11 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
 }
 
 TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
+  // A new player's journal begins with the first popups' presents.
   SignIn();
   Tap("Journal");
-  Wait("Empty/Text");
+  Wait("ActionLogRow");
+  EXPECT_TRUE(ShowsText("Daily Gift"));
   Back();
 
   const auto call = [this](const std::string& function, const Dict& parameters) {

@@ -172,7 +172,7 @@ TEST_F(BattlePlayTest, APlayerWhoDiesPaysToGoOnAndWins) {
   ClaimWin();
 }
 
-// Until memberships can be bought, only a member is offered the members' free continue.
+// The members' free continue is shown to all; the others are told where the circles are sold.
 TEST_F(BattlePlayTest, TheDefeatOffersOnlyWhatThePlayerCanTake) {
   for (const bool member : {false, true}) {
     if (member) {
@@ -187,7 +187,8 @@ TEST_F(BattlePlayTest, TheDefeatOffersOnlyWhatThePlayerCanTake) {
     Enter(0);
     Lose();
     Wait("Defeat/Home");
-    EXPECT_EQ(IsVisible("Defeat/ContinueMember"), member);
+    EXPECT_TRUE(IsVisible("Defeat/ContinueMember"));
+    EXPECT_EQ(CanTap("ContinueMember/MembersOnly"), !member);
     EXPECT_TRUE(CanTap("Defeat/ContinueGold")) << "the free way on";
     Tap("Defeat/Home");
     WaitForMenu();

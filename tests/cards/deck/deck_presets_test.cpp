@@ -37,11 +37,12 @@ TEST_F(DeckPresetsTest, ASecondDeckIsBoughtNamedChosenAndKeptOverARestart) {
   EXPECT_EQ(TextOf("Presets/Number"), "1");
   EXPECT_EQ(Find<TextInput>("PresetBar/Name")->Text(), "Deck");
 
+  const int cash = Hub().user.Cash;
   Tap("Decks/Buy");
   EXPECT_TRUE(ShowsText("Buy another deck for 20 diamonds?"));
   Tap("Yes");
   WaitUntil([] { return Hub().user.CardSlotPresets.size() == 2; }, "the second deck");
-  EXPECT_EQ(Hub().user.Cash, 10);
+  EXPECT_EQ(Hub().user.Cash, cash - 20);
   Tap("Decks/Deck2");
   EXPECT_EQ(Hub().user.CurrentCardPresetIndex, 1);
   EXPECT_EQ(Preferences::GetInt("CurrentCardPresetIndex", -1), 1);

@@ -22,7 +22,10 @@ namespace {
 
 class CardTableTest : public GameTest {
  protected:
+  // A player back on the same day: the first popups are over, and the pile lies as the menu
+  // first laid it.
   CardTableTest() {
+    SignIn();
     SignIn();
     table = MainCardTable::obj;
     bakery = CardTextureBakery::obj;

@@ -32,9 +32,8 @@ void DefeatViewer::OnEnabled() {
   const bool locked = gameMod == BattleMode::kTrueClear;
 
   adBtn->SetActive(!lab);
-  // TODO(unwired): ShopMenu's memberships. Until a player can become a member there, the members'
-  // continue shows only to those who are; then it shows to all, and leads the others there.
-  adSkipBtn->SetActive(!lab && user.IsDoubleMember());
+  // Shown to all: the others are told where the market sells memberships.
+  adSkipBtn->SetActive(!lab);
   homeBtn->SetActive(!lab);
   labkeyBtn->SetActive(lab);
   stopBtn->SetActive(lab);

@@ -98,11 +98,9 @@ void DungeonResultViewer::UpdateClaimMulBtn() const {
   claim->SetActive(!marked);
   mulligan->SetActive(marked);
   mulliganDoubleMember->SetActive(marked && member);
-  // TODO(unwired): ShopMenu's memberships. Until a player can become a member there, the members'
-  // free draw shows only to those who are; then mulliganDoubleMemberNoti leads the others there.
-  mulliganDoubleMemberNoti->SetActive(false);
-  // The paid draw stands alone in the middle when the free one is not offered.
-  mulligan->node().SetLocalX(member ? redrawBesideMembersX_ : 0);
+  // The others are told where the market sells memberships.
+  mulliganDoubleMemberNoti->SetActive(marked && !member);
+  mulligan->node().SetLocalX(redrawBesideMembersX_);
 }
 
 void DungeonResultViewer::GoMenu() {
