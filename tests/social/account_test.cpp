@@ -49,6 +49,7 @@ class AccountTest : public GameTest {
 
 TEST_F(AccountTest, ANewcomerMustGiveANameAndThenSeesIt) {
   SignInAsNewcomer();
+  SkipThePrologue();
   Tap("NameInput");
   Type("  ");
   EXPECT_FALSE(CanTap("NicknameWindow/OK") || CanTap("Cancel"));

@@ -5,9 +5,11 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "data/tables/master_table.h"
 #include "main/game.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
+#include "story/script/event_scene_controller.h"
 #include "support/driven_test.h"
 
 namespace orvalen {
@@ -32,9 +34,18 @@ class GameTest : public testing::Test, public Driver {
     Step();
   }
 
-  // Launches the game and plays up to the main menu as a guest, who has a nickname already.
+  // Launches the game and plays up to the main menu as a guest, who has a nickname already and
+  // has skipped the prologue.
   void SignIn() {
     SignInAsNewcomer();
+    NameThePlayer();
+    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    SkipThePrologue();
+    // The skip's reply brings the server's record, which has no name on a server of another's.
+    NameThePlayer();
+  }
+
+  void NameThePlayer() {
     if (Hub().user.GetNickname().empty()) {
       const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
       Hub().user.Nickname = nickname;
@@ -43,7 +54,21 @@ class GameTest : public testing::Test, public Driver {
             Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
       }
     }
+  }
+
+  // A new player's prologue plays as the menu opens. This skips it as a player does, and takes
+  // the intro's reward.
+  void SkipThePrologue() {
+    const int intro = MasterTable::Instance().Constants().IntroQuestID;
+    if (Hub().GetQuestState(intro) == EQuestState::Finished) {
+      return;
+    }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    Tap("EventScenePanel/Skip");
+    Tap("PopupBox2/Yes");
+    WaitUntil([] { return !EventSceneController::Instance()->IsPlaying(); }, "the prologue to end");
+    Wait("RewardPopup/OK");
+    Back();
   }
 
   // The same, but it returns as soon as the player is loaded, with the title still up.

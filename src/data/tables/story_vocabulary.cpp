@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 27> kCommands{{
+constexpr std::array<StoryCommandWords, 51> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -39,6 +39,30 @@ constexpr std::array<StoryCommandWords, 27> kCommands{{
     // The story panel.
     {"BlockMessage", P::Messages, P::Unread},
     {"UnblockMessage", P::Messages, P::Unread},
+    {"ShowTitle", P::Int, P::Text},
+    {"ChangeTone", P::Word, P::Unread},
+    {"Shout", P::Place, P::Line},
+    {"ShoutRed", P::Place, P::Line},
+    {"Talk2", P::Place, P::Line},
+    {"TalkMini2", P::Place, P::Line},
+    {"Explain", P::Unread, P::Text},
+    {"Nickname", P::Unread, P::Unread},
+    {"CloseTalkBox", P::Word, P::Unread},
+    {"MoveTalkBox", P::Float, P::Unread},
+    {"Flash", P::Word, P::Unread},
+    {"MoveScene", P::Float, P::Unread},
+    {"NextScene", P::Group, P::Unread},
+    {"OnEndIntro", P::Unread, P::Unread},
+    {"AfterShowFirstPopup", P::Group, P::Unread},
+    {"ShowSkipButton", P::Unread, P::Unread},
+    {"HideSkipButton", P::Unread, P::Unread},
+    {"ChangeMusic", P::Music, P::Unread},
+    {"PlaySound", P::Sound, P::Unread},
+    {"PlayIntroMovie", P::Unread, P::Unread},
+    {"SaveSkipState", P::Unread, P::Unread},
+    {"LoadSkipState", P::Unread, P::Unread},
+    {"SetFastable", P::Word, P::Unread},
+    {"CheckPoint", P::Unread, P::Unread},
 }};
 
 // Each is paid once a player; an interrupted story that replays its row is paid nothing more.

@@ -19,20 +19,25 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "story/panel/intro_movie.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_character.h"
 #include "story/script/event_scene_controller.h"
 #include "story/script/event_scene_shared_func.h"
 #include "story/script/event_scene_talk_box.h"
+#include "story/script/talk_balloon.h"
 
 namespace orvalen {
 
 COMPONENT(ChangeTone, FIELD(tint));
 COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(changeToneEff),
           FIELD(blockerObj), FIELD(battleBlockerObj), OPTIONAL(flashObj), OPTIONAL(blackObj),
-          OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), FIELD(talkBox),
-          FIELD(instanceObjRoot), FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn),
-          OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover), HANDLER(Skip),
+          OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), OPTIONAL(chapterLabel),
+          OPTIONAL(titleLabel), OPTIONAL(shoutTemplate), OPTIONAL(shoutRedTemplate),
+          OPTIONAL(talkTemplate), OPTIONAL(talkMiniTemplate), OPTIONAL(introMovie),
+          FIELD(musicList), FIELD(soundList), FIELD(talkBox), FIELD(instanceObjRoot),
+          FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn), OPTIONAL(noFilter),
+          FIELD(battleCharRoot), FIELD(battleBackgroundCover), HANDLER(Skip),
           HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
 
 namespace {
@@ -86,6 +91,7 @@ void EventScenePanel::OnWake() {
   SetActive(false);
   EventSceneController::Instance()->eventScenePanel = this;
   blockerWidget = blockerObj->Get<Widget>();
+  oriExplainY = explain->node().LocalPosition().y;
   if (Hub().popupBox) {
     canOverlayPopupList.push_back(Ref<Node>(&Hub().popupBox->node()));
   }
@@ -101,9 +107,34 @@ void EventScenePanel::OnDisabled() {
 }
 
 struct PanelStoryCommands {
-  static constexpr std::array<StoryCommand<EventScenePanel>, 2> kTable{{
-      {"BlockMessage", &EventScenePanel::BlockMessage},
-      {"UnblockMessage", &EventScenePanel::UnblockMessage},
+  using P = EventScenePanel;
+  static constexpr std::array<StoryCommand<P>, 26> kTable{{
+      {"BlockMessage", &P::BlockMessage},
+      {"UnblockMessage", &P::UnblockMessage},
+      {"ShowTitle", &P::ShowTitle},
+      {"ChangeTone", &P::ChangeToneRow},
+      {"Shout", &P::Shout},
+      {"ShoutRed", &P::ShoutRed},
+      {"Talk2", &P::Talk2},
+      {"TalkMini2", &P::TalkMini2},
+      {"Explain", &P::Explain},
+      {"Nickname", &P::Nickname},
+      {"CloseTalkBox", &P::CloseTalkBox},
+      {"MoveTalkBox", &P::MoveTalkBox},
+      {"Flash", &P::Flash},
+      {"MoveScene", &P::MoveScene},
+      {"NextScene", &P::NextScene},
+      {"OnEndIntro", &P::OnEndIntro},
+      {"AfterShowFirstPopup", &P::AfterShowFirstPopup},
+      {"ShowSkipButton", &P::ShowSkipButton},
+      {"HideSkipButton", &P::HideSkipButton},
+      {"ChangeMusic", &P::ChangeMusic},
+      {"PlaySound", &P::PlaySound},
+      {"PlayIntroMovie", &P::PlayIntroMovie},
+      {"SaveSkipState", &P::SaveSkipState},
+      {"LoadSkipState", &P::LoadSkipState},
+      {"SetFastable", &P::SetFastable},
+      {"CheckPoint", &P::CheckPoint},
   }};
 };
 
@@ -158,6 +189,9 @@ void EventScenePanel::Init() {
   InitWhenDisable();
   sceneRoot->SetLocalPosition(Vec3(0));
   talkBox->node().SetLocalPosition(Vec3(0));
+  if (introMovie) {
+    introMovie->Init();
+  }
   EventScene::Show(blockerObj, true, 0);
   EventScene::Show(battleBlockerObj, false, 0);
   if (mainScene) {

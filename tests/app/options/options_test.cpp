@@ -206,7 +206,9 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
 TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
   SignIn();
   Tap("Journal");
-  Wait("Empty/Text");
+  // The prologue's end is the first thing a new player did.
+  Wait("ActionLogRow");
+  EXPECT_EQ(TextOf("ActionLogRow/Category"), "Quest Done");
   Back();
 
   const auto call = [this](const std::string& function, const Dict& parameters) {
