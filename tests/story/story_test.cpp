@@ -1,9 +1,12 @@
 #include "app/hub/game_manager.h"
+#include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "foundations/sound/sound_manager.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
@@ -140,6 +143,76 @@ TEST_F(StoryTest, RowsDispatchByExactNameAndAFailedLineReleasesTheScript) {
   EXPECT_FALSE(stage.IsPaused());
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화남>"), 4);
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화 남>"), 0);
+}
+
+// Where an object stands in its tree, to see that a lift put it back.
+struct Place {
+  Ref<Node> parent;
+  int index = 0;
+  int layer = 0;
+  bool active = false;
+
+  explicit Place(const Node& node)
+      : parent(node.Parent()),
+        index(node.SiblingIndex()),
+        layer(node.Layer()),
+        active(node.IsActiveSelf()) {}
+  bool operator==(const Place&) const = default;
+};
+
+// A guided wait lifts a live menu button over the shade, where a real tap reaches it and tells
+// the story; however the wait or the story ends, the button goes back where it was.
+TEST_F(StoryTest, AMenuButtonLiftedOverTheStoryIsPressableAndAlwaysGoesBack) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<Node> button = Find("Masteries");
+  const Place before(*button);
+  ASSERT_FALSE(CanTap("Masteries"));
+
+  panel.Highlight(button, panel.effects.front(), true);
+  EXPECT_EQ(button->Parent(), Ref<Node>(&panel.node()));
+  EXPECT_TRUE(button->Find("TouchGuide"));
+  panel.waitEvents.emplace("OnButtonClick");
+  Tap("Masteries");
+  EXPECT_TRUE(panel.waitEvents.empty());
+  panel.RollbackHelpers();
+  Step();
+  EXPECT_TRUE(Place(*button) == before);
+  EXPECT_FALSE(button->Find("TouchGuide"));
+  EXPECT_FALSE(button->Get<EventScenePanel::ButtonClickHelper>());
+
+  // Hidden while lifted, then the story is skipped: it comes back, shown, in its place.
+  panel.Highlight(button, nullptr, true);
+  button->SetActive(false);
+  Tap("EventScenePanel/Skip");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !Stories().IsPlaying(); }, "the skipped story to end");
+  EXPECT_TRUE(Place(*button) == before);
+  ExpectHandedBack();
+}
+
+// Back during a story asks to skip it; the question stands in front of the story, out of its
+// tone, and back closes it and puts it home again.
+TEST_F(StoryTest, TheBackKeyAsksToSkipAndThenClosesTheQuestionInFrontOfTheStory) {
+  Stories().Play(true, 30);
+  Wait("EventScenePanel/Skip");
+  const Ref<Node> question(&Hub().popupBox2->node());
+  const Place home(*question);
+  Back();
+  Wait("PopupBox2/Yes");
+  EXPECT_EQ(question->Parent(), Stories().eventScenePanel->node().Parent());
+  EXPECT_EQ(question->Layer(), LayerByName("temp2"));
+  EXPECT_EQ(question->Get<Panel>()->sortingLayer, SortingLayer("Top"));
+  Back();
+  WaitUntil([question] { return !question->IsActive(); }, "the question to close");
+  Step();
+  EXPECT_EQ(question->Parent(), home.parent);
+  EXPECT_EQ(question->Layer(), home.layer);
+  EXPECT_EQ(question->SiblingIndex(), home.index);
+  EXPECT_TRUE(Stories().IsPlaying());
+  ReadToTheEnd("Select2/Button");
+  ExpectHandedBack();
 }
 
 // The game is killed in the middle of a story, fast forward held: it starts again on the menus.

@@ -27,6 +27,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/controls/button.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
@@ -226,6 +227,10 @@ void MainMenuController::OnWake() {
   PopupManager::Instance()->backBtn->SetAnchorYNow(backBtnOriginalY);
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);
+  // Back steps out of the dungeon menu to the home screen, where it asks to quit.
+  BackKeyStack::Join(*this, BackKeyStack::kScreen, [menu = Ref<MainMenuController>(this)] {
+    return menu->dungeonMenu->CheckGoMohum();
+  });
   CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
 }
 

@@ -37,6 +37,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -128,6 +129,10 @@ void GameView::OnWake() {
 }
 
 void GameView::OnEnabled() {
+  BackKeyStack::Join(*this, BackKeyStack::kScreen, [view = Ref<GameView>(this)] {
+    view->showExitFunc();
+    return true;
+  });
   Clock::SetTimeScale(GameManager::GameSpeed());
   ListenWhileEnabled(RadioStation::OnBlockGameCardInput, [this] { waitingForProcess = true; });
   ListenWhileEnabled(RadioStation::OnUnblockGameCardInput, [this] { waitingForProcess = false; });

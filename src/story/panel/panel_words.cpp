@@ -8,7 +8,6 @@
 #include "platform/motion/tween.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
-#include "platform/ui/panel.h"
 #include "social/account/nickname_window.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
@@ -135,34 +134,16 @@ Routine EventScenePanel::Nickname(EventSceneData row) {
       blockerWidget->SetAlpha(kClear);
       TweenWidgetAlpha(blockerObj, kClear, 0, 0);
     }
-    // TODO(unwired): EventScenePopupHelper, to lift the window above the story and put it back
-    // after; until then the story steps aside, and the menu under it shows, while it is open.
-    const Ref<Panel> own = node().Get<Panel>();
-    const Ref<Panel> menuPanel = mainMenuPanel;
-    const float storyAlpha = own->Alpha();
-    const float menuAlpha = menuPanel ? menuPanel->Alpha() : 1;
-    own->SetAlpha(0);
-    // The figures draw on a layer of their own, which the panel's alpha does not reach.
-    mainScene->SetCharAlpha(0, 0, 0);
-    if (menuPanel) {
-      menuPanel->SetAlpha(1);
-    }
-    blockerObj->SetActive(false);
     if (const Ref<NicknameWindow> form = window->Get<NicknameWindow>(); form && form->cancelBtn) {
       form->cancelBtn->SetEnabled(false);
     }
     window->SetActive(true);
     canOverlayPopupList.push_back(window);
-    co_await While([window] { return window && window->IsActiveSelf(); });
+    const auto lifted = std::make_shared<EventScenePopupHelper>(window, this);
+    liftedPopups.push_back(lifted);
+    co_await lifted->CheckCloseAndRollBack();
+    std::erase(liftedPopups, lifted);
     std::erase(canOverlayPopupList, window);
-    blockerObj->SetActive(true);
-    if (mainScene) {
-      mainScene->SetCharAlpha(1, 1, 0);
-    }
-    own->SetAlpha(storyAlpha);
-    if (menuPanel && menuPanel == mainMenuPanel) {
-      menuPanel->SetAlpha(menuAlpha);
-    }
   }
   if (mainScene) {
     mainScene->Resume();
