@@ -49,7 +49,8 @@ class AccountTest : public GameTest {
 
 TEST_F(AccountTest, ANewcomerMustGiveANameAndThenSeesIt) {
   SignInAsNewcomer();
-  SkipThePrologue();
+  ASSERT_TRUE(SkipThePrologue());
+  Back();
   Tap("NameInput");
   Type("  ");
   EXPECT_FALSE(CanTap("NicknameWindow/OK") || CanTap("Cancel"));

@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
@@ -310,6 +311,62 @@ TEST_F(StoryTest, AFreeBalloonWithNoTimeHoldsTheScriptUntilItCloses) {
   WaitUntil([&] { return balloons->ChildCount() == 0; }, "the balloon to be read");
   Step();
   EXPECT_FALSE(stage.IsPaused());
+}
+
+// A guided wait lifts the button to press above the shade, ends with its click, and puts it back;
+// a list that never comes does not hold the script for good.
+TEST_F(StoryTest, AGuidedWaitLiftsTheButtonEndsWithItsClickAndPutsItBack) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<Node> options = Find("Options");
+  const Ref<Node> home = options->Parent();
+  Run("WaitEvent2", "OnButtonClick", "Options, Nowhere");
+  Step(2);
+  EXPECT_EQ(panel.waitEvents.count("OnButtonClick"), 1U);
+  EXPECT_NE(options->Parent(), home);
+  Tap("Options");
+  WaitUntil([&] { return panel.waitEvents.empty(); }, "the click");
+  Step(2);
+  EXPECT_EQ(options->Parent(), home);
+  // Nothing to click: the wait gives its own event up at once.
+  Run("WaitEvent2", "OnButtonClick", "Nowhere");
+  EXPECT_TRUE(panel.waitEvents.empty());
+
+  const ExpectedErrors missing("ScrollViewPos found no list in Nowhere");
+  EventScene& stage = *panel.mainScene;
+  stage.Resume();
+  Run("ScrollViewPos", "Top", "Nowhere");
+  EXPECT_TRUE(stage.IsPaused());
+  RunFor(6);
+  EXPECT_FALSE(stage.IsPaused());
+}
+
+// A story takes the player into a local battle of a dungeon and back, with no server call, and
+// a revival leaves no fall behind it in the awaited events.
+TEST_F(StoryTest, AStoryPlaysALocalBattleAndComesBackToTheMenu) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Run("SetCardDeck", "2, 0 ,1");
+  EXPECT_EQ(panel.overrideCardDeck, (std::vector<int>{2, 0, 1}));
+  Run("BattleLoading", "show");
+  RunFor(1);
+  Run("BattleStart", "0");
+  WaitUntil([] { return GameView::gv && GameView::gv->eventSceneBattle; }, "the story battle");
+  Run("BattleLoading", "close");
+  panel.waitEvents.insert("CompleteBattleLoad");
+  WaitUntil([&] { return panel.waitEvents.empty(); }, "the battle to be loaded");
+  EXPECT_TRUE(Stories().IsPlaying());
+
+  Run("Resurrection", "EndDungeon", "STORY_NAME_PIP,141,STORY_NAME_PIP");
+  EXPECT_EQ(panel.waitEvents, (std::set<std::string, std::less<>>{"EndDungeon", "UserDie"}));
+  Stories().OnEvent("EndDungeon");
+  Step(2);
+  EXPECT_TRUE(panel.waitEvents.empty());
+
+  Run("GoMainMenu", "");
+  WaitUntil([] { return MainMenuController::obj && !GameView::gv; }, "the menu");
 }
 
 // Music that the panel does not hold changes nothing; the tune that plays is not started again,

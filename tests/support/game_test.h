@@ -39,10 +39,12 @@ class GameTest : public testing::Test, public Driver {
   void SignIn() {
     SignInAsNewcomer();
     NameThePlayer();
+    if (SkipThePrologue()) {
+      // The skip's reply brings the server's record, which has no name on a server of another's.
+      NameThePlayer();
+      Back();
+    }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
-    SkipThePrologue();
-    // The skip's reply brings the server's record, which has no name on a server of another's.
-    NameThePlayer();
   }
 
   void NameThePlayer() {
@@ -56,19 +58,19 @@ class GameTest : public testing::Test, public Driver {
     }
   }
 
-  // A new player's prologue plays as the menu opens. This skips it as a player does, and takes
-  // the intro's reward.
-  void SkipThePrologue() {
+  // A new player's prologue plays as the menu opens. This skips it as a player does, and returns
+  // with the intro's reward on the screen; false when there was no prologue to skip.
+  bool SkipThePrologue() {
     const int intro = MasterTable::Instance().Constants().IntroQuestID;
     if (Hub().GetQuestState(intro) == EQuestState::Finished) {
-      return;
+      return false;
     }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
     Tap("EventScenePanel/Skip");
     Tap("PopupBox2/Yes");
     WaitUntil([] { return !EventSceneController::Instance()->IsPlaying(); }, "the prologue to end");
     Wait("RewardPopup/OK");
-    Back();
+    return true;
   }
 
   // The same, but it returns as soon as the player is loaded, with the title still up.

@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 51> kCommands{{
+constexpr std::array<StoryCommandWords, 65> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -63,6 +63,20 @@ constexpr std::array<StoryCommandWords, 51> kCommands{{
     {"LoadSkipState", P::Unread, P::Unread},
     {"SetFastable", P::Word, P::Unread},
     {"CheckPoint", P::Unread, P::Unread},
+    {"WaitEvent", P::Word, P::Unread},
+    {"WaitEvent2", P::Word, P::Unread},
+    {"GuideMode", P::Unread, P::Unread},
+    {"Blocker", P::Word, P::Unread},
+    {"BattleBlocker", P::Word, P::Unread},
+    {"ScrollViewPos", P::Word, P::Unread},
+    {"BattleLoading", P::Word, P::Unread},
+    {"BattleStart", P::Int, P::Unread},
+    {"GoMainMenu", P::Unread, P::Unread},
+    {"CheckBattleSkip", P::Unread, P::Unread},
+    {"BattleUI", P::Word, P::Unread},
+    {"Resurrection", P::Word, P::Unread},
+    {"SetCardDeck", P::Unread, P::Unread},
+    {"BattleEventScene", P::Word, P::Unread},
 }};
 
 // Each is paid once a player; an interrupted story that replays its row is paid nothing more.

@@ -121,7 +121,7 @@ bool EventScenePanel::OnBackKey() {
 
 struct PanelStoryCommands {
   using P = EventScenePanel;
-  static constexpr std::array<StoryCommand<P>, 26> kTable{{
+  static constexpr std::array<StoryCommand<P>, 40> kTable{{
       {"BlockMessage", &P::BlockMessage},
       {"UnblockMessage", &P::UnblockMessage},
       {"ShowTitle", &P::ShowTitle},
@@ -148,6 +148,20 @@ struct PanelStoryCommands {
       {"LoadSkipState", &P::LoadSkipState},
       {"SetFastable", &P::SetFastable},
       {"CheckPoint", &P::CheckPoint},
+      {"WaitEvent", &P::WaitEvent},
+      {"WaitEvent2", &P::WaitEvent2},
+      {"GuideMode", &P::GuideMode},
+      {"Blocker", &P::Blocker},
+      {"BattleBlocker", &P::BattleBlocker},
+      {"ScrollViewPos", &P::ScrollViewPos},
+      {"BattleLoading", &P::BattleLoading},
+      {"BattleStart", &P::BattleStart},
+      {"GoMainMenu", &P::GoMainMenu},
+      {"CheckBattleSkip", &P::CheckBattleSkip},
+      {"BattleUI", &P::BattleUI},
+      {"Resurrection", &P::Resurrection},
+      {"SetCardDeck", &P::SetCardDeck},
+      {"BattleEventScene", &P::BattleEventScene},
   }};
 };
 

@@ -158,6 +158,8 @@ class EventScenePanel : public Behaviour {
   std::vector<AudioClipPtr> musicList;
   std::vector<AudioClipPtr> soundList;
   float oriExplainY = 0;
+  // The battle loading screen's own layer, taken by the first "BattleLoading".
+  int oriBattleLoadingLayer = -1;
   Ref<EventSceneTalkBox> talkBox;
   Ref<Node> instanceObjRoot;
   Ref<Button> fastForwardBtn;
@@ -208,6 +210,25 @@ class EventScenePanel : public Behaviour {
   Routine MoveScene(EventSceneData row);
   Routine NextScene(EventSceneData row);
   void MoveY(const NodeArg& target, std::string_view by, float time);
+
+  // Guidance over live menus and battles (panel_guidance.cpp).
+  Routine WaitEvent(EventSceneData row);
+  Routine WaitEvent2(EventSceneData row);
+  Routine GuideMode(EventSceneData row);
+  Routine Blocker(EventSceneData row);
+  Routine BattleBlocker(EventSceneData row);
+  Routine ScrollViewPos(EventSceneData row);
+  void ShowUI(const NodeArg& target, const EventSceneData& row);
+
+  // A battle played within a story (panel_battle.cpp).
+  Routine BattleLoading(EventSceneData row);
+  Routine BattleStart(EventSceneData row);
+  Routine GoMainMenu(EventSceneData row);
+  Routine CheckBattleSkip(EventSceneData row);
+  Routine BattleUI(EventSceneData row);
+  Routine Resurrection(EventSceneData row);
+  Routine SetCardDeck(EventSceneData row);
+  Routine BattleEventScene(EventSceneData row);
 
   // Music, the menus and the way through the intro (panel_progress.cpp).
   Routine OnEndIntro(EventSceneData row);
