@@ -3,6 +3,7 @@
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/server_time.h"
 #include "foundations/sound/sound_manager.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
@@ -12,6 +13,7 @@
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
 #include "story/script/event_scene_shared_func.h"
+#include "story/script/event_scene_talk_box.h"
 #include "story/script/talk_balloon.h"
 #include "support/expected_errors.h"
 #include "support/game_test.h"
@@ -214,6 +216,50 @@ TEST_F(StoryTest, TheBackKeyAsksToSkipAndThenClosesTheQuestionInFrontOfTheStory)
   EXPECT_TRUE(Stories().IsPlaying());
   ReadToTheEnd("Select2/Button");
   ExpectHandedBack();
+}
+
+// The day's errands in the talk box: a done one is claimed once, an unfinished one is changed for
+// another after a question, and the rows show what the server answered.
+TEST_F(StoryTest, TheTalkBoxListsTheDaysErrandsToClaimAndChange) {
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    player.user.DailyQuestList.clear();
+    for (const int id : {100, 101}) {
+      UserDailyQuest quest;
+      static_cast<MasterQuest&>(quest) = MasterTable::Instance().MasterQuest[id];
+      quest.DiscardableCount = 1;
+      player.user.DailyQuestList.push_back(quest);
+    }
+    player.user.DailyQuestList[0].Count = player.user.DailyQuestList[0].Repeat;
+    player.user.DailyQuestLastGetTime = Util::GetServerTime();
+  });
+  SignIn();
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventSceneTalkBox& box = *Stories().eventScenePanel->talkBox;
+  box.Talk(Hub().user.DailyQuestList);
+  Wait("DailyQuest2/Change");
+  EXPECT_FALSE(CanTap("DailyQuest2/Claim"));
+  EXPECT_FALSE(IsVisible("Select1"));
+  const int gold = Hub().user.Gold;
+
+  Tap("DailyQuest1/Claim");
+  WaitUntil([] { return Hub().user.DailyQuestList[0].Rewarded; }, "the reward");
+  EXPECT_GT(Hub().user.Gold, gold);
+  Tap("RewardPopup/OK");
+  Wait("DailyQuest1/Done");
+  EXPECT_FALSE(CanTap("DailyQuest1/Claim"));
+  EXPECT_FALSE(CanTap("DailyQuest1/Change"));
+
+  Tap("DailyQuest2/Change");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return Hub().user.DailyQuestList[1].ID != 101; }, "another errand");
+  const int fresh = Hub().user.DailyQuestList[1].ID;
+  const Ref<TalkBoxDailyQuest> row = Find<TalkBoxDailyQuest>("DailyQuest2");
+  WaitUntil([&] { return row->questInfo.ID == fresh; }, "its row");
+  RunFor(1);
+  EXPECT_EQ(TextOf("DailyQuest2/Title"), "Daily Quest - 2");
+  EXPECT_EQ(TextOf("DailyQuest2/Desc"), Hub().user.DailyQuestList[1].GetDesc(0, false));
+  EXPECT_FALSE(CanTap("DailyQuest2/Change"));
 }
 
 // The game is killed in the middle of a story, fast forward held: it starts again on the menus.

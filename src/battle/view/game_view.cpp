@@ -1,6 +1,7 @@
 #include "battle/view/game_view.h"
 
 #include "battle/view/arena/arena_draft.h"
+#include "modes/arena_raid/arena/arena_continue_popup.h"
 
 #include <algorithm>
 #include <utility>
@@ -70,7 +71,7 @@ COMPONENT(GameView,
           FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
           FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
-          FIELD(arenaStageReward), FIELD(arenaCardSelector),
+          FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));
