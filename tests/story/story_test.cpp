@@ -5,6 +5,7 @@
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
 #include "foundations/sound/sound_manager.h"
+#include "platform/render/camera.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
@@ -17,6 +18,7 @@
 #include "story/script/talk_balloon.h"
 #include "support/expected_errors.h"
 #include "support/game_test.h"
+#include "support/story_reading.h"
 
 namespace orvalen {
 namespace {
@@ -34,22 +36,8 @@ class StoryTest : public GameTest {
     return stored;
   }
 
-  // Taps on through balloons and the talk box, taking the first choice that is offered, until
-  // the story has handed the screen back.
   void ReadToTheEnd(const std::string& choice = "Select1/Button") {
-    for (int step = 0; step < 200 && Stories().IsPlaying(); ++step) {
-      if (CanTap("RewardPopup/OK")) {
-        Tap("RewardPopup/OK");
-      } else if (CanTap(choice)) {
-        Tap(choice);
-      } else if (CanTap("TalkBox/Frame")) {
-        Tap("TalkBox/Frame");
-      } else if (CanTap("EventScenePanel/Blocker")) {
-        TapNow("EventScenePanel/Blocker");
-      }
-      RunFor(0.25f);
-    }
-    ASSERT_FALSE(Stories().IsPlaying());
+    ReadStoryToTheEnd(*this, choice);
   }
 
   // Plays a row on the panel of the story that plays, as its script would.
@@ -284,21 +272,50 @@ TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
     player.user.AcceptedQuests.push_back(134);
   });
   SignIn();
-  Tap("SetOut");
-  Tap("Story");
-  Tap("ChapterBar1");
-  Tap("DungeonBar0");
-  Tap("FriendViewer0");
-  Tap("Entry/Start");
+  EnterLanternLane(*this);
   Wait("BattleCast/pip");
   ASSERT_TRUE(GameView::gv);
   EXPECT_TRUE(GameView::gv->blockMessages.contains("EnterStage"));
   RunFor(2);
   EXPECT_TRUE(GameView::gv->monsterMap.empty());
+  // The shade takes more than half the light off the field while the story talks.
+  const Vec2 field = {250, 150};
+  const Pixel shaded = PixelAt(field);
+  Stories().eventScenePanel->blockerObj->SetActive(false);
+  const Pixel lit = PixelAt(field);
+  Stories().eventScenePanel->blockerObj->SetActive(true);
+  EXPECT_LT(shaded.r + shaded.g + shaded.b, (lit.r + lit.g + lit.b) / 2);
+
+  // The battle scrolls under the story, whose lines stay where they are, and all comes back.
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Node& camera = GameView::gv->uiCamera->node();
+  const float cameraY = camera.LocalPosition().y;
+  const Vec3 box = panel.talkBox->node().Position();
+  panel.MoveBattleCamera_(120, 0);
+  EXPECT_EQ(camera.LocalPosition().y, cameraY + 120);
+  EXPECT_LT(glm::distance(panel.talkBox->node().Position(), box), 1e-4f);
+  panel.InitBattleCameraPos();
+  EXPECT_EQ(camera.LocalPosition().y, cameraY);
+  EXPECT_EQ(panel.node().LocalPosition().y, 0);
   ReadToTheEnd();
   WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
   EXPECT_TRUE(GameView::gv->blockMessages.empty());
   EXPECT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+  // Seen once, the story has done its quest's work, and the lane plays it no more.
+  EXPECT_EQ(Hub().GetQuestState(134), EQuestState::Cleared);
+  EXPECT_EQ(Hub().GetBattleEventScene(0), -1);
+}
+
+// Whatever the hub shows, such as the reward popup of a story, stands in front of the story and
+// its figures: the story's cameras draw before the hub's.
+TEST_F(StoryTest, TheHubDrawsOverTheStory) {
+  const std::vector<Ref<Camera>> cameras = Camera::All();
+  const auto place = [&](std::string_view layer) {
+    return std::ranges::find(cameras, Camera::Seeing(LayerByName(layer))) - cameras.begin();
+  };
+  EXPECT_LT(place("Story"), place("Overlay"));
+  EXPECT_LT(place("temp2"), place("Overlay"));
+  EXPECT_LT(place("UI"), place("Story"));
 }
 
 // The panel's own words: the chapter card, the tone, free balloons and the fast-forward offer, each

@@ -58,6 +58,8 @@ Lift::Lift(const NodeArg& target, const NodeArg& above)
       active_(target->IsActiveSelf()),
       lifted_(true) {
   if (const Ref<UiElement> element = target_->Get<UiElement>()) {
+    // The anchor also stands for the pivot when none is given, which must stay where it is.
+    pivot_ = std::exchange(element->pivot, element->GetPivot());
     anchor_ = std::exchange(element->anchor, std::nullopt);
     fill_ = std::exchange(element->fill, Margins{});
   }
@@ -80,6 +82,7 @@ void Lift::PutBack(const PutBackOptions& options) {
   target_->SetSiblingIndex(std::min(index_, parent_->ChildCount() - 1));
   KeepOnScreen(*target_, place, liftedLayer);
   if (const Ref<UiElement> element = target_->Get<UiElement>()) {
+    element->pivot = pivot_;
     element->anchor = anchor_;
     element->fill = fill_;
   }

@@ -47,6 +47,7 @@ class Lift {
   bool active_ = false;
   bool lifted_ = false;
   // A lifted element follows no frame: the new one would move it.
+  std::optional<Pivot> pivot_;
   std::optional<Pivot> anchor_;
   Margins fill_;
 };

@@ -8,12 +8,15 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
+#include "cards/table/main_card_table.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "platform/core/strings.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/ui/back_key_stack.h"
@@ -40,7 +43,8 @@ COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(change
           FIELD(musicList), FIELD(soundList), FIELD(talkBox), FIELD(instanceObjRoot),
           FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn), OPTIONAL(noFilter),
           FIELD(battleCharRoot), FIELD(battleBackgroundCover), OPTIONAL(effects), HANDLER(Skip),
-          HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
+          HANDLER(OnDrag), HANDLER(OnEndDrag), HANDLER(PressFastForward),
+          HANDLER(ReleaseFastForward));
 
 namespace {
 
@@ -90,9 +94,9 @@ void EventScenePanel::TweenWidgetAlpha(const NodeArg& obj, float alpha, float du
 
 void EventScenePanel::OnWake() {
   SetActive(false);
+  oriExplainY = explain->node().LocalPosition().y;
   EventSceneController::Instance()->eventScenePanel = this;
   blockerWidget = blockerObj->Get<Widget>();
-  oriExplainY = explain->node().LocalPosition().y;
   if (Hub().popupBox) {
     canOverlayPopupList.push_back(Ref<Node>(&Hub().popupBox->node()));
   }
@@ -189,6 +193,15 @@ Routine EventScenePanel::UnblockMessage(EventSceneData row) {
   co_return;
 }
 
+// A battle's story counts for the quest that attached it, there: once seen, the quest is done
+// and the story stops playing on every entry.
+Routine EventScenePanel::BattleEventScene(EventSceneData row) {
+  if (GameView::gv) {
+    Hub().OnQuestEvent("BattleEventScene", 1, row.Param1, GameView::State().MakeDungeonParam());
+  }
+  co_return;
+}
+
 bool EventScenePanel::IntroGroupHas(int groupID, std::string_view action, bool setUpOnly) {
   for (const EventSceneData& row : MasterTable::Instance().GetEventSceneData(true, groupID)) {
     if (row.Action == action && (!setUpOnly || row.Timeline <= 0)) {
@@ -216,9 +229,6 @@ void EventScenePanel::Init() {
   InitWhenDisable();
   sceneRoot->SetLocalPosition(Vec3(0));
   talkBox->node().SetLocalPosition(Vec3(0));
-  if (introMovie) {
-    introMovie->Init();
-  }
   EventScene::Show(blockerObj, true, 0);
   EventScene::Show(battleBlockerObj, false, 0);
   if (mainScene) {
@@ -244,13 +254,23 @@ void EventScenePanel::Init() {
   if (GameView::gv && !(intro && tutorialBattle)) {
     InitForBattle();
   }
+  // The story draws with cameras of its own over the menus and a battle alike, so none of its
+  // parts change layers between the two; only what stays out of the tone filter is set apart.
+  if (noFilter) {
+    MoveLayer(*noFilter, noFilter->Layer(), LayerByName("temp2"));
+  }
 }
 
 void EventScenePanel::InitWhenDisable() {
   SetChangeTone("None", 0, 1);
   ClearScenes();
   ShowMainMenuUI();
+  InitBattleCameraPos();
   RollbackHelpers();
+  // A story cut short leaves no movie behind.
+  if (introMovie) {
+    introMovie->Init();
+  }
   for (const std::shared_ptr<EventScenePopupHelper>& popup : liftedPopups) {
     popup->Rollback();
   }
@@ -283,6 +303,63 @@ void EventScenePanel::ShowMainMenuUI() {
     mainMenuPanel->SetAlpha(1);
   }
   mainMenuPanel = nullptr;
+  if (dungeonMenu) {
+    dungeonMenu->SetActive(true);
+  }
+  dungeonMenu = nullptr;
+  if (cardTable) {
+    cardTable->RollbackRootPos();
+    cardTable->MoveCam(MainCardTable::CamPos::Default, 0);
+    cardTable->StartRoutine(cardTable->GoToDeck(true));
+  }
+  cardTable = nullptr;
+  for (const Ref<Node>& back : createdCardObj) {
+    if (back) {
+      back->Destroy();
+    }
+  }
+  createdCardObj.clear();
+  for (const Ref<MeshRenderer>& face : hideCardRenderer) {
+    if (face) {
+      face->SetEnabled(true);
+    }
+  }
+  hideCardRenderer.clear();
+}
+
+void EventScenePanel::MoveY(const NodeArg& tran, float moveY, float time) {
+  const Ref<Node> moved = tran;
+  const Vec3 to = moved->LocalPosition() + Vec3(0, moveY, 0);
+  if (time <= 0) {
+    moved->SetLocalPosition(to);
+  } else {
+    Tween::MoveLocal(moved, to, time);
+  }
+}
+
+void EventScenePanel::MoveBattleCamera_(float moveY, float time) {
+  if (GameView::gv && GameView::gv->uiCamera) {
+    MoveY(GameView::gv->uiCamera->node(), moveY, time);
+  }
+  MoveY(node(), -moveY, time);
+  for (const NodeArg& part :
+       {NodeArg(explain), NodeArg(skipBtn), NodeArg(fastForwardBtn), NodeArg(talkBox)}) {
+    MoveY(part, moveY, time);
+  }
+}
+
+void EventScenePanel::InitBattleCameraPos() {
+  MoveBattleCamera_(node().LocalPosition().y, 0);
+}
+
+void EventScenePanel::OnDrag(float delta) {
+  dragDelta += delta;
+  dragging = true;
+}
+
+void EventScenePanel::OnEndDrag() {
+  dragDelta = 0;
+  dragging = false;
 }
 
 void EventScenePanel::ClearScenes() {
@@ -458,6 +535,7 @@ void EventScenePanel::OnSkipConfirmed() {
   talkBox->SetActive(false);
   if (intro) {
     EventSceneController::SetSkipIntro(true);
+    // TODO(unwired): KingdomPanel::UnselectScene, while the main menu's town is open.
   }
 }
 

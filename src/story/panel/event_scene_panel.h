@@ -26,6 +26,8 @@ class Image;
 class IntroMovie;
 class TalkBalloon;
 class Label;
+class MainCardTable;
+class MeshRenderer;
 class Panel;
 class ScreenTone;
 class UiElement;
@@ -117,6 +119,14 @@ class EventScenePanel : public Behaviour {
   // in a click wait a click on it reports "OnButtonClick". Put back by RollbackHelpers.
   void Highlight(const NodeArg& target, const Ref<Node>& effTemplate, bool clickWait);
   void SetChangeTone(std::string filterName, float time, float ratio);
+  // Moves an object up by `moveY` (down when negative), at once or over `time` scaled seconds.
+  static void MoveY(const NodeArg& tran, float moveY, float time);
+  // Scrolls the battle under the story: its camera, and the story's figures with it, while the
+  // story's own lines and buttons stay where they are on the screen.
+  void MoveBattleCamera_(float moveY, float time);
+  void InitBattleCameraPos();
+  void OnDrag(float delta);
+  void OnEndDrag();
   // The back key while a story plays: true when the story took it.
   bool CheckClose();
   // Whether the back key closes this popup as usual while the story plays.
@@ -157,7 +167,6 @@ class EventScenePanel : public Behaviour {
   Ref<IntroMovie> introMovie;
   std::vector<AudioClipPtr> musicList;
   std::vector<AudioClipPtr> soundList;
-  float oriExplainY = 0;
   // The battle loading screen's own layer, taken by the first "BattleLoading".
   int oriBattleLoadingLayer = -1;
   Ref<EventSceneTalkBox> talkBox;
@@ -167,6 +176,13 @@ class EventScenePanel : public Behaviour {
   Ref<Button> skipBtn;
   Ref<Node> noFilter;
   Ref<Panel> mainMenuPanel;
+  Ref<Node> dungeonMenu;
+  Ref<MainCardTable> cardTable;
+  std::vector<Ref<Node>> createdCardObj;
+  std::vector<Ref<MeshRenderer>> hideCardRenderer;
+  float oriExplainY = 0;
+  float dragDelta = 0;
+  bool dragging = false;
   Ref<UiElement> battleCharRoot;
   Ref<Image> battleBackgroundCover;
   std::set<std::string, std::less<>> waitEvents;

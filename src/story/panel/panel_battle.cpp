@@ -68,7 +68,7 @@ Routine EventScenePanel::BattleStart(EventSceneData row) {
   hub.ClearBattleProgress();
   hub.ResetOneBattleProgress();
   hub.user.SetBattleSnapshotForLocalBattle(dungeon.ID);
-  co_await hub.LoadBattleScene("GameStart");
+  co_await hub.LoadBattleScene();
   co_await Until([] { return static_cast<bool>(GameView::gv); });
   GameView::gv->eventSceneBattle = true;
   InitForBattle();
@@ -162,15 +162,6 @@ Routine EventScenePanel::SetCardDeck(EventSceneData row) {
   overrideCardDeck.clear();
   for (const std::string& piece : EventScene::Split(row.Param1)) {
     overrideCardDeck.push_back(ParseInt(piece));
-  }
-  co_return;
-}
-
-Routine EventScenePanel::BattleEventScene(EventSceneData row) {
-  if (GameView::master) {
-    const std::vector<std::string> where = GameView::State().MakeDungeonParam();
-    Hub().OnQuestEvent("BattleEventScene", 1, GameManager::Conditions{row.Param1},
-                       GameManager::Conditions(where.begin(), where.end()));
   }
   co_return;
 }

@@ -35,7 +35,7 @@ COMPONENT(EventSceneTalkBox, FIELD(frame), FIELD(button), FIELD(charName), FIELD
           OPTIONAL(next), FIELD(typeEff), OPTIONAL(tellerPos), OPTIONAL(typeSound),
           OPTIONAL(selectTemplate), OPTIONAL(grid), OPTIONAL(dailyQuestTemplate),
           OPTIONAL(gridDailyQuest), FIELD(labelForCalcHeight), FIELD(questionLabelColor),
-          HANDLER(Next));
+          FIELD(mineLabelColor), FIELD(otherLabelColor), HANDLER(Next));
 COMPONENT(TalkBoxDailyQuest, FIELD(back), FIELD(questBox), FIELD(rewardBtn), FIELD(refreshBtn),
           FIELD(typeEff), FIELD(done), HANDLER(ClaimReward), HANDLER(Discard));
 COMPONENT(TalkBoxSelect, FIELD(button), FIELD(label), OPTIONAL(icon), OPTIONAL(resetTweener),
@@ -112,6 +112,7 @@ void EventSceneTalkBox::Open(bool mine) {
   EventScene::Show(node(), true, kBoxFade, true);
   const std::string style = mine ? "story_box02" : "story_box03";
   frame->SetSprite(style);
+  label->SetColor(mine ? mineLabelColor : otherLabelColor);
   button->SetEnabled(true);
   if (next) {
     next->SetActive(false);
@@ -218,8 +219,16 @@ void EventSceneTalkBox::OnTyped() {
   }
 }
 
+// The speaker finishes the mouth movement under way before going quiet.
 Routine EventSceneTalkBox::StopTalk() {
   co_await NextFrame();
+  co_await While([box = Ref<EventSceneTalkBox>(this)] {
+    if (!box || !box->animViewer) {
+      return false;
+    }
+    const float at = box->animViewer->GetCurAnimPos();
+    return at > 0.05f && at < 0.95f;
+  });
   if (animViewer) {
     animViewer->PlayAnimation("talk", "stand");
   }
@@ -290,6 +299,7 @@ void EventSceneTalkBox::AddSelect(const EventSceneData& row, Ref<EventScenePanel
 void EventSceneTalkBox::Talk(const std::vector<UserDailyQuest>& quests) {
   EventScene::Show(node(), true, kBoxFade, true);
   frame->SetSprite("story_box02");
+  label->SetColor(mineLabelColor);
   button->SetEnabled(false);
   typeEff->onFinished.list = oriOnFinished;
   if (next) {

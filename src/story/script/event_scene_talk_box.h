@@ -68,6 +68,9 @@ class EventSceneTalkBox : public Behaviour {
   Ref<Label> labelForCalcHeight;
   std::vector<Handler> oriOnFinished;
   Color questionLabelColor = Color::White();
+  // The line's colour on the player's box and on another speaker's, which differ in shade.
+  Color mineLabelColor = Color::Black();
+  Color otherLabelColor = Color::White();
   bool nextInput = false;
 
  private:

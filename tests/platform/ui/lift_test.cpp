@@ -30,7 +30,7 @@ class LiftTest : public UiTest {
 
 TEST_F(LiftTest, ALiftedButtonStaysInPlaceAboveTheCoverAndGoesBackAsItWas) {
   ShowMenuUnderCover();
-  const Vec2 buy = {140, 240};
+  const Vec2 buy = {90, 190};
   EXPECT_THAT(PixelAt(buy), HasColor("#000000"));
   TapAt(buy);
   EXPECT_EQ(clicks, 0);
@@ -38,6 +38,9 @@ TEST_F(LiftTest, ALiftedButtonStaysInPlaceAboveTheCoverAndGoesBackAsItWas) {
   Lift lift(Find("Buy"), Find("Cover"));
   EXPECT_EQ(Find("Buy")->Layer(), 21);
   EXPECT_THAT(PixelAt(buy), HasColor("#FF0000"));
+  // Its corners too: the anchor that it gives up was also its pivot.
+  EXPECT_THAT(PixelAt({60, 160}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({170, 270}), HasColor("#000000"));
   TapAt(buy);
   EXPECT_EQ(clicks, 1);
   // Lifted, it follows no frame: the menu may change under it.
@@ -54,7 +57,7 @@ TEST_F(LiftTest, ALiftedButtonStaysInPlaceAboveTheCoverAndGoesBackAsItWas) {
   Step();
   // Back in its frame, it follows the menu's new width again.
   EXPECT_THAT(PixelAt(buy), HasColor("#000000"));
-  TapAt({240, 240});
+  TapAt({190, 190});
   EXPECT_EQ(clicks, 1);
   Find<UiElement>("Menu")->SetSize({400, 400});
   Step();

@@ -87,15 +87,16 @@ class TableCheckTest : public PackFixture {
  protected:
   ~TableCheckTest() override { TextTable::Clear(); }
 
+  // Against the game's own scenes, which guided waits address.
   std::vector<std::string> Findings(const MasterTable& tables) {
-    return Pack([&](PackContext& context) {
-      TableCheck check(context, tables);
-      CheckReferences(check);
-      CheckShapes(check);
-      CheckPlayability(check);
-      CheckPresentation(check);
-      CheckStories(check);
-    });
+    PackContext context(SourcePath("content"), folder_ / "store", folder_ / "cache");
+    TableCheck check(context, tables);
+    CheckReferences(check);
+    CheckShapes(check);
+    CheckPlayability(check);
+    CheckPresentation(check);
+    CheckStories(check);
+    return context.Problems();
   }
 
   void SetUp() override {
@@ -110,17 +111,23 @@ class TableCheckTest : public PackFixture {
     known_ = Findings(tables_);
   }
 
+  // What the checker finds of a row changed so, beyond what it found before.
   template <class Row>
-  void ExpectFinding(Table<Row>& table, int id, std::string_view change,
-                     const std::string& finding) {
+  std::vector<std::string> FindingsWith(Table<Row>& table, int id, std::string_view change) {
     const Row sound = table[id];
     Row spoilt = sound;
     Util::CopySameNameValues(ParseJson(change).AsDict(), spoilt);
     table.Put(spoilt);
     std::vector<std::string> fresh;
     std::ranges::set_difference(Findings(tables_), known_, std::back_inserter(fresh));
-    EXPECT_THAT(fresh, testing::Contains(HasSubstr(finding))) << change;
     table.Put(sound);
+    return fresh;
+  }
+
+  template <class Row>
+  void ExpectFinding(Table<Row>& table, int id, std::string_view change,
+                     const std::string& finding) {
+    EXPECT_THAT(FindingsWith(table, id, change), testing::Contains(HasSubstr(finding))) << change;
   }
 
   MasterTable tables_;
@@ -194,6 +201,39 @@ TEST_F(TableCheckTest, RefusesStoryRowsThatCannotPlay) {
   // A new player's menu would play an empty intro on every visit, and never start its music.
   ExpectFinding(tables_.ConstValue, 0, R"({"FirstIntroSceneID":999})",
                 "FirstIntroSceneID 999 names no rows");
+}
+
+// A guided wait lifts objects by name: of the menus in a menu tutorial, of the battle screen in a
+// battle's story. Names that the game numbers as it makes rows pass by what comes before the
+// number.
+TEST_F(TableCheckTest, RefusesGuidedWaitsOnObjectsThatTheirScenesDoNotHave) {
+  const int row = tables_.TutorialScene
+                      .Find([](const EventSceneData& each) {
+                        return each.GroupID == 29 && each.Action == "CharMotion";
+                      })
+                      ->ID;
+  const auto guided = [](std::string_view action, std::string_view targets) {
+    return fmt::format(R"({{"Action":"{}","Param1":"OnButtonClick","Param2":"{}"}})", action,
+                       targets);
+  };
+  const std::string at = fmt::format("TutorialScene.tbl: row {}: ", row);
+  ExpectFinding(tables_.TutorialScene, row, guided("WaitEvent", "Masteries,Mastries"),
+                at + "the guided wait names 'Mastries', which no object of the menus has");
+  ExpectFinding(tables_.TutorialScene, row, guided("WaitEvent2", "Ghost#Select"), "names 'Ghost'");
+  ExpectFinding(tables_.TutorialScene, row, guided("WaitEvent", "eff:Sparkle,mustfind"),
+                "names 'Sparkle'");
+  ExpectFinding(tables_.QuestScene, 0, guided("WaitEvent", "Masteries"),
+                "QuestScene.tbl: row 0: the guided wait names 'Masteries', which no object of "
+                "the battle has");
+  const std::string drag = R"({"Action":"DragGuide","Param1":"Masteries","Param2":"Nowhere,0,1"})";
+  ExpectFinding(tables_.TutorialScene, row, drag, "names 'Nowhere'");
+
+  const std::string fine =
+      "Masteries, DungeonBar12, TalkBox#Select, tag:Hand, eff:TouchGuide, donotdark, None";
+  for (const std::string& finding :
+       FindingsWith(tables_.TutorialScene, row, guided("WaitEvent", fine))) {
+    EXPECT_THAT(finding, testing::Not(HasSubstr("guided wait"))) << finding;
+  }
 }
 
 }  // namespace

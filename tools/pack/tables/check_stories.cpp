@@ -1,9 +1,11 @@
 // The story scripts: every command exists, its parameters read, characters are added before they
-// are used, and every text, picture, template, quest, reward and linked script is there.
+// are used, every text, picture, template, quest, reward and linked script is there, and what
+// guided waits lift is an object of the scenes they wait on.
 #include <map>
 #include <set>
 
 #include "data/tables/story_vocabulary.h"
+#include "pack/tables/scene_names.h"
 #include "pack/tables/table_check.h"
 #include "platform/core/strings.h"
 
@@ -30,10 +32,34 @@ bool IsNumber(std::string_view text) {
   }
 }
 
+// What a tutorial can address: over a battle the battle screen, elsewhere every other scene; the
+// hub and the story panel always.
+struct Stages {
+  SceneNames menus;
+  SceneNames battle;
+
+  explicit Stages(const std::filesystem::path& content) : menus(content), battle(content) {
+    menus.AddScenesExcept({"Battle2"});
+    battle.AddScene("Battle2");
+    for (SceneNames* names : {&menus, &battle}) {
+      names->AddTemplate("Hub");
+      names->AddTemplate("StoryPanel");
+    }
+  }
+};
+
+// The words of a guided wait's targets that are no object's name.
+bool IsTargetSwitch(const std::string& piece) {
+  const std::string lower = ToLower(piece);
+  return lower.empty() || lower == "none" || lower == "donotdark" || lower == "mustfind" ||
+         lower == "waittostop" || lower.starts_with("tag:");
+}
+
 struct ScriptCheck {
   TableCheck& check;
   const Table<EventSceneData>& table;
   const std::map<int, Rows>& groups;
+  const Stages& stages;
 
   void Number(std::string_view text, std::string_view what) {
     check.Require(IsNumber(text), fmt::format("{} '{}' is no number", what, text));
@@ -176,6 +202,40 @@ struct ScriptCheck {
     }
   }
 
+  void Addressed(const std::string& name, const SceneNames& scene, bool overBattle) {
+    for (const std::string& part : Split(name, '/')) {
+      check.Require(scene.Knows(part),
+                    fmt::format("the guided wait names '{}', which no object of {} has", part,
+                                overBattle ? "the battle" : "the menus"));
+    }
+  }
+
+  // "WaitEvent" and "WaitEvent2" lift their targets, "DragGuide" moves a finger between two.
+  void GuidedNames(const EventSceneData& row, bool overBattle) {
+    const SceneNames& scene = overBattle ? stages.battle : stages.menus;
+    if (row.Action == "DragGuide") {
+      Addressed(row.Param1, scene, overBattle);
+      Addressed(Items(row.Param2).at(0), scene, overBattle);
+      return;
+    }
+    if (row.Action != "WaitEvent" && row.Action != "WaitEvent2") {
+      return;
+    }
+    for (const std::string& piece : Items(row.Param2)) {
+      if (IsTargetSwitch(piece)) {
+        continue;
+      }
+      if (ToLower(piece).starts_with("eff:")) {
+        Addressed(piece.substr(4), scene, overBattle);
+      } else if (const std::vector<std::string> family = Split(piece, '#'); family.size() > 1) {
+        Addressed(family[0], scene, overBattle);
+        Addressed(family[1], scene, overBattle);
+      } else {
+        Addressed(piece, scene, overBattle);
+      }
+    }
+  }
+
   void Row(const EventSceneData& row, const EventSceneData* before, Cast& cast) {
     if (ToLower(row.Action) == "none") {
       return;
@@ -224,15 +284,20 @@ struct ScriptCheck {
     return inherited;
   }
 
-  void Run() {
+  void Run(bool intro) {
     std::map<int, Cast> inherited = Inherited();
     for (const auto& [group, rows] : groups) {
       Cast cast = inherited[group];
       const EventSceneData* before = nullptr;
+      // A quest script tells a battle's story; an intro script is over a battle between its
+      // "BattleStart" and its "GoMainMenu".
+      bool overBattle = !intro;
       for (const EventSceneData* row : rows) {
         check.At(table, row->ID);
+        overBattle = (overBattle || row->Action == "BattleStart") && row->Action != "GoMainMenu";
         try {
           Row(*row, before, cast);
+          GuidedNames(*row, overBattle);
         } catch (const std::exception& error) {
           check.Fail(
               fmt::format("group {}, order {}: {}", row->GroupID, row->OrderInGroup, error.what()));
@@ -243,7 +308,8 @@ struct ScriptCheck {
   }
 };
 
-void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool intro) {
+void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool intro,
+                  const Stages& stages) {
   std::map<int, Rows> groups;
   for (const EventSceneData& row : table) {
     groups[row.GroupID];
@@ -253,7 +319,7 @@ void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool in
       rows.push_back(&table[row.ID]);
     }
   }
-  ScriptCheck{check, table, groups}.Run();
+  ScriptCheck{check, table, groups, stages}.Run(intro);
 }
 
 }  // namespace
@@ -271,8 +337,9 @@ void CheckStories(TableCheck& check) {
                                 quest, constants.FirstIntroSceneID));
     }
   });
-  CheckScripts(check, check.tables.TutorialScene, true);
-  CheckScripts(check, check.tables.QuestScene, false);
+  const Stages stages(check.ContentDir());
+  CheckScripts(check, check.tables.TutorialScene, true, stages);
+  CheckScripts(check, check.tables.QuestScene, false, stages);
 }
 
 }  // namespace orvalen

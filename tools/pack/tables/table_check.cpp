@@ -40,6 +40,10 @@ void TableCheck::Sound(const std::string& path) {
           "there is no sound " + path);
 }
 
+const std::filesystem::path& TableCheck::ContentDir() const {
+  return context_.contentDir;
+}
+
 void TableCheck::Template(const std::string& name, std::string_view folder) {
   const std::string path = std::string(folder) + name;
   Require(IsNullOrEmptyOrNone(name) || context_.store.Has("templates/" + path + ".xml"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,7 @@ class TableCheck {
   void Sound(const std::string& path);
   void Template(const std::string& name, std::string_view folder = "");
   void Clip(const std::string& rig, const std::string& clip);
+  const std::filesystem::path& ContentDir() const;
 
   const MasterTable& tables;
 
