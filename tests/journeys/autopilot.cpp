@@ -9,6 +9,7 @@
 #include "platform/input/collider.h"
 #include "platform/input/input.h"
 #include "platform/ui/text/markup.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -50,8 +51,9 @@ bool AutopilotTest::PlayOn() {
     idleLooks_ = 0;
     return true;
   }
-  // A battle takes its time, and there the back key only gets in the way.
-  if (++idleLooks_ % (IsInBattle() ? 10 * kLooksBeforeBack : kLooksBeforeBack) == 0) {
+  // A battle takes its time, and so does a story's film; there the back key only gets in the way.
+  const bool watching = EventSceneController::Instance()->IsPlaying();
+  if (++idleLooks_ % (IsInBattle() ? 10 * kLooksBeforeBack : kLooksBeforeBack) == 0 && !watching) {
     Back();
   }
   return false;
@@ -105,7 +107,13 @@ bool AutopilotTest::Answer() {
     }
     return true;
   }
-  return TapFirstOf({"PopupBox/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK", "AskFriend/No"});
+  if (TapFirstOf({"PopupBox/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK", "AskFriend/No",
+                  "RewardPopup/OK"})) {
+    return true;
+  }
+  // A story is read on, line by line.
+  return EventSceneController::Instance()->IsPlaying() &&
+         TapFirstOf({"TalkBox/Frame", "EventScenePanel/Blocker"});
 }
 
 bool AutopilotTest::Fight() {

@@ -69,10 +69,13 @@ TEST_F(StartUpJourney, TheFirstLaunchAsksHowToSignInAndTheSecondDoesNot) {
   EXPECT_EQ(Hub().user.objectId, player);
 }
 
-TEST_F(StartUpJourney, TheNameIsAskedOnlyOnceTheOptionsAreClosed) {
+// A new player who skips the prologue is paid its reward first, and asked the name only after.
+TEST_F(StartUpJourney, TheNameIsAskedOnlyOnceThePopupBeforeItIsClosed) {
   Launch();
   Tap("Login/Guest");
-  WaitUntil([this] { return TapNow("Options"); }, "the main menu");
+  Tap("EventScenePanel/Skip");
+  Tap("PopupBox2/Yes");
+  Wait("RewardPopup/OK");
   RunFor(5);
   EXPECT_FALSE(IsVisible("NicknameWindow"));
   Back();

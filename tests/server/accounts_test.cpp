@@ -69,7 +69,8 @@ TEST_F(ServerAccounts, ANewPlayerIsReadyToPlayAndIsSentNothingDerived) {
   other.Call("CreateUser");
   const Dict boot = other.Call("GameBoot");
   EXPECT_EQ(other.user.CurrentDeck().size(), 27);
-  EXPECT_EQ(other.user.GetQuestState(tables.Constants().IntroQuestID), EQuestState::Finished);
+  // The prologue plays it.
+  EXPECT_EQ(other.user.GetQuestState(tables.Constants().IntroQuestID), EQuestState::Open);
   EXPECT_FALSE(boot["GameUser"].AsDict().Contains("MaxStamina"));
   EXPECT_FALSE(other.Call("FetchAdminDataV2").Contains("GameUser"));
 
@@ -248,6 +249,10 @@ TEST_F(ServerAccounts, CommonKeysAreCheckedAndOutliveARefusal) {
 }
 
 TEST_F(ServerAccounts, AQuestPaysOnceWhenItsCountIsReached) {
+  // The quests of battles open once the prologue has been played.
+  Arrange([&](Player& player) {
+    player.user.SetQuestStateValue(tables.Constants().IntroQuestID, QUEST_FINISH_VALUE);
+  });
   const MasterQuest* quest = tables.MasterQuest.Find([&](const MasterQuest& row) {
     return row.CheckType == "KillMonster" && row.Type != "Daily" && row.IsOpen(me.user);
   });

@@ -21,6 +21,22 @@ TEST_F(ServerStory, AStoryRewardIsPaidOnceAndAnUnknownOneIsRefused) {
   EXPECT_EQ(me.user.Cash, lesson.amount);
 }
 
+// The prologue starts the intro quest as it begins and finishes it at its end or its skip; a
+// prologue played again after a kill asks for both again, and is paid nothing more.
+TEST_F(ServerStory, TheIntroQuestOpensForANewPlayerAndPaysOnce) {
+  const int intro = tables.Constants().IntroQuestID;
+  const MasterQuest& quest = tables.MasterQuest[intro];
+  ASSERT_EQ(me.user.GetQuestState(intro), EQuestState::Open);
+  EXPECT_EQ(me.ErrNo("FinishQuest", {{"QuestID", intro}}), "QUEST_NOT_CLEARED");
+  const int gold = me.user.Gold;
+  for (int play = 0; play < 2; ++play) {
+    me.Call("StartQuest", {{"QuestID", intro}});
+    me.Call("FinishQuest", {{"QuestID", intro}});
+  }
+  EXPECT_EQ(me.user.GetQuestState(intro), EQuestState::Finished);
+  EXPECT_EQ(me.user.Gold, gold + quest.Rewards.at(0).RewardValue);
+}
+
 // Three of today's errands: the first done, the second under way, the third with one change left.
 class ServerDailyQuests : public ServerTest {
  protected:

@@ -49,6 +49,8 @@ class AccountTest : public GameTest {
 
 TEST_F(AccountTest, ANewcomerMustGiveANameAndThenSeesIt) {
   SignInAsNewcomer();
+  ASSERT_TRUE(SkipThePrologue());
+  Back();
   Tap("NameInput");
   Type("  ");
   EXPECT_FALSE(CanTap("NicknameWindow/OK") || CanTap("Cancel"));

@@ -1,8 +1,10 @@
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
+#include "foundations/sound/sound_manager.h"
 #include "platform/render/camera.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
@@ -36,6 +38,13 @@ class StoryTest : public GameTest {
 
   void ReadToTheEnd(const std::string& choice = "Select1/Button") {
     ReadStoryToTheEnd(*this, choice);
+  }
+
+  // Plays a row on the panel of the story that plays, as its script would.
+  static void Run(std::string action, std::string param1, std::string param2 = "",
+                  float length = 0) {
+    Stories().eventScenePanel->sharedFunc->PlayAction(
+        EventSceneData().Apply(std::move(action), std::move(param1), std::move(param2), 0, length));
   }
 
   // What every story leaves behind it.
@@ -307,6 +316,154 @@ TEST_F(StoryTest, TheHubDrawsOverTheStory) {
   EXPECT_LT(place("Story"), place("Overlay"));
   EXPECT_LT(place("temp2"), place("Overlay"));
   EXPECT_LT(place("UI"), place("Story"));
+}
+
+// The panel's own words: the chapter card, the tone, free balloons and the fast-forward offer, each
+// read from its row as the scripts write it.
+TEST_F(StoryTest, TitlesTonesAndFreeBalloonsReadTheirRowsAsWritten) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Run("ShowTitle", "0", "STORY_NAME_PIP", 3);
+  Wait("ChapterCard/Title");
+  EXPECT_EQ(TextOf("ChapterCard/Chapter"), "Prologue");
+  EXPECT_EQ(TextOf("ChapterCard/Title"), "Pip");
+  Run("ShowTitle", "3", "STORY_NAME_PIP", 3);
+  EXPECT_EQ(TextOf("ChapterCard/Chapter"), "Chapter 3");
+  RunFor(3.5f);
+  EXPECT_FALSE(IsVisible("ChapterCard"));
+
+  for (const auto& [ratio, expected] : {std::pair{"None", 1.0f}, {"abc", 0.0f}, {"0.4", 0.4f}}) {
+    Run("ChangeTone", "sepia", ratio, 0);
+    EXPECT_FLOAT_EQ(panel.changeToneEff->ratio, expected) << ratio;
+  }
+  Run("ChangeTone", "none", "", 0);
+  EXPECT_FLOAT_EQ(panel.changeToneEff->ratio, 0);
+
+  Run("Shout", "0,100", "STORY_NAME_PIP", 2);
+  Run("Shout", "0,-100,1.5", "STORY_NAME_PIP", 2);
+  const std::vector<Ref<Node>> shouts = panel.instanceObjRoot->Children();
+  ASSERT_EQ(shouts.size(), 2U);
+  EXPECT_EQ(shouts[0]->LocalScale().x, 1);
+  EXPECT_EQ(shouts[1]->LocalScale().x, 1.5f);
+  RunFor(2.5f);
+  EXPECT_TRUE(panel.instanceObjRoot->Children().empty());
+
+  Run("SetFastable", "no");
+  EXPECT_FALSE(IsVisible("EventScenePanel/FastForward"));
+  Run("SetFastable", "  TRUE ");
+  EXPECT_TRUE(IsVisible("EventScenePanel/FastForward"));
+}
+
+// A balloon with no time holds the script until it has been read or tapped away, and then lets it
+// go; one with a time closes after it and leaves the script as it was.
+TEST_F(StoryTest, AFreeBalloonWithNoTimeHoldsTheScriptUntilItCloses) {
+  Stories().Play(true, 30);
+  Wait("Select3/Button");
+  EventScene& stage = *Stories().eventScenePanel->mainScene;
+  const Ref<Node> balloons = Stories().eventScenePanel->instanceObjRoot;
+  stage.Resume();
+  Run("Talk2", "0,200,L", "STORY_NAME_PIP", 2);
+  EXPECT_FALSE(stage.IsPaused());
+  WaitUntil([&] { return balloons->ChildCount() == 0; }, "the timed balloon to close");
+  EXPECT_FALSE(stage.IsPaused());
+
+  Run("Talk2", "0,-200", "STORY_NAME_PIP", 0);
+  EXPECT_TRUE(stage.IsPaused());
+  EXPECT_EQ(balloons->ChildCount(), 1);
+  WaitUntil([&] { return balloons->ChildCount() == 0; }, "the balloon to be read");
+  Step();
+  EXPECT_FALSE(stage.IsPaused());
+}
+
+// A guided wait lifts the button to press above the shade, ends with its click, and puts it back;
+// a list that never comes does not hold the script for good.
+TEST_F(StoryTest, AGuidedWaitLiftsTheButtonEndsWithItsClickAndPutsItBack) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<Node> options = Find("Options");
+  const Ref<Node> home = options->Parent();
+  Run("WaitEvent2", "OnButtonClick", "Options, Nowhere");
+  Step(2);
+  EXPECT_EQ(panel.waitEvents.count("OnButtonClick"), 1U);
+  EXPECT_NE(options->Parent(), home);
+  Tap("Options");
+  WaitUntil([&] { return panel.waitEvents.empty(); }, "the click");
+  Step(2);
+  EXPECT_EQ(options->Parent(), home);
+  // Nothing to click: the wait gives its own event up at once.
+  Run("WaitEvent2", "OnButtonClick", "Nowhere");
+  EXPECT_TRUE(panel.waitEvents.empty());
+
+  const ExpectedErrors missing("ScrollViewPos found no list in Nowhere");
+  EventScene& stage = *panel.mainScene;
+  stage.Resume();
+  Run("ScrollViewPos", "Top", "Nowhere");
+  EXPECT_TRUE(stage.IsPaused());
+  RunFor(6);
+  EXPECT_FALSE(stage.IsPaused());
+}
+
+// A story takes the player into a local battle of a dungeon and back, with no server call, and
+// a revival leaves no fall behind it in the awaited events.
+TEST_F(StoryTest, AStoryPlaysALocalBattleAndComesBackToTheMenu) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Run("SetCardDeck", "2, 0 ,1");
+  EXPECT_EQ(panel.overrideCardDeck, (std::vector<int>{2, 0, 1}));
+  Run("BattleLoading", "show");
+  RunFor(1);
+  Run("BattleStart", "0");
+  WaitUntil([] { return GameView::gv && GameView::gv->eventSceneBattle; }, "the story battle");
+  Run("BattleLoading", "close");
+  panel.waitEvents.insert("CompleteBattleLoad");
+  WaitUntil([&] { return panel.waitEvents.empty(); }, "the battle to be loaded");
+  EXPECT_TRUE(Stories().IsPlaying());
+
+  Run("Resurrection", "EndDungeon", "STORY_NAME_PIP,141,STORY_NAME_PIP");
+  EXPECT_EQ(panel.waitEvents, (std::set<std::string, std::less<>>{"EndDungeon", "UserDie"}));
+  Stories().OnEvent("EndDungeon");
+  Step(2);
+  EXPECT_TRUE(panel.waitEvents.empty());
+
+  Run("GoMainMenu", "");
+  WaitUntil([] { return MainMenuController::obj && !GameView::gv; }, "the menu");
+}
+
+// Music that the panel does not hold changes nothing; the tune that plays is not started again,
+// but the story still takes the music over.
+TEST_F(StoryTest, TheStoryTakesTheMusicOnlyWithATuneItHolds) {
+  const ExpectedErrors missing("Can not found music file - Nowhere");
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  Run("ChangeMusic", "Nowhere");
+  EXPECT_FALSE(Stories().IsSoundControl());
+  Run("ChangeMusic", "Menu", "", 0);
+  EXPECT_TRUE(Stories().IsSoundControl());
+  EXPECT_EQ(SoundManager::Instance()->BGMPlayer->clip->Name(), "Menu");
+}
+
+// A skip runs to the check point, which ends it there and keeps the place for a restart.
+TEST_F(StoryTest, ACheckPointEndsASkipAndIsKeptForTheNextStart) {
+  Preferences::DeleteKey("SkipState");
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScene& stage = *Stories().eventScenePanel->mainScene;
+  Run("LoadSkipState", "");
+  EXPECT_TRUE(stage.skip);
+  EXPECT_TRUE(EventSceneController::GetSkipIntro(30));
+  stage.Pause();
+  Stories().eventScenePanel->sharedFunc->PlayAction(
+      EventSceneData().Apply("CheckPoint", "", "", 12, 0));
+  EXPECT_FALSE(stage.skip);
+  EXPECT_EQ(stage.elapsed, 12);
+  EXPECT_EQ(Preferences::GetInt("SkipIntro"), 0);
+  EXPECT_TRUE(EventSceneController::GetSkipIntro(30));
+  EXPECT_FALSE(EventSceneController::GetSkipIntro(29));
+  Run("SaveSkipState", "");
+  EXPECT_FALSE(EventSceneController::GetSkipState());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include "app/hub/game_manager.h"
 #include "app/startup/title_scene.h"
+#include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
 #include "main/game.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
+#include "story/script/event_scene_controller.h"
 #include "support/driven_test.h"
 
 namespace orvalen {
@@ -33,17 +35,16 @@ class GameTest : public testing::Test, public Driver {
     Step();
   }
 
-  // Launches the game and plays up to the main menu as a guest, who has a nickname already. The
-  // main menu's first popups are then played through as a player does, unless the test is to.
+  // Launches the game and plays up to the main menu as a guest, who has a nickname already and
+  // has skipped the prologue. The main menu's first popups are then played through as a player
+  // does, unless the test is to.
   void SignIn(bool leaveFirstPopups = false) {
     SignInAsNewcomer();
-    if (Hub().user.GetNickname().empty()) {
-      const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
-      Hub().user.Nickname = nickname;
-      if (game().server()) {
-        server().service().EditPlayer(
-            Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
-      }
+    NameThePlayer();
+    if (SkipThePrologue()) {
+      // The skip's reply brings the server's record, which has no name on a server of another's.
+      NameThePlayer();
+      Back();
     }
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
     if (!leaveFirstPopups) {
@@ -52,6 +53,32 @@ class GameTest : public testing::Test, public Driver {
       // Another server has not heard of the name, and its replies may have taken it away again.
       Hub().user.Nickname = nickname;
     }
+  }
+
+  void NameThePlayer() {
+    if (Hub().user.GetNickname().empty()) {
+      const std::string nickname = "Tester#" + Hub().user.objectId.substr(0, 4);
+      Hub().user.Nickname = nickname;
+      if (game().server()) {
+        server().service().EditPlayer(
+            Hub().user.objectId, [&nickname](Player& player) { player.user.Nickname = nickname; });
+      }
+    }
+  }
+
+  // A new player's prologue plays as the menu opens. This skips it as a player does, and returns
+  // with the intro's reward on the screen; false when there was no prologue to skip.
+  bool SkipThePrologue() {
+    const int intro = MasterTable::Instance().Constants().IntroQuestID;
+    if (Hub().GetQuestState(intro) == EQuestState::Finished) {
+      return false;
+    }
+    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    Tap("EventScenePanel/Skip");
+    Tap("PopupBox2/Yes");
+    WaitUntil([] { return !EventSceneController::Instance()->IsPlaying(); }, "the prologue to end");
+    Wait("RewardPopup/OK");
+    return true;
   }
 
   // Takes today's diamonds and the first week's present where the main menu offers them, and

@@ -322,13 +322,25 @@ void MainMenuController::ShowMapAtOnce() {
 Routine MainMenuController::ShowFirstPopup() {
   co_await While([this] { return IsKingdomOpen() || IsMapOpen(); });
   if (nickNameWindow && NeedsNickname(Hub().user)) {
-    // Under a popup that is open already, it would be out of reach and swallow the back key.
-    co_await While([this] { return IsMapOpen() || PopupManager::Instance()->Top(); });
-    nickNameWindow->SetActive(true);
+    // Under a popup that is open already, it would be out of reach and swallow the back key. The
+    // reward of a skipped prologue comes first.
+    co_await While([this] {
+      return IsMapOpen() || PopupManager::Instance()->Top() || Hub().IsPopupPending("RewardPopup");
+    });
+    // The chain runs again when an intro ends, and the name may have been given meanwhile.
+    if (NeedsNickname(Hub().user)) {
+      nickNameWindow->SetActive(true);
+    }
     co_await While([this] { return nickNameWindow && nickNameWindow->IsActiveSelf(); });
   }
+  // A story over the menu (a prologue) ends before the day's presents are shown.
+  co_await While([] { return EventSceneController::Instance()->IsPlaying(); });
   co_await ShowPresents();
-  Hub().ShowFullScreenNotice();
+  if (const int intro = std::exchange(eventSceneAfterShowFirstPopup, -1); intro != -1) {
+    EventSceneController::Instance()->Play(true, intro);
+  } else {
+    Hub().ShowFullScreenNotice();
+  }
 }
 
 void MainMenuController::OnCardSelected(const std::shared_ptr<CardInfo>& ci, bool justView) {

@@ -175,6 +175,10 @@ class MainMenuController : public Behaviour {
   AudioClipPtr bgm;
 
   VeldrithMigration veldrithMigration;
+  // An intro script that plays once the first popups are done; -1 for none.
+  int eventSceneAfterShowFirstPopup = -1;
+  // Runs the first popups again from their start, as the end of an intro asks.
+  void RestartFirstPopups() { RestartRoutine(firstPopups_, ShowFirstPopup()); }
 
   // Set by the card list's scene as it wakes.
   Ref<CardList> cardList;

@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 28> kCommands{{
+constexpr std::array<StoryCommandWords, 65> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -39,6 +39,43 @@ constexpr std::array<StoryCommandWords, 28> kCommands{{
     // The story panel.
     {"BlockMessage", P::Messages, P::Unread},
     {"UnblockMessage", P::Messages, P::Unread},
+    {"ShowTitle", P::Int, P::Text},
+    {"ChangeTone", P::Word, P::Unread},
+    {"Shout", P::Place, P::Line},
+    {"ShoutRed", P::Place, P::Line},
+    {"Talk2", P::Place, P::Line},
+    {"TalkMini2", P::Place, P::Line},
+    {"Explain", P::Unread, P::Text},
+    {"Nickname", P::Unread, P::Unread},
+    {"CloseTalkBox", P::Word, P::Unread},
+    {"MoveTalkBox", P::Float, P::Unread},
+    {"Flash", P::Word, P::Unread},
+    {"MoveScene", P::Float, P::Unread},
+    {"NextScene", P::Group, P::Unread},
+    {"OnEndIntro", P::Unread, P::Unread},
+    {"AfterShowFirstPopup", P::Group, P::Unread},
+    {"ShowSkipButton", P::Unread, P::Unread},
+    {"HideSkipButton", P::Unread, P::Unread},
+    {"ChangeMusic", P::Music, P::Unread},
+    {"PlaySound", P::Sound, P::Unread},
+    {"PlayIntroMovie", P::Unread, P::Unread},
+    {"SaveSkipState", P::Unread, P::Unread},
+    {"LoadSkipState", P::Unread, P::Unread},
+    {"SetFastable", P::Word, P::Unread},
+    {"CheckPoint", P::Unread, P::Unread},
+    {"WaitEvent", P::Word, P::Unread},
+    {"WaitEvent2", P::Word, P::Unread},
+    {"GuideMode", P::Unread, P::Unread},
+    {"Blocker", P::Word, P::Unread},
+    {"BattleBlocker", P::Word, P::Unread},
+    {"ScrollViewPos", P::Word, P::Unread},
+    {"BattleLoading", P::Word, P::Unread},
+    {"BattleStart", P::Int, P::Unread},
+    {"GoMainMenu", P::Unread, P::Unread},
+    {"CheckBattleSkip", P::Unread, P::Unread},
+    {"BattleUI", P::Word, P::Unread},
+    {"Resurrection", P::Word, P::Unread},
+    {"SetCardDeck", P::Unread, P::Unread},
     {"BattleEventScene", P::Word, P::Unread},
 }};
 

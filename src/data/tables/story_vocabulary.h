@@ -31,6 +31,8 @@ enum class StoryParam {
   Choice,      // A command and its parameter joined by ':', or a script group.
   ChoiceText,  // A text key, optionally ",Image:" and an icon, optionally ending in "[true]".
   Messages,    // Battle message types, comma separated.
+  Music,       // A tune of the story panel, by its name under "Music/".
+  Sound,       // An effect of the story panel, by its name.
 };
 
 struct StoryCommandWords {

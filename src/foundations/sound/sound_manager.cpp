@@ -98,9 +98,11 @@ Routine SoundManager::CrossFade(AudioClipPtr music, float fadeTime) {
   }
   BGMPlayer->clip = music;
   BGMPlayer->Play();
-  const float target = Clamp01(BGMVolume());
-  while (BGMPlayer->Volume() < target) {
-    BGMPlayer->SetVolume(BGMPlayer->Volume() + target * Clock::Delta() / fadeTime);
+  // The player may turn the music down while it fades in, and that must hold.
+  while (BGMPlayer->Volume() < Clamp01(BGMVolume())) {
+    const float target = Clamp01(BGMVolume());
+    BGMPlayer->SetVolume(
+        std::min(target, BGMPlayer->Volume() + target * Clock::Delta() / fadeTime));
     co_await NextFrame();
   }
 }

@@ -190,8 +190,6 @@ Player Player::New() {
   user.RuneInvenSize = constants.RuneInvenDefaultSize;
   user.MasteryPage = {std::vector(UserInfo::kMasteryKinds, 0)};
   user.AchievementProgress.resize(MasterTable::Instance().MasterAchievement.size());
-  // There is no story to play it in yet.
-  user.SetQuestStateValue(constants.IntroQuestID, QUEST_FINISH_VALUE);
 
   user.ApplyLevelLimits();
   user.Stamina = user.MaxStamina;

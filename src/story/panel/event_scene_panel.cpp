@@ -24,22 +24,27 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "story/panel/intro_movie.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_character.h"
 #include "story/script/event_scene_controller.h"
 #include "story/script/event_scene_shared_func.h"
 #include "story/script/event_scene_talk_box.h"
+#include "story/script/talk_balloon.h"
 
 namespace orvalen {
 
 COMPONENT(ChangeTone, FIELD(filter));
 COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(changeToneEff),
           FIELD(blockerObj), FIELD(battleBlockerObj), OPTIONAL(flashObj), OPTIONAL(blackObj),
-          OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), FIELD(talkBox),
-          FIELD(instanceObjRoot), FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn),
-          OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover),
-          OPTIONAL(effects), HANDLER(Skip), HANDLER(OnDrag), HANDLER(OnEndDrag),
-          HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
+          OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), OPTIONAL(chapterLabel),
+          OPTIONAL(titleLabel), OPTIONAL(shoutTemplate), OPTIONAL(shoutRedTemplate),
+          OPTIONAL(talkTemplate), OPTIONAL(talkMiniTemplate), OPTIONAL(introMovie),
+          FIELD(musicList), FIELD(soundList), FIELD(talkBox), FIELD(instanceObjRoot),
+          FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn), OPTIONAL(noFilter),
+          FIELD(battleCharRoot), FIELD(battleBackgroundCover), OPTIONAL(effects), HANDLER(Skip),
+          HANDLER(OnDrag), HANDLER(OnEndDrag), HANDLER(PressFastForward),
+          HANDLER(ReleaseFastForward));
 
 namespace {
 
@@ -119,10 +124,48 @@ bool EventScenePanel::OnBackKey() {
 }
 
 struct PanelStoryCommands {
-  static constexpr std::array<StoryCommand<EventScenePanel>, 3> kTable{{
-      {"BlockMessage", &EventScenePanel::BlockMessage},
-      {"UnblockMessage", &EventScenePanel::UnblockMessage},
-      {"BattleEventScene", &EventScenePanel::BattleEventScene},
+  using P = EventScenePanel;
+  static constexpr std::array<StoryCommand<P>, 40> kTable{{
+      {"BlockMessage", &P::BlockMessage},
+      {"UnblockMessage", &P::UnblockMessage},
+      {"ShowTitle", &P::ShowTitle},
+      {"ChangeTone", &P::ChangeToneRow},
+      {"Shout", &P::Shout},
+      {"ShoutRed", &P::ShoutRed},
+      {"Talk2", &P::Talk2},
+      {"TalkMini2", &P::TalkMini2},
+      {"Explain", &P::Explain},
+      {"Nickname", &P::Nickname},
+      {"CloseTalkBox", &P::CloseTalkBox},
+      {"MoveTalkBox", &P::MoveTalkBox},
+      {"Flash", &P::Flash},
+      {"MoveScene", &P::MoveScene},
+      {"NextScene", &P::NextScene},
+      {"OnEndIntro", &P::OnEndIntro},
+      {"AfterShowFirstPopup", &P::AfterShowFirstPopup},
+      {"ShowSkipButton", &P::ShowSkipButton},
+      {"HideSkipButton", &P::HideSkipButton},
+      {"ChangeMusic", &P::ChangeMusic},
+      {"PlaySound", &P::PlaySound},
+      {"PlayIntroMovie", &P::PlayIntroMovie},
+      {"SaveSkipState", &P::SaveSkipState},
+      {"LoadSkipState", &P::LoadSkipState},
+      {"SetFastable", &P::SetFastable},
+      {"CheckPoint", &P::CheckPoint},
+      {"WaitEvent", &P::WaitEvent},
+      {"WaitEvent2", &P::WaitEvent2},
+      {"GuideMode", &P::GuideMode},
+      {"Blocker", &P::Blocker},
+      {"BattleBlocker", &P::BattleBlocker},
+      {"ScrollViewPos", &P::ScrollViewPos},
+      {"BattleLoading", &P::BattleLoading},
+      {"BattleStart", &P::BattleStart},
+      {"GoMainMenu", &P::GoMainMenu},
+      {"CheckBattleSkip", &P::CheckBattleSkip},
+      {"BattleUI", &P::BattleUI},
+      {"Resurrection", &P::Resurrection},
+      {"SetCardDeck", &P::SetCardDeck},
+      {"BattleEventScene", &P::BattleEventScene},
   }};
 };
 
@@ -224,7 +267,10 @@ void EventScenePanel::InitWhenDisable() {
   ShowMainMenuUI();
   InitBattleCameraPos();
   RollbackHelpers();
-  // TODO(unwired): IntroMovie::Init, so that a story cut short leaves no movie behind.
+  // A story cut short leaves no movie behind.
+  if (introMovie) {
+    introMovie->Init();
+  }
   for (const std::shared_ptr<EventScenePopupHelper>& popup : liftedPopups) {
     popup->Rollback();
   }

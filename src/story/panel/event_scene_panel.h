@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/color.h"
 #include "platform/input/pointer.h"
 #include "platform/render/drawable.h"
@@ -22,6 +23,8 @@ class EventScene;
 class EventScenePanelSharedFunc;
 class EventSceneTalkBox;
 class Image;
+class IntroMovie;
+class TalkBalloon;
 class Label;
 class MainCardTable;
 class MeshRenderer;
@@ -155,6 +158,17 @@ class EventScenePanel : public Behaviour {
   Ref<EventScene> mainScene;
   std::vector<Ref<EventScene>> createdScenes;
   Ref<Label> explain;
+  Ref<Label> chapterLabel;
+  Ref<Label> titleLabel;
+  Ref<TalkBalloon> shoutTemplate;
+  Ref<TalkBalloon> shoutRedTemplate;
+  Ref<TalkBalloon> talkTemplate;
+  Ref<TalkBalloon> talkMiniTemplate;
+  Ref<IntroMovie> introMovie;
+  std::vector<AudioClipPtr> musicList;
+  std::vector<AudioClipPtr> soundList;
+  // The battle loading screen's own layer, taken by the first "BattleLoading".
+  int oriBattleLoadingLayer = -1;
   Ref<EventSceneTalkBox> talkBox;
   Ref<Node> instanceObjRoot;
   Ref<Button> fastForwardBtn;
@@ -192,7 +206,59 @@ class EventScenePanel : public Behaviour {
 
   Routine BlockMessage(EventSceneData row);
   Routine UnblockMessage(EventSceneData row);
+
+  // Words and titles outside the characters' balloons (panel_words.cpp).
+  Routine ShowTitle(EventSceneData row);
+  Routine ChangeToneRow(EventSceneData row);
+  Routine Shout(EventSceneData row);
+  Routine ShoutRed(EventSceneData row);
+  Routine ShoutWith(EventSceneData row, Ref<TalkBalloon> balloonTemplate);
+  Routine Talk2(EventSceneData row);
+  Routine TalkMini2(EventSceneData row);
+  Routine TalkWith(EventSceneData row, Ref<TalkBalloon> balloonTemplate);
+  Routine Explain(EventSceneData row);
+  Routine Nickname(EventSceneData row);
+  Routine CloseTalkBox(EventSceneData row);
+  Routine MoveTalkBox(EventSceneData row);
+
+  // Changes of the whole picture (panel_scene_changes.cpp).
+  Routine Flash(EventSceneData row);
+  Routine MoveScene(EventSceneData row);
+  Routine NextScene(EventSceneData row);
+  void MoveY(const NodeArg& target, std::string_view by, float time);
+
+  // Guidance over live menus and battles (panel_guidance.cpp).
+  Routine WaitEvent(EventSceneData row);
+  Routine WaitEvent2(EventSceneData row);
+  Routine GuideMode(EventSceneData row);
+  Routine Blocker(EventSceneData row);
+  Routine BattleBlocker(EventSceneData row);
+  Routine ScrollViewPos(EventSceneData row);
+  void ShowUI(const NodeArg& target, const EventSceneData& row);
+
+  // A battle played within a story (panel_battle.cpp).
+  Routine BattleLoading(EventSceneData row);
+  Routine BattleStart(EventSceneData row);
+  Routine GoMainMenu(EventSceneData row);
+  Routine CheckBattleSkip(EventSceneData row);
+  Routine BattleUI(EventSceneData row);
+  Routine Resurrection(EventSceneData row);
+  Routine SetCardDeck(EventSceneData row);
   Routine BattleEventScene(EventSceneData row);
+
+  // Music, the menus and the way through the intro (panel_progress.cpp).
+  Routine OnEndIntro(EventSceneData row);
+  Routine AfterShowFirstPopup(EventSceneData row);
+  Routine ShowSkipButton(EventSceneData row);
+  Routine HideSkipButton(EventSceneData row);
+  Routine ChangeMusic(EventSceneData row);
+  Routine PlaySound(EventSceneData row);
+  Routine PlayIntroMovie(EventSceneData row);
+  Routine SaveSkipState(EventSceneData row);
+  Routine LoadSkipState(EventSceneData row);
+  Routine SetFastable(EventSceneData row);
+  Routine CheckPoint(EventSceneData row);
+
   Routine PlayScene1(int groupID);
   Routine PlayScene2(int groupID);
   Routine ConfirmSkip();

@@ -24,6 +24,9 @@ class EventScenePanelSharedFunc : public Behaviour {
   int GetCurQuestID() const;
   void ClearEffect_();
 
+  // A line of another in the talk box, as "TalkBoxOther" says it.
+  Routine TalkLine(EventSceneData row) { return TalkIn(std::move(row), false); }
+
   Ref<EventScene> MainScene() const;
   Ref<EventSceneTalkBox> TalkBox() const;
   bool Intro() const;

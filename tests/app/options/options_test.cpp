@@ -209,6 +209,7 @@ TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
   Tap("Journal");
   Wait("ActionLogRow");
   EXPECT_TRUE(ShowsText("Daily Gift"));
+  EXPECT_TRUE(ShowsText("Quest Done"));
   Back();
 
   const auto call = [this](const std::string& function, const Dict& parameters) {

@@ -31,6 +31,10 @@ class CardTableTest : public GameTest {
     bakery = CardTextureBakery::obj;
   }
 
+  // A table left alone deals itself a few cards, a while after the menu has come; the prologue's
+  // skip takes some of that while.
+  void HoldTheDealing() { table->StopAutoShoot(); }
+
   void Gather() {
     const RoutineHandle gathering = table->StartRoutine(table->GoToDeck(false));
     WaitUntil([&] { return !gathering; });
@@ -81,6 +85,7 @@ TEST_F(CardTableTest, ThePileScattersByItselfUnlessAPopupIsOpen) {
 }
 
 TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
+  HoldTheDealing();
   RunFor(1);
   Tap("Options");
   Back();
@@ -128,6 +133,7 @@ TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
 
 // The board of runes in use lies in the table's far corner, and a tap on it opens the rune menu.
 TEST_F(CardTableTest, ATapOnTheRuneBoardOpensTheRuneMenu) {
+  HoldTheDealing();
   RunFor(1);
   const Vec2 board =
       Camera::Seeing(table->node().Layer())->WorldToScreen(Find("RuneBoardTouch")->Position());

@@ -196,6 +196,11 @@ TEST_F(TableCheckTest, RefusesStoryRowsThatCannotPlay) {
   ExpectFinding(intro, background, R"({"Param1":"Nowhere"})", "no picture Map/Nowhere");
   ExpectFinding(tables_.QuestScene, 0, R"({"Action":"AddEffect","Param1":"/tmp/x","Param2":"0,0"})",
                 "QuestScene.tbl: row 0: '/tmp/x' is not a name inside the content folder");
+  ExpectFinding(intro, motion, R"({"Action":"ChangeMusic","Param1":"Humming"})",
+                "no sound Sound/Music/Humming");
+  // A new player's menu would play an empty intro on every visit, and never start its music.
+  ExpectFinding(tables_.ConstValue, 0, R"({"FirstIntroSceneID":999})",
+                "FirstIntroSceneID 999 names no rows");
 }
 
 // A guided wait lifts objects by name: of the menus in a menu tutorial, of the battle screen in a

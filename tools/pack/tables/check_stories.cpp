@@ -145,6 +145,12 @@ struct ScriptCheck {
       case StoryParam::Messages:
         check.Require(!text.empty(), "name the battle messages");
         break;
+      case StoryParam::Music:
+        check.Sound("Sound/Music/" + text);
+        break;
+      case StoryParam::Sound:
+        check.Sound("Sound/" + text);
+        break;
       case StoryParam::Unread:
       case StoryParam::Word:
         break;
@@ -319,6 +325,18 @@ void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool in
 }  // namespace
 
 void CheckStories(TableCheck& check) {
+  // A new player whose intro quest is open plays the first intro script on every visit to the
+  // main menu, which waits for it with its music off; an empty script would never let it go.
+  const MasterTable& tables = check.tables;
+  check.EachRow(tables.ConstValue, [&](const ConstValue& constants) {
+    const int quest = constants.IntroQuestID;
+    if (tables.MasterQuest.Has(quest) && tables.MasterQuest[quest].Enabled) {
+      check.Require(!tables.GetEventSceneData(true, constants.FirstIntroSceneID).empty(),
+                    fmt::format("the intro quest {} opens, but FirstIntroSceneID {} names no "
+                                "rows of TutorialScene",
+                                quest, constants.FirstIntroSceneID));
+    }
+  });
   const Stages stages(check.ContentDir());
   CheckScripts(check, check.tables.TutorialScene, true, stages);
   CheckScripts(check, check.tables.QuestScene, false, stages);

@@ -1,0 +1,114 @@
+// The story panel's ties to the main menu, its music and sounds, the intro movie, and the player's
+// way through the intro: check points, the stored skip and the offer of skip and fast forward.
+#include <algorithm>
+
+#include "app/menu/main_menu_controller.h"
+#include "battle/view/game_view.h"
+#include "foundations/radio_station.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/log.h"
+#include "platform/core/strings.h"
+#include "platform/ui/controls/button.h"
+#include "story/panel/event_scene_panel.h"
+#include "story/panel/intro_movie.h"
+#include "story/script/event_scene.h"
+#include "story/script/event_scene_controller.h"
+
+namespace orvalen {
+namespace {
+
+AudioClipPtr ClipNamed(const std::vector<AudioClipPtr>& clips, std::string_view name) {
+  const auto found = std::ranges::find_if(
+      clips, [&](const AudioClipPtr& clip) { return clip && clip->Name() == name; });
+  return found == clips.end() ? AudioClipPtr() : *found;
+}
+
+}  // namespace
+
+Routine EventScenePanel::OnEndIntro(EventSceneData /*row*/) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->RestartFirstPopups();
+  }
+  co_return;
+}
+
+Routine EventScenePanel::AfterShowFirstPopup(EventSceneData row) {
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->eventSceneAfterShowFirstPopup = ParseInt(Trim(row.Param1));
+  }
+  co_return;
+}
+
+Routine EventScenePanel::ShowSkipButton(EventSceneData /*row*/) {
+  if (GameView::gv) {
+    RadioStation::ClosePopupInBattle();
+  }
+  ShowBtns(true);
+  co_return;
+}
+
+Routine EventScenePanel::HideSkipButton(EventSceneData /*row*/) {
+  ShowBtns(false);
+  co_return;
+}
+
+// While a story has chosen the music, the battle and the menus leave it alone.
+Routine EventScenePanel::ChangeMusic(EventSceneData row) {
+  const AudioClipPtr clip = ClipNamed(musicList, row.Param1);
+  if (!clip) {
+    LogError("Can not found music file - {}", row.Param1);
+    co_return;
+  }
+  SoundManager& sound = *SoundManager::Instance();
+  if (!sound.BGMPlayer || sound.BGMPlayer->clip != clip || !sound.BGMPlayer->IsPlaying()) {
+    sound.ChangeMusic(clip, row.Length);
+  }
+  soundControl = true;
+}
+
+Routine EventScenePanel::PlaySound(EventSceneData row) {
+  const AudioClipPtr clip = ClipNamed(soundList, row.Param1);
+  if (!clip) {
+    LogError("Can not found sound file - {}", row.Param1);
+    co_return;
+  }
+  SoundManager::Instance()->PlaySfx(clip, true);
+}
+
+Routine EventScenePanel::PlayIntroMovie(EventSceneData /*row*/) {
+  mainScene->Pause();
+  if (introMovie) {
+    co_await introMovie->Play();
+  }
+  if (mainScene) {
+    mainScene->Resume();
+  }
+}
+
+Routine EventScenePanel::SaveSkipState(EventSceneData /*row*/) {
+  EventSceneController::SetSkipState(mainScene->skip);
+  co_return;
+}
+
+Routine EventScenePanel::LoadSkipState(EventSceneData /*row*/) {
+  mainScene->skip = EventSceneController::GetSkipState();
+  EventSceneController::SetSkipIntro(mainScene->skip);
+  co_return;
+}
+
+Routine EventScenePanel::SetFastable(EventSceneData row) {
+  fastable = ToLower(Trim(row.Param1)) == "true";
+  ShowBtns(skipBtn->IsActiveSelf());
+  co_return;
+}
+
+// A skip runs up to here; a player who leaves after it comes back to it.
+Routine EventScenePanel::CheckPoint(EventSceneData row) {
+  mainScene->elapsed = row.Timeline;
+  mainScene->skip = false;
+  EventSceneController::SetSkipIntro(false);
+  EventSceneController::OnCheckPointIntro();
+  co_return;
+}
+
+}  // namespace orvalen

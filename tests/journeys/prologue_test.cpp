@@ -1,0 +1,153 @@
+#include "app/hub/game_manager.h"
+#include "app/startup/title_scene.h"
+#include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/input/input.h"
+#include "platform/scene/world.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text/markup.h"
+#include "story/panel/event_scene_panel.h"
+#include "story/panel/intro_movie.h"
+#include "story/script/event_scene.h"
+#include "story/script/event_scene_controller.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+// A new player's first minutes, from the first launch, with real taps on the real scenes and
+// against the game's own server.
+class PrologueJourney : public GameTest {
+ protected:
+  static EventSceneController& Stories() { return *EventSceneController::Instance(); }
+  static int IntroQuest() { return MasterTable::Instance().Constants().IntroQuestID; }
+  static int Script() {
+    const EventScenePanel& panel = *Stories().eventScenePanel;
+    return panel.mainScene && !panel.mainScene->actionList.empty()
+               ? panel.mainScene->actionList.front().GroupID
+               : -1;
+  }
+
+  void SetUp() override {
+    SignInAsNewcomer();
+    startingGold = Hub().user.Gold;
+    WaitUntil([] { return Stories().IsPlaying(); }, "the prologue");
+  }
+
+  Player Stored() {
+    Player stored;
+    server().service().EditPlayer(Hub().user.objectId, [&](Player& player) { stored = player; });
+    return stored;
+  }
+
+  // Taps on through balloons, the talk box and the nickname window until `done`.
+  void ReadUntil(const std::function<bool()>& done, std::string_view what) {
+    for (int look = 0; look < 2000 && !done(); ++look) {
+      if (CanTap("NicknameWindow/NameInput") && !CanTap("NicknameWindow/Cancel")) {
+        Tap("NicknameWindow/NameInput");
+        Type("Ada");
+        Tap("NicknameWindow/OK");
+      } else if (CanTap("TalkBox/Frame")) {
+        Tap("TalkBox/Frame");
+      } else if (CanTap("EventScenePanel/Blocker")) {
+        TapNow("EventScenePanel/Blocker");
+      }
+      RunFor(0.25f);
+    }
+    if (!done()) {
+      throw Error("the prologue never reached {}\n{}", what, Tree());
+    }
+  }
+
+  void ReadToTheMenu() {
+    ReadUntil([] { return !Stories().IsPlaying(); }, "its end");
+    Tap("RewardPopup/OK");
+  }
+
+  // What every way through the prologue leaves: the menu, the intro's reward paid once on both
+  // sides, and nothing of the story left over.
+  void ExpectTheIntroFinishedOnce() {
+    EXPECT_EQ(Hub().GetQuestState(IntroQuest()), EQuestState::Finished);
+    const int reward = MasterTable::Instance().MasterQuest[IntroQuest()].Rewards.at(0).RewardValue;
+    const Player stored = Stored();
+    EXPECT_EQ(stored.user.GetQuestState(IntroQuest()), EQuestState::Finished);
+    EXPECT_EQ(stored.user.Gold, startingGold + reward);
+    EXPECT_EQ(Hub().user.Gold, startingGold + reward);
+    EXPECT_EQ(Clock::TimeScale(), 1);
+    EXPECT_FALSE(IsVisible("EventScenePanel"));
+    EXPECT_EQ(Preferences::GetInt("SkipIntro"), 0);
+    WaitUntil([] { return SoundManager::Instance()->BGMPlayer->clip->Name() == "Menu"; },
+              "the menu's music");
+    Wait("SetOut");
+    EXPECT_TRUE(CanTap("SetOut"));
+  }
+
+  int startingGold = 0;
+};
+
+TEST_F(PrologueJourney, ANewPlayerReadsTheWholePrologueAndNamesThemselvesOnTheWay) {
+  Wait("ChapterCard/Title");
+  EXPECT_EQ(TextOf("ChapterCard/Chapter"), "Prologue");
+  EXPECT_EQ(TextOf("ChapterCard/Title"), "The Night the Lamps Went Out");
+  ReadUntil([this] { return Script() == 2 && IsVisible("IntroMovie/Caption"); }, "the film");
+  EXPECT_EQ(Hub().GetQuestState(IntroQuest()), EQuestState::Cleared);
+  // The night falls over the map piece by piece, from the peaks down to the meadow, and the
+  // modes' lamps go out with it; the meadow's stays lit.
+  const IntroMovie& movie = *Stories().eventScenePanel->introMovie;
+  WaitUntil([&] { return movie.background->Children().size() == IntroMovie::kMapPieces; },
+            "the night to cover the map");
+  EXPECT_EQ(movie.background->Children().front()->Name(), "27");
+  EXPECT_EQ(movie.background->Children().back()->Name(), "01");
+  for (const Ref<IntroMovieDungeonIcon>& marker :
+       World::Current().FindAll<IntroMovieDungeonIcon>()) {
+    const bool lit = marker->sprite->GetColor() == Color::White();
+    EXPECT_EQ(lit, marker->UITag == "NormalDungeon" || marker->UITag == "WeeklyDungeon")
+        << marker->UITag;
+  }
+  ReadUntil([] { return Script() == 3; }, "the meadow");
+  ReadUntil([this] { return CanTap("NicknameWindow/NameInput"); }, "the nickname");
+  EXPECT_FALSE(CanTap("NicknameWindow/Cancel"));
+  ReadToTheMenu();
+  EXPECT_EQ(Hub().user.GetNickname().substr(0, 3), "Ada");
+  ExpectTheIntroFinishedOnce();
+  // A second visit to the menu plays nothing.
+  Launch();
+  WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+  EXPECT_FALSE(Stories().IsPlaying());
+}
+
+TEST_F(PrologueJourney, ASkipAtTheFirstChanceAsksOnceAndReachesTheMenuWithTheIntroDone) {
+  Tap("EventScenePanel/Skip");
+  EXPECT_EQ(StripMarkup(TextOf("PopupBox2/Text")),
+            StripMarkup(ClientUtil::GetLocalStr("POPUP_SKIP_EVENT_SCENE2")));
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !Stories().IsPlaying(); }, "the skipped prologue to end");
+  EXPECT_FALSE(IsVisible("PopupBox2"));
+  Tap("RewardPopup/OK");
+  // The name was never asked for in the story, so the menu asks for it.
+  Tap("NicknameWindow/NameInput");
+  Type("Bo");
+  Tap("NicknameWindow/OK");
+  WaitUntilGone("NicknameWindow");
+  ExpectTheIntroFinishedOnce();
+}
+
+// Killed in each script of the prologue, the game comes back to the start of that script, and
+// the player still reaches the menu with the intro finished once.
+TEST_F(PrologueJourney, AGameKilledInEachScriptResumesThere) {
+  for (const int script : {1, 2, 3}) {
+    ReadUntil([script] { return Script() == script; }, fmt::format("script {}", script));
+    RunFor(1.5f);
+    Quit();
+    Launch();
+    WaitUntil([] { return Script() != -1; }, "the prologue again");
+    EXPECT_EQ(Script(), script);
+  }
+  ReadToTheMenu();
+  ExpectTheIntroFinishedOnce();
+}
+
+}  // namespace
+}  // namespace orvalen
