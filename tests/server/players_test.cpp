@@ -90,6 +90,24 @@ TEST_F(StoredPlayers, ACommittedChangeIsOnTheDiskOnceSyncedAndARestartSeesIt) {
   EXPECT_EQ(players->Find(id)->user.Level, 4);
 }
 
+// The log is copied into the file beside the transactions, as often as before, and a copy never
+// loses what was synced.
+TEST_F(StoredPlayers, TheLogIsCopiedIntoTheFileAndStopsGrowing) {
+  constexpr int kChanges = 1200;
+  for (int change = 1; change <= kChanges; ++change) {
+    database.Transaction([&] { SetLevel(change); });
+    database.SyncCommitted(database.LastCommit());
+  }
+  const auto pageSize = database.Run("PRAGMA page_size").at(0).at(0).ToInt64();
+  EXPECT_LT(std::filesystem::file_size(folder / "accounts.db-wal"),
+            static_cast<uintmax_t>(1500 * (pageSize + 24)));
+  const TempFolder after;
+  cut.CopyAsAfterCut(folder.path(), after.path());
+  Database survivor(after / "accounts.db");
+  const Accounts survivorAccounts(survivor);
+  EXPECT_EQ(Players(survivor).Find(id).value().user.Level, kChanges);
+}
+
 TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
   database.Transaction([&] {
     Player player = players->Find(id).value();
