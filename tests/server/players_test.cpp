@@ -90,6 +90,24 @@ TEST_F(StoredPlayers, ACommittedChangeIsOnTheDiskOnceSyncedAndARestartSeesIt) {
   EXPECT_EQ(players->Find(id)->user.Level, 4);
 }
 
+// The log is copied into the file beside the transactions, as often as before, and a copy never
+// loses what was synced.
+TEST_F(StoredPlayers, TheLogIsCopiedIntoTheFileAndStopsGrowing) {
+  constexpr int kChanges = 1200;
+  for (int change = 1; change <= kChanges; ++change) {
+    database.Transaction([&] { SetLevel(change); });
+    database.SyncCommitted(database.LastCommit());
+  }
+  const auto pageSize = database.Run("PRAGMA page_size").at(0).at(0).ToInt64();
+  EXPECT_LT(std::filesystem::file_size(folder / "accounts.db-wal"),
+            static_cast<uintmax_t>(1500 * (pageSize + 24)));
+  const TempFolder after;
+  cut.CopyAsAfterCut(folder.path(), after.path());
+  Database survivor(after / "accounts.db");
+  const Accounts survivorAccounts(survivor);
+  EXPECT_EQ(Players(survivor).Find(id).value().user.Level, kChanges);
+}
+
 TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
   database.Transaction([&] {
     Player player = players->Find(id).value();
@@ -106,6 +124,97 @@ TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
   database.Transaction([&] { players->DeleteExpired(Util::GetServerTime()); });
   EXPECT_FALSE(players->Find(id));
   EXPECT_TRUE(database.Run("SELECT 1 FROM player").empty());
+}
+
+// Helpers are offered nearest the player's level first, the newest first among equals, just as
+// the stored rows sort them, through changes of level and name, refusals and erasures.
+TEST_F(StoredPlayers, TheNearestPlayersAreTheOnesTheStoredRowsGive) {
+  std::vector<std::string> ids{id};
+  database.Transaction([&] {
+    for (int i = 0; i < 30; ++i) {
+      Player player = Player::New();
+      player.user.Nickname = i % 7 == 6 ? "" : fmt::format("Player{}", i);
+      player.user.Level = 1 + (i * 7) % 13;
+      const bool withAccount = i % 3 == 0;
+      players->Add(player, withAccount ? std::optional(accounts.SignUp(player.user.objectId, "h"))
+                                       : std::nullopt);
+      ids.push_back(player.user.objectId);
+    }
+  });
+  const auto setLevel = [&](size_t which, int level, std::string nickname) {
+    Player player = players->Find(ids.at(which)).value();
+    player.user.Level = level;
+    player.user.Nickname = std::move(nickname);
+    players->Save(player);
+  };
+  const auto shown = [](const std::vector<Dict>& profiles) {
+    std::vector<std::string> lines;
+    for (const Dict& profile : profiles) {
+      lines.push_back(fmt::format("{} {} {} {}", profile["objectId"].AsText(),
+                                  profile["Nickname"].AsText(), profile["Level"].ToInt(),
+                                  profile.Contains("LastActiveTime")));
+    }
+    return lines;
+  };
+  const auto expectAsStored = [&](std::string_view when) {
+    for (const int level : {1, 5, 8, 13, 40}) {
+      for (const int count : {1, 6, 50}) {
+        std::vector<Dict> stored;
+        for (const auto& row :
+             database.Run("SELECT profile, account FROM player WHERE nickname NOT NULL ORDER BY "
+                          "abs(level - ?), rowid DESC LIMIT ?",
+                          {level, count})) {
+          stored.push_back(ParseJson(row[0].AsText()).AsDict());
+          if (row[1].IsNull()) {
+            stored.back().Set("LastActiveTime", Util::GetServerTime());
+          }
+        }
+        EXPECT_EQ(shown(players->ProfilesNear(level, count)), shown(stored))
+            << when << ", level " << level << ", " << count << " wanted";
+      }
+    }
+  };
+  expectAsStored("as added");
+
+  database.Transaction([&] {
+    setLevel(1, 8, "Player0");
+    setLevel(2, 5, "Renamed");
+    setLevel(3, 9, "");
+    setLevel(6, 8, "Named6");
+  });
+  expectAsStored("after changes of level and name");
+
+  EXPECT_THROW(database.Transaction([&] {
+    setLevel(4, 2, "Player3");
+    setLevel(5, 12, "Player4");
+    expectAsStored("inside a transaction");
+    throw Error("refused");
+  }),
+               Error);
+  expectAsStored("after a refusal");
+
+  database.Transaction([&] {
+    setLevel(7, 3, "Player6Again");
+    EXPECT_THROW(database.Transaction([&] {
+      setLevel(8, 3, "Player7");
+      expectAsStored("inside a nested transaction");
+      throw Error("refused");
+    }),
+                 Error);
+    expectAsStored("after a nested refusal");
+  });
+  expectAsStored("after the outer commit");
+
+  database.Transaction([&] {
+    Player player = players->Find(ids.at(9)).value();
+    player.ScheduleDeletion(Util::GetServerTime().AddDays(-8));
+    players->Save(player);
+    players->DeleteExpired(Util::GetServerTime());
+  });
+  expectAsStored("after an erasure");
+  players.reset();
+  players.emplace(database);
+  expectAsStored("read again");
 }
 
 }  // namespace

@@ -123,14 +123,19 @@ void RequireSoundLog(const Path& database) {
 
 // Syncs the log through a handle of its own, so that it needs nothing of the connection, which
 // another thread may be using meanwhile. Each sync covers every commit counted before it began.
+//
+// It also copies the log into the file now and then through a connection of its own, after a
+// sync and so outside any transaction; the connection in use never does.
 class Database::LogSync {
  public:
-  LogSync(sqlite3_vfs* vfs, Path log) : vfs_(vfs), log_(std::move(log)) {}
+  LogSync(sqlite3_vfs* vfs, Path file)
+      : vfs_(vfs), file_path_(std::move(file)), log_(file_path_.string() + "-wal") {}
   ~LogSync() {
     if (file_ && file_->pMethods) {
       file_->pMethods->xClose(file_);
     }
     sqlite3_free(file_);
+    sqlite3_close(checkpointer_);
   }
   LogSync(const LogSync&) = delete;
   LogSync& operator=(const LogSync&) = delete;
@@ -157,9 +162,33 @@ class Database::LogSync {
       }
       synced_ = std::max(synced_, covered);
     }
+    lock.unlock();
+    CheckpointIfDue();
   }
 
+  // Told after each commit how many pages the log holds.
+  void Logged(int pages) { logged_ = pages; }
+
  private:
+  // As often as SQLite would by itself. What fails to be copied is still in the synced log, and
+  // the next one tries again.
+  void CheckpointIfDue() {
+    if (logged_ < kCheckpointPages || checkpointing_.exchange(true)) {
+      return;
+    }
+    if (!checkpointer_ && sqlite3_open_v2(file_path_.c_str(), &checkpointer_, SQLITE_OPEN_READWRITE,
+                                          nullptr) == SQLITE_OK) {
+      LeaveAsItIs(checkpointer_);
+      // A connection learns that the file keeps a log when it first reads it.
+      sqlite3_exec(checkpointer_, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    }
+    if (checkpointer_ && sqlite3_wal_checkpoint_v2(checkpointer_, "main", SQLITE_CHECKPOINT_PASSIVE,
+                                                   nullptr, nullptr) == SQLITE_OK) {
+      logged_ = 0;
+    }
+    checkpointing_ = false;
+  }
+
   int Sync() {
     if (!file_) {
       file_ = static_cast<sqlite3_file*>(sqlite3_malloc(vfs_->szOsFile));
@@ -176,7 +205,10 @@ class Database::LogSync {
     return file_->pMethods->xSync(file_, SQLITE_SYNC_NORMAL);
   }
 
+  static constexpr int kCheckpointPages = 1000;
+
   sqlite3_vfs* const vfs_;
+  const Path file_path_;
   const Path log_;
   std::atomic<uint64_t> committed_ = 0;
   std::mutex mutex_;
@@ -184,6 +216,9 @@ class Database::LogSync {
   uint64_t synced_ = 0;
   bool syncing_ = false;
   sqlite3_file* file_ = nullptr;
+  std::atomic<int> logged_ = 0;
+  std::atomic<bool> checkpointing_ = false;
+  sqlite3* checkpointer_ = nullptr;
 };
 
 Database::Database(const Path& file, Durability durability) : file_(file) {
@@ -209,7 +244,15 @@ Database::Database(const Path& file, Durability durability) : file_(file) {
     if (durability == Durability::PowerCut) {
       sqlite3_vfs* vfs = nullptr;
       sqlite3_file_control(handle_, "main", SQLITE_FCNTL_VFS_POINTER, &vfs);
-      sync_ = std::make_unique<LogSync>(vfs, file_.string() + "-wal");
+      sync_ = std::make_unique<LogSync>(vfs, file_);
+      // Checkpoints wait for the disk twice, so they are left to the sync, outside transactions.
+      sqlite3_wal_hook(
+          handle_,
+          [](void* sync, sqlite3*, const char*, int pages) {
+            static_cast<LogSync*>(sync)->Logged(pages);
+            return SQLITE_OK;
+          },
+          sync_.get());
     }
     Run("PRAGMA foreign_keys = ON");
   } catch (const Error&) {

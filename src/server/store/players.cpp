@@ -1,5 +1,7 @@
 #include "server/store/players.h"
 
+#include <climits>
+#include <iterator>
 #include <set>
 
 #include "foundations/core/util.h"
@@ -9,14 +11,18 @@ namespace {
 
 using Rows = std::vector<Database::Row>;
 
-// From the columns "profile, account".
-Dict ProfileIn(const Database::Row& row) {
-  Dict profile = ParseJson(row[0].AsText()).AsDict();
-  if (row[1].IsNull()) {
+// A seeded player seems to have played lately, the longer ago the higher its level.
+Dict AsShown(Dict profile, bool seeded) {
+  if (seeded) {
     profile.Set("LastActiveTime",
                 Util::GetServerTime().AddMinutes(-7.0 * profile["Level"].ToInt()));
   }
   return profile;
+}
+
+// From the columns "profile, account".
+Dict ProfileIn(const Database::Row& row) {
+  return AsShown(ParseJson(row[0].AsText()).AsDict(), row[1].IsNull());
 }
 
 std::optional<Dict> FirstProfile(const Rows& rows) {
@@ -47,6 +53,7 @@ Players::~Players() {
 
 void Players::Began() {
   open_.emplace_back();
+  listEditsAtBegin_.push_back(listEdits_);
 }
 
 void Players::Committing() {
@@ -56,6 +63,11 @@ void Players::Committing() {
 void Players::Ended(bool committed) {
   Changes changes = std::move(open_.back());
   open_.pop_back();
+  const uint64_t listEditsBefore = listEditsAtBegin_.back();
+  listEditsAtBegin_.pop_back();
+  if (!committed && listEdits_ != listEditsBefore) {
+    listed_ = false;
+  }
   if (committed) {
     Changes& outer = open_.empty() ? committed_ : open_.back();
     for (auto& [id, kept] : changes) {
@@ -133,6 +145,11 @@ void Players::WriteOne(Kept& kept) {
       "delete_at = ? WHERE id = ?",
       {user.Nickname, user.Level, profile, record, ToValue(kept.player.books.deleteAt),
        user.objectId});
+  if (user.Nickname.empty()) {
+    Unlist(user.objectId);
+  } else {
+    Enlist(kept, profile);
+  }
   kept.record = std::move(record);
   kept.profile = std::move(profile);
 }
@@ -147,6 +164,7 @@ void Players::DeleteExpired(DateTime now) {
   database_.Run("DELETE FROM player WHERE delete_at <= ?", {now});
   for (const auto& row : expired) {
     Innermost().insert_or_assign(row[0].AsText(), std::nullopt);
+    Unlist(row[0].AsText());
   }
 }
 
@@ -213,13 +231,82 @@ std::vector<std::string> Players::SeededFriendIds() {
 
 std::vector<Dict> Players::ProfilesNear(int level, int count) {
   Write();
+  if (!listed_) {
+    LoadNamed();
+  }
+  // Outwards from the level, a step at a time: the levels as far below and above it, merged
+  // newest first.
   std::vector<Dict> profiles;
-  for (const auto& row : database_.Run("SELECT profile, account FROM player WHERE nickname NOT "
-                                       "NULL ORDER BY abs(level - ?), rowid DESC LIMIT ?",
-                                       {level, count})) {
-    profiles.push_back(ProfileIn(row));
+  static const SameLevel kNone;
+  auto above = byLevel_.lower_bound(level);
+  auto below = std::make_reverse_iterator(above);
+  while (std::ssize(profiles) < count && (above != byLevel_.end() || below != byLevel_.rend())) {
+    const int up = above == byLevel_.end() ? INT_MAX : above->first - level;
+    const int down = below == byLevel_.rend() ? INT_MAX : level - below->first;
+    const SameLevel& higher = up <= down ? (above++)->second : kNone;
+    const SameLevel& lower = down <= up ? (below++)->second : kNone;
+    auto high = higher.begin();
+    auto low = lower.begin();
+    while (std::ssize(profiles) < count && (high != higher.end() || low != lower.end())) {
+      const bool fromHigher =
+          low == lower.end() || (high != higher.end() && high->first > low->first);
+      const Named& named = fromHigher ? (high++)->second : (low++)->second;
+      profiles.push_back(AsShown(named.profile, named.seeded));
+    }
   }
   return profiles;
+}
+
+void Players::LoadNamed() {
+  byLevel_.clear();
+  places_.clear();
+  for (const auto& row : database_.Run("SELECT id, rowid, level, profile, account IS NULL FROM "
+                                       "player WHERE nickname NOT NULL")) {
+    const Place place{row[2].ToInt(), row[1].ToInt64()};
+    byLevel_[place.level].insert_or_assign(
+        place.rowid,
+        Named{row[0].AsText(), ParseJson(row[3].AsText()).AsDict(), row[4].ToInt() != 0});
+    places_.insert_or_assign(row[0].AsText(), place);
+  }
+  listed_ = true;
+}
+
+void Players::Unlist(const std::string& playerId) {
+  const auto found = places_.find(playerId);
+  if (found == places_.end()) {
+    return;
+  }
+  const auto sameLevel = byLevel_.find(found->second.level);
+  sameLevel->second.erase(found->second.rowid);
+  if (sameLevel->second.empty()) {
+    byLevel_.erase(sameLevel);
+  }
+  places_.erase(found);
+  ++listEdits_;
+}
+
+// A player new to the list takes its place among those of its level by its row, as it is stored.
+// The profile as it is read from the disk.
+void Players::Enlist(const Kept& kept, const std::string& profile) {
+  if (!listed_) {
+    return;
+  }
+  const std::string& id = kept.player.user.objectId;
+  Place place{kept.player.user.Level, 0};
+  bool seeded = false;
+  if (const auto found = places_.find(id); found != places_.end()) {
+    place.rowid = found->second.rowid;
+    seeded = byLevel_.at(found->second.level).at(found->second.rowid).seeded;
+    Unlist(id);
+  } else {
+    const Rows rows = database_.Run("SELECT rowid, account IS NULL FROM player WHERE id = ?", {id});
+    place.rowid = rows.at(0)[0].ToInt64();
+    seeded = rows[0][1].ToInt() != 0;
+  }
+  byLevel_[place.level].insert_or_assign(place.rowid,
+                                         Named{id, ParseJson(profile).AsDict(), seeded});
+  places_.insert_or_assign(id, place);
+  ++listEdits_;
 }
 
 }  // namespace orvalen

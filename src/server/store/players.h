@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -52,6 +54,18 @@ class Players final : Database::Observer {
     bool unwritten = false;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
+  // The named players as stored, by level and then the newest first, so that a recommendation
+  // sorts nobody. Its key in `byLevel_` is kept with each id.
+  struct Named {
+    std::string id;
+    Dict profile;
+    bool seeded = false;
+  };
+  using SameLevel = std::map<int64_t, Named, std::greater<>>;
+  struct Place {
+    int level = 0;
+    int64_t rowid = 0;
+  };
 
   void Began() override;
   void Committing() override;
@@ -63,12 +77,22 @@ class Players final : Database::Observer {
   // Writes what the innermost transaction sees and the database does not hold yet.
   void Write();
   void WriteOne(Kept& kept);
+  // Read from the disk the first time, and again after a transaction that edited it is taken back.
+  void LoadNamed();
+  void Unlist(const std::string& playerId);
+  void Enlist(const Kept& kept, const std::string& profile);
 
   Database& database_;
   // What is committed, of the players read so far.
   Changes committed_;
   // What each open transaction has changed, the innermost last.
   std::vector<Changes> open_;
+  std::map<int, SameLevel> byLevel_;
+  std::unordered_map<std::string, Place> places_;
+  bool listed_ = false;
+  // Edits of the list, counted; and the count when each open transaction began.
+  uint64_t listEdits_ = 0;
+  std::vector<uint64_t> listEditsAtBegin_;
 };
 
 // Gives a new server some players, so that someone who plays alone has helpers and friends.
