@@ -105,7 +105,8 @@ bool AutopilotTest::Answer() {
     }
     return true;
   }
-  return TapFirstOf({"PopupBox/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK", "AskFriend/No"});
+  return TapFirstOf({"PopupBox/OK", "GemBreakPopup/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK",
+                     "AskFriend/No"});
 }
 
 bool AutopilotTest::Fight() {
