@@ -42,7 +42,7 @@ REFLECT_ENUM(UpdateBlink::Type, MEMBER(MasterSkill), MEMBER(Achievement), MEMBER
 COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Refresh),
           HANDLER(OnClick));
 
-// The diamonds of one draw of a lantern.
+// The diamonds from which the draw button glows: a threshold of the badge's own, not a price.
 constexpr int kGachaEffectCash = 10;
 
 // Each rule sets the marker, and the number where its type has one.
@@ -99,7 +99,7 @@ struct BlinkRules {
     const DateTime now = Util::GetServerTime();
     b.Show(now >= Gacha::NextFreeDraw(Hub().user, now));
   }
-  // Diamonds enough for a draw, once the first lessons are over.
+  // Ten diamonds or more, once the first lessons are over.
   static void GachaEffect(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
