@@ -28,6 +28,8 @@ class Refusal : public Error {
   Dict keys;
   // If not empty, this goes into the log of refused battles.
   Dict evidence;
+  // A wrong guess at a secret, such as a coupon's code: a player has only a few an hour.
+  bool wrongGuess = false;
 };
 
 // For what no honest client would ask.

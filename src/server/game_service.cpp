@@ -27,6 +27,7 @@ constexpr int kFailedSignInsPerAccount = 10;
 constexpr int kFailedSignInsPerAddress = 30;
 constexpr int kSignUpsPerAddressAnHour = 20;
 constexpr int kRefusedEndsPerPlayer = 5;
+constexpr int kWrongGuessesPerPlayerAnHour = 10;
 
 RequestError TooManyTries() {
   return {kTooManyRequests, "TOO_MANY_TRIES"};
@@ -162,8 +163,11 @@ class GameService::State {
         return CallPrepared(*function, request);
       }
     }
+    // The body is read before the transaction, which holds up everybody.
+    RequireApp(request.appId);
+    const Dict body = ParseBody(request.body);
     Value result;
-    Transaction([&] { result = Route(request); });
+    Transaction([&] { result = Route(request, body, {}); });
     return result;
   }
 
@@ -199,11 +203,6 @@ class GameService::State {
     Value result;
     Transaction([&] { result = Route(request, body, std::move(prepared)); });
     return result;
-  }
-
-  Value Route(const ServiceRequest& request) {
-    RequireApp(request.appId);
-    return Route(request, ParseBody(request.body), {});
   }
 
   // With the body read beforehand, outside the transaction.
@@ -419,7 +418,9 @@ class GameService::State {
     try {
       Player player = Admit(name, function->access, session);
       const Dict acknowledgements = KeepEdits(player, session, parameters);
-      reply = Run(*function, session, player, parameters, std::move(prepared));
+      const std::string guesser = player.user.objectId + "/" + name;
+      Require(wrongGuesses_.Allows(guesser, Util::GetServerTime()), "TOO_MANY_TRIES");
+      reply = Run(*function, session, player, parameters, std::move(prepared), guesser);
       for (const auto& [key, value] : acknowledgements) {
         reply.Set(key, value);
       }
@@ -467,7 +468,7 @@ class GameService::State {
   }
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
-           const Dict& parameters, std::any prepared) {
+           const Dict& parameters, std::any prepared, const std::string& guesser) {
     Realm realm{database_, accounts_, players_, logs_, *settings_, dice_};
     Call call(realm, session, player, parameters);
     call.prepared = std::move(prepared);
@@ -483,6 +484,9 @@ class GameService::State {
         players_.Save(player);
       });
     } catch (const Refusal& refusal) {
+      if (refusal.wrongGuess) {
+        wrongGuesses_.Note(guesser, Util::GetServerTime());
+      }
       if (!refusal.evidence.empty()) {
         logs_.Add(Logs::kRefusedBattles, player.user.objectId, refusal.evidence);
         refusedEnds_.Note(player.user.objectId, Util::GetServerTime());
@@ -501,6 +505,8 @@ class GameService::State {
   Limiter signUps_{kSignUpsPerAddressAnHour, TimeSpan::FromHours(1)};
   // Each is a battle played again for nothing.
   Limiter refusedEnds_{kRefusedEndsPerPlayer, TimeSpan::FromMinutes(10)};
+  // Keyed by the player and the function. Kept in memory only: a restart forgives them.
+  Limiter wrongGuesses_{kWrongGuessesPerPlayerAnHour, TimeSpan::FromHours(1)};
 };
 
 GameService::GameService(const ServerOptions& options) {

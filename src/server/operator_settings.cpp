@@ -9,10 +9,13 @@
 namespace orvalen {
 
 REFLECT(MigrationCode, FIELD(Code), FIELD(Rewards));
+REFLECT(OperatorMail, FIELD(objectId), FIELD(Title), FIELD(Msg), FIELD(MulLangTitle),
+        FIELD(MulLangMsg), FIELD(Rewards), FIELD(StartDate), FIELD(ExpireAt));
+REFLECT(Coupon, FIELD(Code), FIELD(Rewards), FIELD(StartDate), FIELD(EndDate));
 REFLECT(OperatorSettings, FIELD(AllowStandInProviders), FIELD(MaintenanceUntil),
         FIELD(MinClientVersion), FIELD(MinClientVersionIOS), FIELD(ReviewZone),
         FIELD(BlockContents), FIELD(BannedPlayers), FIELD(SuperUsers), FIELD(NoticeInGame),
-        FIELD(AdminEvent), FIELD(MigrationCodes));
+        FIELD(AdminEvent), FIELD(MigrationCodes), FIELD(Mails), FIELD(Coupons));
 
 bool OperatorSettings::IsBanned(const std::string& playerId) const {
   return Contains(BannedPlayers, playerId);

@@ -17,6 +17,27 @@ struct MigrationCode {
   std::vector<GeneralReward> Rewards;
 };
 
+// A mail for every player, sent once to each as they look at their mailbox between its dates.
+struct OperatorMail {
+  std::string objectId;
+  std::string Title;
+  std::string Msg;
+  Dict MulLangTitle;
+  Dict MulLangMsg;
+  std::vector<GeneralReward> Rewards;
+  DateTime StartDate;
+  // None: it never expires, and is sent for as long as it is in the settings.
+  std::optional<DateTime> ExpireAt;
+};
+
+// A code that the operator hands out, good once for each player between its dates.
+struct Coupon {
+  std::string Code;
+  std::vector<GeneralReward> Rewards;
+  DateTime StartDate;
+  std::optional<DateTime> EndDate;
+};
+
 // What the server's operator decides, in its settings.json (docs/protocol.md).
 struct OperatorSettings {
   // The stand-in sign-in services prove nothing, so a public server should not accept them. When it
@@ -33,6 +54,8 @@ struct OperatorSettings {
   std::vector<orvalen::NoticeInGame> NoticeInGame;
   std::vector<orvalen::AdminEvent> AdminEvent;
   std::vector<MigrationCode> MigrationCodes;
+  std::vector<OperatorMail> Mails;
+  std::vector<orvalen::Coupon> Coupons;
 
   bool IsBanned(const std::string& playerId) const;
   bool IsSuperUser(const std::string& playerId) const;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "data/presents.h"
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
@@ -66,6 +67,9 @@ void Call::Charge(std::string_view currency, int amount) {
   Require(amount >= 0);
   Require(held >= amount, "SHORTAGE_" + ToUpper(currency));
   held -= amount;
+  if (currency == "Cash") {
+    FillSuperBox(user, amount);
+  }
 }
 
 void Call::Grant(const GeneralReward& reward, std::string_view name) {

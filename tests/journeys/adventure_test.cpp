@@ -45,9 +45,14 @@ class AdventureJourney : public GameTest {
     Tap(fmt::format("DungeonBar{}", Dungeon(0).ID));
   }
 
+  // Sets out with the first friend; a full elixir bottle is warned about, and they go anyway.
   void SetOff() {
     Tap("FriendViewer0");
     Tap("Entry/Start");
+    RunFor(0.5);  // The question is asked at once, if at all.
+    if (ShowsText(GetLocalStr("FULL_EXP_ELIXIR2"))) {
+      Tap("PopupBox2/Yes");
+    }
   }
 
   // Swaps towards the best combination and attacks, until the last monster falls.

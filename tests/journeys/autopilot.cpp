@@ -118,6 +118,10 @@ bool AutopilotTest::Fight() {
     Drag("Candidate0", "DraftDeck");
     return true;
   }
+  // An arena run goes on between its stages, to its end.
+  if (CanTap("ArenaAsk/Yes")) {
+    return TapNow("ArenaAsk/Yes");
+  }
   // A card that is bound cannot be dragged, so each is tried in turn.
   const std::string card = fmt::format("Field{}", attacks_ % GameMaster::FIELD_SIZE);
   if (GameView::gv->IsIdle() && CanTap(card)) {
@@ -125,8 +129,8 @@ bool AutopilotTest::Fight() {
     DragBy(card, kUpToAttack);
     return true;
   }
-  return TapFirstOf(
-      {"Result/Claim", "Result/Redraw", "Result/Menu", "ChapterClear", "Resume", "Home"});
+  return TapFirstOf({"Result/Claim", "Result/Redraw", "Result/Menu", "ArenaResult/Menu",
+                     "ChapterClear", "Resume", "Home"});
 }
 
 bool AutopilotTest::SetOut() {

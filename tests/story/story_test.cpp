@@ -1,12 +1,17 @@
 #include "app/hub/game_manager.h"
+#include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/server_time.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
 #include "story/script/event_scene_shared_func.h"
+#include "story/script/event_scene_talk_box.h"
 #include "story/script/talk_balloon.h"
 #include "support/expected_errors.h"
 #include "support/game_test.h"
@@ -132,6 +137,120 @@ TEST_F(StoryTest, RowsDispatchByExactNameAndAFailedLineReleasesTheScript) {
   EXPECT_FALSE(stage.IsPaused());
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화남>"), 4);
   EXPECT_EQ(TalkBalloon::EmoticonOf("<화 남>"), 0);
+}
+
+// Where an object stands in its tree, to see that a lift put it back.
+struct Place {
+  Ref<Node> parent;
+  int index = 0;
+  int layer = 0;
+  bool active = false;
+
+  explicit Place(const Node& node)
+      : parent(node.Parent()),
+        index(node.SiblingIndex()),
+        layer(node.Layer()),
+        active(node.IsActiveSelf()) {}
+  bool operator==(const Place&) const = default;
+};
+
+// A guided wait lifts a live menu button over the shade, where a real tap reaches it and tells
+// the story; however the wait or the story ends, the button goes back where it was.
+TEST_F(StoryTest, AMenuButtonLiftedOverTheStoryIsPressableAndAlwaysGoesBack) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<Node> button = Find("Masteries");
+  const Place before(*button);
+  ASSERT_FALSE(CanTap("Masteries"));
+
+  panel.Highlight(button, panel.effects.front(), true);
+  EXPECT_EQ(button->Parent(), Ref<Node>(&panel.node()));
+  EXPECT_TRUE(button->Find("TouchGuide"));
+  panel.waitEvents.emplace("OnButtonClick");
+  Tap("Masteries");
+  EXPECT_TRUE(panel.waitEvents.empty());
+  panel.RollbackHelpers();
+  Step();
+  EXPECT_TRUE(Place(*button) == before);
+  EXPECT_FALSE(button->Find("TouchGuide"));
+  EXPECT_FALSE(button->Get<EventScenePanel::ButtonClickHelper>());
+
+  // Hidden while lifted, then the story is skipped: it comes back, shown, in its place.
+  panel.Highlight(button, nullptr, true);
+  button->SetActive(false);
+  Tap("EventScenePanel/Skip");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !Stories().IsPlaying(); }, "the skipped story to end");
+  EXPECT_TRUE(Place(*button) == before);
+  ExpectHandedBack();
+}
+
+// Back during a story asks to skip it; the question stands in front of the story, out of its
+// tone, and back closes it and puts it home again.
+TEST_F(StoryTest, TheBackKeyAsksToSkipAndThenClosesTheQuestionInFrontOfTheStory) {
+  Stories().Play(true, 30);
+  Wait("EventScenePanel/Skip");
+  const Ref<Node> question(&Hub().popupBox2->node());
+  const Place home(*question);
+  Back();
+  Wait("PopupBox2/Yes");
+  EXPECT_EQ(question->Parent(), Stories().eventScenePanel->node().Parent());
+  EXPECT_EQ(question->Layer(), LayerByName("temp2"));
+  EXPECT_EQ(question->Get<Panel>()->sortingLayer, SortingLayer("Top"));
+  Back();
+  WaitUntil([question] { return !question->IsActive(); }, "the question to close");
+  Step();
+  EXPECT_EQ(question->Parent(), home.parent);
+  EXPECT_EQ(question->Layer(), home.layer);
+  EXPECT_EQ(question->SiblingIndex(), home.index);
+  EXPECT_TRUE(Stories().IsPlaying());
+  ReadToTheEnd("Select2/Button");
+  ExpectHandedBack();
+}
+
+// The day's errands in the talk box: a done one is claimed once, an unfinished one is changed for
+// another after a question, and the rows show what the server answered.
+TEST_F(StoryTest, TheTalkBoxListsTheDaysErrandsToClaimAndChange) {
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    player.user.DailyQuestList.clear();
+    for (const int id : {100, 101}) {
+      UserDailyQuest quest;
+      static_cast<MasterQuest&>(quest) = MasterTable::Instance().MasterQuest[id];
+      quest.DiscardableCount = 1;
+      player.user.DailyQuestList.push_back(quest);
+    }
+    player.user.DailyQuestList[0].Count = player.user.DailyQuestList[0].Repeat;
+    player.user.DailyQuestLastGetTime = Util::GetServerTime();
+  });
+  SignIn();
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventSceneTalkBox& box = *Stories().eventScenePanel->talkBox;
+  box.Talk(Hub().user.DailyQuestList);
+  Wait("DailyQuest2/Change");
+  EXPECT_FALSE(CanTap("DailyQuest2/Claim"));
+  EXPECT_FALSE(IsVisible("Select1"));
+  const int gold = Hub().user.Gold;
+
+  Tap("DailyQuest1/Claim");
+  WaitUntil([] { return Hub().user.DailyQuestList[0].Rewarded; }, "the reward");
+  EXPECT_GT(Hub().user.Gold, gold);
+  Tap("RewardPopup/OK");
+  Wait("DailyQuest1/Done");
+  EXPECT_FALSE(CanTap("DailyQuest1/Claim"));
+  EXPECT_FALSE(CanTap("DailyQuest1/Change"));
+
+  Tap("DailyQuest2/Change");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return Hub().user.DailyQuestList[1].ID != 101; }, "another errand");
+  const int fresh = Hub().user.DailyQuestList[1].ID;
+  const Ref<TalkBoxDailyQuest> row = Find<TalkBoxDailyQuest>("DailyQuest2");
+  WaitUntil([&] { return row->questInfo.ID == fresh; }, "its row");
+  RunFor(1);
+  EXPECT_EQ(TextOf("DailyQuest2/Title"), "Daily Quest - 2");
+  EXPECT_EQ(TextOf("DailyQuest2/Desc"), Hub().user.DailyQuestList[1].GetDesc(0, false));
+  EXPECT_FALSE(CanTap("DailyQuest2/Change"));
 }
 
 // The game is killed in the middle of a story, fast forward held: it starts again on the menus.

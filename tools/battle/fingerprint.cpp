@@ -51,6 +51,16 @@ class Fingerprint final : public ValueWriter {
   std::string_view key_;
 };
 
+// The record that a parameter holds, itself or shared, or null when it holds another type.
+template <class T>
+const T* Held(const std::any& value) {
+  if (const T* held = std::any_cast<T>(&value)) {
+    return held;
+  }
+  const auto* shared = std::any_cast<std::shared_ptr<const T>>(&value);
+  return shared != nullptr ? shared->get() : nullptr;
+}
+
 // Writes a parameter of one of the listed types; false for any other.
 template <class... T>
 bool WriteParam(const std::any& value, Fingerprint& print) {
@@ -60,7 +70,7 @@ bool WriteParam(const std::any& value, Fingerprint& print) {
     }
     return held != nullptr;
   };
-  return (write(std::any_cast<T>(&value)) || ...);
+  return (write(Held<T>(value)) || ...);
 }
 
 void MixMessage(const GameMessage& message, Fingerprint& print) {

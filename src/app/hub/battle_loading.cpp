@@ -15,6 +15,7 @@
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "story/script/event_scene.h"
@@ -197,6 +198,13 @@ void BattleLoading::Abandon() {
 }
 
 void BattleLoading::OnEnabled() {
+  // While it shows, back closes it once the battle is ready, and does nothing before.
+  BackKeyStack::Join(*this, BackKeyStack::kOverlay, [loading = Ref<BattleLoading>(this)] {
+    if (loading->closeBtn->IsActive()) {
+      loading->Close();
+    }
+    return true;
+  });
   if (!EventSceneController::Instance()->IsSoundControl()) {
     SoundManager::Instance()->BGMPlayer->Stop();
   }

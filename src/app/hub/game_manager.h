@@ -164,9 +164,10 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   void OnBattleStartComplete(bool success, const Dict& data);
   void OnArenaStartComplete(bool success, const Dict& data);
   void OnDoctorsLabStartComplete(bool success, const Dict& data);
-  void GoToBattleScene(bool success, const Dict& data, std::string firstAction);
-  // Start it on the hub, which outlives the scene: Hub().StartRoutine(Hub().LoadBattleScene(...)).
-  Routine LoadBattleScene(std::string firstAction);
+  void GoToBattleScene(bool success, const Dict& data);
+  // Start it on the hub, which outlives the scene: Hub().StartRoutine(Hub().LoadBattleScene()).
+  // Its first action is the mode's opening, unless a saved battle is taken up again.
+  Routine LoadBattleScene();
   void StartBattleLoading(int dungeonID);
 
   void SaveBattleProgress(GameMaster& master);

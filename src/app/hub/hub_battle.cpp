@@ -6,6 +6,7 @@
 #include "backend/user_action_analyzer.h"
 #include "battle/engine/flow/battle_observer.h"
 #include "battle/engine/game_master.h"
+#include "battle/engine/modes/battle_check.h"
 #include "battle/engine/state/state_check.h"
 #include "battle/view/game_view.h"
 #include "data/arena_rules.h"
@@ -154,11 +155,12 @@ void GameManager::BattleStart(int dungeonID, const FriendUserInfo* friendInfo) {
                        MasterChapter::kStoryType;
   const bool runesFull = !EventSceneController::Instance()->IsPlaying() && isStory &&
                          std::ssize(user.allRunes) >= user.RuneInvenSize;
-  // TODO(unwired): the card panel's enchanting, which spends elixir. Until a player can empty the
-  // bottle, asking "FULL_EXP_ELIXIR2" before every battle once it is full only nags; then ask it
-  // again, after the runes, when the dungeon gives elixir (ExpElixir >= 1) and ExpElixir >=
-  // MaxExpElixir, and lead to the enchanting.
-  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] { SendDungeonStart(dungeonID, helper); });
+  // Elixir won into a full bottle is lost, so say so first; the card panel's enchanting empties it.
+  const bool elixirFull = !EventSceneController::Instance()->IsPlaying() && dungeon.ExpElixir > 0 &&
+                          user.MaxExpElixir <= user.ExpElixir;
+  AskFirst(runesFull, "POPUP_RUNE_INVEN_FULL", [=, this] {
+    AskFirst(elixirFull, "FULL_EXP_ELIXIR2", [=, this] { SendDungeonStart(dungeonID, helper); });
+  });
 }
 
 void GameManager::SendDungeonStart(int dungeonID, const Helper& helper) {
@@ -221,24 +223,24 @@ void GameManager::EnterDoctorsLab() {
 }
 
 void GameManager::OnBattleStartComplete(bool success, const Dict& data) {
-  GoToBattleScene(success, data, "GameStart");
+  GoToBattleScene(success, data);
 }
 
 void GameManager::OnArenaStartComplete(bool success, const Dict& data) {
-  GoToBattleScene(success, data, "ArenaStart");
+  GoToBattleScene(success, data);
 }
 
 void GameManager::OnDoctorsLabStartComplete(bool success, const Dict& data) {
-  GoToBattleScene(success, data, "GameStart");
+  GoToBattleScene(success, data);
 }
 
-void GameManager::GoToBattleScene(bool success, const Dict& data, std::string firstAction) {
+void GameManager::GoToBattleScene(bool success, const Dict& data) {
   const std::string errNo = data["ErrNo"].ToString();
   if (success && errNo == "0") {
     if (MainMenuController::obj) {
       MainMenuController::obj->dungeonInfoPanel->SetActive(false);
     }
-    StartRoutine(LoadBattleScene(std::move(firstAction)));
+    StartRoutine(LoadBattleScene());
     return;
   }
   HideBattleLoading();
@@ -250,13 +252,12 @@ void GameManager::GoToBattleScene(bool success, const Dict& data, std::string fi
   }
 }
 
-Routine GameManager::LoadBattleScene(std::string firstAction) {
+Routine GameManager::LoadBattleScene() {
   // The rest of the start reply, with the battle in it, is applied after its handler has run.
   co_await NextFrame();
-  // The battle is paid for, so it must be found again even if the game ends before its first save.
-  if (firstAction == "GameStart") {
-    Preferences::SetString(kPlayStatusKey, user.PlayStatus);
-  }
+  // The battle is paid for, an arena's entry as much as a dungeon's stamina, so it must be found
+  // again even if the game ends, or the scene fails to load, before its first save.
+  Preferences::SetString(kPlayStatusKey, user.PlayStatus);
   co_await While([this] { return battleLoading->tweenAlpha->IsLive(); });
 
   const std::shared_ptr<GameMaster> master = SetUpBattle(user);
@@ -275,7 +276,7 @@ Routine GameManager::LoadBattleScene(std::string firstAction) {
   } else if (restored) {
     GameView::gv->OnGameLoaded();
   } else {
-    GameView::gv->Send(UserAction(firstAction));
+    GameView::gv->Send(OpeningAction(master->battle()));
   }
 }
 
@@ -359,7 +360,7 @@ void GameManager::ContinueSavedBattle(const std::string& playstatus) {
     ClearBattleProgress();
     ResetOneBattleProgress();
   }
-  StartRoutine(LoadBattleScene("GameStart"));
+  StartRoutine(LoadBattleScene());
 }
 
 void GameManager::QuitBattle() {

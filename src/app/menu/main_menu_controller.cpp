@@ -28,6 +28,7 @@
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/controls/button.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
@@ -238,6 +239,10 @@ void MainMenuController::OnWake() {
   DoVeldrithMigration();
   dungeonMenu->SetActive(false);
   SetScouter(false);
+  // Back steps out of the dungeon menu to the home screen, where it asks to quit.
+  BackKeyStack::Join(*this, BackKeyStack::kScreen, [menu = Ref<MainMenuController>(this)] {
+    return menu->dungeonMenu->CheckGoMohum();
+  });
   CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
 }
 

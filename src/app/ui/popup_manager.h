@@ -16,7 +16,8 @@ class PopupManager : public Singleton<PopupManager> {
   void Push(const Ref<PopupController>& pop);
   // Takes a popup off the stack without closing it.
   void Remove(const PopupController& pop);
-  // The back action: closes the top popup, or else lets the screen step back, or asks to quit.
+  // The back action: offers the back key to whoever is on top (a story, the top popup, a screen),
+  // and asks to quit when nobody takes it.
   void Pop();
   void PopAll();
   Ref<PopupController> Top() const { return popups.empty() ? nullptr : popups.back(); }
@@ -26,9 +27,6 @@ class PopupManager : public Singleton<PopupManager> {
   // Bottom first.
   std::vector<Ref<PopupController>> popups;
   Ref<BackBtn> backBtn;
-
- private:
-  void GoBackWithoutPopup();
 };
 
 }  // namespace orvalen

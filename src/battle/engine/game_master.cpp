@@ -81,7 +81,10 @@ MessagePtr GameMaster::Action(const UserAction& act, bool save) {
     return nullptr;
   }
   rerunsLeft_ = kMaxReruns;
-  ProcessTimeTravel(*m);
+  // Only an action that wrote a journey back in time needs its tree searched for it.
+  if (std::exchange(travelWritten_, false)) {
+    ProcessTimeTravel(*m);
+  }
   // The screen shows the defeat on this message, and only some of the ways to die write it.
   if (couldDie && IsUserDead() && m->Find("UserDie") == nullptr) {
     m->Add(NewMessage("UserDie")).ActionIndex = m->ActionIndex;
@@ -221,6 +224,7 @@ MonsterInfo* GameMaster::FindMonster(int monsterID) const {
 }
 
 MessagePtr GameMaster::NewMessage(std::string_view type) const {
+  travelWritten_ |= type == "TimeTravel";
   return orvalen::NewMessage(battle(), type);
 }
 

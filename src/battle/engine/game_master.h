@@ -357,6 +357,10 @@ class GameMaster {
   bool reporting_ = false;
   // How many more actions the time travels of the current top-level action may run again.
   int rerunsLeft_ = 0;
+  // Whether a journey back in time has been written since the last top-level action was read.
+  mutable bool travelWritten_ = false;
+  // The buffs that the last update message showed, which later ones share while they last.
+  mutable std::shared_ptr<const std::vector<UserBuff>> shownBuffs_;
 };
 
 }  // namespace orvalen

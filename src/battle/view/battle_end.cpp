@@ -82,7 +82,7 @@ List TakenRewards(const BattleUser& user) {
 }  // namespace
 
 Routine GameView::LoadResultScene() {
-  // TODO(unwired): the scenes "ArenaResult" and "RaidResult", each with a BattleResultScreen.
+  // TODO(unwired): the scene "RaidResult", with a BattleResultScreen for the raid's end.
   const std::string scene = ReportsAtOnce() ? State().GameMod() + "Result" : "DungeonResult";
   if (SceneExists(scene)) {
     co_await LoadScene(scene, LoadMode::Additive);
@@ -306,8 +306,9 @@ Routine GameView::Resurrect(MessagePtr re) {
 void GameView::Defeated() {
   chooseContinue->SetActive(false);
   Send(UserAction("ActBattleEnd"));
-  // These two report once their result scene is there.
-  if (!IsMode(BattleMode::kMine) && !IsMode(BattleMode::kDoctorsLab)) {
+  // These report once their result scene is there.
+  if (!IsMode(BattleMode::kMine) && !IsMode(BattleMode::kDoctorsLab) &&
+      !IsMode(BattleMode::kArena)) {
     SendBattleEnd(false, 0);
   }
 }

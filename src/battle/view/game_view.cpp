@@ -1,6 +1,7 @@
 #include "battle/view/game_view.h"
 
 #include "battle/view/arena/arena_draft.h"
+#include "modes/arena_raid/arena/arena_continue_popup.h"
 
 #include <algorithm>
 #include <utility>
@@ -37,6 +38,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -69,7 +71,7 @@ COMPONENT(GameView,
           FIELD(AtkUpStrEffPrefab), FIELD(dropItemPrefab), FIELD(stageIndicator),
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
           FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
-          FIELD(arenaStageReward), FIELD(arenaCardSelector),
+          FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));
@@ -128,6 +130,10 @@ void GameView::OnWake() {
 }
 
 void GameView::OnEnabled() {
+  BackKeyStack::Join(*this, BackKeyStack::kScreen, [view = Ref<GameView>(this)] {
+    view->showExitFunc();
+    return true;
+  });
   Clock::SetTimeScale(GameManager::GameSpeed());
   ListenWhileEnabled(RadioStation::OnBlockGameCardInput, [this] { waitingForProcess = true; });
   ListenWhileEnabled(RadioStation::OnUnblockGameCardInput, [this] { waitingForProcess = false; });

@@ -36,6 +36,7 @@ class MonsterSkillView;
 class MonsterViewer;
 class Picture;
 class ArenaCardsSelector;
+class ArenaContinuePopup;
 class RewardBar;
 class RuneBoard;
 class StageIndicator;
@@ -421,6 +422,7 @@ class GameView : public Behaviour {
   Routine ArenaCardCandidate(MessagePtr m);
   Routine OnPickExtraCard(MessagePtr m);
   Routine DropSelectableCards(MessagePtr m);
+  Routine ArenaAskPopupStart(MessagePtr m);
   Routine CloseArenaDraft();
   void RebuildArenaDraft(const ExtraComponent& offer);
   // Hides the total multiplier, health and mana while the deck is drafted.
@@ -471,6 +473,8 @@ class GameView : public Behaviour {
   Ref<Node> poisonLand;
   Ref<RewardBar> arenaStageReward;
   Ref<ArenaCardsSelector> arenaCardSelector;
+  // Between two stages: go on, or stop and take the banked prizes.
+  Ref<ArenaContinuePopup> arenaContinue;
 
   std::string curDungeonName;
 

@@ -53,17 +53,49 @@ double Compound(double value, const BattleUser& user, BuffType type) {
 
 using SkillList = ClonedList<Skill>::Pointers;
 
-// While the rules run, the card keeps the new order. Anyone else leaves the card as it is.
-SkillList SortedSkills(const CardInfoInBattle& card, const BattleSnapShot& battle) {
-  SkillList sorted = card.skills.Snapshot();
-  if (!std::ranges::is_sorted(sorted, {}, &Skill::ActivateOrder)) {
-    std::ranges::stable_sort(sorted, {}, &Skill::ActivateOrder);
-    if (battle.rulesRunning) {
-      card.skills = sorted;
+bool InOrder(const SkillList& skills) {
+  return std::ranges::is_sorted(skills, {}, &Skill::ActivateOrder);
+}
+
+// The card's skills in their order of activation. While the rules run, the card keeps the new
+// order; anyone else leaves the card as it is. A list in order is read where it stands: asking
+// for it again on the way, as a skill's parameter may, then finds it in order and leaves it alone.
+class SortedSkills {
+ public:
+  SortedSkills(const CardInfoInBattle& card, const BattleSnapShot& battle) : list_(&card.skills) {
+    if (!InOrder(card.skills)) {
+      own_ = card.skills;
+      std::ranges::stable_sort(own_, {}, &Skill::ActivateOrder);
+      if (battle.rulesRunning) {
+        card.skills = own_;
+      } else {
+        list_ = &own_;
+      }
     }
   }
-  return sorted;
-}
+  const SkillList& operator*() const { return *list_; }
+
+ private:
+  const SkillList* list_;
+  SkillList own_;
+};
+
+// The card's skills as they stand, without a copy where that is safe: a list out of order may be
+// sorted by an evaluation on the way.
+class StandingSkills {
+ public:
+  explicit StandingSkills(const CardInfoInBattle& card) : list_(&card.skills) {
+    if (!InOrder(card.skills)) {
+      own_ = card.skills;
+      list_ = &own_;
+    }
+  }
+  const SkillList& operator*() const { return *list_; }
+
+ private:
+  const SkillList* list_;
+  SkillList own_;
+};
 
 double SumOfParam2(const SkillList& skills, CardEffect effect, const BattleSnapShot& battle,
                    const Counted& counted) {
@@ -127,7 +159,8 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
     attack += SumOfBuffsByOthers(user, element->flat, card.ID);
   }
 
-  const SkillList skills = SortedSkills(card, battle);
+  const SortedSkills sorted(card, battle);
+  const SkillList& skills = *sorted;
   const double lasting = SumOfParam2(skills, CardEffect::IncreaseAtkPersist, battle, counted);
   attack += lasting + SumOfParam2(skills, CardEffect::IncreaseAtkWhileNextAppear, battle, counted);
   for (const auto& skill : skills) {
@@ -155,7 +188,8 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
 }
 
 double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
-  const SkillList skills = card.skills.Snapshot();
+  const StandingSkills standing(card);
+  const SkillList& skills = *standing;
   const double lasting = SumOfParam2(skills, CardEffect::IncreaseRcvPersist, battle, counted);
   double recover =
       card.RcvCurrent +

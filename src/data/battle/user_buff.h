@@ -80,6 +80,7 @@ struct UserBuff {
              std::string_view extra);
   const std::string& GetName() const { return name; }
   std::string icon() const;
+  bool operator==(const UserBuff&) const = default;
 
   int ID = 0;
   BuffType buffType = BuffType::NONE;

@@ -43,7 +43,11 @@ struct ConstValue : MasterData {
   bool PlusToCost = false;
   double PlusToCostLegendRatio = 0;
   double PlusToCostHeroRatio = 0;
-  int ReqDiaCntToBox = 0;
+  int ReqDiaCntToBox = 0;  // Diamonds spent for one super box.
+  int SuperBoxCardTier = 0;
+  std::vector<int> ChainLoginCash;  // By day of the run of logins; the last for every day after.
+  int DiaMemberDailyCash = 0;
+  int GoldMemberDailyGold = 0;
   int RuneInvenDefaultSize = 0;
   int RuneInvenAddingSize = 0;
   int RuneInvenExpandPrice = 0;

@@ -1,5 +1,6 @@
 // Entering the game, leaving it for good, and what the operator has to say.
 
+#include "data/presents.h"
 #include "platform/core/crypto.h"
 #include "server/call.h"
 
@@ -14,13 +15,6 @@ void SendOperatorRules(Call& call) {
   call.reply.Set("MinClientVersion", settings.MinClientVersion);
   call.reply.Set("MinClientVersionIOS", settings.MinClientVersionIOS);
   call.reply.Set("ReviewZone", settings.ReviewZone);
-}
-
-void CountLogin(UserInfo& user, DateTime now) {
-  if (user.LastLoginDate.Date() != now.Date()) {
-    ++user.TotalLogin;
-  }
-  user.LastLoginDate = now;
 }
 
 void ScheduleDeletion(Call& call) {

@@ -2,11 +2,16 @@
 // item that the client names: the client's own "Count" and "Type" are only what it showed.
 
 #include <map>
+#include <optional>
 
 #include "data/gacha.h"
+#include "data/packages.h"
+#include "data/presents.h"
 #include "data/tables/card_rows.h"
+#include "platform/core/lists.h"
 #include "platform/core/strings.h"
 #include "server/call.h"
+#include "server/functions/mail.h"
 
 namespace orvalen {
 namespace {
@@ -190,10 +195,10 @@ CLOUD_FUNCTION(Gacha) {
   call.SendPlayer();
 }
 
+namespace {
+
 // Gold and gems for the player's own currency. Gems of a random handful are each of any element.
-CLOUD_FUNCTION(BuyItem) {
-  const MasterShopItem& item = call.GetRow(call.tables.Shop, "ShopItemID");
-  Require(item.ShopType == "GoldShop" || item.ShopType == "GemShop");
+void BuyCurrency(Call& call, const MasterShopItem& item) {
   Require(item.ProductValue >= 1);
   call.Charge(item.CurrencyType, item.CurrencyAmount);
   if (item.ProductType == "RandomGems") {
@@ -209,7 +214,78 @@ CLOUD_FUNCTION(BuyItem) {
     Require(item.ProductType == "Gold" || item.ProductType == "SuperGem");
     call.Grant({item.ProductType, item.ProductValue}, "REWARD_PURCHASE");
   }
+}
+
+// A package's contents arrive by mail. One that is not consumable is bought once, a weekly one
+// once a week, and one with requirements only after them.
+void BuyPackage(Call& call, const MasterShopItem& item) {
+  UserInfo& user = call.user;
+  const MasterPackageItem* package = PackageOfShopItem(item.ID);
+  Require(package != nullptr && IsPackageInSeason(*package), "PACKAGE_NOT_ON_SALE");
+  Require(!(item.Unconsumable && Contains(user.PackagePurchaseHistory, item.ID)),
+          "ALREADY_PURCHASED");
+  Require(!PackageCooldownEnd(user, item.ID), "PACKAGE_COOLTIME");
+  Require(MeetsPackageRequirements(item, user), "PACKAGE_REQUIREMENT");
+  if (item.ProductType == "LevelUpPackage") {
+    Require(user.LevelUpPackStep < 1, "ALREADY_PURCHASED");
+    user.LevelUpPackStep = item.ProductValue;
+  } else {
+    Require(item.ProductType == "Package");
+  }
+  call.Charge(item.CurrencyType, item.CurrencyAmount);
+  if (!Contains(user.PackagePurchaseHistory, item.ID)) {
+    user.PackagePurchaseHistory.push_back(item.ID);
+  }
+  std::erase_if(user.PackagePurchaseCooltime,
+                [&](const PackagePurchaseCooltime& entry) { return entry.ShopItemID == item.ID; });
+  if (const std::optional<DateTime> end = PackageCooldownAfterPurchase(*package, call.now)) {
+    user.PackagePurchaseCooltime.push_back({item.ID, *end});
+  }
+  if (!item.ExtraReward.empty()) {
+    Mail::Send(call, item.Name, "[RewardsInfo]", item.ExtraReward);
+  }
+}
+
+// A membership runs for the item's days from now, or from its end while it runs.
+void BuyMembership(Call& call, const MasterShopItem& item) {
+  const Membership* membership = MembershipOf(item.ProductType);
+  Require(membership != nullptr && item.ProductValue >= 1);
+  call.Charge(item.CurrencyType, item.CurrencyAmount);
+  DateTime& endsAt = call.user.*membership->endsAt;
+  endsAt = std::max(endsAt, call.now).AddDays(item.ProductValue);
+}
+
+}  // namespace
+
+// What the market sells for the player's own currency: gold, gems, packages and memberships. The
+// price is the item's, whatever the client showed.
+CLOUD_FUNCTION(BuyItem) {
+  const MasterShopItem& item = call.GetRow(call.tables.Shop, "ShopItemID");
+  Require(item.CurrencyType == "Cash" || item.CurrencyType == "Gold", "INVALID_CURRENCY");
+  if (item.ShopType == "GoldShop" || item.ShopType == "GemShop") {
+    BuyCurrency(call, item);
+  } else if (item.ShopType == "PackageShop") {
+    BuyPackage(call, item);
+  } else {
+    Require(item.ShopType == "MembershipShop");
+    BuyMembership(call, item);
+  }
   call.LogAction("BuyItem", {{"ShopItemID", item.ID}});
+  call.SendPlayer();
+}
+
+// A present of the level-up package that the player owns, once, from its level on.
+CLOUD_FUNCTION(ReqGappaLvUpReward) {
+  const MasterLvUPPackageReward& row = call.GetRow(call.tables.MasterLvUPPackageReward, "ID");
+  UserInfo& user = call.user;
+  Require(user.LevelUpPackStep >= 1 && row.Step == user.LevelUpPackStep, "NOT_LEVELUP_PACK_OWNER");
+  Require(user.Level >= row.Level, "LEVEL_TOO_LOW");
+  Require(!Contains(user.LevelUpPackRewardRecord, row.ID), "ALREADY_TAKEN");
+  user.LevelUpPackRewardRecord.push_back(row.ID);
+  for (const GeneralReward& reward : row.Reward) {
+    call.Grant(reward, "LEVELUP_PACK_REWARD");
+  }
+  call.LogAction("ReqGappaLvUpReward", {{"ID", row.ID}});
   call.SendPlayer();
 }
 

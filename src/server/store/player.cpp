@@ -18,7 +18,8 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
         FIELD(lastActive), FIELD(deleteAt), FIELD(battle), FIELD(lastSettled), FIELD(friends),
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
         FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
-        FIELD(achievementCounts), FIELD(storyRewards));
+        FIELD(achievementCounts), FIELD(storyRewards), FIELD(mails), FIELD(operatorMails),
+        FIELD(coupons), FIELD(membersPaidDay));
 
 namespace {
 
@@ -176,6 +177,7 @@ Player Player::New() {
   user.Cash = kStartingCash;
   user.Gold = kStartingGold;
   user.FriendPoint = kStartingFriendPoints;
+  user.NewUserPresentDay = 1;
   std::vector<int> preset;
   for (int masterCardID = 0; masterCardID < kStarterCardCount; ++masterCardID) {
     preset.push_back(player.AddCard(masterCardID).ID);

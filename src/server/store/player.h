@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/player/user_info.h"
+#include "data/player/user_mail.h"
 
 namespace orvalen {
 
@@ -55,6 +56,14 @@ struct PlayerBooks {
   std::vector<int64_t> achievementCounts;
   // The story rewards paid so far, by type: each is paid once.
   std::vector<std::string> storyRewards;
+  // The mailbox, oldest first. A mail that never expires has no ExpireAt.
+  std::vector<UserMail> mails;
+  // The operator's mails that this player has been sent, by their ids in the settings.
+  std::vector<std::string> operatorMails;
+  // Hashes of the coupons used: a code is good once for each player.
+  std::vector<std::string> coupons;
+  // The last server day on which the running memberships were paid.
+  DateTime membersPaidDay;
 };
 
 // One player. These all use the design tables and the server time of the calling thread.

@@ -14,7 +14,9 @@
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
+#include "platform/ui/back_key_stack.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -27,13 +29,13 @@
 
 namespace orvalen {
 
-COMPONENT(ChangeTone, FIELD(tint));
+COMPONENT(ChangeTone, FIELD(filter));
 COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(changeToneEff),
           FIELD(blockerObj), FIELD(battleBlockerObj), OPTIONAL(flashObj), OPTIONAL(blackObj),
           OPTIONAL(chapterObj), FIELD(sceneRoot), FIELD(explain), FIELD(talkBox),
           FIELD(instanceObjRoot), FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn),
-          OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover), HANDLER(Skip),
-          HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
+          OPTIONAL(noFilter), FIELD(battleCharRoot), FIELD(battleBackgroundCover),
+          OPTIONAL(effects), HANDLER(Skip), HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
 
 namespace {
 
@@ -53,15 +55,14 @@ float CurrentAlpha(Node& obj) {
 }  // namespace
 
 void ChangeTone::OnLateFrame() {
-  // Added colour, shown as a veil of that colour over the picture in proportion to the ratio.
-  const Color veil = {1 + addColor.r, 1 + addColor.g, 1 + addColor.b, 1};
-  tint->SetColor(veil.WithAlpha(std::clamp(ratio, 0.0f, 1.0f) * 0.45f));
-  tint->SetActive(ratio > 0);
+  filter->addColor = {addColor.r, addColor.g, addColor.b, addColor.a};
+  filter->ratio = ratio;
+  filter->SetEnabled(ratio > 0);
 }
 
 void ChangeTone::OnDisabled() {
-  if (tint) {
-    tint->SetActive(false);
+  if (filter) {
+    filter->SetEnabled(false);
   }
 }
 
@@ -93,11 +94,23 @@ void EventScenePanel::OnWake() {
 
 void EventScenePanel::OnEnabled() {
   fast->SetActive(false);
+  BackKeyStack::Join(*this, BackKeyStack::kCover,
+                     [panel = Ref<EventScenePanel>(this)] { return panel->OnBackKey(); });
 }
 
 void EventScenePanel::OnDisabled() {
+  BackKeyStack::Leave(*this);
   InitWhenDisable();
   Clock::SetTimeScale(1);
+}
+
+// A popup that the story lets through, such as its own skip question, closes as usual.
+bool EventScenePanel::OnBackKey() {
+  const Ref<Behaviour> below = BackKeyStack::TopBelow(BackKeyStack::kCover);
+  if (below && below->IsActive() && CanOverlay(below->node())) {
+    return false;
+  }
+  return CheckClose();
 }
 
 struct PanelStoryCommands {
@@ -190,6 +203,10 @@ void EventScenePanel::InitWhenDisable() {
   ClearScenes();
   ShowMainMenuUI();
   RollbackHelpers();
+  for (const std::shared_ptr<EventScenePopupHelper>& popup : liftedPopups) {
+    popup->Rollback();
+  }
+  liftedPopups.clear();
   overrideCardDeck.clear();
   if (GameView::gv) {
     GameView::gv->ClearBlockMessage();
@@ -235,8 +252,24 @@ void EventScenePanel::ClearScenes() {
 }
 
 void EventScenePanel::RollbackHelpers() {
-  // Guided waits lift menu and battle objects with the prologue's commands; nothing is lifted
-  // before them.
+  for (const std::unique_ptr<HighlightHelper>& each : highlights) {
+    each->Rollback();
+  }
+  highlights.clear();
+  for (const Ref<ButtonClickHelper>& each : buttonClicks) {
+    if (each) {
+      each->Rollback();
+    }
+  }
+  buttonClicks.clear();
+}
+
+void EventScenePanel::Highlight(const NodeArg& target, const Ref<Node>& effTemplate,
+                                bool clickWait) {
+  highlights.push_back(std::make_unique<HighlightHelper>(target, node(), effTemplate));
+  if (clickWait) {
+    buttonClicks.emplace_back(target->Add<ButtonClickHelper>());
+  }
 }
 
 void EventScenePanel::SetChangeTone(std::string filterName, float time, float ratio) {
@@ -359,7 +392,10 @@ Routine EventScenePanel::ConfirmSkip() {
   });
   const Ref<Node> popup(&Hub().popupBox2->node());
   canOverlayPopupList.push_back(popup);
-  co_await While([popup] { return static_cast<bool>(popup) && popup->IsActive(); });
+  const auto lifted = std::make_shared<EventScenePopupHelper>(popup, this);
+  liftedPopups.push_back(lifted);
+  co_await lifted->CheckCloseAndRollBack();
+  std::erase(liftedPopups, lifted);
   std::erase(canOverlayPopupList, popup);
 }
 

@@ -1,27 +1,35 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/color.h"
+#include "platform/input/pointer.h"
+#include "platform/render/drawable.h"
 #include "platform/scene/behaviour.h"
+#include "platform/ui/lift.h"
 #include "story/script/story_commands.h"
 
 namespace orvalen {
 
 class Button;
+class CardPlace;
 class EventScene;
 class EventScenePanelSharedFunc;
 class EventSceneTalkBox;
 class Image;
 class Label;
 class Panel;
+class ScreenTone;
 class UiElement;
 class Widget;
 
-// The story's full-screen tone: a colour added to the picture, blended in by `ratio`.
+// The story's full-screen tone: a colour added to the picture, blended in by `ratio`. The story
+// camera's filter draws it over everything up to the story.
 class ChangeTone : public Behaviour {
  public:
   void OnLateFrame() override;
@@ -29,7 +37,7 @@ class ChangeTone : public Behaviour {
 
   Color addColor = {0, 0, 0, 0};
   float ratio = 0;
-  Ref<Image> tint;
+  Ref<ScreenTone> filter;
 };
 
 // The full-screen story player over the menus or a battle. It owns the main stage on which a
@@ -40,6 +48,56 @@ class EventScenePanel : public Behaviour {
   static inline Color talkBalloonColor = Color::White();
   static constexpr Color TALK_BALLOON_CHANGE_TONE = {0.75f, 0.75f, 0.75f, 1};
   static constexpr float FAST_TIME_SCALE = 3;
+
+  // Lifts a menu or battle object above the story's shade, where the player can press it, marked
+  // with an effect, and puts it back where it was.
+  class HighlightHelper {
+   public:
+    HighlightHelper(const NodeArg& target, const NodeArg& parent, const Ref<Node>& effTemplate);
+    HighlightHelper(const HighlightHelper&) = delete;
+    HighlightHelper& operator=(const HighlightHelper&) = delete;
+    virtual ~HighlightHelper() = default;
+
+    virtual void Rollback();
+    const Ref<Node>& Target() const { return lift.Target(); }
+    const Ref<Node>& Effect() const { return eff; }
+
+   protected:
+    virtual void AfterRollback();
+
+    Lift lift;
+    Ref<CardPlace> cardPlace;
+    Ref<Node> eff;
+    int oriEffLayer = -1;
+  };
+
+  // Lifts a hub popup out of the tone filter and in front of the story while it is open.
+  class EventScenePopupHelper : public HighlightHelper {
+   public:
+    EventScenePopupHelper(const NodeArg& target, const Ref<EventScenePanel>& esp);
+
+    void Rollback() override;
+    // Waits while the popup is open, then puts it back.
+    Routine CheckCloseAndRollBack();
+
+   protected:
+    void AfterRollback() override;
+
+    Ref<EventScenePanel> esp;
+    Ref<Panel> panel;
+    std::optional<SortingLayer> oriSortingLayerName;
+  };
+
+  // On a lifted button: tells the story of a click on it, and keeps swipes from taking the press.
+  class ButtonClickHelper : public Behaviour, public PointerListener {
+   public:
+    void OnWake() override;
+    void OnClick() override;
+    void OnDestroyed() override;
+    void Rollback();
+
+    std::vector<Ref<Behaviour>> backup;
+  };
 
   // Sets the alpha of an object's widget or panel over time, leaving it on or off as it was.
   static void TweenWidgetAlpha(const NodeArg& obj, float alpha, float duration, float delay);
@@ -52,6 +110,9 @@ class EventScenePanel : public Behaviour {
   void ShowMainMenuUI();
   void ClearScenes();
   void RollbackHelpers();
+  // Lifts a live object above the shade for a guided wait, marked with `effTemplate` when given;
+  // in a click wait a click on it reports "OnButtonClick". Put back by RollbackHelpers.
+  void Highlight(const NodeArg& target, const Ref<Node>& effTemplate, bool clickWait);
   void SetChangeTone(std::string filterName, float time, float ratio);
   // The back key while a story plays: true when the story took it.
   bool CheckClose();
@@ -100,6 +161,12 @@ class EventScenePanel : public Behaviour {
   bool guideMode = false;
   bool tutorialBattle = false;
   std::vector<Ref<Node>> canOverlayPopupList;
+  std::vector<std::unique_ptr<HighlightHelper>> highlights;
+  std::vector<Ref<ButtonClickHelper>> buttonClicks;
+  // Hub popups lifted in front of the story while they are open.
+  std::vector<std::shared_ptr<EventScenePopupHelper>> liftedPopups;
+  // Effects that guided waits may mark lifted objects with.
+  std::vector<Ref<Node>> effects;
   bool fastable = true;
   bool soundControl = false;
 
@@ -111,6 +178,7 @@ class EventScenePanel : public Behaviour {
   Routine PlayScene1(int groupID);
   Routine PlayScene2(int groupID);
   Routine ConfirmSkip();
+  bool OnBackKey();
   void OnSkipConfirmed();
   void HandBack();
   void UpdateFastForward();

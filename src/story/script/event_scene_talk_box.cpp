@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/update_blink.h"
+#include "backend/game_server.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "foundations/rig/char_animation_viewer.h"
 #include "foundations/widgets/followers.h"
+#include "modes/adventure/quests/quest_viewer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/format.h"
 #include "platform/core/strings.h"
@@ -17,6 +21,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/typewriter.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
@@ -28,8 +33,11 @@ namespace orvalen {
 
 COMPONENT(EventSceneTalkBox, FIELD(frame), FIELD(button), FIELD(charName), FIELD(label),
           OPTIONAL(next), FIELD(typeEff), OPTIONAL(tellerPos), OPTIONAL(typeSound),
-          OPTIONAL(selectTemplate), OPTIONAL(grid), FIELD(labelForCalcHeight),
-          FIELD(questionLabelColor), HANDLER(Next));
+          OPTIONAL(selectTemplate), OPTIONAL(grid), OPTIONAL(dailyQuestTemplate),
+          OPTIONAL(gridDailyQuest), FIELD(labelForCalcHeight), FIELD(questionLabelColor),
+          HANDLER(Next));
+COMPONENT(TalkBoxDailyQuest, FIELD(back), FIELD(questBox), FIELD(rewardBtn), FIELD(refreshBtn),
+          FIELD(typeEff), FIELD(done), HANDLER(ClaimReward), HANDLER(Discard));
 COMPONENT(TalkBoxSelect, FIELD(button), FIELD(label), OPTIONAL(icon), OPTIONAL(resetTweener),
           OPTIONAL(blink), HANDLER(Select));
 
@@ -51,6 +59,9 @@ bool EndsWithAny(const std::string& text, std::initializer_list<std::string_view
 void EventSceneTalkBox::OnWake() {
   if (selectTemplate) {
     selectTemplate->SetActive(false);
+  }
+  if (dailyQuestTemplate) {
+    dailyQuestTemplate->SetActive(false);
   }
   labalCF = label->node().Get<ColorFollower>();
   talkBoxWidget = node().Get<Widget>();
@@ -76,18 +87,19 @@ bool EventSceneTalkBox::ChoicesShown() const {
 }
 
 void EventSceneTalkBox::HideSelector() {
-  if (!grid) {
-    return;
-  }
-  grid->SetActive(false);
-  for (const Ref<Node>& child : grid->node().Children()) {
-    if (child.Get() != (selectTemplate ? &selectTemplate->node() : nullptr)) {
+  for (const Ref<Grid>& column : {grid, gridDailyQuest}) {
+    if (!column) {
+      continue;
+    }
+    column->SetActive(false);
+    for (const Ref<Node>& child : column->node().Children()) {
       child->SetActive(false);
     }
   }
 }
 
 void EventSceneTalkBox::TweenFrameHeight(float height) {
+  frameHeight_ = height;
   Tween::Value(*frame, frame->Height(), height, kHeightTween, [box = frame](float value) {
     if (box) {
       box->SetHeight(value);
@@ -96,6 +108,7 @@ void EventSceneTalkBox::TweenFrameHeight(float height) {
 }
 
 void EventSceneTalkBox::Open(bool mine) {
+  node().SetLocalY(node().LocalPosition().y - std::exchange(raised_, 0.0f));
   EventScene::Show(node(), true, kBoxFade, true);
   const std::string style = mine ? "story_box02" : "story_box03";
   frame->SetSprite(style);
@@ -212,32 +225,51 @@ Routine EventSceneTalkBox::StopTalk() {
   }
 }
 
-void EventSceneTalkBox::AddSelect(const EventSceneData& row, Ref<EventScenePanelSharedFunc> esp) {
-  if (!grid || !selectTemplate) {
-    return;
-  }
+template <class Row>
+std::pair<Ref<Row>, int> EventSceneTalkBox::TakeRow(Grid& column, const Ref<Row>& rowTemplate,
+                                                    std::string_view name) {
   if (labalCF) {
     labalCF->SetEnabled(false);
   }
   label->SetColor(questionLabelColor);
-  grid->SetActive(true);
+  column.SetActive(true);
   typeEff->Finish();
-  Ref<TalkBoxSelect> choice;
-  for (const Ref<Node>& child : grid->node().Children()) {
-    if (!child->IsActiveSelf() && child.Get() != &selectTemplate->node()) {
-      choice = child->Get<TalkBoxSelect>();
+  Ref<Row> row;
+  for (const Ref<Node>& child : column.node().Children()) {
+    if (!child->IsActiveSelf() && child.Get() != &rowTemplate->node()) {
+      row = child->Get<Row>();
       break;
     }
   }
-  if (!choice) {
-    choice = Instantiate(selectTemplate, grid->node());
-    choice->node().SetName(Format("Select{0}", choice->node().SiblingIndex()));
+  if (!row) {
+    row = Instantiate(rowTemplate, column.node());
+    row->node().SetName(Format("{0}{1}", name, row->node().SiblingIndex()));
   }
-  choice->SetActive(true);
-  grid->Reposition();
+  row->SetActive(true);
+  column.Reposition();
   const int i = static_cast<int>(std::ranges::count_if(
-                    grid->node().Children(), [](const auto& c) { return c->IsActiveSelf(); })) -
+                    column.node().Children(), [](const auto& c) { return c->IsActiveSelf(); })) -
                 1;
+  return {row, i};
+}
+
+// The column hangs under the text, and the frame grows to hold its rows down to the last.
+void EventSceneTalkBox::FitRows(Grid& column, int last) {
+  const float cell = column.cell.y;
+  const float h = std::min(label->Height(), labelForCalcHeight->Height());
+  const Vec3 at = column.node().LocalPosition();
+  const float columnY = label->node().LocalPosition().y - h - cell * 0.5f - 5;
+  column.node().SetLocalPosition({at.x, columnY, at.z});
+  // The frame hangs from its top edge, which need not be the box's own origin.
+  const float frameTop = frame->node().LocalPosition().y;
+  TweenFrameHeight((static_cast<float>(last) + 0.5f) * cell - (columnY - frameTop) + 12);
+}
+
+void EventSceneTalkBox::AddSelect(const EventSceneData& row, Ref<EventScenePanelSharedFunc> esp) {
+  if (!grid || !selectTemplate) {
+    return;
+  }
+  const auto [choice, i] = TakeRow(*grid, selectTemplate, "Select");
   const bool no = EndsWithAny(ToLower(row.Action), {"no", "discard", "linkscene"});
   std::string key = row.Param2;
   const bool correct = ToLower(key).ends_with("[true]");
@@ -251,15 +283,48 @@ void EventSceneTalkBox::AddSelect(const EventSceneData& row, Ref<EventScenePanel
   }
   const std::string text = EventScene::ConvertStr(ClientUtil::GetLocalStr(key));
   choice->Apply(text, no, correct, row.Param1, std::move(esp), this, iconName);
-  const float cell = grid->cell.y;
-  choice->Move(static_cast<float>(i) * cell + 5, i);
-  const float h = std::min(label->Height(), labelForCalcHeight->Height());
-  const Vec3 at = grid->node().LocalPosition();
-  const float gridY = label->node().LocalPosition().y - h - cell * 0.5f - 5;
-  grid->node().SetLocalPosition({at.x, gridY, at.z});
-  // The frame hangs from its top edge, which need not be the box's own origin.
-  const float frameTop = frame->node().LocalPosition().y;
-  TweenFrameHeight((static_cast<float>(i) + 0.5f) * cell - (gridY - frameTop) + 12);
+  choice->Move(static_cast<float>(i) * grid->cell.y + 5, i);
+  FitRows(*grid, i);
+}
+
+void EventSceneTalkBox::Talk(const std::vector<UserDailyQuest>& quests) {
+  EventScene::Show(node(), true, kBoxFade, true);
+  frame->SetSprite("story_box02");
+  button->SetEnabled(false);
+  typeEff->onFinished.list = oriOnFinished;
+  if (next) {
+    next->SetActive(false);
+  }
+  TweenFrameHeight(static_cast<float>(oriTalkBoxHeight));
+  HideSelector();
+  // The line is set first, so that the rows hang under the text that the box really shows.
+  charName->SetText(Format("[00C800]{0}[-]", Hub().user.GetNickname()));
+  const std::string line = ClientUtil::GetLocalStr("DAILY_QUEST_MY_TALK");
+  label->SetText(line);
+  labelForCalcHeight->SetText(line);
+  for (const UserDailyQuest& quest : quests) {
+    AddDailyQuest(quest);
+  }
+  typeEff->Finish();
+  RaiseToFit();
+}
+
+void EventSceneTalkBox::RaiseToFit() {
+  constexpr float kMargin = 12;
+  const float bottom = node().LocalPosition().y + frame->node().LocalPosition().y - frameHeight_;
+  const float lowest = -UiRoot::ScreenSize().y * 0.5f + kMargin;
+  raised_ = std::max(0.0f, lowest - bottom);
+  node().SetLocalY(node().LocalPosition().y + raised_);
+}
+
+void EventSceneTalkBox::AddDailyQuest(const UserDailyQuest& questInfo) {
+  if (!gridDailyQuest || !dailyQuestTemplate) {
+    return;
+  }
+  const auto [row, i] = TakeRow(*gridDailyQuest, dailyQuestTemplate, "DailyQuest");
+  row->Apply(questInfo, false);
+  row->Move(static_cast<float>(i) * gridDailyQuest->cell.y + 5, i);
+  FitRows(*gridDailyQuest, i);
 }
 
 void TalkBoxSelect::Apply(const std::string& text, bool no, bool correct, std::string action,
@@ -320,6 +385,92 @@ void TalkBoxSelect::Move(const NodeArg& target, float posY, int idx) {
   const Ref<Node> moved = target;
   moved->SetLocalPosition({0, posY, 0});
   Tween::MoveLocalY(moved, 0, 0.15f).After(static_cast<float>(idx) * 0.02f);
+}
+
+void TalkBoxDailyQuest::Apply(const UserDailyQuest& quest, bool playTypeEff) {
+  questInfo = quest;
+  const EQuestState state = questInfo.GetQuestState();
+  questBox->Apply(&questInfo);
+  const Color green = {0, 1, 0, 1};
+  const Color grey = {0.5f, 0.5f, 0.5f, 1};
+  questBox->ChangeDescColor(state == EQuestState::Cleared    ? green
+                            : state == EQuestState::Finished ? grey
+                                                             : Color::White());
+  const Ref<UiElement> desc = typeEff->node().Get<UiElement>();
+  if (playTypeEff) {
+    desc->SetAlpha(0);
+    typeEff->Restart();
+    Tween::Alpha(desc, 1, 0.1f);
+  } else {
+    desc->SetAlpha(1);
+    typeEff->Finish();
+  }
+  rewardBtn->SetEnabled(state == EQuestState::Cleared);
+  done->SetActive(state == EQuestState::Finished);
+  refreshBtn->SetEnabled(state != EQuestState::Finished && questInfo.CanDiscard());
+  if (const Ref<UiElement> backdrop = back->Get<UiElement>()) {
+    backdrop->SetAlpha(state == EQuestState::Finished ? 0.67f : 1);
+  }
+}
+
+void TalkBoxDailyQuest::Move(float posY, int idx) {
+  TalkBoxSelect::Move(back, posY, idx);
+}
+
+int TalkBoxDailyQuest::IndexInList() const {
+  const std::vector<UserDailyQuest>& quests = Hub().user.DailyQuestList;
+  const auto found = std::ranges::find(quests, questInfo.ID, &UserDailyQuest::ID);
+  return found == quests.end() ? -1 : static_cast<int>(found - quests.begin());
+}
+
+void TalkBoxDailyQuest::ClaimReward() {
+  const int index = IndexInList();
+  if (questInfo.GetQuestState() != EQuestState::Cleared || index < 0) {
+    return;
+  }
+  GameServer::Instance()->CallCloudFunc(
+      "ClaimDailyQuestReward", KeepAlive(&TalkBoxDailyQuest::OnClaimed), {{"RewardIndex", index}});
+}
+
+void TalkBoxDailyQuest::OnClaimed(bool success, const Dict& reply) {
+  const Value* shown = reply.Find("QuestInfo");
+  if (!success || !shown || !IsLive()) {
+    return;
+  }
+  UserDailyQuest claimed;
+  Util::CopySameNameValues(shown->AsDict(), claimed);
+  StartRoutine(ShowOnceApplied(std::move(claimed), false));
+}
+
+Routine TalkBoxDailyQuest::ShowOnceApplied(UserDailyQuest quest, bool playTypeEff) {
+  co_await NextFrame();
+  Apply(quest, playTypeEff);
+}
+
+void TalkBoxDailyQuest::Discard() {
+  discarding_ = IndexInList();
+  if (discarding_ < 0) {
+    return;
+  }
+  const std::string question = Format(ClientUtil::GetLocalStr("CHANGE_DAILY_QUEST"),
+                                      questInfo.GetDesc(questInfo.Count, false));
+  Hub().ShowYesNoPopUpBox(question, IfAlive(&TalkBoxDailyQuest::SendDiscard));
+}
+
+void TalkBoxDailyQuest::SendDiscard() {
+  GameServer::Instance()->CallCloudFunc("DiscardDailyQuest",
+                                        KeepAlive(&TalkBoxDailyQuest::OnDiscarded),
+                                        {{"DiscardIndex", discarding_}});
+}
+
+void TalkBoxDailyQuest::OnDiscarded(bool success, const Dict& reply) {
+  const Value* fresh = reply.Find("NewQuestInfo");
+  if (!success || !fresh || !IsLive()) {
+    return;
+  }
+  UserDailyQuest next;
+  Util::CopySameNameValues(fresh->AsDict(), next);
+  StartRoutine(ShowOnceApplied(std::move(next), true));
 }
 
 }  // namespace orvalen

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "data/player/quest_state.h"
 #include "platform/core/color.h"
+#include "platform/core/value.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/handler.h"
 
@@ -17,6 +19,8 @@ class EventScenePanelSharedFunc;
 class Grid;
 class Image;
 class Label;
+class QuestBox;
+class TalkBoxDailyQuest;
 class TalkBoxSelect;
 class Typewriter;
 class UpdateBlink;
@@ -29,7 +33,11 @@ class EventSceneTalkBox : public Behaviour {
  public:
   Routine Talk(std::string owner, std::string text, int charID, bool mine,
                Ref<EventScenePanelSharedFunc> esp);
+  // Lists the player's daily quests under the player's own line, each with its claim and change
+  // buttons. It holds no script and reports no events.
+  void Talk(const std::vector<UserDailyQuest>& quests);
   void AddSelect(const EventSceneData& row, Ref<EventScenePanelSharedFunc> esp);
+  void AddDailyQuest(const UserDailyQuest& questInfo);
   void Next() { nextInput = true; }
   bool CheckSelectable() const { return !nextInput; }
   void HideSelector();
@@ -55,6 +63,8 @@ class EventSceneTalkBox : public Behaviour {
   Ref<AudioSource> typeSound;
   Ref<TalkBoxSelect> selectTemplate;
   Ref<Grid> grid;
+  Ref<TalkBoxDailyQuest> dailyQuestTemplate;
+  Ref<Grid> gridDailyQuest;
   Ref<Label> labelForCalcHeight;
   std::vector<Handler> oriOnFinished;
   Color questionLabelColor = Color::White();
@@ -64,9 +74,18 @@ class EventSceneTalkBox : public Behaviour {
   void Open(bool mine);
   void OnTyped();
   void TweenFrameHeight(float height);
+  // The first hidden row of a column, or a new copy of its template; shown, and its index.
+  template <class Row>
+  std::pair<Ref<Row>, int> TakeRow(Grid& column, const Ref<Row>& rowTemplate,
+                                   std::string_view name);
+  void FitRows(Grid& column, int last);
+  void RaiseToFit();
   Routine WaitForTap();
 
   float fastTimer_ = 0;
+  // The height that the frame is growing to, and how far a long list has raised the box.
+  float frameHeight_ = 0;
+  float raised_ = 0;
 };
 
 // One choice of the talk box. Its button runs the choice's command.
@@ -88,6 +107,35 @@ class TalkBoxSelect : public Behaviour {
   Ref<EventScenePanelSharedFunc> esp;
   Ref<EventSceneTalkBox> talkBox;
   bool trueAnswer = false;
+};
+
+// One daily quest in the talk box, with its reward and change buttons.
+class TalkBoxDailyQuest : public Behaviour {
+ public:
+  void Apply(const UserDailyQuest& quest, bool playTypeEff);
+  void Move(float posY, int idx);
+  void ClaimReward();
+  void Discard();
+
+  Ref<Node> back;
+  Ref<QuestBox> questBox;
+  Ref<Button> rewardBtn;
+  Ref<Button> refreshBtn;
+  Ref<Typewriter> typeEff;
+  Ref<Node> done;
+  UserDailyQuest questInfo;
+
+ private:
+  // The quest's place in the player's list, which is how the server names it.
+  int IndexInList() const;
+  void SendDiscard();
+  void OnClaimed(bool success, const Dict& reply);
+  void OnDiscarded(bool success, const Dict& reply);
+  // The reply's player record is applied after its handler, and the row names the quest by its
+  // place in that record.
+  Routine ShowOnceApplied(UserDailyQuest quest, bool playTypeEff);
+
+  int discarding_ = -1;
 };
 
 }  // namespace orvalen

@@ -110,15 +110,28 @@ TEST_F(HubTest, AShortageIsExplainedAndNothingIsDeducted) {
   EXPECT_EQ(user().Gold, 10);
 }
 
-// A full elixir bottle cannot be emptied yet, so it is not asked about.
-TEST_F(HubTest, ADungeonStartAsksOnlyWhatThePlayerCanActOnAndARefusalLeavesTheMenu) {
+// A full rune pouch and a full elixir bottle are each asked about, in that order; a no to either
+// sends nothing.
+TEST_F(HubTest, ADungeonStartAsksAboutFullPouchAndBottleAndARefusalLeavesTheMenu) {
   MasterDungeon dungeon = tables().MasterDungeon[1];
   dungeon.ExpElixir = 1;
   tables().MasterDungeon.Put(dungeon);
   user().RuneInvenSize = 0;
   user().ExpElixir = user().MaxExpElixir;
+  const int stamina = user().Stamina;
+
   Hub().BattleStart(1);
   WaitForText("POPUP_RUNE_INVEN_FULL");
+  Tap("PopupBox2/Yes");
+  WaitForText("FULL_EXP_ELIXIR2");
+  Tap("PopupBox2/No");
+  RunFor(1);
+  EXPECT_FALSE(Hub().battleLoading->IsActive());
+  EXPECT_EQ(user().Stamina, stamina);
+
+  Hub().BattleStart(1);
+  Tap("PopupBox2/Yes");
+  WaitForText("FULL_EXP_ELIXIR2");
   Tap("PopupBox2/Yes");
   // The first dungeon is not cleared yet, so the server refuses the second.
   Tap("PopupBox/OK");

@@ -234,8 +234,11 @@ std::string BattleScreenTest::Mismatch() {
   Differences found;
   found.Compare("the health", view().userInfo->currentHP, battle().User.currentHP);
   found.Compare("the greatest health", view().userInfo->maxHP, battle().User.maxHP);
-  // The cards of a dead player have fallen off the table.
-  if (!GameView::master->IsUserDead()) {
+  // The cards of a dead player have fallen off the table, and those of an arena's draft stand
+  // on its own deck until it is full.
+  const bool drafting =
+      FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates) != nullptr;
+  if (!GameView::master->IsUserDead() && !drafting) {
     CompareCards(view(), battle(), found);
     CompareSlots(view(), battle(), found);
   }

@@ -45,7 +45,7 @@ class CardInputTest : public GameTest {
       monster->HealthDelta = 100;
       monster->AttackDelta = 0.01;
     }
-    Hub().StartRoutine(Hub().LoadBattleScene("GameStart"));
+    Hub().StartRoutine(Hub().LoadBattleScene());
     WaitUntil([] { return GameView::gv && View().fieldPlaces[2]->realCard; }, "the deal");
     Settle();
 

@@ -47,7 +47,7 @@ class MonstersTest : public GameTest {
     }
     stage.ExtraComponents = std::move(hazards);
     dungeon.Stages = {stage, stage};
-    Hub().StartRoutine(Hub().LoadBattleScene("GameStart"));
+    Hub().StartRoutine(Hub().LoadBattleScene());
     WaitUntil([] { return GameView::gv && !GameView::gv->monsterMap.empty(); }, "the monsters");
     Settle();
   }

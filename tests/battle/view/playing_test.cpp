@@ -306,9 +306,7 @@ TEST_F(BattlePlayTest, TheScreenKeepsUpWithTheEngineInBattlesFromAllOverTheConte
   for (int seed = first; seed < first + setting("ORVALEN_VIEW_BATTLES", 6); ++seed) {
     SimpleRNG dice = Dice(seed);
     const std::string_view mode = kAllModes[seed % std::size(kAllModes)];
-    // TODO(unwired): the arena, once the screen plays its draft.
-    const BattleSnapShot start =
-        RandomStart(mode == BattleMode::kArena ? BattleMode::kNormal : mode, dice);
+    const BattleSnapShot start = RandomStart(mode, dice);
     Show(start);
     // So that neither a death nor the end goes to the server.
     view().replaying = true;

@@ -15,10 +15,17 @@ constexpr int lokiID = 126;
 constexpr int thorID = 91;
 constexpr int kBlessingSkillID = 206;
 
+using SkillTable = Table<MasterSkill>;
+
+// The row of a skill slot, as SkillRow reads it, from tables looked up once for a whole card.
+const MasterSkill& RowIn(const SkillTable& rows, int masterSkillID) {
+  return rows[masterSkillID == -1 ? 0 : masterSkillID];
+}
+
 // The quick test that spares most cards at most moments the full one.
-bool MayRespond(const CardInfoInBattle& card, Timing timing) {
+bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card, Timing timing) {
   return std::ranges::any_of(card.SkillIDs, [&](int id) {
-    const MasterSkill& row = SkillRow(id);
+    const MasterSkill& row = RowIn(rows, id);
     return row.ActivateTiming == timing || !row.SubSkillIDs.empty();
   });
 }
@@ -38,7 +45,8 @@ std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int
 template <class Take>
 void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take) {
   const CardInfoInBattle* card = master.GetBCB(cardID);
-  if (card == nullptr || !MayRespond(*card, timing)) {
+  const SkillTable& rows = MasterTable::Instance().MasterSkill;
+  if (card == nullptr || !MayRespond(rows, *card, timing)) {
     return;
   }
   const auto offer = [&](const MasterSkill& row, int level) {
@@ -52,10 +60,10 @@ void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take
     if (level < 1) {
       continue;
     }
-    const MasterSkill& row = SkillRow(skillIDs[i]);
+    const MasterSkill& row = RowIn(rows, skillIDs[i]);
     offer(row, level);
     for (const int subSkillID : ChooseSubSkills(master, row, level)) {
-      offer(SkillRow(subSkillID), level);
+      offer(RowIn(rows, subSkillID), level);
     }
   }
 }

@@ -136,7 +136,11 @@ bool GameMaster::CheckBoundSlot(int slot) const {
 
 MessagePtr GameMaster::MakeUserBuffPacket() const {
   MessagePtr m = NewMessage("UserMagicUpdate");
-  m->Params.Set("UserMagics", user().userBuffList);
+  // Most updates show the same buffs as the one before, and share its copy of them.
+  if (!shownBuffs_ || *shownBuffs_ != user().userBuffList) {
+    shownBuffs_ = MakePooled<std::vector<UserBuff>>(user().userBuffList);
+  }
+  m->Params.Share("UserMagics", shownBuffs_);
   return m;
 }
 

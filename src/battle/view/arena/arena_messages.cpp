@@ -6,6 +6,7 @@
 #include "battle/view/message_handlers.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/count.h"
+#include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "platform/core/numeric.h"
 #include "platform/ui/label.h"
 
@@ -15,6 +16,7 @@ MESSAGE_HANDLER(ArenaStart);
 MESSAGE_HANDLER(ArenaCardCandidate);
 MESSAGE_HANDLER(OnPickExtraCard);
 MESSAGE_HANDLER(DropSelectableCards);
+MESSAGE_HANDLER(ArenaAskPopupStart);
 
 namespace {
 
@@ -64,6 +66,12 @@ Routine GameView::OnPickExtraCard(MessagePtr m) {
 Routine GameView::DropSelectableCards(MessagePtr m) {
   co_await arenaCardSelector->DropSelectableCards(
       m->Params.Get<std::vector<int>>("DroppedCardIDs"));
+  co_await Act(m->children);
+}
+
+// The question waits for its answer while the new stage comes in behind it.
+Routine GameView::ArenaAskPopupStart(MessagePtr m) {
+  arenaContinue->Apply(m->Param1, State().User.reservedRewards);
   co_await Act(m->children);
 }
 

@@ -3,6 +3,7 @@
 #include "battle/view/game_view.h"
 #include "battle/view/message_handlers.h"
 #include "battle/view/monsters/stage_widgets.h"
+#include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "platform/core/numeric.h"
 #include "platform/render/particles.h"
 #include "shop/rewards/reward_bar.h"
@@ -26,8 +27,9 @@ constexpr float kGasSeconds = 1.5f;
 }  // namespace
 
 void GameView::ResetExtraComponents() {
-  for (const NodeArg& shown : {NodeArg(mineGas), NodeArg(mineGasAborbed), NodeArg(mineGasWeak),
-                               NodeArg(poisonLand), NodeArg(TurnLimitUi), NodeArg(gasDamageUi)}) {
+  for (const NodeArg& shown :
+       {NodeArg(mineGas), NodeArg(mineGasAborbed), NodeArg(mineGasWeak), NodeArg(poisonLand),
+        NodeArg(TurnLimitUi), NodeArg(gasDamageUi), NodeArg(arenaContinue)}) {
     shown->SetActive(false);
   }
 }
@@ -62,11 +64,11 @@ void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
     ShowStageReward(TruncateToInt(extra.Param1));
   } else if (extra.Type == ComponentType::kCandidates) {
     RebuildArenaDraft(extra);
+  } else if (extra.Type == ComponentType::kArenaAskPopup) {
+    arenaContinue->Apply(TruncateToInt(extra.Param1), State().User.reservedRewards);
   }
   // TODO(unwired): DoctorsLabPotionPopup::Apply, for "PotionBox", with the potions Params[0] and
   // Params[1].
-  // TODO(unwired): ArenaContinuePopup::Apply for "ArenaAskPopup", with the component's Param1 and
-  // the banked rewards, which asks whether to go on.
 }
 
 void GameView::ShowStageReward(int stage) {

@@ -3,6 +3,7 @@
 #include "app/ui/black_blocker.h"
 #include "app/ui/open_close.h"
 #include "app/ui/slide_panel.h"
+#include "data/arena_rules.h"
 #include "foundations/core/server_time.h"
 #include "modes/adventure/chapters.h"
 #include "modes/adventure/lists/chapter_list.h"
@@ -91,6 +92,10 @@ void DungeonMenu::OpenDungeonPanelDirect(int dungeonID) {
     ShowWeekDungeon();
   } else if (tag == "RankMode") {
     ShowRankDungeon();
+  } else if (tables.MasterDungeon[dungeonID].ChapterID == ArenaRules::kEventChapterID) {
+    ShowChocoArenaDungeon();
+  } else if (tag == "Arena") {
+    ShowArenaDungeon();
   } else if (tag == Chapters::kStoryTag || tag == Chapters::kHuntTag) {
     tag == Chapters::kStoryTag ? ShowNormalDungeon() : ShowMonsterDungeon();
     if (const MasterChapter* chapter = Chapters::OpenOneHolding(dungeonID)) {

@@ -1,0 +1,151 @@
+#include "modes/arena_raid/arena/arena_result.h"
+
+#include "app/hub/game_manager.h"
+#include "battle/view/game_view.h"
+#include "data/battle/lists.h"
+#include "foundations/client_util.h"
+#include "foundations/sound/sound_manager.h"
+#include "platform/core/format.h"
+#include "platform/core/strings.h"
+#include "platform/scene/register.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+#include "shop/rewards/reward_bar.h"
+
+namespace orvalen {
+
+COMPONENT(ArenaResult, FIELD(victory), FIELD(defeat), FIELD(clearInfo), FIELD(newRecordEff),
+          FIELD(btnGoMenu), FIELD(chapterName), FIELD(userNameLv), FIELD(clearStageCount),
+          FIELD(rewardTableGrid), FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo),
+          FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+constexpr float kBeforeResult = 1;
+constexpr float kAfterResult = 0.3f;
+constexpr float kBeforeRewards = 0.7f;
+constexpr float kLineWait = 0.5f;
+constexpr float kDiscountWidth = 200;
+
+// The price of the next entry against the full one; a run that leaves none costs the full price.
+double NextEntryRatio(const Dict& data) {
+  const Value ratio = data["NextArenaDiscount"];
+  return ratio.IsNull() ? 1 : ParseDouble(ratio.ToString());
+}
+
+}  // namespace
+
+void ArenaResult::OnWake() {
+  const UserInfo& user = Hub().user;
+  userNameLv->SetText(Format(GetLocalStr("CODE_LV"), user.Level) + "   " + user.GetNickname());
+  for (const Ref<Node>& hidden : {victory, defeat, clearInfo, newRecordEff, btnGoMenu}) {
+    hidden->SetActive(false);
+  }
+  chapterName->SetActive(false);
+  arenaRewardInfo->SetActive(false);
+  arenaDroppedRewardInfo->SetActive(false);
+}
+
+void ArenaResult::OnEnabled() {
+  GameView::gv->showExitFunc = IfAlive(&ArenaResult::OnEscape);
+  // The battle's top bar, whose buttons have nothing left to do, makes room for the headline.
+  if (const Ref<Node> topBar = GameView::gv->currentTurnText->node().Parent()) {
+    topBar->SetActive(false);
+  }
+}
+
+void ArenaResult::OnStart() {
+  chapterName->SetText(GameView::gv->curDungeonName);
+  const DungeonInfo& dungeon = GameView::State().DungeonInfo;
+  clearedStage_ = dungeon.IsClear() ? CountOf(dungeon.Stages) : dungeon.currentStage;
+}
+
+Routine ArenaResult::ShowResultAll(Dict data) {
+  co_await ShowStateResult(data["Win"].ToBool());
+  co_await ShowRewardResult(data);
+  for (const auto& [kind, amount] : GameView::State().User.GetTakenItemDictionary(true)) {
+    Hub().OnQuestEvent("TakeItem", amount, kind, "None");
+  }
+  btnGoMenu->SetActive(true);
+}
+
+Routine ArenaResult::ShowStateResult(bool win) {
+  co_await Seconds(kBeforeResult);
+  victory->SetActive(win);
+  defeat->SetActive(!win);
+  clearInfo->SetActive(true);
+  chapterName->SetActive(true);
+  clearStageCount->SetText(ToText(clearedStage_));
+  newRecordEff->SetActive(win);
+  co_await Seconds(kAfterResult);
+}
+
+// Prize lines are named for the stage that banked them, counted from 1, and the drops go on from
+// there.
+Routine ArenaResult::ShowRewardResult(Dict data) {
+  int stage = 1;
+  co_await Seconds(kBeforeRewards);
+  RewardData& rewards = GameView::gv->rewardData;
+  for (const Dict& reward : std::vector(rewards.extraRewards)) {
+    co_await Seconds(kLineWait);
+    const Ref<RewardBar> line = AddLine(arenaRewardInfo);
+    line->Apply(reward, 1);
+    line->SetName(Format(GetLocalStr("ARENA_STAGE_LABEL"), stage));
+    PlaySound(soundComplete);
+    co_await Seconds(kLineWait);
+    ++stage;
+  }
+  while (!rewards.droppedRewards.empty()) {
+    co_await Seconds(kLineWait);
+    const Dict reward = rewards.droppedRewards.front().second;
+    rewards.droppedRewards.pop_front();
+    AddLine(arenaDroppedRewardInfo)->ApplyReserved(stage, reward);
+    co_await Seconds(kLineWait);
+    ++stage;
+  }
+  if (data["Win"].ToBool()) {
+    co_return;
+  }
+  if (const double ratio = NextEntryRatio(data); ratio < 1) {
+    co_await Seconds(kLineWait);
+    AddDiscountLine(ratio);
+    co_await Seconds(kLineWait);
+  }
+}
+
+Ref<RewardBar> ArenaResult::AddLine(const Ref<RewardBar>& line) {
+  const Ref<RewardBar> copy = Instantiate(line, rewardTableGrid);
+  copy->SetActive(true);
+  rewardTableGrid->Reposition();
+  return copy;
+}
+
+void ArenaResult::AddDiscountLine(double ratio) {
+  const Ref<RewardBar> line = AddLine(arenaRewardInfo);
+  line->SetName(GetLocalStr("ArenaEarlyDead"));
+  line->rewardCard->SetActive(false);
+  line->rewardIcon->SetActive(false);
+  line->rewardValue->SetText("");
+  line->specialRewardText->SetWidth(kDiscountWidth);
+  line->specialRewardText->SetText(Format(GetLocalStr("NextEnterPriceDiscount"), 1 - ratio));
+  line->getState->SetActive(false);
+}
+
+void ArenaResult::GoMenu() {
+  GameView::gv->GoToMainMenu();
+}
+
+void ArenaResult::Retry() {
+  GameView::gv->Restart();
+}
+
+void ArenaResult::OnEscape() {
+  if (btnGoMenu->IsActiveSelf()) {
+    GameView::gv->Restart();
+  }
+}
+
+}  // namespace orvalen

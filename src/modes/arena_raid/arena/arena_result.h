@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "battle/view/battle_result_screen.h"
+
+namespace orvalen {
+
+class Grid;
+class Label;
+class RewardBar;
+
+// The end of an arena run, over the battle: how far it went, the prizes that it took home, and
+// after a fall what the next entry will cost less.
+class ArenaResult : public BattleResultScreen {
+ public:
+  void OnWake() override;
+  void OnEnabled() override;
+  void OnStart() override;
+
+  Routine ShowResult(Dict reply) override { return ShowResultAll(std::move(reply)); }
+  // The server's answer to the run, a lost one too.
+  Routine ShowResultAll(Dict data);
+  void GoMenu();
+  void Retry();
+  void OnEscape();
+
+  Ref<Node> victory;
+  Ref<Node> defeat;
+  Ref<Node> clearInfo;
+  Ref<Node> newRecordEff;
+  Ref<Node> btnGoMenu;
+  Ref<Label> chapterName;
+  Ref<Label> userNameLv;
+  Ref<Label> clearStageCount;
+  Ref<Grid> rewardTableGrid;
+  // Stage prizes and the discount line; reserved drops.
+  Ref<RewardBar> arenaRewardInfo;
+  Ref<RewardBar> arenaDroppedRewardInfo;
+  std::string soundComplete;
+
+ private:
+  Routine ShowStateResult(bool win);
+  Routine ShowRewardResult(Dict data);
+  Ref<RewardBar> AddLine(const Ref<RewardBar>& line);
+  void AddDiscountLine(double ratio);
+
+  int clearedStage_ = 0;
+};
+
+}  // namespace orvalen

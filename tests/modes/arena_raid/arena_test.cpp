@@ -1,0 +1,145 @@
+#include "battle/engine/sim/simulator.h"
+#include "battle/random_battle.h"
+#include "battle/view/battle_screen_test.h"
+#include "data/arena_rules.h"
+#include "data/prices.h"
+#include "foundations/core/localization.h"
+#include "modes/arena_raid/arena/arena_continue_popup.h"
+#include "platform/core/format.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+#include "shop/rewards/reward_bar.h"
+
+namespace orvalen {
+namespace {
+
+class ArenaRunTest : public BattleScreenTest {
+ protected:
+  static UserInfo& Me() { return Hub().user; }
+
+  void SetUp() override {
+    SignIn();
+    server().service().EditPlayer(Me().objectId, [](Player& player) {
+      player.user.Level = 30;
+      player.user.Cash = 500;
+      player.user.DungeonStarRecord.assign(22, 3);
+    });
+    SignIn();
+  }
+
+  static bool Drafting() {
+    return FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates) !=
+           nullptr;
+  }
+
+  // Pays at the door and drafts the first card offered each time, until the deck is full.
+  void EnterAndDraft() {
+    Tap("SetOut");
+    Tap("Modes/Arena");
+    Tap("Arena/Start");
+    WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
+    while (Drafting()) {
+      WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
+                "the candidates");
+      if (Drafting()) {
+        Drag("Candidate0", "DraftDeck");
+      }
+    }
+    Settle();
+  }
+
+  // Plays sensibly until the first stage falls, or the player does.
+  void ClearFirstStage() {
+    SimpleRNG whim = Dice(1);
+    while (battle().DungeonInfo.currentStage == 0 && !GameView::master->IsUserDead()) {
+      GameMaster trial(battle());
+      for (const UserAction& action : Simulator::Smart(trial, whim)) {
+        ASSERT_NO_FATAL_FAILURE(Perform(action));
+        if (battle().DungeonInfo.currentStage != 0) {
+          break;
+        }
+      }
+    }
+    Settle();
+  }
+
+  std::vector<Ref<RewardBar>> ResultLines() const {
+    return Find("ArenaResult/Prizes")->GetAllInChildren<RewardBar>();
+  }
+};
+
+TEST_F(ArenaRunTest, StopsAfterTheFirstStageAndTakesItsPrizeHome) {
+  EnterAndDraft();
+  ClearFirstStage();
+  ASSERT_FALSE(GameView::master->IsUserDead());
+  Wait("ArenaAsk/No");
+  const GeneralReward prize = battle().User.reservedRewards[0];
+  const std::vector<Ref<RewardBar>> banked =
+      view().arenaContinue->rewardGrid->node().GetAllInChildren<RewardBar>();
+  ASSERT_EQ(banked.size(), 1U);
+  const int gold = Me().Gold;
+
+  // A stop is asked twice; the first no goes back to the question.
+  Tap("ArenaAsk/No");
+  Tap("PopupBox2/No");
+  EXPECT_TRUE(IsVisible("ArenaAsk/Yes"));
+  Tap("ArenaAsk/No");
+  Tap("PopupBox2/Yes");
+  Wait("ArenaResult/Exits/Menu");
+  EXPECT_TRUE(IsVisible("ArenaResult/Victory"));
+  EXPECT_EQ(TextOf("ArenaResult/Stages/Count"), "1");
+  const std::vector<Ref<RewardBar>> lines = ResultLines();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0]->GetName(), Format(ClientUtil::GetLocalStr("ARENA_STAGE_LABEL"), 1));
+  ASSERT_EQ(prize.RewardType, "Gold");
+  EXPECT_EQ(Me().Gold, gold + prize.RewardValue);
+  EXPECT_EQ(PlayStatusOnServer(), "");
+
+  // The back key leaves as the retry does, back to the arena's door.
+  Back();
+  Wait("Arena/Start");
+}
+
+TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
+  EnterAndDraft();
+  const int gold = Me().Gold;
+  // The arena has no way on after a fall.
+  Lose();
+  Wait("ArenaResult/Exits/Menu");
+  EXPECT_TRUE(IsVisible("ArenaResult/Defeat"));
+  EXPECT_EQ(Me().Gold, gold);
+  const double ratio = Prices::ArenaRatio(Me(), Me().LastDeadArenaStage);
+  ASSERT_LT(ratio, 1);
+  const std::vector<Ref<RewardBar>> lines = ResultLines();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0]->GetName(), ClientUtil::GetLocalStr("ArenaEarlyDead"));
+  EXPECT_EQ(lines[0]->specialRewardText->Text(),
+            Format(ClientUtil::GetLocalStr("NextEnterPriceDiscount"), 1 - ratio));
+  Tap("ArenaResult/Exits/Retry");
+  Wait("Arena/Start");
+  EXPECT_EQ(TextOf("Arena/Start/Price"),
+            std::to_string(Prices::Arena(Me(), Me().LastDeadArenaStage)));
+}
+
+// Paid for, a run must be found again even when the game ended before the battle's first save.
+TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
+  const std::vector<int> offered =
+      FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params;
+  const int cash = Me().Cash;
+  Preferences::DeleteKey("BattleProgress");
+  Launch();
+  Tap("PopupBox2/Yes");
+  WaitUntil([this] { return GameView::master && Drafting() && CanTap("Candidate0"); },
+            "the draft again");
+  EXPECT_EQ(FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params,
+            offered);
+  EXPECT_EQ(Me().Cash, cash);
+}
+
+}  // namespace
+}  // namespace orvalen
