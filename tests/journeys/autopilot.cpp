@@ -107,8 +107,8 @@ bool AutopilotTest::Answer() {
     }
     return true;
   }
-  if (TapFirstOf({"PopupBox/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK", "AskFriend/No",
-                  "RewardPopup/OK"})) {
+  if (TapFirstOf({"PopupBox/OK", "GemBreakPopup/OK", "Login/Guest", "Restore/Yes", "LevelUp/OK",
+                  "AskFriend/No", "RewardPopup/OK"})) {
     return true;
   }
   // A story is read on, line by line.

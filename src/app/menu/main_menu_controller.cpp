@@ -48,10 +48,9 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(OnRepCard), HANDLER(OpenFriendMenu), HANDLER(OpenGachaMenu),
           HANDLER(OpenShopMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
           HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList),
-          HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin),
-          HANDLER(OpenMailBox), HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1),
-          HANDLER(ShowLevelupPack2), HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent),
-          HANDLER(ShowMemberships));
+          HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin), HANDLER(OpenMailBox),
+          HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1), HANDLER(ShowLevelupPack2),
+          HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships));
 
 namespace {
 

@@ -127,7 +127,7 @@ class MainMenuController : public Behaviour {
   // which its own camera draws above.
   void SetScouter(bool show);
 
-    // ---- Mail and presents (main_menu_presents.cpp) ----
+  // ---- Mail and presents (main_menu_presents.cpp) ----
   void OpenMailBox();
   // The market's packages page, and the special packages of the scene "Package1".
   void ShowPackage1();

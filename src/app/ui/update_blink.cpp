@@ -48,7 +48,7 @@ REFLECT_ENUM(UpdateBlink::Type, MEMBER(MasterSkill), MEMBER(Achievement), MEMBER
 COMPONENT(UpdateBlink, FIELD(type), FIELD(objBlink), OPTIONAL(count), HANDLER(Refresh),
           HANDLER(OnClick));
 
-// The diamonds of one draw of a lantern.
+// The diamonds from which the draw button glows: a threshold of the badge's own, not a price.
 constexpr int kGachaEffectCash = 10;
 
 namespace {
@@ -130,7 +130,7 @@ struct BlinkRules {
     const DateTime now = Util::GetServerTime();
     b.Show(now >= Gacha::NextFreeDraw(Hub().user, now));
   }
-  // Diamonds enough for a draw, once the first lessons are over.
+  // Ten diamonds or more, once the first lessons are over.
   static void GachaEffect(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
@@ -221,10 +221,10 @@ constexpr BlinkType kTapKeeps[] = {
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
 constexpr BlinkType kOnUserData[] = {
-    BlinkType::Achievement,    BlinkType::Friend,          BlinkType::FriendSendGift,
-    BlinkType::QuestClear,     BlinkType::CardPieceViewer, BlinkType::FreeGacha,
-    BlinkType::GachaEffect,    BlinkType::DiaMembership,   BlinkType::GoldMembership,
-    BlinkType::LoginMembership, BlinkType::NewUserPresent, BlinkType::NewPackageItem};
+    BlinkType::Achievement,     BlinkType::Friend,          BlinkType::FriendSendGift,
+    BlinkType::QuestClear,      BlinkType::CardPieceViewer, BlinkType::FreeGacha,
+    BlinkType::GachaEffect,     BlinkType::DiaMembership,   BlinkType::GoldMembership,
+    BlinkType::LoginMembership, BlinkType::NewUserPresent,  BlinkType::NewPackageItem};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();

@@ -522,6 +522,10 @@ Routine CardGachaGetView::CheckClose() {
   co_await FlyHome();
   SoundManager::Instance()->BGMFadeIn();
   ShowMainMenu();
+  // A guest who has just drawn several cards has something to lose.
+  if (newCards_.size() > 1) {
+    Hub().CheckShowGuestAlertPopup(1);
+  }
 }
 
 // The table looks at the pedlar again if the reveal came from there, else at the deck.

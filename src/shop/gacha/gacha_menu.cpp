@@ -125,6 +125,7 @@ void GachaMenu::OnEnabled() {
 }
 
 void GachaMenu::OnDisabled() {
+  CancelCall(&GachaMenu::RefreshEvent);
   SetScouter(false);
   if (MainCardTable::obj) {
     MainCardTable::obj->MoveCam(MainCardTable::CamPos::Default, 0);
@@ -144,6 +145,7 @@ void GachaMenu::SetScouter(bool show) {
 
 void GachaMenu::RefreshEvent() {
   UpdateEvent("Gacha", eventName, eventTimer);
+  grid->Reposition();
 }
 
 void GachaDetailInfoBox::OnWake() {
@@ -153,6 +155,10 @@ void GachaDetailInfoBox::OnWake() {
 void GachaDetailInfoBox::OnEnabled() {
   ListenWhileEnabled(RadioStation::OnUserDataUpdated, &GachaDetailInfoBox::UpdateInfo);
   CallEvery(0.1f, 1, &GachaDetailInfoBox::Refresh);
+}
+
+void GachaDetailInfoBox::OnDisabled() {
+  CancelCall(&GachaDetailInfoBox::Refresh);
 }
 
 void GachaDetailInfoBox::Refresh() {

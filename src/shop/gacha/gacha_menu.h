@@ -55,6 +55,7 @@ class GachaDetailInfoBox : public Behaviour {
 
   void OnWake() override;
   void OnEnabled() override;
+  void OnDisabled() override;
 
   Ref<Label> currentGuaranteeCounter;
   Ref<ProgressBar> guaranteeBar;

@@ -54,9 +54,8 @@ TEST_F(UpdateBlinkTest, AGuestIsAskedToLinkUntilTheLinkPageHasBeenSeen) {
   EXPECT_FALSE(IsVisible("Link/Badge"));
 }
 
-// The draw button glows for diamonds enough for a lantern, but only once the first lessons are
-// over.
-TEST_F(UpdateBlinkTest, TheDrawButtonGlowsForALanternsDiamondsAfterTheFirstLessons) {
+// The draw button glows from ten diamonds on, but only once the first lessons are over.
+TEST_F(UpdateBlinkTest, TheDrawButtonGlowsFromTenDiamondsAfterTheFirstLessons) {
   SignIn();
   const int introQuest = MasterTable::Instance().Constants().IntroQuestID;
   struct Case {
