@@ -72,6 +72,11 @@ class GachaJourney : public GameTest {
   void CloseReveal() {
     Tap("CloseGroup/Done");
     WaitUntil([] { return !CardGachaGetView::obj; }, "the reveal to close");
+    // A guest who drew several cards is urged, once, to link the account; they say no.
+    RunFor(1.5f);
+    if (ShowsText(ClientUtil::GetLocalStr("POPUP_GUEST_ALERT"))) {
+      Tap("PopupBox2/No");
+    }
   }
 };
 

@@ -80,6 +80,8 @@ class PrologueJourney : public GameTest {
     EXPECT_EQ(Preferences::GetInt("SkipIntro"), 0);
     WaitUntil([] { return SoundManager::Instance()->BGMPlayer->clip->Name() == "Menu"; },
               "the menu's music");
+    // Then come the day's presents, as after any first sign-in of the day.
+    PassFirstPopups();
     Wait("SetOut");
     EXPECT_TRUE(CanTap("SetOut"));
   }
