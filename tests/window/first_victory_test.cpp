@@ -60,6 +60,10 @@ class Rehearsal {
  public:
   std::vector<Station> Play() {
     Pass({"Login/Guest"});
+    // The prologue is skipped, and its reward taken.
+    for (const std::string button : {"EventScenePanel/Skip", "PopupBox2/Yes", "RewardPopup/OK"}) {
+      Pass({button});
+    }
     Note("Nickname",
          Click("NicknameWindow/NameInput") + "sleep 0.5 key --delay 200 L a m p l i g h t Return");
     drive_.WriteLine("tap NicknameWindow/NameInput\ntype Ada\ntap NicknameWindow/OK");

@@ -13,6 +13,7 @@
 #include "cards/manage/selected_card_manage_panel.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
+#include "drive/welcome.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
@@ -49,8 +50,8 @@ class Bench : private Driver {
       Tap("Login/Guest");
     }
     WaitUntil(loaded, "the player");
-    Hub().user.Nickname = "Bench#0000";
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    PassTheWelcome(*this, "Bench");
     WaitUntil([] { return MainMenuController::obj && MainMenuController::obj->cardList; },
               "the card list's scene");
     RunFor(3);

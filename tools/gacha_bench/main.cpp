@@ -11,6 +11,7 @@
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
+#include "drive/welcome.h"
 #include "game_bench/frame_log.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
@@ -43,8 +44,8 @@ class Bench : private Driver {
       Tap("Login/Guest");
     }
     WaitUntil(loaded, "the player");
-    Hub().user.Nickname = "Bench#0000";
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    PassTheWelcome(*this, "Bench");
     // The server charges its own record; the box checks the client's.
     game_->server()->service().EditPlayer(Hub().user.objectId,
                                           [](Player& player) { player.user.Cash = kDiamonds; });

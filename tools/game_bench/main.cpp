@@ -14,6 +14,7 @@
 #include "battle/view/game_view.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
+#include "drive/welcome.h"
 #include "game_bench/frame_log.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
@@ -138,9 +139,8 @@ class Bench : private Driver {
       Tap("Login/Guest");
     }
     WaitUntil(loaded, "the player");
-    // Without a name, the menu would open with a window over it.
-    Hub().user.Nickname = "Bench#0000";
     WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    PassTheWelcome(*this, "Bench");
   }
 
   void Load(const std::string& scene) {
