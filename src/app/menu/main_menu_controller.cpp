@@ -46,7 +46,7 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
           HANDLER(OpenGachaMenu), HANDLER(OpenShopMenu), HANDLER(ShowAchievement),
           HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
-          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option));
+          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option), HANDLER(ShowWantedPoster));
 
 namespace {
 
@@ -166,6 +166,12 @@ void MainMenuController::ShowCashShop() {
     scmp->openClose->Close();
   }
   OpenShopMenu();
+}
+
+void MainMenuController::ShowWantedPoster() {
+  if (Hub().GetCurWantedPosterInfo()) {
+    LoadScene("WantedPoster", LoadMode::Additive);
+  }
 }
 
 void MainMenuController::OpenFriendMenu() {

@@ -118,9 +118,12 @@ class MainMenuController : public Behaviour {
   void OpenShopMenu();
   void ShowCashShop();
 
+  // ---- The adventure modes ----
+  // The current wanted poster's page, over the menu. Without a current poster there is none.
+  void ShowWantedPoster();
+
   // TODO(unwired): SetScouter, OpenMailBox, ShowPackage1, ShowLevelupPack1 to 3,
-  // ShowNewUserPresent, ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
-  // screen.
+  // ShowNewUserPresent, ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
   void OnEnabled() override;
