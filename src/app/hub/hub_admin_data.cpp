@@ -4,6 +4,7 @@
 #include "backend/game_server.h"
 #include "data/operator_rules.h"
 #include "data/tables/master_table.h"
+#include "data/wanted_poster_rules.h"
 #include "foundations/radio_station.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
@@ -97,22 +98,12 @@ Routine GameManager::ShowNotices(bool force) {
 }
 
 const WantedPoster* GameManager::GetCurWantedPosterInfo() const {
-  const std::optional<WantedPosterInfo>& poster = user.CurWantedPoster;
-  const Table<WantedPoster>& rows = MasterTable::Instance().WantedPoster;
-  return poster && poster->EndDate >= Util::GetServerTime() && rows.Has(poster->ID)
-             ? &rows[poster->ID]
-             : nullptr;
+  return WantedPosterRules::Current(user, Util::GetServerTime());
 }
 
 int GameManager::GetCurWantedPosterDropItemType() const {
-  if (const WantedPoster* poster = GetCurWantedPosterInfo()) {
-    for (const MaterMonsterDropInfo& drop : poster->MonsterDropInfo) {
-      if (drop.RewardType == "WantedPosterDropItem") {
-        return drop.Extra;
-      }
-    }
-  }
-  return -1;
+  const WantedPoster* poster = GetCurWantedPosterInfo();
+  return poster ? WantedPosterRules::DropItemType(*poster) : -1;
 }
 
 }  // namespace orvalen

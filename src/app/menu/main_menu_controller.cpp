@@ -50,7 +50,8 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList),
           HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin), HANDLER(OpenMailBox),
           HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1), HANDLER(ShowLevelupPack2),
-          HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships));
+          HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships),
+          HANDLER(ShowWantedPoster));
 
 namespace {
 
@@ -180,6 +181,12 @@ void MainMenuController::ShowCashShop() {
     scmp->openClose->Close();
   }
   OpenShopMenu();
+}
+
+void MainMenuController::ShowWantedPoster() {
+  if (Hub().GetCurWantedPosterInfo()) {
+    LoadScene("WantedPoster", LoadMode::Additive);
+  }
 }
 
 void MainMenuController::OpenFriendMenu() {

@@ -139,8 +139,11 @@ class MainMenuController : public Behaviour {
   void ShowNewUserPresent();
   void ShowMemberships();
 
-  // TODO(unwired): ShowWantedPoster, ShowRaidUserList and GotoMyDungeonEditor, each with its
-  // screen.
+  // ---- The adventure modes ----
+  // The current wanted poster's page, over the menu. Without a current poster there is none.
+  void ShowWantedPoster();
+
+  // TODO(unwired): ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
 
   void OnWake() override;
   void OnEnabled() override;

@@ -13,9 +13,11 @@
 #include "data/packages.h"
 #include "data/player/user_mail.h"
 #include "data/tables/master_table.h"
+#include "data/wanted_poster_rules.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "modes/adventure/lab/enter_doctors_lab_popup.h"
+#include "modes/adventure/posters/wanted_poster_page.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/reflect.h"
@@ -122,6 +124,12 @@ struct BlinkRules {
   static void CardPieceViewer(UpdateBlink& b) {
     b.Show(UpdateBlink::GetShowCardPieceViewerBlink(Hub().user));
   }
+  // A poster not opened yet, or a bounty to claim on it.
+  static void WantedPoster(UpdateBlink& b) {
+    const orvalen::WantedPoster* poster = Hub().GetCurWantedPosterInfo();
+    b.Show(poster && (poster->ID != Preferences::GetInt(WantedPosterPage::kSeenKey, -1) ||
+                      WantedPosterRules::FirstClaimable(*poster, *Hub().user.CurWantedPoster)));
+  }
   static void NewCardBack(UpdateBlink& b) { b.Show(!Hub().userInfoInternal.mNewCardBack.empty()); }
   static void RuneList(UpdateBlink& b) { b.Show(!Hub().newRuneList.empty()); }
   // The points left on the page in use. A record that names no such page has none to spend.
@@ -208,6 +216,7 @@ constexpr Rule kRules[] = {
     {BlinkType::GoldMembership, BlinkRules::GoldMembership},
     {BlinkType::LoginMembership, BlinkRules::LoginMembership},
     {BlinkType::DoubleMembership, BlinkRules::DoubleMembership},
+    {BlinkType::WantedPoster, BlinkRules::WantedPoster},
 };
 
 // A tap on these leaves the marker, since what they point at is still there afterwards.

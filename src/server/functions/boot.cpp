@@ -3,6 +3,7 @@
 #include "data/presents.h"
 #include "platform/core/crypto.h"
 #include "server/call.h"
+#include "server/functions/wanted_posters.h"
 
 namespace orvalen {
 namespace {
@@ -33,6 +34,7 @@ CLOUD_FUNCTION_FOR(Entering, GameBoot) {
   call.realm.accounts.ReplaceOthers(call.session);
   books.language = call.Get<std::string>("Language", "").substr(0, kLongestLanguageName);
   CountLogin(call.user, call.now);
+  WantedPosters::Hang(call);
   if (const int earned = std::exchange(books.earnedFriendPoint, 0); earned > 0) {
     call.Grant({"FriendPoint", earned}, "REWARD_HELPER");
     call.reply.Set("EarnedFriendPoint", earned);

@@ -8,6 +8,7 @@
 #include "platform/core/numeric.h"
 #include "server/functions/battles.h"
 #include "server/functions/helpers.h"
+#include "server/functions/wanted_posters.h"
 
 namespace orvalen {
 namespace {
@@ -133,7 +134,7 @@ CLOUD_FUNCTION(NormalStart) {
   const int seed = Battles::Prepare(call);
   call.Charge("Stamina", dungeon.Stamina);
   Helpers::Borrow(call);
-  BattleSetup::Normal(call.user, dungeon.ID, seed);
+  BattleSetup::Normal(call.user, dungeon.ID, seed, WantedPosters::Hang(call));
   DrawThreeCards(call);
   Battles::Open(call);
   call.LogAction("BattleStart", {{"DungeonID", dungeon.ID}});
@@ -144,6 +145,7 @@ CLOUD_FUNCTION_PREPARED(NormalEnd, Battles::PlayAgain) {
     const MasterDungeon& dungeon = call.tables.MasterDungeon[battle.battle().DungeonID()];
     PayBasics(call, battle, dungeon, dungeon.Stamina);
     Battles::PayLoot(call, battle.user());
+    WantedPosters::CountDrops(call, battle.user());
     for (const RandomReward& find : dungeon.RandomRewardArray) {
       if (call.Chance(find.Chance)) {
         call.Grant(find.Reward, "REWARD_LUCKY_FIND");

@@ -1,5 +1,6 @@
 #include "modes/adventure/map/dungeon_menu.h"
 
+#include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
 #include "app/ui/open_close.h"
 #include "app/ui/slide_panel.h"
@@ -20,7 +21,7 @@ COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dung
           FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap),
           HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon),
           HANDLER(ShowRankDungeon), HANDLER(ShowArenaDungeon), HANDLER(ShowChocoArenaDungeon),
-          HANDLER(ShowDoctorsLab), HANDLER(TurnToDungeonListSelect));
+          HANDLER(ShowDoctorsLab), HANDLER(ShowWantedPoster), HANDLER(TurnToDungeonListSelect));
 
 namespace {
 
@@ -88,6 +89,12 @@ void DungeonMenu::ShowChocoArenaDungeon() {
 void DungeonMenu::ShowDoctorsLab() {
   if (ClaimMap()) {
     LoadScene("DoctorsLabEnter", LoadMode::Additive);
+  }
+}
+
+void DungeonMenu::ShowWantedPoster() {
+  if (Hub().GetCurWantedPosterInfo() && ClaimMap()) {
+    MainMenuController::obj->ShowWantedPoster();
   }
 }
 

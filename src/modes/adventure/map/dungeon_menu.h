@@ -22,6 +22,7 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   void ShowChocoArenaDungeon();
   // The lab's ladder, which gives the map back when it closes.
   void ShowDoctorsLab();
+  void ShowWantedPoster();
   // TODO(unwired): ShowRaidDungeon, which claims the map and loads "RaidEnter".
 
   // Opens a dungeon's mode, its chapter and its entry panel, one over the other.
