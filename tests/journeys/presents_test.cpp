@@ -1,5 +1,6 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "data/reward_names.h"
 #include "data/tables/master_table.h"
 #include "server/operator_settings.h"
 #include "support/game_test.h"
@@ -104,6 +105,22 @@ TEST_F(PresentsJourney, AnOperatorsMailLightsTheBadgeAndIsClaimedOnceWhileAnExpi
   SignIn();
   EXPECT_EQ(Me().Cash, after.Cash);
   EXPECT_EQ(Me().Gold, after.Gold);
+}
+
+// A mail's text names each kind of reward once, with amounts of one kind added up.
+TEST_F(PresentsJourney, AMailSaysWhatItHoldsWithEachAmountCountedOnce) {
+  SignIn();
+  SendMail("back", {{"CardBack", 3}});
+  SendMail("cash", {{"Cash", 100}, {"Cash", 20}});
+  MainMenuController::obj->PollServer();
+  WaitUntil([this] { return IsVisible("Mail/Badge"); }, "the mail badge");
+  OpenMail();
+  const auto name = [](std::string type, int value) {
+    const GeneralReward reward(std::move(type), value);
+    return ClientUtil::GetRewardName(reward, reward.IsAddableType());
+  };
+  EXPECT_TRUE(ShowsText(name("CardBack", 3))) << Tree();
+  EXPECT_TRUE(ShowsText(name("Cash", 120))) << Tree();
 }
 
 TEST_F(PresentsJourney, AClaimWhoseAnswerIsLostAndWhoseGameIsKilledPaysOnce) {

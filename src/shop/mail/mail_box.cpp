@@ -55,10 +55,11 @@ std::string RewardsInfo(const std::vector<GeneralReward>& rewards) {
       return group.reward.RewardType == reward.RewardType &&
              (sums || group.reward.RewardValue == reward.RewardValue);
     });
-    Group& group = same != groups.end() ? *same : groups.emplace_back(Group{reward, 0});
-    if (sums) {
-      group.reward.RewardValue =
-          (same != groups.end() ? group.reward.RewardValue : 0) + reward.RewardValue;
+    // Asked before the list grows: a new entry leaves the old end behind it.
+    const bool seen = same != groups.end();
+    Group& group = seen ? *same : groups.emplace_back(Group{reward, 0});
+    if (sums && seen) {
+      group.reward.RewardValue += reward.RewardValue;
     }
     ++group.count;
   }
