@@ -57,6 +57,12 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   RunFor(1);
   EXPECT_NE(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_OPEN"), 4));
   EXPECT_NE(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_CLEAR"), 4));
+
+  // Leaving gives the map its mode buttons back.
+  Back();
+  WaitUntilGone("DoctorsLab/Enter");
+  RunFor(0.5f);
+  EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
 TEST_F(LabTest, EnoughNotesHireTheDoctor) {

@@ -105,9 +105,10 @@ void EnterDoctorsLabPopup::OnEnabled() {
 }
 
 void EnterDoctorsLabPopup::OnDisabled() {
+  // The map was claimed for the lab: its cover goes, and its mode buttons come back.
   const Ref<MainMenuController> menu = MainMenuController::obj;
-  if (menu && menu->dungeonMenu && menu->dungeonMenu->blackBlockerOnMap) {
-    menu->dungeonMenu->blackBlockerOnMap->Off();
+  if (menu && menu->dungeonMenu) {
+    menu->dungeonMenu->BackToDungeonTypeSelect();
   }
 }
 
