@@ -123,6 +123,16 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
             std::to_string(Prices::Arena(Me(), Me().LastDeadArenaStage)));
 }
 
+TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Wait("Arena/Start");
+  Back();
+  WaitUntilGone("Arena/Start");
+  RunFor(0.5f);
+  EXPECT_TRUE(CanTap("Modes/Story"));
+}
+
 // Paid for, a run must be found again even when the game ended before the battle's first save.
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Tap("SetOut");

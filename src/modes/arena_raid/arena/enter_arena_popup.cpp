@@ -107,8 +107,9 @@ Routine EnterArenaPopup::CountDownToReset() {
 
 void EnterArenaPopup::OnDisabled() {
   const Ref<MainMenuController> menu = MainMenuController::obj;
-  if (menu && menu->dungeonMenu && menu->dungeonMenu->blackBlockerOnMap) {
-    menu->dungeonMenu->blackBlockerOnMap->Off();
+  // The map was claimed for the arena: its cover goes, and its mode buttons come back.
+  if (menu && menu->dungeonMenu) {
+    menu->dungeonMenu->BackToDungeonTypeSelect();
   }
 }
 
