@@ -7,7 +7,6 @@
 #include <fmt/core.h>
 
 #include "app/hub/game_manager.h"
-#include "app/startup/title_scene.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
@@ -38,13 +37,7 @@ class Bench : private Driver {
   void Start() {
     game_.emplace(options_);
     Step();
-    const auto loaded = [] { return !Hub().user.objectId.empty(); };
-    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
-    if (!loaded()) {
-      Tap("Login/Guest");
-    }
-    WaitUntil(loaded, "the player");
-    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
     // The server charges its own record; the box checks the client's.
     game_->server()->service().EditPlayer(Hub().user.objectId,
