@@ -32,6 +32,10 @@ Dict Device::Require(const std::string& function, const Dict& parameters) {
   return reply;
 }
 
+void Device::Pass(TimeSpan span) {
+  Clock::Advance(span);
+}
+
 void Device::Wait(TimeSpan span) {
   Clock::Advance(span);
   Require("GameBoot");

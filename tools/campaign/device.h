@@ -21,6 +21,8 @@ class Device {
   Dict Call(const std::string& function, const Dict& parameters = {});
   // Like Call, and throws when the server refuses.
   Dict Require(const std::string& function, const Dict& parameters = {});
+  // Lets time pass while the game is open.
+  void Pass(TimeSpan span);
   // Lets time pass, and boots again to see what it brought.
   void Wait(TimeSpan span);
 
