@@ -32,6 +32,7 @@ class Device {
   UserInfo& user() { return client_.user; }
   const UserInfo& user() const { return client_.user; }
   TestClient& client() { return client_; }
+  GameService& service() { return *service_; }
 
  private:
   std::unique_ptr<GameService> service_;
