@@ -137,6 +137,7 @@ class Campaign {
       const int stamina = MasterTable::Instance().MasterTrueClearDungeon[trialID].Stamina;
       if (!Clear(entry, stamina, kTrueClear, figures)) {
         figures.stalledAt = trialID;
+        figures.stalledAtTrueClear = true;
       }
     }
     NoteTheDeck(device_.user(), figures);

@@ -46,8 +46,9 @@ struct ChapterFigures {
   int playerLevel = 0;
   int deckLevel = 0;  // The mean level of the deck's cards.
   int deckGrade = 0;  // The highest grade in the deck.
-  // The dungeon at which the campaign stopped, or -1.
+  // The dungeon at which the campaign stopped, or -1, and whether it is the true-clear one.
   int stalledAt = -1;
+  bool stalledAtTrueClear = false;
 };
 
 // What the battles of one mode took over the whole campaign.

@@ -13,6 +13,14 @@ std::string Minutes(double seconds) {
   return fmt::format("{:.0f}", seconds / 60);
 }
 
+std::string StallName(const ChapterFigures& figures) {
+  if (figures.stalledAt < 0) {
+    return "";
+  }
+  return fmt::format("{} {}", figures.stalledAtTrueClear ? "true clear" : "dungeon",
+                     figures.stalledAt);
+}
+
 }  // namespace
 
 void PrintReport(const CampaignResult& result, std::ostream& out) {
@@ -29,7 +37,7 @@ void PrintReport(const CampaignResult& result, std::ostream& out) {
         figures.wins, figures.losses, figures.repeats, figures.mostPlays, figures.turns,
         figures.menuActions, Minutes(figures.playSeconds), Minutes(figures.waitSeconds),
         figures.playerLevel, figures.deckLevel, figures.deckGrade, figures.days,
-        figures.stalledAt < 0 ? "" : fmt::format("dungeon {}", figures.stalledAt));
+        StallName(figures));
   }
   out << (result.cleared ? "Every chapter was cleared.\n" : "The campaign stalled.\n");
   out << fmt::format("\n{:>10} {:>7} {:>4} {:>6} {:>5} {:>8}\n", "mode", "battles", "wins",
@@ -64,7 +72,8 @@ void PrintJson(const CampaignResult& result, std::ostream& out) {
                             {"deckLevel", figures.deckLevel},
                             {"deckGrade", figures.deckGrade},
                             {"days", figures.days},
-                            {"stalledAt", figures.stalledAt}});
+                            {"stalledAt", figures.stalledAt},
+                            {"stalledAtTrueClear", figures.stalledAtTrueClear}});
   }
   List modes;
   for (const ModeFigures& mode : result.modes) {
