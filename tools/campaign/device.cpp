@@ -66,6 +66,8 @@ Dict Device::Require(const std::string& function, const Dict& parameters) {
 
 void Device::Pass(TimeSpan span) {
   Clock::Advance(span);
+  // As the game's timers count them between replies.
+  user().UpdateUserStatTimer();
 }
 
 void Device::Wait(TimeSpan span) {
