@@ -23,10 +23,9 @@ const MasterShopItem* ShopItem(std::string_view shopType, std::string_view produ
   });
 }
 
+// The draw box sends what it shows; the server draws what the item holds.
 int Draw(Device& device, const MasterShopItem& item) {
-  device.Require(
-      "Gacha",
-      {{"ShopItemID", item.ID}, {"Type", item.CurrencyType}, {"Count", item.ProductValue}});
+  device.Require("Gacha", {{"ShopItemID", item.ID}, {"Type", item.CurrencyType}, {"Count", 1}});
   return 1;
 }
 
