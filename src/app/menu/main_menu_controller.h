@@ -143,7 +143,10 @@ class MainMenuController : public Behaviour {
   // The current wanted poster's page, over the menu. Without a current poster there is none.
   void ShowWantedPoster();
 
-  // TODO(unwired): ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
+  // The workshop, once the server has said what the player has to build with. It replaces the menu.
+  void GotoMyDungeonEditor();
+
+  // TODO(unwired): ShowRaidUserList, with its screen.
 
   void OnWake() override;
   void OnEnabled() override;
