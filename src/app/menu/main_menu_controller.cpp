@@ -76,10 +76,13 @@ void MainMenuController::DoVeldrithMigration() {
 }
 
 void MainMenuController::PollServer() {
-  if (!veldrithMigration.doing) {
-    FetchMail();
-  }
+  CheckUserMail();
   FetchAdminData();
+}
+
+void MainMenuController::RestartMailCheck(float delay) {
+  CancelCall(&MainMenuController::CheckUserMail);
+  CallEvery(delay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::CheckUserMail);
 }
 
 void MainMenuController::FetchAdminData() {
@@ -266,7 +269,8 @@ void MainMenuController::OnWake() {
     return menu->dungeonMenu->CheckGoMohum();
   });
   SetScouter(false);
-  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
+  RestartMailCheck(kFirstPollDelay);
+  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::FetchAdminData);
 }
 
 void MainMenuController::OnEnabled() {

@@ -50,8 +50,14 @@ class MainMenuController : public Behaviour {
 
   // ---- Polling. None of it happens during a migration. ----
   void DoVeldrithMigration();
+  // The mail and the operators' data at once.
   void PollServer();
+  void CheckUserMail();
+  // The mail poll starts again: first after `delay`, then every 300 s.
+  void RestartMailCheck(float delay);
   void FetchAdminData();
+  // The device's time of the last mail poll.
+  DateTime lastFetchUserMail;
 
   // ---- Pages ----
   // A page that lives in a scene of its own calls this as it wakes. It has to be an ISubMenu.
@@ -199,7 +205,6 @@ class MainMenuController : public Behaviour {
   Routine ShowFirstPopup();
   Routine OpenFromCardList(std::shared_ptr<CardInfo> card);
   Routine ShowPresents();
-  void FetchMail();
   bool IsMapOpen() const;
   bool IsKingdomOpen() const;
   ISubMenu* SubMenu(MenuType type) const;
