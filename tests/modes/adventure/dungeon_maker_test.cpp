@@ -59,7 +59,7 @@ TEST_F(DungeonMakerTest, AStageBoughtAndFilledByHandIsFoundAgainAfterARestart) {
   EXPECT_EQ(StoredGold(), kGold - kStagePrice);
 
   const std::vector<std::string> boxes = Boxes();
-  ASSERT_GE(boxes.size(), 3u);
+  ASSERT_GE(boxes.size(), 4u);
   Drag(boxes[0], "MyDungeon/StageFrame");
   Tap(boxes[1]);
   Tap(boxes[2]);
@@ -67,8 +67,11 @@ TEST_F(DungeonMakerTest, AStageBoughtAndFilledByHandIsFoundAgainAfterARestart) {
     EXPECT_TRUE(IsVisible(Figure(boxes[i]))) << boxes[i];
     EXPECT_TRUE(IsVisible(boxes[i] + "/Used")) << boxes[i];
   }
-  // One already standing there is not put there twice.
+  // One already standing there is not put there twice, and a drag within the list scrolls it.
   Drag(boxes[0], "MyDungeon/StageFrame");
+  DragBy(boxes[3], {0, 40});
+  EXPECT_FALSE(IsVisible(Figure(boxes[3])));
+  EXPECT_FALSE(IsVisible(boxes[3] + "/Used"));
   // One sent back keeps its box, unmarked, and may come again.
   Tap(Figure(boxes[1]));
   EXPECT_FALSE(IsVisible(Figure(boxes[1])));

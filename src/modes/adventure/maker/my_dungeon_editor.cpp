@@ -12,15 +12,17 @@
 #include "foundations/core/util.h"
 #include "platform/core/format.h"
 #include "platform/core/json.h"
+#include "platform/input/input.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/back_key_stack.h"
-#include "platform/ui/controls/draggable.h"
+#include "platform/ui/controls/touch_area.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "platform/ui/widget.h"
 
 namespace orvalen {
 
@@ -80,9 +82,22 @@ void MyMonBox::ShowUsed(bool shown) const {
   used->SetActive(shown);
 }
 
+// The editor decides whether a drag scrolls the list or carries the monster.
+void MyMonBox::OnStart() {
+  if (const Ref<TouchArea> area = Get<TouchArea>()) {
+    area->scrolls = false;
+  }
+}
+
 void MyMonBox::OnPress(bool pressed) {
   if (editor) {
     pressed ? editor->Pressed(*this) : editor->Released(*this);
+  }
+}
+
+void MyMonBox::OnDrag(Vec2 delta) {
+  if (editor) {
+    editor->Dragged(*this, delta);
   }
 }
 
@@ -250,22 +265,47 @@ void MyDungeonEditor::OnBuyNewStage(bool success, const Dict& reply) {
   ShowStage(static_cast<int>(dungeonInfo.Stages().size()) - 1);
 }
 
-void MyDungeonEditor::Pressed(MyMonBox& box) {
+void MyDungeonEditor::Pressed(MyMonBox& /*box*/) {
   if (cursorBox->IsActiveSelf()) {
     return;
   }
-  if (const Ref<Draggable> drag = box.node().Get<Draggable>()) {
-    drag->target = cursorBox->node();
-  }
-  cursorBox->node().SetPosition(box.node().Position());
-  cursorBox->SetActive(true);
-  cursorBox->Apply(box.myMonsterInfo, dungeonInfo);
-  cursorBox->ShowUsed(false);
+  carrying_ = false;
+  offsetAtPress_ = scrollView->Offset();
+  scrollView->Hold();
 }
 
+// Within the list the drag scrolls it; once the finger leaves the list, the monster follows it.
+void MyDungeonEditor::Dragged(MyMonBox& box, Vec2 step) {
+  const Vec2 finger = Input::CurrentPointer().position;
+  if (!carrying_) {
+    // The scroll view moves with what it shows; the list's frame stays where it is.
+    const Node& frame = *scrollView->node().Parent();
+    if (frame.Get<Widget>()->LocalRect().Contains(PointerOnPlane(frame, finger))) {
+      scrollView->Drag(step);
+      return;
+    }
+    // What the drag scrolled on its way out of the list was not meant.
+    carrying_ = true;
+    scrollView->LetGo();
+    scrollView->StopMoving();
+    scrollView->SetOffset(offsetAtPress_);
+    cursorBox->SetActive(true);
+    cursorBox->Apply(box.myMonsterInfo, dungeonInfo);
+    cursorBox->ShowUsed(false);
+  }
+  const Node& holder = *cursorBox->node().Parent();
+  cursorBox->node().SetPosition(holder.ToWorld(Vec3(PointerOnPlane(holder, finger), 0)));
+}
+
+// A tap puts the monster on the stage; one carried there is put down by the stage itself.
 void MyDungeonEditor::Released(MyMonBox& box) {
   cursorBox->SetActive(false);
-  AddMonToStage(box);
+  if (!std::exchange(carrying_, false)) {
+    scrollView->LetGo();
+  }
+  if (Input::CurrentPointer().canClick) {
+    AddMonToStage(box);
+  }
 }
 
 void MyDungeonEditor::AddMonToStage(MyMonBox& box) {

@@ -28,14 +28,18 @@ struct DungeonMakerInfo {
   std::vector<MyDungeonInfo> Dungeons;
 };
 
-// One of the player's monsters in the list: a tap or a drag puts it on the stage shown.
+// One of the player's monsters in the list: a tap puts it on the stage shown, and so does a drag
+// out of the list onto the stage. A drag within the list scrolls it.
 class MyMonBox : public Behaviour, public PointerListener {
  public:
   static inline Ref<MyDungeonEditor> editor;
 
   void Apply(const MyMonsterInfo& mmi, const MyDungeonInfo& dungeonInfo);
-  void OnPress(bool pressed) override;
   void ShowUsed(bool shown) const;
+
+  void OnStart() override;
+  void OnPress(bool pressed) override;
+  void OnDrag(Vec2 delta) override;
 
   Ref<Label> level;
   Ref<Picture> img;
@@ -98,6 +102,7 @@ class MyDungeonEditor : public Behaviour {
   void NextStage();
   void PrevStage();
   void Pressed(MyMonBox& box);
+  void Dragged(MyMonBox& box, Vec2 step);
   void Released(MyMonBox& box);
   void Released(MyMonsterViewer& viewer);
   void AddMonToStage(MyMonBox& box);
@@ -129,6 +134,10 @@ class MyDungeonEditor : public Behaviour {
   void OnBuyNewStage(bool success, const Dict& reply);
   void OnSaveDungeon(bool success, const Dict& reply);
   void ShowStage(int number);
+
+  // The box pressed last has been dragged out of the list, and its monster is in hand.
+  bool carrying_ = false;
+  Vec2 offsetAtPress_ = {0, 0};
 };
 
 }  // namespace orvalen
