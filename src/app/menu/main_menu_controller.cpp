@@ -8,6 +8,7 @@
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
+#include "backend/game_server.h"
 #include "backend/user_action_analyzer.h"
 #include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/selected_card_manage_panel.h"
@@ -22,6 +23,7 @@
 #include "foundations/widgets/tween_helpers.h"
 #include "modes/adventure/entry/dungeon_info_panel.h"
 #include "modes/adventure/entry/true_clear.h"
+#include "modes/adventure/maker/my_dungeon_editor.h"
 #include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
@@ -51,7 +53,7 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin), HANDLER(OpenMailBox),
           HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1), HANDLER(ShowLevelupPack2),
           HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships),
-          HANDLER(ShowWantedPoster));
+          HANDLER(ShowWantedPoster), HANDLER(GotoMyDungeonEditor));
 
 namespace {
 
@@ -74,10 +76,13 @@ void MainMenuController::DoVeldrithMigration() {
 }
 
 void MainMenuController::PollServer() {
-  if (!veldrithMigration.doing) {
-    FetchMail();
-  }
+  CheckUserMail();
   FetchAdminData();
+}
+
+void MainMenuController::RestartMailCheck(float delay) {
+  CancelCall(&MainMenuController::CheckUserMail);
+  CallEvery(delay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::CheckUserMail);
 }
 
 void MainMenuController::FetchAdminData() {
@@ -189,6 +194,17 @@ void MainMenuController::ShowWantedPoster() {
   }
 }
 
+void MainMenuController::GotoMyDungeonEditor() {
+  GameServer::Instance()->CallCloudFunction(
+      "FetchDungeonMakerInfo", {},
+      [](bool success, const Dict& reply) {
+        if (success && DungeonMakerInfo::Instance().Fill(reply)) {
+          LoadScene("MyDungeon");
+        }
+      },
+      true, false);
+}
+
 void MainMenuController::OpenFriendMenu() {
   LoadScene("FriendMenu", LoadMode::Additive);
 }
@@ -253,7 +269,8 @@ void MainMenuController::OnWake() {
     return menu->dungeonMenu->CheckGoMohum();
   });
   SetScouter(false);
-  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
+  RestartMailCheck(kFirstPollDelay);
+  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::FetchAdminData);
 }
 
 void MainMenuController::OnEnabled() {
