@@ -83,13 +83,16 @@ class Bench : private Driver {
     throw Error("no box sells {}", productType);
   }
 
-  // As a player does: each card is turned by a tap, and a tap moves on to the next.
+  // As a player does: each card is turned by a tap, a tap moves on to the next, and each matching
+  // bonus is taken.
   void TurnAll() {
     WaitUntil([this] { return IsVisible(kCard); }, "a card");
     while (!IsVisible("CloseGroup/Done")) {
       const auto areas = World::Current().FindAll<GachaCardArea>();
-      if (!areas.empty() && IsVisible(kCard) &&
-          (!areas.front()->flipped || !areas.front()->openOnTap)) {
+      if (IsVisible("RewardPopup/OK")) {
+        Tap("RewardPopup/OK");
+      } else if (!areas.empty() && IsVisible(kCard) &&
+                 (!areas.front()->flipped || !areas.front()->openOnTap)) {
         TapNow(kCard);
       }
       RunFor(0.5f);
