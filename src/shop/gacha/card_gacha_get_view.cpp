@@ -258,6 +258,7 @@ Routine CardGachaGetView::SummonOne(std::shared_ptr<CardInfo> card) {
 }
 
 Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, bool several) {
+  sameCountLabel->SetActive(false);
   if (index > 0) {
     co_await Seconds(kBetweenCards);
   }
