@@ -58,6 +58,8 @@ class Bench : private Driver {
                                           [](Player& player) { player.user.Cash = kDiamonds; });
     Hub().user.Cash = kDiamonds;
     RunFor(3);
+    // The title and the menu's first frames are not the page's.
+    log_ = {};
   }
 
   void Page() {
