@@ -193,6 +193,17 @@ TEST_F(GachaJourney, NineCardsListTheirRepeatsTogetherWithTheBonusTheServerPaid)
     const UserInfo after = Stored();
     EXPECT_EQ(after.Cash - before.Cash, expected["Cash"].ToInt() - nine.CurrencyAmount);
     EXPECT_EQ(after.Gold - before.Gold, expected["Gold"].ToInt());
+    if (draw == 0) {
+      // A card of the rows opens in the panel.
+      const int tapped = Find<GachaCardViewer>("DrawnRows/Drawn4")->ci->ID;
+      Tap("DrawnRows/Drawn4");
+      WaitUntil([this] { return IsVisible("GachaGetView/CardPanel/Close"); }, "the card panel");
+      EXPECT_EQ(Find<SelectedCardManagePanel>("GachaGetView/CardPanel")->SelectedCard()->ID,
+                tapped);
+      RunFor(1);
+      Tap("GachaGetView/CardPanel/Close");
+      RunFor(1);
+    }
     CloseReveal();
   }
   EXPECT_TRUE(repeated);
