@@ -94,8 +94,8 @@ void GachaCardViewer::Apply(int gachaIndex, std::shared_ptr<CardInfo> card, cons
   // It starts as large as the card it was revealed on, and exactly over it.
   node().SetParent(cv.Parent(), Keep::Local);
   ClientUtil::InitTransform(node());
-  const Ref<Widget> own = Get<Widget>();
-  const Ref<Widget> large = cv.Get<Widget>();
+  const Ref<UiElement> own = Get<UiElement>();
+  const Ref<UiElement> large = cv.Get<UiElement>();
   const float ratio = own && large && own->Width() > 0 ? large->Width() / own->Width() : 1;
   node().SetLocalPosition(cv.LocalPosition());
   node().SetLocalScale(cv.LocalScale() * ratio);

@@ -16,7 +16,7 @@ class GachaCardViewerTest : public DrivenTest {
         <Node name="S5"/><Node name="S6"/><Node name="S7"/><Node name="S8"/><Node name="S9"/>
       </Node>
       <Node name="Rows" at="0 -10"/>
-      <Widget name="Large" size="240 320" scale="1.2" at="0 100"/>
+      <Panel name="Large" size="240 320" scale="1.2" at="0 100"/>
       <Widget name="Card" size="120 160" touch="true" active="false">
         <Button/>
         <GachaCardViewer texture="./Face" backSide="./Back" effRoot="./Effect" button="."
@@ -52,7 +52,7 @@ class GachaCardViewerTest : public DrivenTest {
 
 TEST_F(GachaCardViewerTest, CardsStartOverTheLargeCardFanOutAndEndInThreeRows) {
   const std::vector<Ref<GachaCardViewer>> one = Draw(1);
-  // Half as wide, and twice its scale.
+  // Half as wide as the card face, and so at twice its scale.
   const Ref<Node> large = Find<Node>("Large");
   EXPECT_NEAR(one[0]->node().WorldScale().x / large->WorldScale().x, 2, 1e-4f);
   EXPECT_NEAR(one[0]->node().Position().y, large->Position().y, 1e-6f);
