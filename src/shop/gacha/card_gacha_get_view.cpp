@@ -44,8 +44,9 @@ COMPONENT(CardGachaGetView, BASE(CardRevealView), FIELD(singleArea), FIELD(cardL
           OPTIONAL(reasonLabel), FIELD(homeButtonPos), FIELD(scmpTemplate),
           OPTIONAL(sameCardEffect), FIELD(sameCountColor), FIELD(black), FIELD(blackSeconds),
           FIELD(magicCircle), OPTIONAL(startGacha), OPTIONAL(startGachaCash),
-          FIELD(soundSummonByTier), OPTIONAL(soundMoveList), OPTIONAL(soundMoveHome),
-          OPTIONAL(manageButton), HANDLER(TimeScale3times), HANDLER(Close));
+          OPTIONAL(bookMagicUpTemplate), FIELD(soundSummonByTier), OPTIONAL(soundMoveList),
+          OPTIONAL(soundMoveHome), OPTIONAL(manageButton), HANDLER(TimeScale3times),
+          HANDLER(Close));
 COMPONENT(HideWhenGacha, FIELD(objs));
 
 namespace {
@@ -185,6 +186,7 @@ Routine CardGachaGetView::ShowTime() {
   if (fastButton) {
     fastButton->SetActive(several);
   }
+  RaiseBookMagic();
   if (const Ref<MainCardTable> table = MainCardTable::obj) {
     table->StartRoutine(table->CameraShakeForSummon());
   }
@@ -236,6 +238,22 @@ Routine CardGachaGetView::Summon() {
   while (!pending->arrived) {
     co_await NextFrame();
   }
+}
+
+// Beside the book, on the table's own layer, so that it stands in the table's light.
+void CardGachaGetView::RaiseBookMagic() {
+  const Ref<MainCardTable> table = MainCardTable::obj;
+  if (!table || !bookMagicUpTemplate) {
+    return;
+  }
+  const Node& book = *table->bookEffect;
+  bookMagic_ = Instantiate(bookMagicUpTemplate, book.Parent());
+  ClientUtil::InitTransform(bookMagic_);
+  bookMagic_->SetLocalPosition(book.LocalPosition());
+  bookMagic_->SetLocalScale(book.LocalScale());
+  bookMagic_->SetActive(true);
+  ClientUtil::SetLayerRecursive(bookMagic_, book.Layer(), true);
+  Particles::PlayAll(bookMagic_);
 }
 
 // The circle of the card's tier lights up under where it will land.
@@ -682,6 +700,9 @@ Routine CardGachaGetView::OnEnd() {
   }
   SoundManager::Instance()->BGMFadeIn();
   createdCards_.clear();
+  if (bookMagic_) {
+    bookMagic_->Destroy();
+  }
 }
 
 Routine CardGachaGetView::FlyHome() {

@@ -94,6 +94,8 @@ class CardGachaGetView : public CardRevealView {
   Ref<Node> magicCircle;
   Ref<Node> startGacha;
   Ref<Node> startGachaCash;
+  // Rises out of the burning book when the cards are there.
+  Ref<Node> bookMagicUpTemplate;
   // By tier.
   std::vector<AudioClipPtr> soundSummonByTier;
   AudioClipPtr soundMoveList;
@@ -120,6 +122,7 @@ class CardGachaGetView : public CardRevealView {
   Ref<SelectedCardManagePanel> Panel();
   Routine OnEnd();
   Routine FlyHome();
+  void RaiseBookMagic();
 
   std::vector<std::shared_ptr<CardInfo>> newCards_;
   std::vector<std::string> reason_;
@@ -133,6 +136,7 @@ class CardGachaGetView : public CardRevealView {
   bool alreadyCalled_ = false;
   float cardListSlideX_ = 0;
   Ref<GachaCardArea> area_;
+  Ref<Node> bookMagic_;
   std::vector<Ref<GachaCardViewer>> createdCards_;
   // The design cards of the draw in the order they first came, for the bonuses at the end.
   std::vector<int> drawnOrder_;
