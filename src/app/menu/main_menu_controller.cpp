@@ -143,20 +143,8 @@ void MainMenuController::DeliverDraw(const Dict& data,
       reasons.push_back(reason.ToString());
     }
   }
-  std::vector<std::string> bonuses;
-  if (data["MatchingBonusRewards"].IsList()) {
-    for (const Value& reward : data["MatchingBonusRewards"].AsList()) {
-      for (const auto& [type, amount] : reward.AsDict()) {
-        if (type != "Name") {
-          bonuses.push_back(ClientUtil::GetRewardName(type, amount.ToInt(), true));
-        }
-      }
-    }
-  }
-  CardGachaGetView::Deliver(
-      true, std::move(drawn), data["MatchingBonus"].ToBool(), std::move(reasons),
-      bonuses.empty() ? ""
-                      : ClientUtil::GetLocalStr("MATCHING_BONUS") + "\n" + Join(bonuses, "  "));
+  CardGachaGetView::Deliver(true, std::move(drawn), data["MatchingBonus"].ToBool(),
+                            std::move(reasons));
 }
 
 void MainMenuController::OpenGachaMenu() {
