@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/general_reward.h"
 #include "data/tables/master_data.h"
 
 namespace orvalen {
@@ -92,8 +93,13 @@ struct ConstValue : MasterData {
   int RaidPickRewardRank = 0;
   int RaidPickRewardPieceCount = 0;
   double RaidBoxCountPerStamina = 0;
-  std::vector<int> ComposeRunePriceFactor;  // By tier.
-  std::vector<int> ComposeRuneScore;        // By tier.
+  int RaidAttackHours = 0;                    // From the summons to the end of the attacks.
+  int RaidCalculationMinutes = 0;             // From the end of the attacks to the rewards.
+  std::vector<double> RaidBoxTierChance;      // Wood, silver, gold.
+  std::vector<GeneralReward> RaidBoxRewards;  // What a box of each tier holds.
+  int RaidResidentSummonHours = 0;            // How often the residents summon a boss of their own.
+  std::vector<int> ComposeRunePriceFactor;    // By tier.
+  std::vector<int> ComposeRuneScore;          // By tier.
   float ComposeRuneScoreFactor = 0;
   float ComposeRuneAveScore = 0;
   int ComposeRuneAddReqLevel = 0;
