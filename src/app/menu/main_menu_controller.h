@@ -143,7 +143,9 @@ class MainMenuController : public Behaviour {
   // The current wanted poster's page, over the menu. Without a current poster there is none.
   void ShowWantedPoster();
 
-  // TODO(unwired): ShowRaidUserList and GotoMyDungeonEditor, each with its screen.
+  // TODO(unwired): GotoMyDungeonEditor, with its screen.
+  // The raid list, and over it the detail of one raid, fetched first.
+  void ShowRaidUserList(const std::string& raidObjectID);
 
   void OnWake() override;
   void OnEnabled() override;
