@@ -76,7 +76,7 @@ void RaidRecordBar::Apply(int userRank, const UserRaidRecord& raidRecord, double
   record = std::make_shared<UserRaidRecord>(raidRecord);
   const bool me = raidRecord.GameUserObjectID == Hub().user.objectId;
   const double total = sumAccDamage > 0 ? sumAccDamage : 0.0001;
-  back->SetSprite(me ? "story_box03" : "story_box02");
+  back->SetSprite(me ? "DungeonBar_06" : "DungeonBar_03");
   rankBack->SetSprite(me ? "skill_icon_8" : "skill_icon_7");
   rank->SetColor(me ? kMine : kOthersRank);
   nickname->SetColor(me ? kMine : Color::White());
