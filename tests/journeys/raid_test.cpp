@@ -84,11 +84,19 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   Wait("Raid/List/Grid/RaidBar");
   Tap("Raid/Summon");
   Wait("SummonPanel/Window/Summon");
-  WaitUntil([this] { return TextOf("SummonPanel/Stones/Label") == "1"; }, "the first level");
+  // A player below level 25 is offered the first level, which the wheel settles on.
+  const MasterRaid& first = *RaidRules::LevelRow(1);
+  WaitUntil(
+      [&] {
+        return TextOf("SummonPanel/Stones/Label") == std::to_string(first.ReqSoulStone) &&
+               TextOf("SummonPanel/Gems/Label") == std::to_string(first.ReqGem);
+      },
+      "the first level");
   Tap("SummonPanel/Window/Summon");
   Tap("PopupBox2/Yes");
   WaitUntilGone("SummonPanel/Window");
-  EXPECT_EQ(Me().SoulStone, 3 - RaidRules::LevelRow(1)->ReqSoulStone);
+  EXPECT_EQ(Me().SoulStone, 3 - first.ReqSoulStone);
+  EXPECT_EQ(Me().WaterGem, 50 - first.ReqGem);
   const auto mine = std::ranges::find_if(Hub().raidDetailInfos, [](const auto& entry) {
     return entry.second.raidInfo->OwnerObjectID == Me().objectId;
   });
@@ -143,6 +151,8 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   Back();
   RunFor(6);
   TapBar(raidID);
+  Wait("RaidDetail/Claim");
+  RunFor(2);
   const int gold = Me().Gold;
   Tap("RaidDetail/Claim");
   Wait("RaidDetail/Reward/Window/Close");

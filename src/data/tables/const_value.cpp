@@ -34,9 +34,10 @@ REFLECT(ConstValue, BASE(MasterData), FIELD(ArenaDelta), FIELD(ArenaPriceBase),
         FIELD(RaidMaxAdditionalCardCount), FIELD(MaxSoulStone), FIELD(RaidPickRewardRank),
         FIELD(RaidPickRewardPieceCount), FIELD(RaidBoxCountPerStamina), FIELD(RaidAttackHours),
         FIELD(RaidCalculationMinutes), FIELD(RaidBoxTierChance), FIELD(RaidBoxRewards),
-        FIELD(RaidResidentSummonHours), FIELD(ComposeRunePriceFactor), FIELD(ComposeRuneScore),
-        FIELD(ComposeRuneScoreFactor), FIELD(ComposeRuneAveScore), FIELD(ComposeRuneAddReqLevel),
-        FIELD(DailyQuestErrorScene), FIELD(DailyQuestScene), FIELD(DailyQuestIngScene),
-        FIELD(DailyQuestAllFinishCash), FIELD(RandomRuneGradeProb), FIELD(ChocoElixirExp));
+        FIELD(RaidResidentSummonHours), FIELD(RaidPieceDropChance), FIELD(ComposeRunePriceFactor),
+        FIELD(ComposeRuneScore), FIELD(ComposeRuneScoreFactor), FIELD(ComposeRuneAveScore),
+        FIELD(ComposeRuneAddReqLevel), FIELD(DailyQuestErrorScene), FIELD(DailyQuestScene),
+        FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash), FIELD(RandomRuneGradeProb),
+        FIELD(ChocoElixirExp));
 
 }  // namespace orvalen

@@ -98,8 +98,9 @@ struct ConstValue : MasterData {
   std::vector<double> RaidBoxTierChance;      // Wood, silver, gold.
   std::vector<GeneralReward> RaidBoxRewards;  // What a box of each tier holds.
   int RaidResidentSummonHours = 0;            // How often the residents summon a boss of their own.
-  std::vector<int> ComposeRunePriceFactor;    // By tier.
-  std::vector<int> ComposeRuneScore;          // By tier.
+  double RaidPieceDropChance = 0;  // Of a counted battle dropping a piece of the boss's card.
+  std::vector<int> ComposeRunePriceFactor;  // By tier.
+  std::vector<int> ComposeRuneScore;        // By tier.
   float ComposeRuneScoreFactor = 0;
   float ComposeRuneAveScore = 0;
   int ComposeRuneAddReqLevel = 0;

@@ -307,6 +307,9 @@ CLOUD_FUNCTION_PREPARED(RaidEnd, Battles::PlayAgain) {
     raid.updatedAt = call.now.ToIsoString();
     call.realm.raids.Save(raid);
     call.player.AddExp(raid.Stamina);
+    if (call.Chance(call.tables.Constants().RaidPieceDropChance)) {
+      GrantPieces(call, RaidRules::BossCardID(raid.MonsterID), 1);
+    }
     call.reply.Set("PlayCount", record.PlayCount);
     call.reply.Set("MaxDamage", record.MaxDamage);
     call.reply.Set("AccDamage", record.AccDamage);
