@@ -25,6 +25,7 @@
 #include "modes/adventure/entry/true_clear.h"
 #include "modes/adventure/maker/my_dungeon_editor.h"
 #include "modes/adventure/map/dungeon_menu.h"
+#include "modes/arena_raid/raid/enter_raid.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen_effects.h"
@@ -307,8 +308,11 @@ Routine MainMenuController::Begin() {
 
 void MainMenuController::ServeAutoOpenRequest() {
   GameManager& hub = Hub();
-  // TODO(unwired): the scene "RaidEnter", for the hub's third request.
-  if (hub.autoOpenDungeonID != -1) {
+  if (!hub.autoOpenRaidObjectID.empty()) {
+    ShowMapAtOnce();
+    BackFromBattleReady();
+    ShowRaidUserList(std::exchange(hub.autoOpenRaidObjectID, ""));
+  } else if (hub.autoOpenDungeonID != -1) {
     ShowMapAtOnce();
     BackFromBattleReady();
     dungeonMenu->OpenDungeonPanelDirect(std::exchange(hub.autoOpenDungeonID, -1));
@@ -324,6 +328,11 @@ void MainMenuController::ServeAutoOpenRequest() {
       hub.CallAfter(kBriefDelay, &GameManager::ShowAskFriend);
     }
   }
+}
+
+void MainMenuController::ShowRaidUserList(const std::string& raidObjectID) {
+  dungeonMenu->ShowRaidDungeon();
+  EnterRaid::GetRaidDetail(raidObjectID, true, true);
 }
 
 void MainMenuController::ShowMapAtOnce() {

@@ -152,7 +152,8 @@ class MainMenuController : public Behaviour {
   // The workshop, once the server has said what the player has to build with. It replaces the menu.
   void GotoMyDungeonEditor();
 
-  // TODO(unwired): ShowRaidUserList, with its screen.
+  // The raid list, and over it the detail of one raid, fetched first.
+  void ShowRaidUserList(const std::string& raidObjectID);
 
   void OnWake() override;
   void OnEnabled() override;
