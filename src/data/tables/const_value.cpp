@@ -36,6 +36,7 @@ REFLECT(ConstValue, BASE(MasterData), FIELD(ArenaDelta), FIELD(ArenaPriceBase),
         FIELD(ComposeRunePriceFactor), FIELD(ComposeRuneScore), FIELD(ComposeRuneScoreFactor),
         FIELD(ComposeRuneAveScore), FIELD(ComposeRuneAddReqLevel), FIELD(DailyQuestErrorScene),
         FIELD(DailyQuestScene), FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash),
-        FIELD(RandomRuneGradeProb), FIELD(ChocoElixirExp));
+        FIELD(DailyQuestCount), FIELD(DailyQuestChangeCount), FIELD(RandomRuneGradeProb),
+        FIELD(ChocoElixirExp));
 
 }  // namespace orvalen
