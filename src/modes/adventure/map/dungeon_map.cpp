@@ -21,6 +21,7 @@
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 
@@ -90,7 +91,10 @@ bool DungeonMap::Show(bool open, bool immediately) {
     if (const Ref<CardMoveController> mover = CardMoveController::obj) {
       mover->GoToDeck(immediately);
     }
-    // TODO(unwired): KingdomPanel::JustClose, and "GetRaidList" at most every 300 s.
+    if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+      town->JustClose();
+    }
+    // TODO(unwired): "GetRaidList" at most every 300 s.
     UpdateMapPieces();
   } else {
     CloseWhatLiesOnTheMap();
