@@ -36,6 +36,7 @@
 #include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
+#include "story/kingdom/kingdom_panel.h"
 #include "story/script/event_scene_controller.h"
 
 namespace orvalen {
@@ -171,6 +172,9 @@ void MainMenuController::OpenShopMenu() {
 
 // The shortage offers and the hub's diamond shortcut come here.
 void MainMenuController::ShowCashShop() {
+  if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->IsOpen()) {
+    town->UnselectScene();
+  }
   if (scmp && scmp->IsActive()) {
     scmp->openClose->Close();
   }
