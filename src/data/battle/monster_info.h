@@ -7,6 +7,7 @@
 
 #include "data/card_types.h"
 #include "data/tables/monster_rows.h"
+#include "platform/core/cloned.h"
 
 namespace orvalen {
 
@@ -110,7 +111,8 @@ struct MonsterInfo {
   int CurrentHP = 0;
   int MasterMonsterID = 0;
   bool RaidBoss = false;
-  std::vector<MonsterDropInfo> DropInfos;
+  // Set when the monster is made, and shared by its copies.
+  SharedList<MonsterDropInfo> DropInfos;
   int TurnToAtk = 0;
   int currentTurnToAtk = 0;
   int ID = 0;

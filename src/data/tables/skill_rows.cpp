@@ -80,6 +80,11 @@ CombinationType MasterCardCombination::type() const {
   return type_ ? *type_ : ParseEnum<CombinationType>(Type);
 }
 
+void MasterSkill::OnLoaded() {
+  sharedName_ = Name;
+  sharedDesc_ = Desc;
+}
+
 void MasterCardCombination::OnLoaded() {
   type_ = TryParseEnum<CombinationType>(Type);
 }
