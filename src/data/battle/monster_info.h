@@ -122,9 +122,10 @@ struct MonsterInfo {
   int defence = 0;
   CardAttribute atb = CardAttribute::Fire;
   std::vector<MonsterDebuff> debuffs;
-  std::vector<int> ExtraSkills;
-  std::vector<int> skill;
-  std::vector<int> SkillActivateHistory;
+  // These lists change seldom, and the copies that messages make share them.
+  SharedList<int> ExtraSkills;
+  SharedList<int> skill;
+  SharedList<int> SkillActivateHistory;
   double DisturbStunRatio = 0;
   // What its last attack took off the player's health, after shields.
   int atkOnHealth = 0;
