@@ -85,8 +85,13 @@ void MasterSkill::OnLoaded() {
   sharedDesc_ = Desc;
 }
 
+SharedText MasterCardCombination::Title() const {
+  return title_.empty() ? SharedText("Combination" + EnumName(type())) : title_;
+}
+
 void MasterCardCombination::OnLoaded() {
   type_ = TryParseEnum<CombinationType>(Type);
+  title_ = type_ ? SharedText("Combination" + EnumName(*type_)) : SharedText();
 }
 
 }  // namespace orvalen

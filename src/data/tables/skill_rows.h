@@ -122,10 +122,13 @@ struct MasterCardCombination : MasterUserSkill {
 
   // Throws when `Type` names no combination.
   CardCombinationType type() const;
+  // The localization key of the combination's name.
+  SharedText Title() const;
   void OnLoaded() override;
 
  private:
   std::optional<CardCombinationType> type_;
+  SharedText title_;
 };
 
 }  // namespace orvalen
