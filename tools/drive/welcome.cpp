@@ -1,8 +1,5 @@
 #include "welcome.h"
 
-#include "app/hub/game_manager.h"
-#include "app/startup/title_scene.h"
-
 namespace orvalen {
 namespace {
 
@@ -24,17 +21,6 @@ void TakeRewards(Driver& driver) {
 }
 
 }  // namespace
-
-void SignInAsGuest(Driver& driver) {
-  const auto loaded = [] { return !Hub().user.objectId.empty(); };
-  driver.WaitUntil([&] { return loaded() || driver.IsVisible("Login/Guest"); },
-                   "the sign-in panel");
-  if (!loaded()) {
-    driver.Tap("Login/Guest");
-  }
-  driver.WaitUntil(loaded, "the player");
-  driver.WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
-}
 
 void PassTheWelcome(Driver& driver, const std::string& name) {
   if (Appears(driver, "EventScenePanel/Skip", 3)) {

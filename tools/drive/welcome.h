@@ -4,9 +4,6 @@
 
 namespace orvalen {
 
-// Signs in as a guest, unless the device remembers a player, and waits for the title to go.
-void SignInAsGuest(Driver& driver);
-
 // Plays a new account's welcome as a player would, so that the main menu is free: skips the
 // prologue, gives a name if one is asked, takes today's diamonds and closes the first week's
 // present. Each step is taken only if the game offers it.

@@ -12,6 +12,7 @@
 #include "drive/driver.h"
 #include "drive/welcome.h"
 #include "game_bench/frame_log.h"
+#include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
