@@ -3,6 +3,7 @@
 // stages that play at once.
 #include <algorithm>
 
+#include "battle/view/game_view.h"
 #include "foundations/widgets/swipe_checker.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
@@ -208,7 +209,8 @@ Routine EventScenePanel::ScrollScenes(EventSceneData row) {
   }
   co_await Seconds(kStageDim);
   ClearScenes();
-  if (mainScene) {
+  // A story that has gone on into a battle meanwhile shows the battle, with no bars over it.
+  if (mainScene && !GameView::gv) {
     mainScene->ShowBlind(true, false);
   }
 }
