@@ -1,6 +1,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/startup/title_scene.h"
+#include "app/ui/slide_panel.h"
 #include "battle/engine/game_master.h"
 #include "battle/view/game_view.h"
 #include "cards/manage/selected_card_manage_panel.h"
@@ -232,6 +233,24 @@ TEST_F(PrologueJourney, ASkipAtTheFirstChanceAsksOnceAndReachesTheMenuWithTheInt
   Type("Bo");
   Tap("NicknameWindow/OK");
   WaitUntilGone("NicknameWindow");
+  ExpectTheIntroFinishedOnce();
+}
+
+// A skip in the middle of the first battle leaves it for the menu, and the lessons after it are
+// skipped with it.
+TEST_F(PrologueJourney, ASkipInTheFirstBattleLeavesItForTheMenu) {
+  ReadUntil([] { return Awaits("AttackReady"); }, "the first lesson");
+  Tap("EventScenePanel/Skip");
+  EXPECT_EQ(StripMarkup(TextOf("PopupBox2/Text")),
+            StripMarkup(ClientUtil::GetLocalStr("POPUP_BATTLE_SKIP")));
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return !Stories().IsPlaying(); }, "the skipped lessons to end");
+  EXPECT_FALSE(GameView::gv);
+  Tap("RewardPopup/OK");
+  // Back from a battle, the menu shows the map, and the back key leaves it.
+  WaitUntil([] { return MainMenuController::obj && MainMenuController::obj->dungeonMap->IsOpen(); },
+            "the map");
+  Back();
   ExpectTheIntroFinishedOnce();
 }
 

@@ -111,10 +111,13 @@ Routine UntilStill(std::vector<Ref<Node>> targets) {
 
 }  // namespace
 
+// A skip that comes during the wait lets the script go on itself, and the script may already be
+// held by a later row by the time the wait ends, so the wait then leaves the script alone.
 Routine EventScenePanel::WaitEvent(EventSceneData row) {
   mainScene->Pause();
+  const bool skipping = mainScene->skip;
   co_await WaitEvent2(std::move(row));
-  if (mainScene) {
+  if (mainScene && mainScene->skip == skipping) {
     mainScene->Resume();
   }
 }
