@@ -1,8 +1,12 @@
 #include "app/hub/game_manager.h"
+#include "backend/game_server.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/player/quest_state.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
 #include "journeys/autopilot.h"
+#include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
 #include "story/kingdom/kingdom_character.h"
@@ -151,6 +155,96 @@ TEST_F(TownJourney, PipDealsTheDaysErrandsOnceADay) {
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());
+}
+
+}  // namespace
+}  // namespace orvalen
+
+namespace orvalen {
+namespace {
+
+// Marla's stall, whose first slot costs gold, with diamonds and gold to spend.
+class TownShopJourney : public TownJourney {
+ protected:
+  void SetUp() override {
+    SignIn();
+    Arrange([](UserInfo& user) {
+      KingdomShopInfo& market = user.KingdomShop.at(0);
+      market.SellList.at(0) = {"", false, "FireGem", 2, "Gold", 2500};
+      user.Gold = 3000;
+      user.Cash = 100;
+    });
+  }
+
+  // Marla's one open quest is all that she talks of until it is taken; then she offers it and
+  // her stall, the second choice.
+  void OpenStall() {
+    OpenTown();
+    Tap("Touches/Merchant/Area");
+    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
+    ReadUntilChoices();
+    Tap("Select1/Button");
+    WaitUntil([] { return !Town().IsFocused(); }, "her quest to be taken");
+    RunFor(0.6f);
+    Tap("Touches/Merchant/Area");
+    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
+    ReadUntilChoices();
+    Tap("Select2/Button");
+    WaitUntil([this] { return CanTap("KingdomShopItem0/Buy"); }, "Marla's stall");
+  }
+};
+
+// A slot sells once; new wares cost their diamonds; the back key closes the stall, and then
+// leaves Marla's choices.
+TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
+  const int gems = Me().FireGem;
+  OpenStall();
+  Tap("KingdomShopItem0/Buy");
+  Tap("BuyQuestion/Yes");
+  WaitUntil([] { return Me().Gold == 500; }, "the purchase");
+  TakeRewardPopups();
+  EXPECT_EQ(Me().FireGem, gems + 2);
+  EXPECT_FALSE(CanTap("KingdomShopItem0/Buy"));
+  EXPECT_EQ(Stored().Gold, 500);
+
+  const int version = Me().KingdomShop.at(0).TotalRefreshCount;
+  Tap("Refresh");
+  Tap("PopupBox2/Yes");
+  WaitUntil([version] { return Me().KingdomShop.at(0).TotalRefreshCount == version + 1; },
+            "new wares");
+  EXPECT_EQ(Me().Cash, 100 - KingdomShopRules::Find(0)->refreshPrice);
+  RunFor(1);
+  EXPECT_TRUE(CanTap("KingdomShopItem0/Buy") || Me().KingdomShop.at(0).SellList.at(0).SoldOut);
+
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("KingdomShop0"); }, "the stall to close");
+  RunFor(0.5f);
+  EXPECT_TRUE(Town().IsFocused());
+  EXPECT_TRUE(Town().IsOpen());
+  Back();
+  WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
+  EXPECT_TRUE(Town().IsOpen());
+}
+
+// The pedlar whose time away is over is asked back as the town opens, and comes back for nothing,
+// however often the town asks.
+TEST_F(TownShopJourney, AnEndedShopComesBackForNothing) {
+  Arrange([](UserInfo& user) {
+    KingdomShopInfo& pedlar = user.KingdomShop.at(1);
+    pedlar.EndDate = Util::GetServerTime().AddHours(-pedlar.NextAppearHour - 1);
+  });
+  const int cash = Me().Cash;
+  const int version = Me().KingdomShop.at(1).TotalRefreshCount;
+  OpenTown();
+  WaitUntil([version] { return Me().KingdomShop.at(1).TotalRefreshCount == version + 1; },
+            "the pedlar to come back");
+  GameServer::Instance()->CallCloudFunc("RefreshKingdomShop", [](bool, const Dict&) {},
+                                        {{"KingdomShopID", 1}});
+  RunFor(0.5f);
+  EXPECT_EQ(Me().KingdomShop.at(1).TotalRefreshCount, version + 1);
+  EXPECT_EQ(Me().Cash, cash);
+  EXPECT_EQ(Stored().Cash, cash);
+  EXPECT_TRUE(Appears("Touches/Pedlar/Area"));
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ class KingdomPanel : public SlidePanel {
   void SettleButtons();
   void FollowSlide();
   void ApplySlideRatio();
+  void FollowCover();
   static void EnableGestures(bool enabled);
   void ApplyTimeScale() const;
   void WatchFastForward();
@@ -162,6 +163,7 @@ class KingdomPanel : public SlidePanel {
   Ref<SpringMover> sceneSpring;
   float selectSceneStartTime = 0;
   float backupPosY = 0;
+  bool covered_ = false;
 };
 
 }  // namespace orvalen

@@ -49,6 +49,9 @@ struct KingdomSceneCommands {
 namespace {
 
 constexpr float kFrameMargin = 10;
+constexpr float kNameSlide = 0.15f;
+constexpr float kNameGap = 30;
+constexpr float kTownHalfWidth = 320;
 
 }  // namespace
 
@@ -225,6 +228,13 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
   if (!fullSize) {
     closeBtn->SetActive(false);
   }
+  // The name makes way for the story, sliding out to the left beyond the town's edge.
+  Node& plate = *placeName->node().Parent();
+  if (!namePlateX_) {
+    namePlateX_ = plate.LocalPosition().x;
+  }
+  const float away = -(kTownHalfWidth + placeName->Size().x * 0.5f + kNameGap);
+  Tween::MoveLocalX(plate, fullSize ? away : *namePlateX_, kNameSlide);
   return endBack - startBack;
 }
 
