@@ -90,7 +90,10 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
 
   ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Open);
-  EXPECT_EQ(BoxOf("King")->SpriteName(), "kingdom_funcbox");
+  // The King's quest of the main story, and Pip's lesson, which goes before his errands, each in
+  // the colour of its kind.
+  EXPECT_EQ(BoxOf("King")->GetColor(), Town().GetColor("Main"));
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Sub"));
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
   ReadUntilChoices();
@@ -132,11 +135,44 @@ TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   EXPECT_EQ(Stored().Cash, cash + 20);
 }
 
-// Pip hands out the day's errands once a server day; one is changed, and the next day brings
-// a new list.
-TEST_F(TownJourney, PipDealsTheDaysErrandsOnceADay) {
+// Brom teaches the master skills: once his quest is taken, his choices open them, and a skill is
+// raised there for its gold.
+TEST_F(TownJourney, AMasterSkillIsRaisedAtTheSmith) {
+  SignIn();
+  const MasterUserSkill first = *MasterTable::Instance().GetUserSkill("ElixirBottle", 0);
+  Arrange([&first](UserInfo& user) {
+    user.Level = std::max(user.Level, first.ReqUserLevelToNextLevel);
+    user.Gold = first.ReqGoldToNextLevel;
+  });
+  OpenTown();
+  Tap("Touches/Smith/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "his quest to be taken");
+  RunFor(0.6f);
+  Tap("Touches/Smith/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
+  ReadUntilChoices();
+  Tap("Select2/Button");
+  Tap("ElixirBottle/Raise");
+  Tap("MasterSkillEnchant/Raise");
+  WaitUntil([] { return Me().ElixirBottleLevel == 1; }, "the skill to rise");
+  EXPECT_EQ(Me().Gold, 0);
+  EXPECT_EQ(Stored().ElixirBottleLevel, 1);
+}
+
+// Once his lesson is taken, Pip hands out the day's errands; one is changed for another.
+TEST_F(TownJourney, PipDealsTheDaysErrands) {
   SignIn();
   OpenTown();
+  Tap("Touches/Pip/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "his lesson to be taken");
+  RunFor(0.6f);
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/Pip/Area");
   WaitUntil([] { return !Me().DailyQuestList.empty(); }, "the day's errands");
   EXPECT_EQ(std::ssize(Me().DailyQuestList), MasterTable::Instance().Constants().DailyQuestCount);

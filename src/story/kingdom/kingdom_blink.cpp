@@ -27,6 +27,7 @@ bool HasQuestToTake(const UserInfo& user) {
   const MasterTable& tables = MasterTable::Instance();
   return std::ranges::any_of(tables.MasterQuest, [&](const MasterQuest& quest) {
     if (!quest.Enabled || quest.StartNpc == -1 || !tables.MasterNPC.Has(quest.StartNpc) ||
+        quest.Type == "Daily" || quest.Type == "DailyGroup" ||
         quest.GetQuestState(user) != EQuestState::Open) {
       return false;
     }

@@ -53,6 +53,19 @@ constexpr float kNameSlide = 0.15f;
 constexpr float kNameGap = 30;
 constexpr float kTownHalfWidth = 320;
 
+// A row of the people of the town that names a figure of the tables, with a place to stand.
+bool HasFigure(const MasterNPC& npc) {
+  const std::vector<std::string> items = EventScene::Split(npc.AddCharParam);
+  if (items.size() < 4 || npc.AddCharCode.empty()) {
+    return false;
+  }
+  try {
+    return MasterTable::Instance().Character.Has(ParseInt(items[0]));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void KingdomScene::OnWake() {
@@ -146,6 +159,11 @@ void KingdomScene::UpdateChar(UserInfo& user) {
   ClearChars();
   for (const int id : ids) {
     const MasterNPC& npc = MasterTable::Instance().MasterNPC[id];
+    if (!HasFigure(npc)) {
+      LogWarning("The town skips {}, whose figure '{}' is not in the tables", npc.ID,
+                 npc.AddCharParam);
+      continue;
+    }
     EventSceneData add;
     add.Apply("AddChar", npc.AddCharCode, npc.AddCharParam, 0, 0);
     add.OrderInGroup = npc.ID;
@@ -157,8 +175,6 @@ void KingdomScene::UpdateChar(UserInfo& user) {
     }
     const auto made = createdChars.find(npc.AddCharCode);
     if (made == createdChars.end() || !made->second) {
-      LogWarning("The town skips {}, whose figure '{}' could not be made", npc.ID,
-                 npc.AddCharParam);
       continue;
     }
     if (const Ref<KingdomCharacter> character = made->second->Get<KingdomCharacter>()) {
