@@ -116,6 +116,21 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_EQ(Clock::TimeScale(), 1);
 }
 
+// A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
+// of the place stands as ever.
+TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
+  SignIn();
+  MasterNPC pip = *MasterTable::Instance().MasterNPC.Find(
+      [](const MasterNPC& npc) { return npc.AddCharCode == "Pip"; });
+  pip.AddCharParam = "9999,0.5,0,R";
+  MasterTable::Instance().MasterNPC.Put(pip);
+  OpenTown();
+  EXPECT_FALSE(BoxOf("Pip"));
+  EXPECT_TRUE(BoxOf("King"));
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+}
+
 // A cleared quest is handed in at its townsperson, whose reward is paid once and shown.
 TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   SignIn();
