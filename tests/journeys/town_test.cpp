@@ -206,6 +206,31 @@ TEST_F(TownJourney, PipDealsTheDaysErrands) {
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());
+
+  // Every errand done: each is claimed once at Pip, and the last pays for finishing them all.
+  Arrange([](UserInfo& user) {
+    for (UserDailyQuest& quest : user.DailyQuestList) {
+      quest.Count = quest.Repeat;
+    }
+  });
+  const int cash = Me().Cash;
+  Tap("Touches/Pip/Area");
+  for (int step = 0; step < 80 && Town().IsFocused(); ++step) {
+    if (CanTap("RewardPopup/OK")) {
+      Tap("RewardPopup/OK");
+    } else if (CanTap("DailyQuests/Claim")) {
+      Tap("DailyQuests/Claim");
+    } else if (CanTap("TalkBox/Frame")) {
+      Tap("TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(std::ranges::all_of(Me().DailyQuestList, &UserDailyQuest::Rewarded));
+  const int allFinished = MasterTable::Instance().Constants().DailyQuestAllFinishCash;
+  EXPECT_GE(Me().Cash, cash + allFinished);
+  EXPECT_EQ(Stored().Cash, Me().Cash);
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Finished);
 }
 
 }  // namespace

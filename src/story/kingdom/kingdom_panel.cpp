@@ -113,6 +113,8 @@ void KingdomPanel::OnWake() {
   ShowScouterBtn(false);
   closeBtn->SetLocalPosition({0, kButtonAway, 0});
   oriTalkBoxPosY = talkBox->node().LocalPosition().y;
+  oriQuestInfoY = questInfo->node().LocalPosition().y;
+  oriQuestNameY = questName->node().LocalPosition().y;
   sharedFunc->kingdom = Ref<KingdomPanel>(this);
 }
 
@@ -561,6 +563,8 @@ void KingdomPanel::UnselectScene() {
   talkBox->SetActive(false);
   questInfo->SetActive(false);
   questName->SetActive(false);
+  questInfo->node().SetLocalY(oriQuestInfoY);
+  questName->node().SetLocalY(oriQuestNameY);
   mainScene = {};
   curQuestID.reset();
   focused->ClearAttachEffect();

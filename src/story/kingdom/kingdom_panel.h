@@ -138,6 +138,7 @@ class KingdomPanel : public SlidePanel {
   void ApplyTimeScale() const;
   void WatchFastForward();
   void MoveTalkBoxUnderInfo(bool under);
+  float InfoHeight() const;
   float RestY(const KingdomScene& scene) const;
   const MasterQuest* CurQuest() const;
 
@@ -157,6 +158,8 @@ class KingdomPanel : public SlidePanel {
   float sceneScrollSpeed = 0;
   float scrollRange = 0;
   float oriTalkBoxPosY = 0;
+  float oriQuestInfoY = 0;
+  float oriQuestNameY = 0;
   std::map<const KingdomScene*, float> sceneOriPos;
   float prevRatio = -1;
   bool sceneDragging = false;
