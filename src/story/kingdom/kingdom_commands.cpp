@@ -99,6 +99,11 @@ Routine KingdomPanel::ShowDailyQuestInfo(EventSceneData /*row*/) {
   for (const Ref<Node>& above : {Ref<Node>(&questInfo->node()), Ref<Node>(&questName->node())}) {
     above->SetLocalY(above->LocalPosition().y + raised);
   }
+  // The place rises with them, so that its people still stand above the boxes.
+  if (raised > 0) {
+    Tween::MoveLocalY(sceneRoot, sceneRoot->LocalPosition().y + raised, kInfoFade)
+        .With(Ease::OutQuad);
+  }
   questInfo->SetActive(true);
   EventScene::Show(questInfo->node(), true, kInfoFade);
   co_await Until(
