@@ -6,7 +6,6 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/check_gesture.h"
 #include "app/menu/main_menu_controller.h"
-#include "app/ui/back_btn.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
@@ -490,11 +489,6 @@ void KingdomPanel::SelectScene(int kingdomID, const MasterQuest* mq,
   FocusPlaces(mainScene->SceneHeight(true, FOCUS_TIME));
   fast->SetActive(false);
   fastForwardBtn->SetActive(false);
-  // The talk box reaches the foot of the screen, where the back button lies; the back key still
-  // leaves the focus.
-  if (const Ref<BackBtn>& back = PopupManager::Instance()->backBtn) {
-    back->Hide();
-  }
   StartRoutine(PlayScene(curQuestID, std::move(overrideActionList)), std::string(kPlaybackRoutine));
   PlaySound(soundSlide);
   selectSceneStartTime = static_cast<float>(Clock::SinceSceneLoad());
@@ -584,9 +578,6 @@ void KingdomPanel::UnselectScene() {
   fast->SetActive(false);
   fastForwardBtn->SetActive(false);
   Clock::SetTimeScale(1);
-  if (const Ref<BackBtn>& back = PopupManager::Instance()->backBtn; back && opened) {
-    back->Show();
-  }
 }
 
 void KingdomPanel::UnfocusPlaces(KingdomScene& focused) {
