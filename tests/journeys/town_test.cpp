@@ -9,6 +9,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "story/kingdom/kingdom_blink.h"
 #include "story/kingdom/kingdom_character.h"
 #include "story/kingdom/kingdom_panel.h"
 #include "story/kingdom/kingdom_scene.h"
@@ -67,6 +68,17 @@ class TownJourney : public AutopilotTest {
       RunFor(0.25f);
     }
     ASSERT_FALSE(Town().IsFocused());
+  }
+
+  // The sprite of the mark on the town's tab, or nothing while it is hidden.
+  static std::string TownMark() {
+    const Ref<KingdomBlink> badge = World::Current().FindFirst<KingdomBlink>();
+    if (!badge || !badge->objBlink->IsActiveSelf()) {
+      return "";
+    }
+    const Ref<Image> shown =
+        badge->questStateIcon->IsActiveSelf() ? badge->questStateIcon : badge->anotherIcon;
+    return std::string(shown->SpriteName());
   }
 
   static Ref<Image> BoxOf(std::string_view person) {
@@ -131,7 +143,8 @@ TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
 }
 
-// A cleared quest is handed in at its townsperson, whose reward is paid once and shown.
+// A cleared quest is handed in at its townsperson, whose reward is paid once and shown; the
+// town's badge turns from the quest to hand in to the next one to take.
 TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   SignIn();
   Arrange([](UserInfo& user) {
@@ -141,6 +154,7 @@ TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
     user.ClearRecord[kMeadowDungeon] = 1;
   });
   const int cash = Me().Cash;
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
   OpenTown();
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
@@ -148,6 +162,7 @@ TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   EXPECT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Finished);
   EXPECT_EQ(Me().Cash, cash + 20);
   EXPECT_EQ(Stored().Cash, cash + 20);
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
 }
 
 // Brom teaches the master skills: once his quest is taken, his choices open them, and a skill is
