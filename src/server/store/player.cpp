@@ -22,7 +22,7 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
         FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
         FIELD(achievementCounts), FIELD(storyRewards), FIELD(mails), FIELD(operatorMails),
-        FIELD(coupons), FIELD(membersPaidDay));
+        FIELD(coupons), FIELD(membersPaidDay), FIELD(madeDungeons));
 
 namespace {
 
