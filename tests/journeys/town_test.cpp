@@ -1,10 +1,15 @@
 #include "app/hub/game_manager.h"
+#include "backend/game_server.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/player/quest_state.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
 #include "journeys/autopilot.h"
+#include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "story/kingdom/kingdom_blink.h"
 #include "story/kingdom/kingdom_character.h"
 #include "story/kingdom/kingdom_panel.h"
 #include "story/kingdom/kingdom_scene.h"
@@ -65,6 +70,17 @@ class TownJourney : public AutopilotTest {
     ASSERT_FALSE(Town().IsFocused());
   }
 
+  // The sprite of the mark on the town's tab, or nothing while it is hidden.
+  static std::string TownMark() {
+    const Ref<KingdomBlink> badge = World::Current().FindFirst<KingdomBlink>();
+    if (!badge || !badge->objBlink->IsActiveSelf()) {
+      return "";
+    }
+    const Ref<Image> shown =
+        badge->questStateIcon->IsActiveSelf() ? badge->questStateIcon : badge->anotherIcon;
+    return std::string(shown->SpriteName());
+  }
+
   static Ref<Image> BoxOf(std::string_view person) {
     for (const Ref<KingdomCharacter>& character : World::Current().FindAll<KingdomCharacter>()) {
       if (character->node().Name() == person) {
@@ -86,7 +102,10 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
 
   ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Open);
-  EXPECT_EQ(BoxOf("King")->SpriteName(), "kingdom_funcbox");
+  // The King's quest of the main story, and Pip's lesson, which goes before his errands, each in
+  // the colour of its kind.
+  EXPECT_EQ(BoxOf("King")->GetColor(), Town().GetColor("Main"));
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Sub"));
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
   ReadUntilChoices();
@@ -109,7 +128,23 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_EQ(Clock::TimeScale(), 1);
 }
 
-// A cleared quest is handed in at its townsperson, whose reward is paid once and shown.
+// A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
+// of the place stands as ever.
+TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
+  SignIn();
+  MasterNPC pip = *MasterTable::Instance().MasterNPC.Find(
+      [](const MasterNPC& npc) { return npc.AddCharCode == "Pip"; });
+  pip.AddCharParam = "9999,0.5,0,R";
+  MasterTable::Instance().MasterNPC.Put(pip);
+  OpenTown();
+  EXPECT_FALSE(BoxOf("Pip"));
+  EXPECT_TRUE(BoxOf("King"));
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+}
+
+// A cleared quest is handed in at its townsperson, whose reward is paid once and shown; the
+// town's badge turns from the quest to hand in to the next one to take.
 TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   SignIn();
   Arrange([](UserInfo& user) {
@@ -119,6 +154,7 @@ TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
     user.ClearRecord[kMeadowDungeon] = 1;
   });
   const int cash = Me().Cash;
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
   OpenTown();
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
@@ -126,13 +162,47 @@ TEST_F(TownJourney, AClearedQuestIsHandedInForItsReward) {
   EXPECT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Finished);
   EXPECT_EQ(Me().Cash, cash + 20);
   EXPECT_EQ(Stored().Cash, cash + 20);
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
 }
 
-// Pip hands out the day's errands once a server day; one is changed, and the next day brings
-// a new list.
-TEST_F(TownJourney, PipDealsTheDaysErrandsOnceADay) {
+// Brom teaches the master skills: once his quest is taken, his choices open them, and a skill is
+// raised there for its gold.
+TEST_F(TownJourney, AMasterSkillIsRaisedAtTheSmith) {
+  SignIn();
+  const MasterUserSkill first = *MasterTable::Instance().GetUserSkill("ElixirBottle", 0);
+  Arrange([&first](UserInfo& user) {
+    user.Level = std::max(user.Level, first.ReqUserLevelToNextLevel);
+    user.Gold = first.ReqGoldToNextLevel;
+  });
+  OpenTown();
+  Tap("Touches/Smith/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "his quest to be taken");
+  RunFor(0.6f);
+  Tap("Touches/Smith/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
+  ReadUntilChoices();
+  Tap("Select2/Button");
+  Tap("ElixirBottle/Raise");
+  Tap("MasterSkillEnchant/Raise");
+  WaitUntil([] { return Me().ElixirBottleLevel == 1; }, "the skill to rise");
+  EXPECT_EQ(Me().Gold, 0);
+  EXPECT_EQ(Stored().ElixirBottleLevel, 1);
+}
+
+// Once his lesson is taken, Pip hands out the day's errands; one is changed for another.
+TEST_F(TownJourney, PipDealsTheDaysErrands) {
   SignIn();
   OpenTown();
+  Tap("Touches/Pip/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "his lesson to be taken");
+  RunFor(0.6f);
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/Pip/Area");
   WaitUntil([] { return !Me().DailyQuestList.empty(); }, "the day's errands");
   EXPECT_EQ(std::ssize(Me().DailyQuestList), MasterTable::Instance().Constants().DailyQuestCount);
@@ -151,6 +221,121 @@ TEST_F(TownJourney, PipDealsTheDaysErrandsOnceADay) {
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());
+
+  // Every errand done: each is claimed once at Pip, and the last pays for finishing them all.
+  Arrange([](UserInfo& user) {
+    for (UserDailyQuest& quest : user.DailyQuestList) {
+      quest.Count = quest.Repeat;
+    }
+  });
+  const int cash = Me().Cash;
+  Tap("Touches/Pip/Area");
+  for (int step = 0; step < 80 && Town().IsFocused(); ++step) {
+    if (CanTap("RewardPopup/OK")) {
+      Tap("RewardPopup/OK");
+    } else if (CanTap("DailyQuests/Claim")) {
+      Tap("DailyQuests/Claim");
+    } else if (CanTap("TalkBox/Frame")) {
+      Tap("TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(std::ranges::all_of(Me().DailyQuestList, &UserDailyQuest::Rewarded));
+  const int allFinished = MasterTable::Instance().Constants().DailyQuestAllFinishCash;
+  EXPECT_GE(Me().Cash, cash + allFinished);
+  EXPECT_EQ(Stored().Cash, Me().Cash);
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Finished);
+}
+
+}  // namespace
+}  // namespace orvalen
+
+namespace orvalen {
+namespace {
+
+// Marla's stall, whose first slot costs gold, with diamonds and gold to spend.
+class TownShopJourney : public TownJourney {
+ protected:
+  void SetUp() override {
+    SignIn();
+    Arrange([](UserInfo& user) {
+      KingdomShopInfo& market = user.KingdomShop.at(0);
+      market.SellList.at(0) = {"", false, "FireGem", 2, "Gold", 2500};
+      user.Gold = 3000;
+      user.Cash = 100;
+    });
+  }
+
+  // Marla's one open quest is all that she talks of until it is taken; then she offers it and
+  // her stall, the second choice.
+  void OpenStall() {
+    OpenTown();
+    Tap("Touches/Merchant/Area");
+    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
+    ReadUntilChoices();
+    Tap("Select1/Button");
+    WaitUntil([] { return !Town().IsFocused(); }, "her quest to be taken");
+    RunFor(0.6f);
+    Tap("Touches/Merchant/Area");
+    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
+    ReadUntilChoices();
+    Tap("Select2/Button");
+    WaitUntil([this] { return CanTap("KingdomShopItem0/Buy"); }, "Marla's stall");
+  }
+};
+
+// A slot sells once; new wares cost their diamonds; the back key closes the stall, and then
+// leaves Marla's choices.
+TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
+  const int gems = Me().FireGem;
+  OpenStall();
+  Tap("KingdomShopItem0/Buy");
+  Tap("BuyQuestion/Yes");
+  WaitUntil([] { return Me().Gold == 500; }, "the purchase");
+  TakeRewardPopups();
+  EXPECT_EQ(Me().FireGem, gems + 2);
+  EXPECT_FALSE(CanTap("KingdomShopItem0/Buy"));
+  EXPECT_EQ(Stored().Gold, 500);
+
+  const int version = Me().KingdomShop.at(0).TotalRefreshCount;
+  Tap("Refresh");
+  Tap("PopupBox2/Yes");
+  WaitUntil([version] { return Me().KingdomShop.at(0).TotalRefreshCount == version + 1; },
+            "new wares");
+  EXPECT_EQ(Me().Cash, 100 - KingdomShopRules::Find(0)->refreshPrice);
+  RunFor(1);
+  EXPECT_TRUE(CanTap("KingdomShopItem0/Buy") || Me().KingdomShop.at(0).SellList.at(0).SoldOut);
+
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("KingdomShop0"); }, "the stall to close");
+  RunFor(0.5f);
+  EXPECT_TRUE(Town().IsFocused());
+  EXPECT_TRUE(Town().IsOpen());
+  Back();
+  WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
+  EXPECT_TRUE(Town().IsOpen());
+}
+
+// The pedlar whose time away is over is asked back as the town opens, and comes back for nothing,
+// however often the town asks.
+TEST_F(TownShopJourney, AnEndedShopComesBackForNothing) {
+  Arrange([](UserInfo& user) {
+    KingdomShopInfo& pedlar = user.KingdomShop.at(1);
+    pedlar.EndDate = Util::GetServerTime().AddHours(-pedlar.NextAppearHour - 1);
+  });
+  const int cash = Me().Cash;
+  const int version = Me().KingdomShop.at(1).TotalRefreshCount;
+  OpenTown();
+  WaitUntil([version] { return Me().KingdomShop.at(1).TotalRefreshCount == version + 1; },
+            "the pedlar to come back");
+  GameServer::Instance()->CallCloudFunc("RefreshKingdomShop", [](bool, const Dict&) {},
+                                        {{"KingdomShopID", 1}});
+  RunFor(0.5f);
+  EXPECT_EQ(Me().KingdomShop.at(1).TotalRefreshCount, version + 1);
+  EXPECT_EQ(Me().Cash, cash);
+  EXPECT_EQ(Stored().Cash, cash);
+  EXPECT_TRUE(Appears("Touches/Pedlar/Area"));
 }
 
 }  // namespace

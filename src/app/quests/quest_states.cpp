@@ -43,6 +43,10 @@ void ResetOneBattleCounts(std::vector<Record>& records, const UserInfo& user) {
   }
 }
 
+bool IsDailyKind(const MasterQuest& quest) {
+  return quest.Type == "Daily" || quest.Type == "DailyGroup";
+}
+
 }  // namespace
 
 void GameManager::SetQuestState(int questID, EQuestState state) {
@@ -58,7 +62,9 @@ void GameManager::SetQuestState(int questID, EQuestState state) {
 std::optional<std::vector<const MasterQuest*>> GameManager::GetQuestData(int npcID) const {
   std::optional<std::vector<const MasterQuest*>> quests;
   for (const MasterQuest& quest : MasterTable::Instance().MasterQuest) {
-    if (!quest.Enabled || (quest.StartNpc != npcID && quest.EndNpc != npcID)) {
+    // The day's quests are the player's list, not rows to take: their giver deals them.
+    if (!quest.Enabled || (quest.StartNpc != npcID && quest.EndNpc != npcID) ||
+        IsDailyKind(quest)) {
       continue;
     }
     if (!quests) {

@@ -9,6 +9,7 @@
 #include "data/arena_rules.h"
 #include "data/card_pieces.h"
 #include "data/gacha.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/open_checks.h"
 #include "data/packages.h"
 #include "data/player/user_mail.h"
@@ -137,6 +138,15 @@ struct BlinkRules {
     b.Show(LabIsOpen(user) && user.DoctorNote >= EnterDoctorsLabPopup::GetCraftNoteCount());
   }
   static void Drag(UpdateBlink& b) { b.UpdateDragGuide(); }
+  static void KingdomShop0(UpdateBlink& b) {
+    b.Show(UpdateBlink::GetShowKingdomShopBlink(Hub().user, 0));
+  }
+  static void KingdomShop1(UpdateBlink& b) {
+    b.Show(UpdateBlink::GetShowKingdomShopBlink(Hub().user, 1));
+  }
+  static void MasterSkill(UpdateBlink& b) {
+    b.Show(UpdateBlink::GetShowMasterSkillBlink(Hub().user));
+  }
   static void CardPieceViewer(UpdateBlink& b) {
     b.Show(UpdateBlink::GetShowCardPieceViewerBlink(Hub().user));
   }
@@ -245,6 +255,9 @@ constexpr Rule kRules[] = {
     {BlinkType::DragRuneMenu, BlinkRules::Drag},
     {BlinkType::DragShopMenu, BlinkRules::Drag},
     {BlinkType::CardPieceViewer, BlinkRules::CardPieceViewer},
+    {BlinkType::KingdomShop0, BlinkRules::KingdomShop0},
+    {BlinkType::KingdomShop1, BlinkRules::KingdomShop1},
+    {BlinkType::MasterSkill, BlinkRules::MasterSkill},
     {BlinkType::NewCardBack, BlinkRules::NewCardBack},
     {BlinkType::LevelupPack, BlinkRules::LevelupPack},
     {BlinkType::NewUserPresent, BlinkRules::NewUserPresent},
@@ -273,7 +286,8 @@ constexpr BlinkType kOnUserData[] = {
     BlinkType::Achievement,     BlinkType::Friend,          BlinkType::FriendSendGift,
     BlinkType::QuestClear,      BlinkType::CardPieceViewer, BlinkType::FreeGacha,
     BlinkType::GachaEffect,     BlinkType::DiaMembership,   BlinkType::GoldMembership,
-    BlinkType::LoginMembership, BlinkType::NewUserPresent,  BlinkType::NewPackageItem};
+    BlinkType::LoginMembership, BlinkType::NewUserPresent,  BlinkType::NewPackageItem,
+    BlinkType::KingdomShop0,    BlinkType::KingdomShop1,    BlinkType::MasterSkill};
 
 bool Among(std::span<const BlinkType> types, BlinkType type) {
   return std::ranges::find(types, type) != types.end();
@@ -392,6 +406,39 @@ void UpdateBlink::UpdateDragGuide() {
       }
     }
   }
+}
+
+std::string UpdateBlink::KingdomShopSeenKey(int shopID) {
+  return fmt::format("KingdomShopTRC{}", shopID);
+}
+
+// A shop that has closed, or whose keeper is not in town, has nothing new to show.
+bool UpdateBlink::GetShowKingdomShopBlink(const UserInfo& user, int shopID) {
+  const KingdomShopInfo* shop = KingdomShopRules::PlayersShop(user, shopID);
+  if (!shop || (!shop->Refreshable && shop->EndDate < Util::GetServerTime())) {
+    return false;
+  }
+  const std::string function = fmt::format("KingdomShop{}", shopID);
+  const bool keeperInTown =
+      std::ranges::any_of(MasterTable::Instance().MasterNPC, [&](const MasterNPC& npc) {
+        return Contains(Split(npc.Func, ','), function) && npc.IsOpen(user) &&
+               MasterTable::Instance().MasterKingdom.Has(npc.KingdomID) &&
+               MasterTable::Instance().MasterKingdom[npc.KingdomID].IsOpen(user);
+      });
+  return keeperInTown &&
+         Preferences::GetInt(KingdomShopSeenKey(shopID), -1) < shop->TotalRefreshCount;
+}
+
+bool UpdateBlink::GetShowMasterSkillBlink(const UserInfo& user) {
+  // A skill at its last level asks for a level beyond any.
+  constexpr int kNoNextLevel = 998;
+  for (const std::optional<MasterUserSkill>& skill : user.GetMasterSkills()) {
+    if (skill && skill->Upgradable && skill->ReqUserLevelToNextLevel <= user.Level &&
+        skill->ReqUserLevelToNextLevel <= kNoNextLevel && user.Gold >= skill->ReqGoldToNextLevel) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool UpdateBlink::GetShowCardPieceViewerBlink(const UserInfo& user) {

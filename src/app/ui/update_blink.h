@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,12 @@ class UpdateBlink : public Behaviour, public PointerListener {
 
   // Whether the pieces of some card are enough to make it; the town's badges ask too.
   static bool GetShowCardPieceViewerBlink(const UserInfo& user);
+  // New wares in the town shop of that number since its popup last showed them.
+  static bool GetShowKingdomShopBlink(const UserInfo& user, int shopID);
+  // A master skill that the player's level and gold can raise now.
+  static bool GetShowMasterSkillBlink(const UserInfo& user);
+  // The preference under which a town shop's popup keeps the stock version that it last showed.
+  static std::string KingdomShopSeenKey(int shopID);
   static bool CheckFriendTakeGift();
   static bool CheckFriendSendGift();
 

@@ -40,8 +40,6 @@ void CardPieceViewer::OnEnabled() {
   scmp->openClose->onDidClose.Subscribe(this, &CardPieceViewer::AfterPanelClosed);
   scmp->Open(cards.front(), cards, true);
   scmp->UpdateCardInfoBtns();
-  // TODO(unwired): KingdomPanel, whose camera blurs the town while the viewer is open over it,
-  // and clears again when it closes.
 }
 
 void CardPieceViewer::OnDisabled() {

@@ -31,9 +31,13 @@ constexpr std::string_view kDailyGroup = "DailyGroup";
 
 }  // namespace
 
+float KingdomPanel::InfoHeight() const {
+  const Ref<UiElement> widget = questInfo->Get<UiElement>();
+  return widget ? widget->Size().y : 0;
+}
+
 void KingdomPanel::MoveTalkBoxUnderInfo(bool under) {
-  const float infoHeight = questInfo->Get<UiElement>() ? questInfo->Get<UiElement>()->Size().y : 0;
-  Tween::MoveLocalY(talkBox->node(), under ? oriTalkBoxPosY - infoHeight + 1 : oriTalkBoxPosY,
+  Tween::MoveLocalY(talkBox->node(), under ? oriTalkBoxPosY - InfoHeight() + 1 : oriTalkBoxPosY,
                     kInfoFade);
 }
 
@@ -85,10 +89,23 @@ Routine KingdomPanel::ShowDailyQuestInfo(EventSceneData /*row*/) {
     co_return;
   }
   place->Pause();
+  // The list goes under the box of the day's quests, and both rise together as far as the list
+  // needs to be seen whole.
+  const float under = oriTalkBoxPosY - InfoHeight() + 1;
+  Tween::CancelOn(talkBox->node());
+  talkBox->node().SetLocalY(under);
   talkBox->Talk(Hub().user.DailyQuestList);
+  const float raised = talkBox->node().LocalPosition().y - under;
+  for (const Ref<Node>& above : {Ref<Node>(&questInfo->node()), Ref<Node>(&questName->node())}) {
+    above->SetLocalY(above->LocalPosition().y + raised);
+  }
+  // The place rises with them, so that its people still stand above the boxes.
+  if (raised > 0) {
+    Tween::MoveLocalY(sceneRoot, sceneRoot->LocalPosition().y + raised, kInfoFade)
+        .With(Ease::OutQuad);
+  }
   questInfo->SetActive(true);
   EventScene::Show(questInfo->node(), true, kInfoFade);
-  MoveTalkBoxUnderInfo(true);
   co_await Until(
       [] { return std::ranges::all_of(Hub().user.DailyQuestList, &UserDailyQuest::Rewarded); });
   co_await While([] {

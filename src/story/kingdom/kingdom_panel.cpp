@@ -8,6 +8,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_controller.h"
+#include "app/ui/popup_manager.h"
 #include "backend/game_server.h"
 #include "data/kingdom_shop_rules.h"
 #include "data/tables/master_table.h"
@@ -112,6 +113,8 @@ void KingdomPanel::OnWake() {
   ShowScouterBtn(false);
   closeBtn->SetLocalPosition({0, kButtonAway, 0});
   oriTalkBoxPosY = talkBox->node().LocalPosition().y;
+  oriQuestInfoY = questInfo->node().LocalPosition().y;
+  oriQuestNameY = questName->node().LocalPosition().y;
   sharedFunc->kingdom = Ref<KingdomPanel>(this);
 }
 
@@ -361,12 +364,25 @@ void KingdomPanel::WatchFastForward() {
 
 void KingdomPanel::OnLateFrame() {
   ApplySlideRatio();
+  FollowCover();
   if (fast->IsActive() && !Input::CurrentPointer().isDown) {
     ReleaseFastForward();
   }
   if (mainScene) {
     ApplyTimeScale();
   }
+}
+
+// The figures draw in front of every window, so a window over the open town hides them. A window
+// that does not hide what lies behind it says so only by being above the town on the stack.
+void KingdomPanel::FollowCover() {
+  const bool covered =
+      opened && pop && PopupManager::Instance()->Top() && PopupManager::Instance()->Top() != pop;
+  if (covered == covered_) {
+    return;
+  }
+  covered_ = covered;
+  covered ? PopOnOnHideOverrider() : PopOnOnShowOverrider();
 }
 
 void KingdomPanel::ApplySlideRatio() {
@@ -547,6 +563,8 @@ void KingdomPanel::UnselectScene() {
   talkBox->SetActive(false);
   questInfo->SetActive(false);
   questName->SetActive(false);
+  questInfo->node().SetLocalY(oriQuestInfoY);
+  questName->node().SetLocalY(oriQuestNameY);
   mainScene = {};
   curQuestID.reset();
   focused->ClearAttachEffect();
@@ -634,21 +652,19 @@ Routine KingdomPanel::CheckClose() {
   co_return;
 }
 
+// Out of sight but still running: the story of a focused place, its figures and its talk box go on
+// under the window, on a layer that no camera draws.
 void KingdomPanel::PopOnOnHideOverrider() {
-  topLayer->SetActive(false);
   blindRoot->SetActive(false);
-  townView->SetActive(false);
-  for (const Ref<KingdomScene>& place : createdScenes) {
-    place->ShowCharacter(false);
+  for (const Ref<Node>& part : {townView, topLayer}) {
+    ClientUtil::SetLayerRecursive(part, LayerByName("Hidden"), true);
   }
 }
 
 void KingdomPanel::PopOnOnShowOverrider() {
-  topLayer->SetActive(true);
   blindRoot->SetActive(static_cast<bool>(mainScene));
-  townView->SetActive(true);
-  for (const Ref<KingdomScene>& place : createdScenes) {
-    place->ShowCharacter(true);
+  for (const Ref<Node>& part : {townView, topLayer}) {
+    ClientUtil::SetLayerRecursive(part, LayerByName("UI"), true);
   }
 }
 

@@ -133,10 +133,12 @@ class KingdomPanel : public SlidePanel {
   void SettleButtons();
   void FollowSlide();
   void ApplySlideRatio();
+  void FollowCover();
   static void EnableGestures(bool enabled);
   void ApplyTimeScale() const;
   void WatchFastForward();
   void MoveTalkBoxUnderInfo(bool under);
+  float InfoHeight() const;
   float RestY(const KingdomScene& scene) const;
   const MasterQuest* CurQuest() const;
 
@@ -156,12 +158,15 @@ class KingdomPanel : public SlidePanel {
   float sceneScrollSpeed = 0;
   float scrollRange = 0;
   float oriTalkBoxPosY = 0;
+  float oriQuestInfoY = 0;
+  float oriQuestNameY = 0;
   std::map<const KingdomScene*, float> sceneOriPos;
   float prevRatio = -1;
   bool sceneDragging = false;
   Ref<SpringMover> sceneSpring;
   float selectSceneStartTime = 0;
   float backupPosY = 0;
+  bool covered_ = false;
 };
 
 }  // namespace orvalen

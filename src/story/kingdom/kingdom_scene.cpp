@@ -49,6 +49,22 @@ struct KingdomSceneCommands {
 namespace {
 
 constexpr float kFrameMargin = 10;
+constexpr float kNameSlide = 0.15f;
+constexpr float kNameGap = 30;
+constexpr float kTownHalfWidth = 320;
+
+// A row of the people of the town that names a figure of the tables, with a place to stand.
+bool HasFigure(const MasterNPC& npc) {
+  const std::vector<std::string> items = EventScene::Split(npc.AddCharParam);
+  if (items.size() < 4 || npc.AddCharCode.empty()) {
+    return false;
+  }
+  try {
+    return MasterTable::Instance().Character.Has(ParseInt(items[0]));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 }  // namespace
 
@@ -143,6 +159,11 @@ void KingdomScene::UpdateChar(UserInfo& user) {
   ClearChars();
   for (const int id : ids) {
     const MasterNPC& npc = MasterTable::Instance().MasterNPC[id];
+    if (!HasFigure(npc)) {
+      LogWarning("The town skips {}, whose figure '{}' is not in the tables", npc.ID,
+                 npc.AddCharParam);
+      continue;
+    }
     EventSceneData add;
     add.Apply("AddChar", npc.AddCharCode, npc.AddCharParam, 0, 0);
     add.OrderInGroup = npc.ID;
@@ -154,8 +175,6 @@ void KingdomScene::UpdateChar(UserInfo& user) {
     }
     const auto made = createdChars.find(npc.AddCharCode);
     if (made == createdChars.end() || !made->second) {
-      LogWarning("The town skips {}, whose figure '{}' could not be made", npc.ID,
-                 npc.AddCharParam);
       continue;
     }
     if (const Ref<KingdomCharacter> character = made->second->Get<KingdomCharacter>()) {
@@ -225,6 +244,13 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
   if (!fullSize) {
     closeBtn->SetActive(false);
   }
+  // The name makes way for the story, sliding out to the left beyond the town's edge.
+  Node& plate = *placeName->node().Parent();
+  if (!namePlateX_) {
+    namePlateX_ = plate.LocalPosition().x;
+  }
+  const float away = -(kTownHalfWidth + placeName->Size().x * 0.5f + kNameGap);
+  Tween::MoveLocalX(plate, fullSize ? away : *namePlateX_, kNameSlide);
   return endBack - startBack;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,7 @@ class KingdomScene : public EventScene {
   void TintCharacters(float value);
 
   int kingdomID_ = -1;
+  std::optional<float> namePlateX_;
 };
 
 }  // namespace orvalen

@@ -1,0 +1,329 @@
+#include "shop/kingdom/kingdom_shop.h"
+
+#include "app/hub/game_manager.h"
+#include "app/ui/popup_controller.h"
+#include "app/ui/update_blink.h"
+#include "backend/game_server.h"
+#include "data/kingdom_shop_rules.h"
+#include "data/player/user_info.h"
+#include "data/reward_names.h"
+#include "foundations/core/localization.h"
+#include "foundations/core/server_time.h"
+#include "foundations/core/util.h"
+#include "foundations/radio_station.h"
+#include "platform/core/format.h"
+#include "platform/core/random.h"
+#include "platform/core/strings.h"
+#include "platform/motion/tween.h"
+#include "platform/scene/register.h"
+#include "platform/services/preferences.h"
+#include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layout/grid.h"
+#include "shop/rewards/item_box.h"
+
+namespace orvalen {
+
+COMPONENT(KingdomShopItem, FIELD(title), FIELD(itemBox), FIELD(itemWidget), FIELD(buyBtn),
+          FIELD(priceIcon), FIELD(price), FIELD(freeLabel), FIELD(freeIcon), FIELD(soldOut),
+          FIELD(disableWhenSoldOut), HANDLER(BuyItem));
+COMPONENT(KingdomShopBuy, FIELD(itemBox), FIELD(product), FIELD(price), FIELD(window), HANDLER(Buy),
+          HANDLER(Close));
+COMPONENT(KingdomShop, FIELD(kingdomShopID), FIELD(itemTemplate), FIELD(grid), FIELD(refreshBtn),
+          FIELD(refreshPriceType), FIELD(refreshPrice), FIELD(remainTime), FIELD(buyPopup),
+          HANDLER(RefreshShop), HANDLER(Close));
+
+namespace {
+
+using ClientUtil::GetLocalStr;
+
+constexpr float kToastHeight = 100;
+constexpr float kToastSeconds = 1;
+constexpr Color kSoldGrey = {0.5f, 0.5f, 0.5f, 1};
+
+void Toast(const std::string& key) {
+  Hub().Toast(GetLocalStr(key), kToastHeight, {}, kToastSeconds);
+}
+
+const KingdomShopItemInfo* SlotOf(int shopID, int index) {
+  const KingdomShopInfo* shop = KingdomShopRules::PlayersShop(Hub().user, shopID);
+  return shop && index >= 0 && index < std::ssize(shop->SellList) ? &shop->SellList[index]
+                                                                  : nullptr;
+}
+
+}  // namespace
+
+void KingdomShopItem::Apply(const KingdomShopInfo& shop, int index) {
+  if (shopID == shop.ID && idx == index && shownStock == shop.TotalRefreshCount) {
+    return;
+  }
+  shopID = shop.ID;
+  idx = index;
+  shownStock = shop.TotalRefreshCount;
+  const KingdomShopItemInfo& item = shop.SellList[index];
+  itemBox->SetBox(item.ProductType, item.ProductValue, 0);
+  ShowTitle(item);
+  ShowPrice(item);
+  ShowSoldOut(item.SoldOut);
+  Appear(item.SoldOut);
+}
+
+void KingdomShopItem::ShowTitle(const KingdomShopItemInfo& item) {
+  if (!Util::IsNullOrEmptyOrNone(item.Name)) {
+    titleText_ = GetLocalStr(item.Name);
+  } else {
+    titleText_ = ClientUtil::GetRewardName(item.ProductType, item.ProductValue, true);
+  }
+  title->SetText(titleText_);
+}
+
+const std::string& KingdomShopItem::TitleText() const {
+  return titleText_;
+}
+
+void KingdomShopItem::ShowPrice(const KingdomShopItemInfo& item) {
+  const bool free = item.CurrencyType == "None";
+  priceIcon->SetActive(!free);
+  if (!free) {
+    priceIcon->SetSprite(item.CurrencyType);
+  }
+  price->SetActive(!free);
+  price->SetText(ToText(item.CurrencyAmount));
+  freeLabel->SetActive(free);
+  freeIcon->SetActive(free && !item.SoldOut);
+}
+
+void KingdomShopItem::ShowSoldOut(bool sold) {
+  buyBtn->SetEnabled(!sold);
+  soldOut->SetActive(sold);
+  for (const Ref<Widget>& widget : disableWhenSoldOut) {
+    widget->SetColor(sold ? kSoldGrey : Color::White());
+  }
+}
+
+// A new slot drops in a little after the others; one sold stays put.
+void KingdomShopItem::Appear(bool sold) {
+  Tween::CancelOn(itemWidget->node());
+  if (sold) {
+    itemWidget->SetAlpha(1);
+    itemWidget->node().SetLocalPosition({0, 0, 0});
+    return;
+  }
+  const float rise = Random::Range(40.0f, 50.0f);
+  const float delay = Random::Range(0.0f, 0.25f);
+  itemWidget->SetAlpha(0);
+  itemWidget->node().SetLocalPosition({0, rise, 0});
+  Tween::Alpha(itemWidget, 1, 0.1f).After(delay);
+  Tween::MoveLocalY(itemWidget->node(), 0, 0.4f).With(Ease::OutBounce).After(delay);
+}
+
+void KingdomShopItem::BuyItem() {
+  if (buyPopup) {
+    buyPopup->Apply(shopID, idx, Ref<KingdomShopItem>(this));
+  }
+}
+
+void KingdomShopItem::SoldOut() {
+  buyBtn->SetEnabled(false);
+  soldOut->SetActive(true);
+  freeIcon->SetActive(false);
+  for (const Ref<Widget>& widget : disableWhenSoldOut) {
+    widget->SetColor(kSoldGrey);
+  }
+}
+
+void KingdomShopBuy::Apply(int shopID, int index, const Ref<KingdomShopItem>& owner) {
+  shopID_ = shopID;
+  idx_ = index;
+  owner_ = owner;
+  const KingdomShopItemInfo* item = SlotOf(shopID, index);
+  if (!item) {
+    return;
+  }
+  if (item->CurrencyType == "None") {
+    Buy();
+    return;
+  }
+  const UserInfo& user = Hub().user;
+  if (item->ProductType == "ExpElixir" && user.ExpElixir >= user.MaxExpElixir) {
+    Hub().ShowPopUpBox(GetLocalStr("KINGDOM_SHOP_FULL_ELIXIR"));
+    return;
+  }
+  itemBox->SetBox(item->ProductType, item->ProductValue, 0);
+  product->SetText(
+      Format(GetLocalStr("KINGDOM_SHOP_PRODUCT"), ReplaceAll(owner->TitleText(), "\n", " ")));
+  price->SetText(Format(GetLocalStr("KINGDOM_SHOP_PRICE"), GetLocalStr(item->CurrencyType),
+                        item->CurrencyAmount));
+  window->SetActive(true);
+}
+
+void KingdomShopBuy::Close() {
+  window->SetActive(false);
+}
+
+void KingdomShopBuy::Buy() {
+  const KingdomShopItemInfo* item = SlotOf(shopID_, idx_);
+  const KingdomShopInfo* shop = KingdomShopRules::PlayersShop(Hub().user, shopID_);
+  if (!item || !shop) {
+    return;
+  }
+  if (item->CurrencyType != "None" && !Hub().OnUsing(item->CurrencyAmount, item->CurrencyType)) {
+    return;
+  }
+  GameServer::Instance()->CallCloudFunc("BuyKingdomShopItem",
+                                        KeepAlive([this](bool success, const Dict& reply) {
+                                          OnBought(success, reply["ErrNo"].ToString());
+                                        }),
+                                        {{"KingdomShopID", shopID_},
+                                         {"TotalRefreshCount", shop->TotalRefreshCount},
+                                         {"ItemIdx", idx_}});
+}
+
+void KingdomShopBuy::OnBought(bool success, const std::string& errNo) {
+  Close();
+  if (success) {
+    if (owner_) {
+      owner_->SoldOut();
+    }
+    return;
+  }
+  if (!errNo.empty()) {
+    Toast(errNo);
+  }
+  if (errNo == "KINGDOM_SHOP_SOLDOUT" && owner_) {
+    owner_->SoldOut();
+  }
+}
+
+const KingdomShopInfo* KingdomShop::Shop() const {
+  return KingdomShopRules::PlayersShop(Hub().user, kingdomShopID);
+}
+
+void KingdomShop::OnWake() {
+  pc = GetInParents<PopupController>();
+  itemTemplate->SetActive(false);
+  const int rows = KingdomShopRules::SlotCount();
+  for (int index = 0; index < rows; ++index) {
+    const Ref<KingdomShopItem> row = Instantiate(itemTemplate, grid->node());
+    row->node().SetName(fmt::format("KingdomShopItem{}", index));
+    row->node().SetLocalPosition({0, 0, 0});
+    row->buyPopup = buyPopup;
+    row->SetActive(true);
+    createdItems.push_back(row);
+  }
+  grid->Reposition();
+}
+
+void KingdomShop::OnEnabled() {
+  ListenWhileEnabled(RadioStation::OnUserDataUpdated, &KingdomShop::UpdateItems);
+  UpdateItems(Hub().user);
+  StartRoutine(Countdown());
+}
+
+void KingdomShop::ShowRefreshPrice() {
+  const KingdomShopInfo* shop = Shop();
+  refreshBtn->SetActive(shop && shop->Refreshable);
+  if (!shop) {
+    return;
+  }
+  const bool friendPoints = shop->RefreshPriceFP >= 1;
+  refreshPriceType->SetSprite(friendPoints ? "FriendPoint" : "Cash");
+  refreshPrice->SetText(ToText(friendPoints ? shop->RefreshPriceFP : shop->RefreshPrice));
+}
+
+void KingdomShop::UpdateItems(UserInfo& /*user*/) {
+  const KingdomShopInfo* shop = Shop();
+  ShowRefreshPrice();
+  const int shown =
+      shop ? static_cast<int>(std::min(shop->SellList.size(), createdItems.size())) : 0;
+  for (int index = 0; index < std::ssize(createdItems); ++index) {
+    createdItems[index]->SetActive(index < shown);
+    if (index < shown) {
+      createdItems[index]->Apply(*shop, index);
+    }
+  }
+  grid->Reposition();
+  if (shop) {
+    Preferences::SetInt(UpdateBlink::KingdomShopSeenKey(shop->ID), shop->TotalRefreshCount);
+    RadioStation::BlinkUpdated();
+  }
+}
+
+void KingdomShop::RefreshShop() {
+  const KingdomShopInfo* shop = Shop();
+  if (!shop) {
+    return;
+  }
+  const int used = KingdomShopRules::RefreshesUsedToday(*shop, Util::GetServerTime());
+  if (used >= shop->MaxRefreshCount) {
+    Toast("MAX_KINGDOM_SHOP_REFRESH_COUNT");
+    return;
+  }
+  const bool friendPoints = shop->RefreshPriceFP >= 1;
+  const int cost = friendPoints ? shop->RefreshPriceFP : shop->RefreshPrice;
+  const std::string currency = friendPoints ? "FriendPoint" : "Cash";
+  const std::string question =
+      friendPoints ? Format(GetLocalStr("CHANGE_KINGDON_SHOP2"), cost, used, shop->MaxRefreshCount,
+                            Hub().user.FriendPoint)
+                   : Format(GetLocalStr("CHANGE_KINGDON_SHOP"), cost, used, shop->MaxRefreshCount);
+  Hub().ShowYesNoPopUpBox(question, KeepAlive([this, cost, currency] {
+                            if (Hub().OnUsing(cost, currency)) {
+                              SendRefreshKingdomShop();
+                            }
+                          }));
+}
+
+void KingdomShop::SendRefreshKingdomShop() {
+  GameServer::Instance()->CallCloudFunc("RefreshKingdomShop",
+                                        [](bool success, const Dict& reply) {
+                                          if (!success && !reply["ErrNo"].ToString().empty()) {
+                                            Toast(reply["ErrNo"].ToString());
+                                          }
+                                        },
+                                        {{"KingdomShopID", kingdomShopID}});
+}
+
+void KingdomShop::Close() {
+  if (pc) {
+    pc->Close();
+  }
+}
+
+// A second a step. A refreshable shop asks for its next stock when the time is up, and asks
+// again a second later if the reply left the time behind; any other shop closes.
+Routine KingdomShop::Countdown() {
+  while (true) {
+    co_await While([this] { return refreshing_; });
+    const KingdomShopInfo* shop = Shop();
+    if (!shop) {
+      co_return;
+    }
+    const std::string format = GetLocalStr(shop->Refreshable ? "LABEL_KINGDOM_SHOP_REMAIN_TIME1"
+                                                             : "LABEL_KINGDOM_SHOP_REMAIN_TIME2");
+    const TimeSpan left = shop->EndDate.date - Util::GetServerTime();
+    if (left >= TimeSpan()) {
+      remainTime->SetText(Format(format, ClientUtil::GetRemainTimeStr(left)));
+      co_await Seconds(1);
+      continue;
+    }
+    remainTime->SetText(Format(format, Format(GetLocalStr("REMAINING_TIME_HOUR"), 0, 0, 0)));
+    if (!shop->Refreshable) {
+      Close();
+      Toast("LABEL_KINGDOM_SHOP_FINISH");
+      co_return;
+    }
+    refreshing_ = true;
+    const CloudCall call = GameServer::Instance()->CallCloudFunc(
+        "RefreshKingdomShopByTime", [](bool success, const Dict&) {
+          if (success) {
+            Toast("LABEL_KINGDOM_SHOP_CHANGED");
+          }
+        });
+    co_await Until([call] { return call.IsDone(); });
+    refreshing_ = false;
+    co_await Seconds(1);
+  }
+}
+
+}  // namespace orvalen
