@@ -14,6 +14,7 @@
 #include "server/store/accounts.h"
 #include "server/store/logs.h"
 #include "server/store/players.h"
+#include "server/store/raids.h"
 
 namespace orvalen {
 
@@ -23,6 +24,7 @@ struct Realm {
   Accounts& accounts;
   Players& players;
   Logs& logs;
+  Raids& raids;
   const OperatorSettings& settings;
   std::mt19937_64& dice;
 };

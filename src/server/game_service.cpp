@@ -110,6 +110,7 @@ class GameService::State {
         accounts_(RequireSound(database_, folder)),
         players_(database_),
         logs_(database_),
+        raids_(database_),
         tableSet_(options.tablesFolder),
         dice_(options.seed),
         onLoopback_(options.allowStandInProviders) {
@@ -227,6 +228,7 @@ class GameService::State {
   }
 
   Players& players() { return players_; }
+  Raids& raids() { return raids_; }
 
   const Path folder;
   std::mutex mutex;
@@ -237,6 +239,7 @@ class GameService::State {
   Accounts accounts_;
   Players players_;
   Logs logs_;
+  Raids raids_;
   TableSet tableSet_;
   std::mt19937_64 dice_;
   ResidentDraws residentDraws_;
@@ -469,7 +472,7 @@ class GameService::State {
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
            const Dict& parameters, std::any prepared, const std::string& guesser) {
-    Realm realm{database_, accounts_, players_, logs_, *settings_, dice_};
+    Realm realm{database_, accounts_, players_, logs_, raids_, *settings_, dice_};
     Call call(realm, session, player, parameters);
     call.prepared = std::move(prepared);
     const ScopedGameContext context(call);
@@ -580,6 +583,16 @@ void GameService::EditPlayer(const std::string& playerId,
     edit(player);
     player.Refresh();
     state_->players().Save(player);
+  });
+  state_->AwaitStored();
+}
+
+void GameService::EditRaid(const std::string& raidObjectID,
+                           const std::function<void(UserRaid&)>& edit) {
+  state_->Transaction([&] {
+    UserRaid raid = state_->raids().Find(raidObjectID).value();
+    edit(raid);
+    state_->raids().Save(raid);
   });
   state_->AwaitStored();
 }

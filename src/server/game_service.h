@@ -14,6 +14,7 @@ namespace orvalen {
 
 struct OperatorSettings;
 struct Player;
+struct UserRaid;
 
 struct ServerOptions {
   // Holds accounts.db, settings.json and the content server's public/ folder.
@@ -62,6 +63,7 @@ class GameService {
   void AdvanceClock(TimeSpan span);
   void EditSettings(const std::function<void(OperatorSettings&)>& edit);
   void EditPlayer(const std::string& playerId, const std::function<void(Player&)>& edit);
+  void EditRaid(const std::string& raidObjectID, const std::function<void(UserRaid&)>& edit);
 
  private:
   // Before what it changed is on the disk.

@@ -3,6 +3,7 @@
 
 #include "app/hub/game_manager.h"
 #include "data/player/friend_user_info.h"
+#include "data/raid_rules.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
 #include "platform/core/reflect.h"
@@ -43,9 +44,7 @@ void GameManager::ApplyRaidDetailInfo(const std::string& raidObjectID, const Dic
 
 // More damage first, then fewer battles, then whoever got there earlier.
 int GameManager::RaidRecordSort(const UserRaidRecord& x, const UserRaidRecord& y) {
-  const auto order = std::tie(y.AccDamage, x.PlayCount, x.AccDamageTime) <=>
-                     std::tie(x.AccDamage, y.PlayCount, y.AccDamageTime);
-  return (order > 0) - (order < 0);
+  return RaidRules::RecordOrder(x, y);
 }
 
 int GameManager::GetRaidRank(const std::string& raidObjectID,

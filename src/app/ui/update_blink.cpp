@@ -12,6 +12,8 @@
 #include "data/open_checks.h"
 #include "data/packages.h"
 #include "data/player/user_mail.h"
+#include "data/prices.h"
+#include "data/raid_rules.h"
 #include "data/tables/master_table.h"
 #include "data/wanted_poster_rules.h"
 #include "foundations/core/util.h"
@@ -55,11 +57,14 @@ constexpr int kGachaEffectCash = 10;
 
 namespace {
 
+bool FeatureIsOpen(const UserInfo& user, std::string_view tag) {
+  return ClientUtil::CheckOpen(MasterTable::Instance().OpenCondition.Find(
+                                   [tag](const OpenCondition& row) { return row.UITag == tag; }),
+                               user);
+}
+
 bool LabIsOpen(const UserInfo& user) {
-  return ClientUtil::CheckOpen(
-      MasterTable::Instance().OpenCondition.Find(
-          [](const OpenCondition& row) { return row.UITag == "DoctorsLab"; }),
-      user);
+  return FeatureIsOpen(user, "DoctorsLab");
 }
 
 }  // namespace
@@ -107,6 +112,17 @@ struct BlinkRules {
   static void FreeArena(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     b.Show(ArenaRules::IsOpen(user) && ArenaRules::AdEntryAvailable(user));
+  }
+  // A free entry is left in today's mine.
+  static void FreeMine(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    const int today = Util::GetServerTime().DayOfWeek();
+    const MasterChapter* mine =
+        MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) {
+          return row.IsWeeklyDungeon() && row.ChapterType == today;
+        });
+    b.Show(FeatureIsOpen(user, "WeeklyDungeon") && mine &&
+           Prices::WeeklyEntriesLeft(user, *mine) > 0);
   }
   // Keys to spend, while the notes are still short of the doctor.
   static void LabKey(UpdateBlink& b) {
@@ -171,6 +187,26 @@ struct BlinkRules {
       b.StartRoutine(b.FollowDoubleMembership());
     }
   }
+  static void SoulStone(UpdateBlink& b) {
+    b.Show(RaidRules::IsOpen(Hub().user) && Hub().user.SoulStone > 0);
+  }
+  static void Raid(UpdateBlink& b) {
+    const GameManager& hub = Hub();
+    const std::string& me = hub.user.objectId;
+    const bool unclaimed = std::ranges::any_of(hub.raidDetailInfos, [&](const auto& entry) {
+      const UserRaid& raid = *entry.second.raidInfo;
+      return raid.ExistReward(me) && !raid.RewardTaken(me);
+    });
+    b.Show(RaidRules::IsOpen(hub.user) && (hub.user.SoulStone > 0 || unclaimed));
+  }
+  static void RaidAttack(UpdateBlink& b) {
+    const GameManager& hub = Hub();
+    const DateTime now = Util::GetServerTime();
+    b.Show(std::ranges::any_of(hub.raidDetailInfos, [&](const auto& entry) {
+      const UserRaid& raid = *entry.second.raidInfo;
+      return !RaidRules::IsEnded(raid, now) && !Contains(raid.PlayedUsers, hub.user.objectId);
+    }));
+  }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     const std::vector<int>* page = user.CurrentMasteryPage();
@@ -197,6 +233,7 @@ constexpr Rule kRules[] = {
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
     {BlinkType::FreeArena, BlinkRules::FreeArena},
+    {BlinkType::FreeMine, BlinkRules::FreeMine},
     {BlinkType::LabKey, BlinkRules::LabKey},
     {BlinkType::SummonDoctor, BlinkRules::SummonDoctor},
     {BlinkType::FreeGacha, BlinkRules::FreeGacha},
@@ -217,6 +254,9 @@ constexpr Rule kRules[] = {
     {BlinkType::LoginMembership, BlinkRules::LoginMembership},
     {BlinkType::DoubleMembership, BlinkRules::DoubleMembership},
     {BlinkType::WantedPoster, BlinkRules::WantedPoster},
+    {BlinkType::SoulStone, BlinkRules::SoulStone},
+    {BlinkType::Raid, BlinkRules::Raid},
+    {BlinkType::RaidAttack, BlinkRules::RaidAttack},
 };
 
 // A tap on these leaves the marker, since what they point at is still there afterwards.
@@ -225,7 +265,7 @@ constexpr BlinkType kTapKeeps[] = {
     BlinkType::GachaEffect,     BlinkType::LabKey,        BlinkType::SummonDoctor,
     BlinkType::RuneList,        BlinkType::DiaMembership, BlinkType::GoldMembership,
     BlinkType::LoginMembership, BlinkType::KingdomShop0,  BlinkType::KingdomShop1,
-    BlinkType::SoulStone};
+    BlinkType::SoulStone,       BlinkType::Raid};
 
 constexpr BlinkType kOnFriendInfo[] = {BlinkType::FriendInvite, BlinkType::FriendTakeGift,
                                        BlinkType::Friend, BlinkType::FriendSendGift};
@@ -310,6 +350,9 @@ void UpdateBlink::OnEnabled() {
   }
   if (type == BlinkType::RuneList) {
     ListenWhileEnabled(RadioStation::OnNewRuneListChanged, &UpdateBlink::Refresh);
+  }
+  if (type == BlinkType::Raid || type == BlinkType::RaidAttack) {
+    ListenWhileEnabled(RadioStation::OnRaidListChanged, &UpdateBlink::Refresh);
   }
   if (Among(kOnUserData, type)) {
     ListenWhileEnabled(RadioStation::OnUserDataUpdated, &UpdateBlink::RefreshWithParam);

@@ -82,7 +82,6 @@ List TakenRewards(const BattleUser& user) {
 }  // namespace
 
 Routine GameView::LoadResultScene() {
-  // TODO(unwired): the scene "RaidResult", with a BattleResultScreen for the raid's end.
   const std::string scene = ReportsAtOnce() ? State().GameMod() + "Result" : "DungeonResult";
   if (SceneExists(scene)) {
     co_await LoadScene(scene, LoadMode::Additive);
@@ -308,7 +307,7 @@ void GameView::Defeated() {
   Send(UserAction("ActBattleEnd"));
   // These report once their result scene is there.
   if (!IsMode(BattleMode::kMine) && !IsMode(BattleMode::kDoctorsLab) &&
-      !IsMode(BattleMode::kArena)) {
+      !IsMode(BattleMode::kArena) && !IsMode(BattleMode::kRaid)) {
     SendBattleEnd(false, 0);
   }
 }

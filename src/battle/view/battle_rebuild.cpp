@@ -9,6 +9,7 @@
 #include "battle/view/game_view.h"
 #include "battle/view/hud/user_info_viewer.h"
 #include "battle/view/message_handlers.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/lists.h"
 #include "platform/core/random.h"
 
@@ -51,7 +52,9 @@ void GameView::ForceUpdateBattleScene() {
   userInfo->UpdateInfo(battle.User);
   UpdateUserMagic(battle.User.userBuffList);
   OnMyTurn();
-  // TODO(unwired): RaidDamageMeter::SetLocalUserDamage(master->GetTotalDamage(true)), if it shows.
+  if (raidDamageMeter->IsShowing()) {
+    raidDamageMeter->SetLocalUserDamage(master->GetTotalDamage(true));
+  }
   bagBtn->SetActive(!battle.User.takenItems.empty());
   UpdateBagTooltip();
   RebuildExtraComponents();

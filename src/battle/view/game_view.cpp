@@ -5,6 +5,7 @@
 #include "modes/adventure/lab/doctors_lab_potion_popup.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "modes/arena_raid/arena/arena_starter.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
 
 #include <algorithm>
 #include <utility>
@@ -75,7 +76,7 @@ COMPONENT(GameView,
           FIELD(TurnLimitUi), FIELD(gasDamageUi), FIELD(mineGas), FIELD(mineGasWeak),
           FIELD(mineGasAborb), FIELD(mineGasAborbed), FIELD(mineGasLeak), FIELD(poisonLand),
           FIELD(arenaStageReward), FIELD(arenaCardSelector), FIELD(arenaContinue),
-          FIELD(arenaStarter), FIELD(potionBox), FIELD(labIntro),
+          FIELD(arenaStarter), FIELD(raidDamageMeter), FIELD(potionBox), FIELD(labIntro),
           // The player's health and buffs.
           FIELD(userInfo), FIELD(myInfoPos), FIELD(runeBoard), FIELD(bagBtn), FIELD(bagTarget),
           FIELD(bagTooltip));
@@ -146,7 +147,15 @@ void GameView::OnEnabled() {
                        std::ranges::any_of(State().User.RuneInfos,
                                            [](const auto& rune) { return rune != nullptr; }));
   runeBoard->Apply(State().User);
-  // TODO(unwired): RaidDamageMeter::Init with the hub's detail of this raid, unless replaying.
+  ShowRaidDamageMeter();
+}
+
+void GameView::ShowRaidDamageMeter() const {
+  const auto detail = Hub().raidDetailInfos.find(std::string(KeyArgument(State().PlayStatus)));
+  if (!replaying && State().GameMod() == BattleMode::kRaid &&
+      detail != Hub().raidDetailInfos.end()) {
+    raidDamageMeter->Initialize(detail->second);
+  }
 }
 
 void GameView::OnStart() {

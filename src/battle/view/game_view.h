@@ -38,6 +38,7 @@ class Picture;
 class ArenaCardsSelector;
 class ArenaContinuePopup;
 class ArenaStarter;
+class RaidDamageMeter;
 class DoctorsLabIntroPopup;
 class DoctorsLabPotionPopup;
 class RewardBar;
@@ -486,6 +487,8 @@ class GameView : public Behaviour {
   // Between two stages: go on, or stop and take the banked prizes.
   Ref<ArenaContinuePopup> arenaContinue;
   Ref<ArenaStarter> arenaStarter;
+  // The fighters of the raid, shown in a raid's battle that is not a replay.
+  Ref<RaidDamageMeter> raidDamageMeter;
 
   std::string curDungeonName;
 
@@ -512,6 +515,7 @@ class GameView : public Behaviour {
 
   Routine LoadResultScene();
   Routine SendRaidEnd();
+  void ShowRaidDamageMeter() const;
   Routine SendReport(EndReport report);
   void OnBattleEnd(bool success, const Dict& data);
   void OnBattleEndLose(bool success, bool giveUp, const Dict& data);

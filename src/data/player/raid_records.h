@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/date_time.h"
@@ -35,6 +36,11 @@ struct UserRaid {
   DateTime EndDate;      // The end of the attacks.
   DateTime RealEndDate;  // Rewards can be claimed from then on.
   std::vector<UserRaidPlayCount> PickUsers;
+
+  // Whether the raid pays this player once the attacks are over: its summoner always, and whoever
+  // fought a boss that fell. It says nothing of whether the reward was claimed.
+  bool ExistReward(std::string_view gameUserObjectID) const;
+  bool RewardTaken(std::string_view gameUserObjectID) const;
 };
 
 // One participant's standing in one raid, with the recording of their best battle.

@@ -32,10 +32,12 @@ REFLECT(ConstValue, BASE(MasterData), FIELD(ArenaDelta), FIELD(ArenaPriceBase),
         FIELD(SubCommunity), FIELD(FAQURL), FIELD(HelpdeskURL), FIELD(GetRaidListDelay),
         FIELD(GetRaidDetailDelay), FIELD(RaidFriendListRefreshMin),
         FIELD(RaidMaxAdditionalCardCount), FIELD(MaxSoulStone), FIELD(RaidPickRewardRank),
-        FIELD(RaidPickRewardPieceCount), FIELD(RaidBoxCountPerStamina),
-        FIELD(ComposeRunePriceFactor), FIELD(ComposeRuneScore), FIELD(ComposeRuneScoreFactor),
-        FIELD(ComposeRuneAveScore), FIELD(ComposeRuneAddReqLevel), FIELD(DailyQuestErrorScene),
-        FIELD(DailyQuestScene), FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash),
-        FIELD(RandomRuneGradeProb), FIELD(ChocoElixirExp));
+        FIELD(RaidPickRewardPieceCount), FIELD(RaidBoxCountPerStamina), FIELD(RaidAttackHours),
+        FIELD(RaidCalculationMinutes), FIELD(RaidBoxTierChance), FIELD(RaidBoxRewards),
+        FIELD(RaidResidentSummonHours), FIELD(RaidPieceDropChance), FIELD(ComposeRunePriceFactor),
+        FIELD(ComposeRuneScore), FIELD(ComposeRuneScoreFactor), FIELD(ComposeRuneAveScore),
+        FIELD(ComposeRuneAddReqLevel), FIELD(DailyQuestErrorScene), FIELD(DailyQuestScene),
+        FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash), FIELD(DailyQuestCount),
+        FIELD(DailyQuestChangeCount), FIELD(RandomRuneGradeProb), FIELD(ChocoElixirExp));
 
 }  // namespace orvalen

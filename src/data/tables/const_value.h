@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/general_reward.h"
 #include "data/tables/master_data.h"
 
 namespace orvalen {
@@ -92,6 +93,12 @@ struct ConstValue : MasterData {
   int RaidPickRewardRank = 0;
   int RaidPickRewardPieceCount = 0;
   double RaidBoxCountPerStamina = 0;
+  int RaidAttackHours = 0;                    // From the summons to the end of the attacks.
+  int RaidCalculationMinutes = 0;             // From the end of the attacks to the rewards.
+  std::vector<double> RaidBoxTierChance;      // Wood, silver, gold.
+  std::vector<GeneralReward> RaidBoxRewards;  // What a box of each tier holds.
+  int RaidResidentSummonHours = 0;            // How often the residents summon a boss of their own.
+  double RaidPieceDropChance = 0;  // Of a counted battle dropping a piece of the boss's card.
   std::vector<int> ComposeRunePriceFactor;  // By tier.
   std::vector<int> ComposeRuneScore;        // By tier.
   float ComposeRuneScoreFactor = 0;
@@ -101,6 +108,8 @@ struct ConstValue : MasterData {
   int DailyQuestScene = 0;
   int DailyQuestIngScene = 0;
   int DailyQuestAllFinishCash = 0;
+  int DailyQuestCount = 0;                  // Dealt each server day.
+  int DailyQuestChangeCount = 0;            // Changes each dealt quest allows.
   std::vector<double> RandomRuneGradeProb;  // By tier.
   int ChocoElixirExp = 0;
 };

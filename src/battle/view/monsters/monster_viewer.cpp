@@ -15,6 +15,7 @@
 #include "foundations/rig/char_animation_viewer.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/count.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/motion/appearance.h"
 #include "platform/motion/spring_mover.h"
 #include "platform/motion/tweener.h"
@@ -249,7 +250,10 @@ Routine MonsterViewer::OnDamaged(int damage, int damageAtb) {
   if (damageAtb != -1) {
     lastDamageAtb = damageAtb;
   }
-  // TODO(unwired): RaidDamageMeter::OnUserAttack, with the damage, when this is the RaidBoss.
+  if (monsterInfoDepricated.RaidBoss && damage > 0 && GameView::gv) {
+    // The board counts what the boss lost, as the server does, not what overflowed it.
+    GameView::gv->raidDamageMeter->OnUserAttack(std::min(damage, std::max(currentHP, 0)));
+  }
   currentHP = static_cast<int>(
       std::clamp<int64_t>(int64_t{currentHP} - damage, INT_MIN, monsterInfoDepricated.health));
   UpdateStat(false);

@@ -6,6 +6,7 @@
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/small_behaviours.h"
+#include "backend/game_server.h"
 #include "cards/table/card_move_controller.h"
 #include "foundations/radio_station.h"
 #include "foundations/widgets/swipe_checker.h"
@@ -19,8 +20,10 @@
 #include "platform/motion/tweener.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 
@@ -79,6 +82,29 @@ void MapPiece::OnWake() {
   }
 }
 
+namespace {
+
+// The raid badges of the mode buttons are counted from the raids that the hub knows of.
+constexpr float kRaidListInterval = 300;
+
+void OnRaidList(bool success, const Dict& data) {
+  if (success) {
+    Hub().ApplyRaidInfo(data);
+  }
+}
+
+}  // namespace
+
+void DungeonMap::RefreshRaids() {
+  GameManager& hub = Hub();
+  const auto now = static_cast<float>(Clock::UnscaledTime());
+  if (hub.lastGetRaidTimeStamp != -1 && now <= hub.lastGetRaidTimeStamp + kRaidListInterval) {
+    return;
+  }
+  hub.lastGetRaidTimeStamp = now;
+  GameServer::Instance()->CallCloudFuncNonBlock("GetRaidList", OnRaidList);
+}
+
 bool DungeonMap::Show(bool open, bool immediately) {
   openPos = -mapRoot->LocalPosition().x;
   if (!SlidePanel::Show(open, immediately)) {
@@ -90,7 +116,10 @@ bool DungeonMap::Show(bool open, bool immediately) {
     if (const Ref<CardMoveController> mover = CardMoveController::obj) {
       mover->GoToDeck(immediately);
     }
-    // TODO(unwired): KingdomPanel::JustClose, and "GetRaidList" at most every 300 s.
+    if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+      town->JustClose();
+    }
+    RefreshRaids();
     UpdateMapPieces();
   } else {
     CloseWhatLiesOnTheMap();

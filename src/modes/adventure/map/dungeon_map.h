@@ -42,6 +42,8 @@ class DungeonMap : public SlidePanel {
   void DragEnd() override;
   Ref<MapPiece> GetMapPiece(std::string_view pieceName) const;
   void UpdateMapPieces();
+  // Asks for the raids again once five minutes have passed since anyone last did.
+  void RefreshRaids();
 
   void OnWake() override;
   void OnStart() override { StartRoutine(ForeseeTheMap()); }

@@ -21,7 +21,8 @@ COMPONENT(DungeonMenu, FIELD(chapterList), FIELD(monsterDungeonList), FIELD(dung
           FIELD(mainMenuBtns), FIELD(blackBlocker), FIELD(blackBlockerOnMap),
           HANDLER(ShowNormalDungeon), HANDLER(ShowMonsterDungeon), HANDLER(ShowWeekDungeon),
           HANDLER(ShowRankDungeon), HANDLER(ShowArenaDungeon), HANDLER(ShowChocoArenaDungeon),
-          HANDLER(ShowDoctorsLab), HANDLER(ShowWantedPoster), HANDLER(TurnToDungeonListSelect));
+          HANDLER(ShowDoctorsLab), HANDLER(ShowWantedPoster), HANDLER(ShowRaidDungeon),
+          HANDLER(TurnToDungeonListSelect));
 
 namespace {
 
@@ -89,6 +90,12 @@ void DungeonMenu::ShowChocoArenaDungeon() {
 void DungeonMenu::ShowDoctorsLab() {
   if (ClaimMap()) {
     LoadScene("DoctorsLabEnter", LoadMode::Additive);
+  }
+}
+
+void DungeonMenu::ShowRaidDungeon() {
+  if (ClaimMap()) {
+    LoadScene("RaidEnter", LoadMode::Additive);
   }
 }
 

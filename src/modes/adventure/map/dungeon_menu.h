@@ -23,7 +23,8 @@ class DungeonMenu : public Behaviour, public ISubMenu {
   // The lab's ladder, which gives the map back when it closes.
   void ShowDoctorsLab();
   void ShowWantedPoster();
-  // TODO(unwired): ShowRaidDungeon, which claims the map and loads "RaidEnter".
+  // The raid list, which gives the map back when it closes.
+  void ShowRaidDungeon();
 
   // Opens a dungeon's mode, its chapter and its entry panel, one over the other.
   void OpenDungeonPanelDirect(int dungeonID);

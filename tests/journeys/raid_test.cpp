@@ -1,0 +1,177 @@
+#include "battle/view/game_view.h"
+#include "data/raid_rules.h"
+#include "modes/arena_raid/raid/raid_bar.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
+#include "social/friends/friend_manager.h"
+#include "support/game_test.h"
+
+namespace orvalen {
+namespace {
+
+constexpr Vec2 kUpToAttack = {0, 260};
+
+class RaidJourney : public GameTest {
+ protected:
+  static UserInfo& Me() { return Hub().user; }
+
+  // A player of level 12 who has reached the raids, with two residents as friends.
+  void Qualify() {
+    SignIn();
+    server().service().EditPlayer(Me().objectId, [](Player& player) {
+      player.user.Level = 12;
+      player.user.SoulStone = 3;
+      player.user.FireGem = 50;
+      player.user.WaterGem = 50;
+      player.user.EarthGem = 50;
+      player.user.DungeonStarRecord.assign(33, 3);
+    });
+    SignIn();
+    WaitUntil([] { return FriendManager::Instance()->recommendInfos.size() >= 2; },
+              "the recommended helpers");
+    std::vector<std::string> friends;
+    for (const auto& resident : FriendManager::Instance()->recommendInfos) {
+      friends.push_back(resident->objectId);
+    }
+    friends.resize(2);
+    server().service().EditPlayer(Me().objectId,
+                                  [&](Player& player) { player.books.friends = friends; });
+  }
+
+  static Ref<RaidBar> BarOf(const std::string& raidID) {
+    for (const Ref<RaidBar>& bar : World::Current().FindAll<RaidBar>()) {
+      if (bar->raidInfo && bar->raidInfo->objectId == raidID && bar->mom) {
+        return bar;
+      }
+    }
+    return nullptr;
+  }
+
+  void TapBar(const std::string& raidID) {
+    WaitUntil([&raidID] { return static_cast<bool>(BarOf(raidID)); }, "the raid's bar");
+    Tap(BarOf(raidID));
+  }
+
+  static int64_t MeterDamage(std::string_view player) {
+    const Ref<RaidDamageMeter> meter = GameView::gv->raidDamageMeter;
+    for (const UserRaidRecord& record : meter->info.records) {
+      if (record.GameUserObjectID == player) {
+        return static_cast<int64_t>(record.AccDamage);
+      }
+    }
+    return -1;
+  }
+
+  // Attacks with the field's cards, a drag at a time, until the battle is over.
+  void FightToTheEnd() {
+    int turn = 0;
+    while (GameView::gv && !IsVisible("RaidResult/Exits/Menu")) {
+      const std::string card = fmt::format("Field{}", turn % GameMaster::FIELD_SIZE);
+      if (GameView::gv->IsIdle() && CanTap(card)) {
+        ++turn;
+        DragBy(card, kUpToAttack);
+      }
+      RunFor(0.2f);
+      ASSERT_LT(turn, 200) << "the raid battle did not end";
+    }
+  }
+};
+
+TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysTheBest) {
+  Qualify();
+  Tap("SetOut");
+  Tap("Modes/Raid");
+  // The residents' boss is there before the player has summoned anything.
+  Wait("Raid/List/Grid/RaidBar");
+  Tap("Raid/Summon");
+  Wait("SummonPanel/Window/Summon");
+  // A player below level 25 is offered the first level, which the wheel settles on.
+  const MasterRaid& first = *RaidRules::LevelRow(1);
+  WaitUntil(
+      [&] {
+        return TextOf("SummonPanel/Stones/Label") == std::to_string(first.ReqSoulStone) &&
+               TextOf("SummonPanel/Gems/Label") == std::to_string(first.ReqGem);
+      },
+      "the first level");
+  Tap("SummonPanel/Window/Summon");
+  Tap("PopupBox2/Yes");
+  WaitUntilGone("SummonPanel/Window");
+  EXPECT_EQ(Me().SoulStone, 3 - first.ReqSoulStone);
+  EXPECT_EQ(Me().WaterGem, 50 - first.ReqGem);
+  const auto mine = std::ranges::find_if(Hub().raidDetailInfos, [](const auto& entry) {
+    return entry.second.raidInfo->OwnerObjectID == Me().objectId;
+  });
+  ASSERT_NE(mine, Hub().raidDetailInfos.end());
+  const std::string raidID = mine->first;
+
+  // A resident strikes the new boss before the player does.
+  server().service().AdvanceClock(TimeSpan::FromMinutes(45));
+  TapBar(raidID);
+  Wait("RaidDetail/Join");
+  const std::vector<UserRaidRecord>& struck = Hub().raidDetailInfos[raidID].records;
+  ASSERT_FALSE(struck.empty());
+  const std::string resident = struck.front().GameUserObjectID;
+  ASSERT_NE(resident, Me().objectId);
+
+  Tap("RaidDetail/Join");
+  Wait("RaidHelpers/Start");
+  Tap("RaidHelpers/Slots/FriendViewer[0]");
+  Tap("RaidHelpers/Slots/FriendViewer[1]");
+  EXPECT_EQ(Me().AdditionalCards.size(), 2u);
+  Tap("RaidHelpers/Start");
+  WaitUntil([] { return GameView::gv && GameView::gv->raidDamageMeter->IsShowing(); },
+            "the damage board");
+  // Both helpers fight beside the deck.
+  EXPECT_EQ(std::ranges::count_if(
+                GameView::State().cardinfos,
+                [](const auto& card) { return card->ID <= UserInfo::kFirstAdditionalCardID; }),
+            2);
+  const int64_t residentDamage = MeterDamage(resident);
+  EXPECT_GT(residentDamage, 0);
+  EXPECT_EQ(MeterDamage(Me().objectId), 0);
+  FightToTheEnd();
+  // The board followed every blow of the player's, and the resident's line as it was.
+  const int64_t dealt = GameView::master->GetTotalDamage(true);
+  ASSERT_GT(dealt, 0);
+  EXPECT_EQ(MeterDamage(Me().objectId), dealt);
+  EXPECT_EQ(MeterDamage(resident), residentDamage);
+  WaitUntil([this] { return IsVisible("RaidResult/Rows/Standing"); }, "the numbers");
+  EXPECT_EQ(TextOf("RaidResult/Damage"), std::to_string(dealt));
+  Tap("RaidResult/Exits/Menu");
+
+  // The attacks end, and the blows are counted for a while.
+  const UserRaid raid = *Hub().raidDetailInfos[raidID].raidInfo;
+  server().service().AdvanceClock(raid.EndDate - Util::GetServerTime() + TimeSpan::FromMinutes(1));
+  Tap("Modes/Raid");
+  TapBar(raidID);
+  Wait("RaidDetail/RewardTime");
+  EXPECT_FALSE(IsVisible("RaidDetail/Join"));
+  EXPECT_FALSE(CanTap("RaidDetail/Claim"));
+
+  server().service().AdvanceClock(TimeSpan::FromMinutes(31));
+  Back();
+  RunFor(6);
+  TapBar(raidID);
+  Wait("RaidDetail/Claim");
+  RunFor(2);
+  const int gold = Me().Gold;
+  Tap("RaidDetail/Claim");
+  Wait("RaidDetail/Reward/Window/Close");
+  EXPECT_EQ(Me().Gold, gold + RaidRules::LevelRow(1)->SummonerFailReward.RewardValue);
+  Tap("RaidDetail/Reward/Window/Close");
+  Wait("RaidDetail/Claimed");
+  EXPECT_FALSE(IsVisible("RaidDetail/Claim"));
+
+  // The player's best battle plays again to the same damage.
+  Tap("RaidDetail/Replays");
+  const int row =
+      RaidRules::RankOf(RaidRules::Ranked(Hub().raidDetailInfos[raidID].records), Me().objectId);
+  Tap(fmt::format("RaidDetail/List/RaidRecordBar[{}]/Watch", row - 1));
+  Tap("Replay/Play");
+  for (int look = 0; look < 60 && GameView::master->GetTotalDamage(true) != dealt; ++look) {
+    RunFor(5);
+  }
+  EXPECT_EQ(GameView::master->GetTotalDamage(true), dealt);
+}
+
+}  // namespace
+}  // namespace orvalen
