@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
+#include "data/tables/master_table.h"
 #include "drive/sight.h"
 #include "foundations/core/localization.h"
 #include "platform/core/strings.h"
@@ -21,8 +23,9 @@ constexpr int kMostLooks = 3000;
 constexpr Vec2 kUpToAttack = {0, 260};
 
 // Every other question is answered with no.
-constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS", "START_RETRY_OR_QUIT",
-                                           "POPUP_RUNE_INVEN_FULL", "FULL_EXP_ELIXIR2"};
+constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS",   "START_RETRY_OR_QUIT",
+                                           "POPUP_RUNE_INVEN_FULL",   "FULL_EXP_ELIXIR2",
+                                           "POPUP_SKIP_EVENT_SCENE2", "POPUP_BATTLE_SKIP"};
 
 // The longest stretch of a text that has no blanks to fill in.
 std::string FixedPartOf(std::string_view key) {
@@ -102,6 +105,12 @@ bool AutopilotTest::Answer() {
     const bool agrees = std::ranges::any_of(
         kAgreeable, [this](std::string_view key) { return ShowsText(FixedPartOf(key)); });
     return TapNow(agrees ? "PopupBox2/Yes" : "PopupBox2/No");
+  }
+  // The prologue's lessons ask for moves of their own, so a new player's welcome is skipped.
+  if (EventSceneController::Instance()->IsPlaying() && CanTap("EventScenePanel/Skip") &&
+      Hub().GetQuestState(MasterTable::Instance().Constants().IntroQuestID) !=
+          EQuestState::Finished) {
+    return TapNow("EventScenePanel/Skip");
   }
   if (!CanTap("NicknameWindow/Cancel") && TapNow("NicknameWindow/NameInput")) {
     if (Input::WantsText()) {

@@ -1,14 +1,19 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/finger_guide.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
+#include "cards/table/card_on_table.h"
+#include "cards/table/main_card_table.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
 #include "foundations/sound/sound_manager.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/image.h"
 #include "platform/ui/panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
@@ -297,6 +302,10 @@ TEST_F(StoryTest, ABattleStoryTalksWhileTheFirstStageIsHeld) {
   panel.InitBattleCameraPos();
   EXPECT_EQ(camera.LocalPosition().y, cameraY);
   EXPECT_EQ(panel.node().LocalPosition().y, 0);
+  Run("MoveBattleCamera", "-80", "", 0.5f);
+  RunFor(0.7f);
+  EXPECT_FLOAT_EQ(camera.LocalPosition().y, cameraY - 80);
+  panel.InitBattleCameraPos();
   ReadToTheEnd();
   WaitUntil([] { return !GameView::gv->monsterMap.empty(); }, "the first stage to come in");
   EXPECT_TRUE(GameView::gv->blockMessages.empty());
@@ -464,6 +473,139 @@ TEST_F(StoryTest, ACheckPointEndsASkipAndIsKeptForTheNextStart) {
   EXPECT_FALSE(EventSceneController::GetSkipIntro(29));
   Run("SaveSkipState", "");
   EXPECT_FALSE(EventSceneController::GetSkipState());
+}
+
+// A scroll through several stages: the former stage goes first, the middle ones loop their scripts
+// as they pass, and the last becomes the main stage; all but it are gone a while after.
+TEST_F(StoryTest, AScrollPassesEveryStageAndLeavesTheLastPlaying) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<EventScene> former = panel.mainScene;
+  Run("ScrollScenes", "5, 6", "", 2);
+  ASSERT_EQ(panel.createdScenes.size(), 2U);
+  EXPECT_EQ(panel.createdScenes[0], former);
+  EXPECT_EQ(former->node().Name(), "Scene0");
+  const Ref<EventScene> passing = panel.createdScenes[1];
+  EXPECT_EQ(passing->node().Name(), "Scene1");
+  EXPECT_EQ(passing->actionList.front().GroupID, 5);
+  const Ref<EventScene> main = panel.mainScene;
+  EXPECT_EQ(main->node().Name(), "MainScene");
+  EXPECT_EQ(main->actionList.front().GroupID, 6);
+  const float height = main->frame->Height() + 2;
+  EXPECT_FLOAT_EQ(passing->node().LocalPosition().y, -height);
+  EXPECT_FLOAT_EQ(main->node().LocalPosition().y, -2 * height);
+  // The drag of a player moves the stages at once, never back past the start, and may reach the
+  // end early.
+  Step(3);
+  panel.OnDrag(-500);
+  Step();
+  EXPECT_FLOAT_EQ(panel.sceneRoot->LocalPosition().y, 0);
+  panel.OnDrag(3 * height);
+  Step();
+  EXPECT_FLOAT_EQ(panel.sceneRoot->LocalPosition().y, 2 * height);
+  panel.OnEndDrag();
+  Step(2);
+  EXPECT_FALSE(main->IsPaused());
+  WaitUntil([&] { return panel.createdScenes.empty(); }, "the passed stages to go");
+  EXPECT_FALSE(former);
+  EXPECT_FALSE(passing);
+  EXPECT_TRUE(main);
+  ReadToTheEnd();
+  ExpectHandedBack();
+}
+
+TEST_F(StoryTest, ASkippedScrollPlaysTheLastStageAtOnce) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  panel.mainScene->skip = true;
+  Run("ScrollScenes", "5,5,6", "", 10);
+  EXPECT_EQ(panel.createdScenes.size(), 3U);
+  EXPECT_TRUE(panel.mainScene->skip);
+  RunFor(1);
+  EXPECT_EQ(panel.sceneRoot->LocalPosition().y, 0);
+  RunFor(3.5f);
+  EXPECT_TRUE(panel.createdScenes.empty());
+}
+
+// The finger that shows a drag starts on one object and heads for another; it is put away when a
+// guided wait ends, and a name that answers nothing is reported.
+TEST_F(StoryTest, AFingerShowsTheDragUntilTheGuidedWaitEnds) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  Run("DragGuide", "Options", "Masteries, 0, 10");
+  ASSERT_TRUE(panel.createdFingerGuide);
+  const FingerGuide& finger = *panel.createdFingerGuide;
+  EXPECT_EQ(finger.node().Parent(), Find("Options"));
+  EXPECT_EQ(finger.target, Find("Masteries"));
+  EXPECT_EQ(finger.targetPosAdd, Vec3(0, 10, 0));
+  EXPECT_TRUE(finger.IsActive());
+  Run("WaitEvent2", "Pointed", "None");
+  Stories().OnEvent("Pointed");
+  Step(2);
+  EXPECT_FALSE(finger.IsActive());
+  {
+    const ExpectedErrors missing("Can not found object - Nowhere");
+    Run("DragGuide", "Nowhere", "Masteries");
+    Run("DragGuide", "Options", "Nowhere,1,2");
+  }
+  EXPECT_FALSE(finger.IsActive());
+}
+
+// The deck on the table shows the intro card, the adventure gives way, the cards travel between
+// the deck and the card list, and the end of the story gives the table back as it was.
+TEST_F(StoryTest, TheCardTableScenesAreGivenBackWithTheMenu) {
+  Stories().Play(true, 30);
+  Wait("TalkBox/Frame");
+  EventScenePanel& panel = *Stories().eventScenePanel;
+  const Ref<MainCardTable> table = MainCardTable::obj;
+  ASSERT_TRUE(table);
+  const Ref<Node> adventure = Find("DungeonMenu");
+  const bool adventureShown = adventure->IsActive();
+  Run("ShowCardTable", "");
+  const int cards = table->deckRoot->ChildCount();
+  EXPECT_EQ(cards, 27);
+  EXPECT_EQ(static_cast<int>(panel.createdCardObj.size()), cards);
+  for (const Ref<MeshRenderer>& face : panel.hideCardRenderer) {
+    EXPECT_FALSE(face->IsEnabled());
+  }
+  EXPECT_FALSE(adventure->IsActive());
+  Run("CardShuffle1", "");
+  WaitUntil([&] { return table->cardListRoot->ChildCount() == cards; }, "the cards in the list");
+  Run("CardShuffle2", "");
+  RunFor(4);
+  const std::vector<Ref<MeshRenderer>> faces = panel.hideCardRenderer;
+  const std::vector<Ref<Node>> copies = panel.createdCardObj;
+  ReadToTheEnd();
+  for (const Ref<MeshRenderer>& face : faces) {
+    EXPECT_TRUE(face->IsEnabled());
+  }
+  Step(2);
+  EXPECT_TRUE(std::ranges::none_of(copies, [](const Ref<Node>& copy) { return bool(copy); }));
+  EXPECT_EQ(table->deckRoot->LocalAngles(), Vec3(0));
+  EXPECT_EQ(adventure->IsActive(), adventureShown);
+  ExpectHandedBack();
+}
+
+// With the town closed the story is held only for the moment the town would take to close; a
+// scene in the town lets the story go on.
+TEST_F(StoryTest, TheTownCommandsNeverHoldTheStoryForGood) {
+  Stories().Play(true, 30);
+  Wait("Select3/Button");
+  EventScene& stage = *Stories().eventScenePanel->mainScene;
+  stage.Resume();
+  Run("CloseKingdomPanel", "");
+  EXPECT_TRUE(stage.IsPaused());
+  RunFor(0.4f);
+  EXPECT_TRUE(stage.IsPaused());
+  RunFor(0.2f);
+  EXPECT_FALSE(stage.IsPaused());
+  Run("PlaySceneInKingdom", "31", "1");
+  EXPECT_TRUE(stage.IsPaused());
+  Step(2);
+  EXPECT_FALSE(stage.IsPaused());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 77> kCommands{{
+constexpr std::array<StoryCommandWords, 85> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -52,6 +52,14 @@ constexpr std::array<StoryCommandWords, 77> kCommands{{
     {"Flash", P::Word, P::Unread},
     {"MoveScene", P::Float, P::Unread},
     {"NextScene", P::Group, P::Unread},
+    {"MoveBattleCamera", P::Float, P::Unread},
+    {"ScrollScenes", P::Groups, P::Unread},
+    {"ShowCardTable", P::Unread, P::Unread},
+    {"CardShuffle1", P::Unread, P::Unread},
+    {"CardShuffle2", P::Unread, P::Unread},
+    {"PlaySceneInKingdom", P::Group, P::Int},
+    {"CloseKingdomPanel", P::Unread, P::Unread},
+    {"DragGuide", P::Word, P::Unread},
     {"OnEndIntro", P::Unread, P::Unread},
     {"AfterShowFirstPopup", P::Group, P::Unread},
     {"ShowSkipButton", P::Unread, P::Unread},

@@ -26,6 +26,7 @@ enum class StoryParam {
   Picture,     // A backdrop under "Map/".
   Template,    // An effect in the templates.
   Group,       // A script of the same table.
+  Groups,      // Scripts of the same table, comma separated.
   Quest,       // A quest's id.
   RewardType,  // A story reward.
   Choice,      // A command and its parameter joined by ':', or a script group.

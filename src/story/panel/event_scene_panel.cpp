@@ -6,11 +6,13 @@
 #include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/finger_guide.h"
 #include "app/ui/noti_popup_view.h"
 #include "battle/view/game_view.h"
 #include "cards/table/main_card_table.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
+#include "foundations/widgets/swipe_checker.h"
 #include "platform/core/strings.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
@@ -43,9 +45,9 @@ COMPONENT(EventScenePanel, FIELD(sharedFunc), FIELD(sceneTemplate), FIELD(change
           OPTIONAL(talkTemplate), OPTIONAL(talkMiniTemplate), OPTIONAL(introMovie),
           FIELD(musicList), FIELD(soundList), FIELD(talkBox), FIELD(instanceObjRoot),
           FIELD(fastForwardBtn), FIELD(fast), FIELD(skipBtn), OPTIONAL(noFilter),
-          FIELD(battleCharRoot), FIELD(battleBackgroundCover), OPTIONAL(effects), HANDLER(Skip),
-          HANDLER(OnDrag), HANDLER(OnEndDrag), HANDLER(PressFastForward),
-          HANDLER(ReleaseFastForward));
+          FIELD(battleCharRoot), FIELD(battleBackgroundCover), OPTIONAL(effects),
+          FIELD(fingerGuideTemplate), FIELD(swipeChecker), HANDLER(Skip), HANDLER(OnDrag),
+          HANDLER(OnEndDrag), HANDLER(PressFastForward), HANDLER(ReleaseFastForward));
 
 namespace {
 
@@ -126,7 +128,7 @@ bool EventScenePanel::OnBackKey() {
 
 struct PanelStoryCommands {
   using P = EventScenePanel;
-  static constexpr std::array<StoryCommand<P>, 40> kTable{{
+  static constexpr std::array<StoryCommand<P>, 48> kTable{{
       {"BlockMessage", &P::BlockMessage},
       {"UnblockMessage", &P::UnblockMessage},
       {"ShowTitle", &P::ShowTitle},
@@ -142,6 +144,14 @@ struct PanelStoryCommands {
       {"Flash", &P::Flash},
       {"MoveScene", &P::MoveScene},
       {"NextScene", &P::NextScene},
+      {"MoveBattleCamera", &P::MoveBattleCamera},
+      {"ScrollScenes", &P::ScrollScenes},
+      {"ShowCardTable", &P::ShowCardTable},
+      {"CardShuffle1", &P::CardShuffle1},
+      {"CardShuffle2", &P::CardShuffle2},
+      {"PlaySceneInKingdom", &P::PlaySceneInKingdom},
+      {"CloseKingdomPanel", &P::CloseKingdomPanel},
+      {"DragGuide", &P::DragGuide},
       {"OnEndIntro", &P::OnEndIntro},
       {"AfterShowFirstPopup", &P::AfterShowFirstPopup},
       {"ShowSkipButton", &P::ShowSkipButton},
@@ -282,6 +292,9 @@ void EventScenePanel::InitWhenDisable() {
   }
   sharedFunc->ClearEffect_();
   soundControl = false;
+  if (createdFingerGuide) {
+    createdFingerGuide->SetActive(false);
+  }
 }
 
 void EventScenePanel::ShowBtns(bool showSkipBtn) {
@@ -364,6 +377,7 @@ void EventScenePanel::OnEndDrag() {
 }
 
 void EventScenePanel::ClearScenes() {
+  StopRoutine(kStageLoop);
   for (const Ref<EventScene>& stage : createdScenes) {
     if (stage) {
       stage->ClearAttachEffect();

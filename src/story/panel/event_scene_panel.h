@@ -22,6 +22,7 @@ class CardPlace;
 class EventScene;
 class EventScenePanelSharedFunc;
 class EventSceneTalkBox;
+class FingerGuide;
 class Image;
 class IntroMovie;
 class TalkBalloon;
@@ -30,6 +31,7 @@ class MainCardTable;
 class MeshRenderer;
 class Panel;
 class ScreenTone;
+class SwipeChecker;
 class UiElement;
 class Widget;
 
@@ -53,6 +55,8 @@ class EventScenePanel : public Behaviour {
   static inline Color talkBalloonColor = Color::White();
   static constexpr Color TALK_BALLOON_CHANGE_TONE = {0.75f, 0.75f, 0.75f, 1};
   static constexpr float FAST_TIME_SCALE = 3;
+  // The runners of the stages that a scroll passes, which end when those stages are cleared.
+  static constexpr std::string_view kStageLoop = "ScrollStageLoop";
 
   // Lifts a menu or battle object above the story's shade, where the player can press it, marked
   // with an effect, and puts it back where it was.
@@ -200,6 +204,11 @@ class EventScenePanel : public Behaviour {
   std::vector<Ref<Node>> effects;
   bool fastable = true;
   bool soundControl = false;
+  // The finger of "DragGuide", made the first time and moved to each new start.
+  Ref<FingerGuide> fingerGuideTemplate;
+  Ref<FingerGuide> createdFingerGuide;
+  // Takes drags over the stages while "ScrollScenes" scrolls them.
+  Ref<SwipeChecker> swipeChecker;
 
  private:
   friend struct PanelStoryCommands;
@@ -225,11 +234,22 @@ class EventScenePanel : public Behaviour {
   Routine Flash(EventSceneData row);
   Routine MoveScene(EventSceneData row);
   Routine NextScene(EventSceneData row);
+  Routine MoveBattleCamera(EventSceneData row);
+  Routine ScrollScenes(EventSceneData row);
+  float AddScrollStage(int groupID, int position, bool last);
+  Routine ScrollStages(float move, float length);
+
+  // The main menu's card table in a story (panel_card_table.cpp).
+  Routine ShowCardTable(EventSceneData row);
+  Routine CardShuffle1(EventSceneData row);
+  Routine CardShuffle2(EventSceneData row);
+  void DressDeckAsIntroCard();
   void MoveY(const NodeArg& target, std::string_view by, float time);
 
   // Guidance over live menus and battles (panel_guidance.cpp).
   Routine WaitEvent(EventSceneData row);
   Routine WaitEvent2(EventSceneData row);
+  Routine DragGuide(EventSceneData row);
   Routine GuideMode(EventSceneData row);
   Routine Blocker(EventSceneData row);
   Routine BattleBlocker(EventSceneData row);
@@ -249,6 +269,8 @@ class EventScenePanel : public Behaviour {
   // Music, the menus and the way through the intro (panel_progress.cpp).
   Routine OnEndIntro(EventSceneData row);
   Routine AfterShowFirstPopup(EventSceneData row);
+  Routine PlaySceneInKingdom(EventSceneData row);
+  Routine CloseKingdomPanel(EventSceneData row);
   Routine ShowSkipButton(EventSceneData row);
   Routine HideSkipButton(EventSceneData row);
   Routine ChangeMusic(EventSceneData row);
@@ -265,6 +287,9 @@ class EventScenePanel : public Behaviour {
   bool OnBackKey();
   void OnSkipConfirmed();
   void HandBack();
+
+  // Whether the new main stage of a scroll was held by its own first rows.
+  bool mainHeldByItsRows = false;
   void UpdateFastForward();
   static bool IntroGroupHas(int groupID, std::string_view action, bool setUpOnly);
 };

@@ -9,6 +9,7 @@
 #include "foundations/core/localization.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/tween_helpers.h"
+#include "platform/core/strings.h"
 #include "platform/render/particles.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
@@ -65,14 +66,17 @@ void IntroMovieMapPiece::OnWake() {
   }
 }
 
+// Called by the piece's own fade once it has covered its part of the map. The map numbers its
+// pieces without a leading zero, and the film lays its pieces out in the map's own frame.
 void IntroMovieMapPiece::ShowEnemyIcon() {
   const Ref<Node> slide = MapSlide();
-  const Ref<Node> piece = slide ? FindBelow(*slide, node().Name()) : Ref<Node>();
+  const std::string chapter = std::to_string(ParseInt(node().Name()));
+  const Ref<Node> piece = slide ? FindBelow(*slide, chapter) : Ref<Node>();
   const Ref<Node> trial = piece ? FindBelow(*piece, "Trial") : Ref<Node>();
-  if (!enemyIcon || !trial) {
+  if (!enemyIcon || !trial || !node().Parent()) {
     return;
   }
-  enemyIcon->SetPosition(trial->Position());
+  enemyIcon->SetPosition(node().Parent()->ToWorld(slide->ToLocal(trial->Position())));
   enemyIcon->SetActive(true);
 }
 

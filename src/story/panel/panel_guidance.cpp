@@ -1,7 +1,11 @@
 // The story panel's guidance over the live menus and battles: waits for what the player must do,
 // with the things to use lifted above the shade, the shade itself, the guide mode, and the place
 // of a menu's list.
+#include <algorithm>
+
 #include "app/startup/title_scene.h"
+#include "app/ui/finger_guide.h"
+#include "foundations/client_util.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/core/strings.h"
@@ -107,10 +111,13 @@ Routine UntilStill(std::vector<Ref<Node>> targets) {
 
 }  // namespace
 
+// A skip that comes during the wait lets the script go on itself, and the script may already be
+// held by a later row by the time the wait ends, so the wait then leaves the script alone.
 Routine EventScenePanel::WaitEvent(EventSceneData row) {
   mainScene->Pause();
+  const bool skipping = mainScene->skip;
   co_await WaitEvent2(std::move(row));
-  if (mainScene) {
+  if (mainScene && mainScene->skip == skipping) {
     mainScene->Resume();
   }
 }
@@ -148,11 +155,50 @@ Routine EventScenePanel::WaitEvent2(EventSceneData row) {
       Highlight(target, read.effect, clickWait);
     }
   }
-  co_await While([this] { return !waitEvents.empty(); });
+  while (!waitEvents.empty()) {
+    // A button that went away while it was waited for cannot be clicked any more, so the wait
+    // gives its click up, as it does for a button that was never there.
+    if (clickWait && !read.targets.empty() &&
+        std::ranges::none_of(read.targets, [](const Ref<Node>& t) { return t && t->IsActive(); })) {
+      waitEvents.erase(awaited);
+    }
+    co_await NextFrame();
+  }
   RollbackHelpers();
   if (dims) {
     TweenWidgetAlpha(blockerObj, kClear, kGuideFade, 0);
   }
+  if (createdFingerGuide) {
+    createdFingerGuide->SetActive(false);
+  }
+}
+
+// A finger that moves from one object to another, to show a drag; it stays until a guided wait
+// ends.
+Routine EventScenePanel::DragGuide(EventSceneData row) {
+  const Ref<Node> from = World::Current().Find(row.Param1);
+  if (!from) {
+    LogError("Can not found object - {}", row.Param1);
+    co_return;
+  }
+  const std::vector<std::string> pieces = EventScene::Split(row.Param2);
+  const std::string targetName = pieces.empty() ? std::string() : pieces[0];
+  const Ref<Node> target = targetName.empty() ? Ref<Node>() : World::Current().Find(targetName);
+  if (!target) {
+    LogError("Can not found object - {}", targetName);
+    co_return;
+  }
+  const auto offset = [&](size_t i) { return i < pieces.size() ? ParseFloat(pieces[i]) : 0.0f; };
+  const std::string anim = pieces.size() > 4 ? pieces[4] : std::string();
+  if (!createdFingerGuide) {
+    createdFingerGuide = Instantiate(fingerGuideTemplate, from);
+  } else {
+    createdFingerGuide->node().SetParent(from, Keep::Local);
+  }
+  ClientUtil::InitTransform(createdFingerGuide);
+  ClientUtil::SetLayerRecursive(createdFingerGuide, from->Layer());
+  createdFingerGuide->targetPosAdd = {offset(1), offset(2), offset(3)};
+  createdFingerGuide->StartDragGuide(target, createdFingerGuide->targetPosAdd, anim);
 }
 
 // The tutorial goes on over the live menus, with talk boxes and guided waits only.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/slide_panel.h"
 #include "battle/view/game_view.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
@@ -16,6 +17,10 @@
 
 namespace orvalen {
 namespace {
+
+constexpr float kBeforeKingdomCloses = 0.5f;
+constexpr float kKingdomCloseDelay = 0.1f;
+constexpr float kKingdomClosing = 0.6f;
 
 AudioClipPtr ClipNamed(const std::vector<AudioClipPtr>& clips, std::string_view name) {
   const auto found = std::ranges::find_if(
@@ -37,6 +42,38 @@ Routine EventScenePanel::AfterShowFirstPopup(EventSceneData row) {
     menu->eventSceneAfterShowFirstPopup = ParseInt(Trim(row.Param1));
   }
   co_return;
+}
+
+// The kingdom plays an intro group at one of its places, and the story waits until the kingdom
+// has ended it.
+Routine EventScenePanel::PlaySceneInKingdom(EventSceneData row) {
+  mainScene->Pause();
+  // TODO(unwired): KingdomPanel::SelectScene, which clears the town's focused place, stops its
+  // routines, focuses place ParseInt(row.Param2) and plays the rows of intro group
+  // ParseInt(row.Param1) there; the story then waits each frame while the town has a focused
+  // place. Until the town is built the story goes on at once.
+  static_cast<void>(row);
+  co_await NextFrame();
+  if (mainScene) {
+    mainScene->Resume();
+  }
+}
+
+Routine EventScenePanel::CloseKingdomPanel(EventSceneData /*row*/) {
+  mainScene->Pause();
+  // TODO(unwired): KingdomPanel::UnselectScene, when the town has a focused place.
+  co_await Seconds(kBeforeKingdomCloses);
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  if (menu && menu->kingdomPanel && menu->kingdomPanel->IsOpen()) {
+    co_await Seconds(kKingdomCloseDelay);
+    if (menu && menu->kingdomPanel) {
+      menu->kingdomPanel->OnClose();
+    }
+    co_await Seconds(kKingdomClosing);
+  }
+  if (mainScene) {
+    mainScene->Resume();
+  }
 }
 
 Routine EventScenePanel::ShowSkipButton(EventSceneData /*row*/) {

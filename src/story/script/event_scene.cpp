@@ -292,6 +292,10 @@ Routine EventScene::Play(bool intro, int groupID, bool loop, Ref<EventScenePanel
                    : std::move(overrideActionList);
   curActionIndex = 0;
   elapsed = 0;
+  co_await PlayOn(intro, loop, std::move(esp));
+}
+
+Routine EventScene::PlayOn(bool intro, bool loop, Ref<EventScenePanelSharedFunc> esp) {
   float endDelay = 0;
   while (true) {
     if (curActionIndex >= static_cast<int>(actionList.size())) {

@@ -35,6 +35,8 @@ class EventScene : public Behaviour {
   // Walks the rows of a group, or the given list, until the end; with loop it starts over.
   Routine Play(bool intro, int groupID, bool loop, Ref<EventScenePanelSharedFunc> esp,
                std::vector<EventSceneData> overrideActionList = {});
+  // Goes on with the current row of the script, on its clock as it stands.
+  Routine PlayOn(bool intro, bool loop, Ref<EventScenePanelSharedFunc> esp);
   // The first step of a row's dispatch: true when the stage handled it.
   bool PlayAction(const EventSceneData& row);
 

@@ -1,6 +1,7 @@
 // The story scripts: every command exists, its parameters read, characters are added before they
 // are used, every text, picture, template, quest, reward and linked script is there, and what
 // guided waits lift is an object of the scenes they wait on.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -129,6 +130,9 @@ struct ScriptCheck {
         break;
       case StoryParam::Group:
         GroupExists(text);
+        break;
+      case StoryParam::Groups:
+        std::ranges::for_each(items, [this](const std::string& group) { GroupExists(group); });
         break;
       case StoryParam::Quest:
         check.RowExists("the quest", check.tables.MasterQuest, ParseInt(text));
