@@ -110,6 +110,24 @@ TEST_F(WidgetTest, GridsAndTablesLeaveNoGapForHiddenOrDyingChildren) {
   EXPECT_THAT(PlaceOf("Wide"), IsAt(400, -150));
 }
 
+TEST_F(WidgetTest, AnItemThatShowsOrHidesItselfMovesTheOthersAtTheEndOfTheFrame) {
+  Show(R"(<Grid name="Column" cell="0 80" flow="Down" pivot="Bottom">
+            <Node name="High"/><Node name="Middle"><LayoutItem/></Node><Node name="Low"/>
+          </Grid>)");
+  EXPECT_THAT(PlaceOf("Low"), IsAt(0, 0));
+  EXPECT_THAT(PlaceOf("High"), IsAt(0, 160));
+
+  const Ref<Node> middle = Find("Middle");
+  middle->SetActive(false);
+  Step();
+  EXPECT_THAT(PlaceOf("High"), IsAt(0, 80));
+
+  middle->SetActive(true);
+  Step();
+  EXPECT_THAT(PlaceOf("Middle"), IsAt(0, 80));
+  EXPECT_THAT(PlaceOf("High"), IsAt(0, 160));
+}
+
 // With ORVALEN_SHOTS set to a folder, this also saves every page there.
 TEST_F(WidgetTest, EveryPageOfTheGalleryDrawsAndAnswersAtEverySize) {
   const char* folder = std::getenv("ORVALEN_SHOTS");

@@ -10,6 +10,7 @@ COMPONENT(ChildLayout, FIELD(flow), FIELD(maxPerLine), FIELD(pivot), FIELD(sortB
           FIELD(hideInactive), HANDLER(Reposition));
 COMPONENT(Grid, BASE(ChildLayout), FIELD(cell));
 COMPONENT(TableLayout, BASE(ChildLayout), FIELD(gap), FIELD(cellPivot));
+COMPONENT(LayoutItem);
 
 namespace {
 
@@ -40,6 +41,14 @@ void ChildLayout::Reposition() {
 void ChildLayout::OnLateFrame() {
   if (due_) {
     Reposition();
+  }
+}
+
+void LayoutItem::AskLayout() const {
+  if (const Ref<Node> parent = node().Parent()) {
+    if (const Ref<ChildLayout> layout = parent->Get<ChildLayout>()) {
+      layout->RepositionLater();
+    }
   }
 }
 

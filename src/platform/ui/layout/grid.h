@@ -39,6 +39,17 @@ class ChildLayout : public Behaviour {
   bool due_ = false;
 };
 
+// On a child of a layout that shows and hides itself: the layout closes its place up, or opens it
+// again, at the end of that frame.
+class LayoutItem : public Behaviour {
+ public:
+  void OnEnabled() override { AskLayout(); }
+  void OnDisabled() override { AskLayout(); }
+
+ private:
+  void AskLayout() const;
+};
+
 // Cells of one size. The pivot goes by the children's positions, not by the cells' edges: with
 // TopLeft the first child stands on the grid's own node.
 class Grid : public ChildLayout {
