@@ -15,6 +15,8 @@
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
+#include "story/kingdom/kingdom_panel.h"
+#include "story/kingdom/kingdom_scene.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
@@ -590,7 +592,7 @@ TEST_F(StoryTest, TheCardTableScenesAreGivenBackWithTheMenu) {
 }
 
 // With the town closed the story is held only for the moment the town would take to close; a
-// scene in the town lets the story go on.
+// scene played in the town holds the story until the town has played it at its place.
 TEST_F(StoryTest, TheTownCommandsNeverHoldTheStoryForGood) {
   Stories().Play(true, 30);
   Wait("Select3/Button");
@@ -602,10 +604,29 @@ TEST_F(StoryTest, TheTownCommandsNeverHoldTheStoryForGood) {
   EXPECT_TRUE(stage.IsPaused());
   RunFor(0.2f);
   EXPECT_FALSE(stage.IsPaused());
-  Run("PlaySceneInKingdom", "31", "1");
+  // Scripts play in the town while it is open, as the town's own lessons do.
+  const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu();
+  ASSERT_TRUE(town);
+  town->OnOpen();
+  RunFor(0.8f);
+  Run("PlaySceneInKingdom", "92", "0");
   EXPECT_TRUE(stage.IsPaused());
+  ASSERT_TRUE(town->IsFocused());
+  EXPECT_EQ(town->mainScene->KingdomID(), 0);
+  RunFor(0.5f);
+  EXPECT_TRUE(stage.IsPaused());
+  // The town leaves its focus, as it does at the end of its scene.
+  town->UnselectScene();
+  ASSERT_FALSE(town->IsFocused());
   Step(2);
   EXPECT_FALSE(stage.IsPaused());
+  // The open town is closed, and the story waits for it.
+  Run("CloseKingdomPanel", "");
+  RunFor(0.6f);
+  EXPECT_TRUE(stage.IsPaused());
+  RunFor(0.8f);
+  EXPECT_FALSE(stage.IsPaused());
+  EXPECT_FALSE(town->IsOpen());
 }
 
 }  // namespace

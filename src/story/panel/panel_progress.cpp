@@ -5,11 +5,13 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/slide_panel.h"
 #include "battle/view/game_view.h"
+#include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
 #include "platform/ui/controls/button.h"
+#include "story/kingdom/kingdom_panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/panel/intro_movie.h"
 #include "story/script/event_scene.h"
@@ -48,12 +50,18 @@ Routine EventScenePanel::AfterShowFirstPopup(EventSceneData row) {
 // has ended it.
 Routine EventScenePanel::PlaySceneInKingdom(EventSceneData row) {
   mainScene->Pause();
-  // TODO(unwired): KingdomPanel::SelectScene, which clears the town's focused place, stops its
-  // routines, focuses place ParseInt(row.Param2) and plays the rows of intro group
-  // ParseInt(row.Param1) there; the story then waits each frame while the town has a focused
-  // place. Until the town is built the story goes on at once.
-  static_cast<void>(row);
-  co_await NextFrame();
+  const int group = ParseInt(Trim(row.Param1));
+  const int place = ParseInt(Trim(row.Param2));
+  if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+    town->mainScene = nullptr;
+    town->StopAllRoutines();
+    town->SelectScene(place, nullptr, MasterTable::Instance().GetEventSceneData(true, group));
+    while (town && town->IsFocused()) {
+      co_await NextFrame();
+    }
+  } else {
+    LogWarning("\"PlaySceneInKingdom\" is played away from the main menu's town");
+  }
   if (mainScene) {
     mainScene->Resume();
   }
@@ -61,7 +69,9 @@ Routine EventScenePanel::PlaySceneInKingdom(EventSceneData row) {
 
 Routine EventScenePanel::CloseKingdomPanel(EventSceneData /*row*/) {
   mainScene->Pause();
-  // TODO(unwired): KingdomPanel::UnselectScene, when the town has a focused place.
+  if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->IsFocused()) {
+    town->UnselectScene();
+  }
   co_await Seconds(kBeforeKingdomCloses);
   const Ref<MainMenuController> menu = MainMenuController::obj;
   if (menu && menu->kingdomPanel && menu->kingdomPanel->IsOpen()) {
