@@ -91,6 +91,9 @@ bool AutopilotTest::Answer() {
     return TapNow("LogHandle");
   }
   // A card won is turned over, and then left.
+  if (CanTap("CloseGroup/Done")) {
+    return TapNow("CloseGroup/Done");
+  }
   if (CanTap("GachaCardArea/Card")) {
     return TapNow(IsVisible("CardGetView/TouchNotice") ? "CardGetView/Backdrop"
                                                        : "GachaCardArea/Card");
@@ -111,9 +114,10 @@ bool AutopilotTest::Answer() {
                   "AskFriend/No", "RewardPopup/OK"})) {
     return true;
   }
-  // A story is read on, line by line.
+  // A story is read on, line by line; of its choices the last, which puts things off, is taken.
   return EventSceneController::Instance()->IsPlaying() &&
-         TapFirstOf({"TalkBox/Frame", "EventScenePanel/Blocker"});
+         TapFirstOf({"TalkBox/Choices/Select3/Button", "TalkBox/Choices/Select2/Button",
+                     "TalkBox/Choices/Select1/Button", "TalkBox/Frame", "EventScenePanel/Blocker"});
 }
 
 bool AutopilotTest::Fight() {

@@ -129,6 +129,27 @@ TEST_F(ServerArena, AForgedRunIsRefusedAndChangesNothing) {
   EXPECT_GT(me.user.Gold, gold);
 }
 
+TEST_F(ServerArena, AGiveUpThatCannotBePlayedAgainIsLoggedWithoutAnArena) {
+  ASSERT_EQ(Enter()["ErrNo"].ToString(), "0");
+  Dict report = me.WinReport({UserAction("ActBattleEnd", 7)});
+  report.Set("Win", false);
+  const Dict reply = me.Call("ArenaEnd", report);
+  ASSERT_EQ(reply["ErrNo"].ToString(), "0");
+  EXPECT_FALSE(reply["Win"].ToBool());
+  // The player's log reads every record it is given: none names a dungeon that does not exist.
+  const Value log =
+      me.Result("classes/UserActionLog", {{"equalTo", Dict{{"GameUser", me.user.objectId}}}});
+  int ends = 0;
+  for (const Value& record : log.AsList()) {
+    const std::string json = ToJson(record);
+    if (json.find("ArenaEnd") != std::string::npos) {
+      ++ends;
+      EXPECT_EQ(json.find("DungeonID"), std::string::npos) << json;
+    }
+  }
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(ServerArena, TheFreeEntryComesOnceADayAndTheFestivalIsFree) {
   const int cash = me.user.Cash;
   ASSERT_EQ(Enter("ArenaStartAd")["ErrNo"].ToString(), "0");

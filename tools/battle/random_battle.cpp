@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "battle/engine/modes/battle_check.h"
 #include "battle/engine/modes/battle_setup.h"
-#include "battle/engine/sim/simulator.h"
+#include "battle/engine/sim/popups.h"
 #include "data/tables/master_table.h"
 
 namespace orvalen {
 namespace {
-
-constexpr int kMaxRounds = 300;
 
 template <class Rows, class Test>
 const auto& PickRow(const Rows& rows, SimpleRNG& dice, Test test) {
@@ -80,30 +77,22 @@ int RandomDungeon(std::string_view mode, SimpleRNG& dice) {
       .ID;
 }
 
-const ExtraComponent* Pending(const BattleSnapShot& battle, std::string_view type) {
-  const StageInfo* stage = battle.DungeonInfo.GetCurrentStage();
-  return FindComponent(
-      stage != nullptr ? stage->ExtraComponents : battle.DungeonInfo.ExtraComponents, type);
-}
-
-// The answer to a popup that the battle is waiting on.
-std::optional<UserAction> Answer(const BattleSnapShot& battle, SimpleRNG& dice) {
-  if (!battle.Started) {
-    return OpeningAction(battle);
-  }
-  if (const ExtraComponent* offer = Pending(battle, ComponentType::kCandidates)) {
-    const bool redraw = offer->Param2 >= 1 && dice.Range(0, 4) == 0;
-    return redraw ? UserAction("ExtraCardMulligan")
-                  : UserAction("PickExtraCard", dice.Range(0, 3), 0);
-  }
-  if (const ExtraComponent* box = Pending(battle, ComponentType::kPotionBox)) {
-    const int choice = dice.Range(0, CountOf(box->Params));
-    return UserAction("Dopping", box->Params[choice], choice);
-  }
-  if (Pending(battle, ComponentType::kArenaAskPopup) != nullptr) {
-    return UserAction("ArenaAnswer", 1);
-  }
-  return std::nullopt;
+// A player who answers the battle's questions at random.
+Simulator::Answers RandomAnswers(SimpleRNG& dice) {
+  return {
+      .draft =
+          [&dice](const BattleSnapShot&, const ExtraComponent& offer) {
+            const bool redraw = offer.Param2 >= 1 && dice.Range(0, 4) == 0;
+            return redraw ? UserAction("ExtraCardMulligan")
+                          : UserAction("PickExtraCard", dice.Range(0, 3), 0);
+          },
+      .potion =
+          [&dice](const BattleSnapShot&, const ExtraComponent& box) {
+            const int choice = dice.Range(0, CountOf(box.Params));
+            return UserAction("Dopping", box.Params[choice], choice);
+          },
+      .goOn = [](const BattleSnapShot&) { return UserAction("ArenaAnswer", 1); },
+  };
 }
 
 }  // namespace
@@ -171,7 +160,7 @@ UserAction RandomMove(const BattleSnapShot& battle, SimpleRNG& dice) {
   if (battle.Started && battle.User.currentHP < 1) {
     return UserAction("Resurrect", 0.5f);
   }
-  if (const std::optional<UserAction> answer = Answer(battle, dice)) {
+  if (const std::optional<UserAction> answer = Simulator::Answer(battle, RandomAnswers(dice))) {
     return *answer;
   }
   const int slot = dice.Range(0, GameMaster::FIELD_SIZE);
@@ -212,14 +201,7 @@ UserAction RandomNonsense(const BattleSnapShot& battle, SimpleRNG& dice) {
 }
 
 void PlayOut(GameMaster& master, SimpleRNG& dice) {
-  for (int round = 0; round < kMaxRounds && !master.battle().Clear && !master.IsUserDead();
-       ++round) {
-    if (const std::optional<UserAction> answer = Answer(master.battle(), dice)) {
-      master.Action(*answer, false);
-    } else {
-      Simulator::Smart(master, dice);
-    }
-  }
+  Simulator::PlayOut(master, RandomAnswers(dice), Simulator::Smart, dice);
 }
 
 }  // namespace orvalen

@@ -1,7 +1,7 @@
 #include "campaign/battle.h"
 
 #include "battle/engine/modes/battle_check.h"
-#include "battle/engine/sim/simulator.h"
+#include "data/tables/master_table.h"
 #include "platform/core/json.h"
 
 namespace orvalen {
@@ -16,26 +16,63 @@ Value FirstHelper(Device& device) {
   return helpers.front().AsDict()["objectId"];
 }
 
+double Strength(const BattleSnapShot& battle, int cardID) {
+  const CardInfoInBattle* card = battle.GetBCB(cardID);
+  return card != nullptr ? card->AtkOrigin + card->RcvOrigin + card->HthOrigin : 0;
+}
+
+UserAction PickStrongest(const BattleSnapShot& battle, const ExtraComponent& offer) {
+  int best = 0;
+  for (int place = 1; place < CountOf(offer.Params); ++place) {
+    if (Strength(battle, offer.Params[place]) > Strength(battle, offer.Params[best])) {
+      best = place;
+    }
+  }
+  return {"PickExtraCard", best, 0};
+}
+
+UserAction DrinkTheRarer(const BattleSnapShot&, const ExtraComponent& box) {
+  const auto& potions = MasterTable::Instance().MasterLabPotion;
+  int best = 0;
+  for (int place = 1; place < CountOf(box.Params); ++place) {
+    if (potions[box.Params[place]].Tier > potions[box.Params[best]].Tier) {
+      best = place;
+    }
+  }
+  return {"Dopping", box.Params[best], best};
+}
+
+UserAction GoOnWhileHalfIsLeft(const BattleSnapShot& battle) {
+  return UserAction("ArenaAnswer", 2 * battle.User.currentHP >= battle.User.maxHP ? 1 : 0);
+}
+
 }  // namespace
 
-BattleOutcome FightDungeon(Device& device, int dungeonID, SimpleRNG& whim) {
-  device.Require("NormalStart", {{"DungeonID", dungeonID}, {"FriendInfoID", FirstHelper(device)}});
+Simulator::Answers CarefulAnswers() {
+  return {.draft = PickStrongest, .potion = DrinkTheRarer, .goOn = GoOnWhileHalfIsLeft};
+}
+
+BattleOutcome Fight(Device& device, const BattleEntry& entry, SimpleRNG& whim) {
+  device.Require(entry.start, entry.parameters);
   const UserInfo copy = device.user();
   GameMaster master;
   master.GameInit(copy);
-  master.Action(OpeningAction(master.battle()), false);
-  bool won = false;
-  Simulator::Play(master, Simulator::Smart, whim, won);
-  if (!won) {
-    UserAction end("ActBattleEnd");
-    end.ID = CountOf(master.battle().userActions);
-    master.Action(end, false);
+  Simulator::PlayOut(master, CarefulAnswers(), Simulator::Smart, whim);
+  const bool won = master.battle().Clear && !master.IsUserDead();
+  if (!master.battle().Clear) {
+    master.Action(UserAction("ActBattleEnd"), false);
   }
   Dict report = device.client().WinReport(master.battle().userActions);
   report.Set("Win", won);
   report.Set("Turn", master.battle().turn);
-  device.Require("NormalEnd", report);
+  device.Require(entry.end, report);
   return {won, master.battle().turn};
+}
+
+BattleEntry DungeonEntry(Device& device, int dungeonID) {
+  return {"NormalStart",
+          {{"DungeonID", dungeonID}, {"FriendInfoID", FirstHelper(device)}},
+          "NormalEnd"};
 }
 
 }  // namespace orvalen

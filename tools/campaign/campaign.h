@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -38,16 +40,33 @@ struct ChapterFigures {
   // At the pace of a person (pace.h), and the time spent waiting for stamina.
   double playSeconds = 0;
   double waitSeconds = 0;
+  // The server days on which the chapter was played.
+  int days = 0;
   // At the chapter's end.
   int playerLevel = 0;
   int deckLevel = 0;  // The mean level of the deck's cards.
   int deckGrade = 0;  // The highest grade in the deck.
-  // The dungeon at which the campaign stopped, or -1.
+  // The dungeon at which the campaign stopped, or -1, and whether it is the true-clear one.
   int stalledAt = -1;
+  bool stalledAtTrueClear = false;
+};
+
+// What the battles of one mode took over the whole campaign.
+struct ModeFigures {
+  std::string name;
+  int battles = 0;
+  int wins = 0;
+  int losses = 0;
+  int turns = 0;
+  double playSeconds = 0;
 };
 
 struct CampaignResult {
   std::vector<ChapterFigures> chapters;
+  // The story, its true-clear dungeons and the modes beside it.
+  std::vector<ModeFigures> modes;
+  // How often each menu chore did something, in the order of the chores.
+  std::vector<std::pair<std::string, int>> chores;
   // Whether every chapter that was asked for was cleared.
   bool cleared = false;
 };

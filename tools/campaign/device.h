@@ -21,6 +21,8 @@ class Device {
   Dict Call(const std::string& function, const Dict& parameters = {});
   // Like Call, and throws when the server refuses.
   Dict Require(const std::string& function, const Dict& parameters = {});
+  // Lets time pass while the game is open.
+  void Pass(TimeSpan span);
   // Lets time pass, and boots again to see what it brought.
   void Wait(TimeSpan span);
 
@@ -30,6 +32,7 @@ class Device {
   UserInfo& user() { return client_.user; }
   const UserInfo& user() const { return client_.user; }
   TestClient& client() { return client_; }
+  GameService& service() { return *service_; }
 
  private:
   std::unique_ptr<GameService> service_;

@@ -1,5 +1,5 @@
-// Takes a new account through the story on a server of its own, and says what each chapter took.
-// Fails when the story cannot be cleared.
+// Takes a new account through the story and the modes beside it on a server of its own, and says
+// what each chapter and mode took. Fails when the story cannot be cleared.
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -13,7 +13,8 @@ namespace orvalen {
 namespace {
 
 int Run(int argc, char** argv) {
-  CLI::App app("Plays Orvalen's story from a new account, as a player who upgrades what they win.");
+  CLI::App app(
+      "Plays Orvalen from a new account, story and modes, as a player who spends what play earns.");
   CampaignOptions options;
   bool json = false;
   app.add_option("--seed", options.seed, "Decides every draw of the server and the battles");

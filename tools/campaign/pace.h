@@ -13,5 +13,7 @@ inline constexpr double kSecondsPerTurn = 12;
 inline constexpr double kSecondsPerBattle = 35;
 // One upgrade, deck change or mastery page: finding it, its taps and its effect. An estimate.
 inline constexpr double kSecondsPerMenuAction = 12;
+// A player comes back once a day, at the same hour, and plays for about an hour. An estimate.
+inline constexpr double kSecondsADay = 60 * 60;
 
 }  // namespace orvalen::Pace

@@ -4,6 +4,11 @@ namespace orvalen {
 namespace {
 
 constexpr Chore kChores[] = {
+    // The town's quests and daily quests go here, before the presents, once its places can be
+    // visited.
+    {"TakeDailyPresents", TakeDailyPresents},
+    {"ClaimMail", ClaimMail},
+    {"ClimbTheLadder", ClimbTheLadder},
     {"ArrangeDeck", ArrangeDeck},
     {"EvolveReadyCards", EvolveReadyCards},
     {"FeedElixir", FeedElixir},
@@ -12,6 +17,9 @@ constexpr Chore kChores[] = {
     {"SpendMasteryPoints", SpendMasteryPoints},
     {"RaiseMasterSkills", RaiseMasterSkills},
     {"RaiseCardSkills", RaiseCardSkills},
+    // What the diamonds that the bottle did not need can draw.
+    {"DrawCards", DrawCards},
+    {"OpenSuperBoxes", OpenSuperBoxes},
 };
 
 }  // namespace

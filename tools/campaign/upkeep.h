@@ -14,6 +14,16 @@ struct Chore {
   int (*run)(Device& device);
 };
 
+// The daily login's diamonds and the new player's present, once a server day.
+int TakeDailyPresents(Device& device);
+// The mail box: the rewards of every mail.
+int ClaimMail(Device& device);
+// The level-up package, bought with earned diamonds, and its presents as the levels come.
+int ClimbTheLadder(Device& device);
+// The super boxes that the diamonds spent have filled.
+int OpenSuperBoxes(Device& device);
+// The free daily draw, and draws with the friend points and diamonds that are left.
+int DrawCards(Device& device);
 // The card list: the strongest card that fits each slot, within the deck's cost.
 int ArrangeDeck(Device& device);
 // The evolve page, for each deck card at its cap whose gems the player has.

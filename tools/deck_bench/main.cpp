@@ -7,13 +7,12 @@
 
 #include <fmt/core.h>
 
-#include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
-#include "app/startup/title_scene.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
 #include "drive/welcome.h"
+#include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
@@ -44,13 +43,7 @@ class Bench : private Driver {
   void Start() {
     game_.emplace(options_);
     Step();
-    const auto loaded = [] { return !Hub().user.objectId.empty(); };
-    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
-    if (!loaded()) {
-      Tap("Login/Guest");
-    }
-    WaitUntil(loaded, "the player");
-    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
     WaitUntil([] { return MainMenuController::obj && MainMenuController::obj->cardList; },
               "the card list's scene");

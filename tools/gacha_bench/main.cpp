@@ -7,12 +7,12 @@
 #include <fmt/core.h>
 
 #include "app/hub/game_manager.h"
-#include "app/startup/title_scene.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
 #include "drive/welcome.h"
 #include "game_bench/frame_log.h"
+#include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
@@ -38,13 +38,7 @@ class Bench : private Driver {
   void Start() {
     game_.emplace(options_);
     Step();
-    const auto loaded = [] { return !Hub().user.objectId.empty(); };
-    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
-    if (!loaded()) {
-      Tap("Login/Guest");
-    }
-    WaitUntil(loaded, "the player");
-    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
     // The server charges its own record; the box checks the client's.
     game_->server()->service().EditPlayer(Hub().user.objectId,

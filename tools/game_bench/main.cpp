@@ -5,8 +5,6 @@
 
 #include <fmt/ranges.h>
 
-#include "app/hub/game_manager.h"
-#include "app/startup/title_scene.h"
 #include "battle/engine/modes/battle_check.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/engine/sim/simulator.h"
@@ -16,6 +14,7 @@
 #include "drive/measures.h"
 #include "drive/welcome.h"
 #include "game_bench/frame_log.h"
+#include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/lists.h"
@@ -133,13 +132,7 @@ class Bench : private Driver {
   };
 
   void SignIn() {
-    const auto loaded = [] { return !Hub().user.objectId.empty(); };
-    WaitUntil([&] { return loaded() || IsVisible("Login/Guest"); }, "the sign-in panel");
-    if (!loaded()) {
-      Tap("Login/Guest");
-    }
-    WaitUntil(loaded, "the player");
-    WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+    SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
   }
 

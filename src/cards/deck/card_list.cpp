@@ -22,13 +22,39 @@
 
 namespace orvalen {
 
+COMPONENT(MenuCardController, OPTIONAL(cardViewer), OPTIONAL(mainMenuController));
 COMPONENT(CardSlot, FIELD(cardTemplate), FIELD(count), OPTIONAL(blinker), HANDLER(OnClick));
 COMPONENT(CardList, BASE(SpinMenuUI), FIELD(cardGrid), FIELD(cardGrid1), FIELD(cardGrid2),
           FIELD(cardSlotTemplate), FIELD(levelUpEffectTemplate), OPTIONAL(presetSelector),
           HANDLER(ShowSword), HANDLER(ShowMagic), HANDLER(ShowFaith), HANDLER(ShowCardBook));
 
+void MenuCardController::OnStart() {
+  if (!cardViewer) {
+    cardViewer = node().Get<MenuCardViewer>();
+  }
+  if (!mainMenuController) {
+    mainMenuController = MainMenuController::obj;
+  }
+}
+
+void MenuCardController::OnClick() {
+  if (!mainMenuController || !cardViewer || !cardViewer->ci) {
+    return;
+  }
+  const Ref<SelectedCardManagePanel>& panel = mainMenuController->scmp;
+  const int slot = cardViewer->ci->cardIndex;
+  if (panel && !panel->IsActive() && mainMenuController->cardList) {
+    if (const Ref<CardSlot> from = mainMenuController->cardList->GetCardSlot(slot)) {
+      SelectedCardManagePanel::popPos = from->node();
+    }
+    panel->selectedCardIndex = slot;
+  }
+  mainMenuController->OnCardSelected(cardViewer->ci, false);
+}
+
 void CardSlot::OnWake() {
   cardViewr = Instantiate(cardTemplate, node());
+  controller = cardViewr->node().Add<MenuCardController>();
   ClientUtil::SetLayerRecursive(cardViewr, node().Layer());
   cardViewr->SetCardInputable(false);
   ClientUtil::InitTransform(cardViewr);
@@ -77,11 +103,7 @@ void CardSlot::OnClick() {
     return;
   }
   menu->SlotSelected(this);
-  SelectedCardManagePanel::popPos = node();
-  if (menu->scmp) {
-    menu->scmp->selectedCardIndex = index;
-  }
-  menu->OnCardSelected(cardInfos.front(), false);
+  controller->OnClick();
 }
 
 void CardList::OnWake() {

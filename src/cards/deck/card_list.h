@@ -16,6 +16,17 @@ class MenuCardViewer;
 class PresetSlotSelector;
 struct UserInfo;
 
+// A card of the main menu that a tap selects: the card panel opens on it, popping out of the card's
+// slot in the card list unless the panel is open already.
+class MenuCardController : public Behaviour {
+ public:
+  void OnStart() override;
+  void OnClick();
+
+  Ref<MenuCardViewer> cardViewer;
+  Ref<MainMenuController> mainMenuController;
+};
+
 // One slot of the deck in the card list: the card that fills it, how many could, and a mark while
 // one of those is new. A tap opens the card panel on it.
 class CardSlot : public Behaviour {
@@ -35,6 +46,7 @@ class CardSlot : public Behaviour {
   Ref<MenuCardViewer> cardTemplate;
   int index = 0;
   Ref<MenuCardViewer> cardViewr;
+  Ref<MenuCardController> controller;
   Ref<Label> count;
   Ref<Node> blinker;
   OwnedCards cardInfos;

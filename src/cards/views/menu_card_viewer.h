@@ -90,9 +90,6 @@ class MenuCardViewer : public TwoSidedCard {
   int restingDepth_ = 0;
 };
 
-// TODO(unwired): MenuCardController, whose click has SelectedCardManagePanel pop out of the card's
-// slot in the CardList and calls MainMenuController::OnCardSelected.
-
 // Marks a level-up effect that was placed under a card, so that its screen can find and remove it.
 class LevelUpEffect : public Component {};
 

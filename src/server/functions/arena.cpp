@@ -42,10 +42,12 @@ int StagesCleared(const BattleSnapShot& battle) {
 // of the day cheaper, the more so the earlier it came.
 void EndRun(Call& call, const GameMaster* battle, bool win) {
   UserInfo& user = call.user;
-  int dungeonID = -1;
+  // A run whose battle is gone names no arena in the player's log.
+  Dict logged{{"Win", win}};
   if (battle) {
     const BattleSnapShot& state = battle->battle();
-    dungeonID = state.DungeonID();
+    const int dungeonID = state.DungeonID();
+    logged.Set("DungeonID", dungeonID);
     if (win) {
       const std::vector<GeneralReward>& banked = battle->user().reservedRewards;
       const int cleared = std::min(StagesCleared(state), CountOf(banked));
@@ -61,7 +63,7 @@ void EndRun(Call& call, const GameMaster* battle, bool win) {
   user.LastDeadArenaStage = !win && battle ? battle->battle().DungeonInfo.currentStage : kNoDeath;
   call.reply.Set("Win", win);
   call.reply.Set("NextArenaDiscount", Prices::ArenaRatio(user, user.LastDeadArenaStage));
-  call.LogAction("ArenaEnd", {{"DungeonID", dungeonID}, {"Win", win}});
+  call.LogAction("ArenaEnd", logged);
 }
 
 }  // namespace

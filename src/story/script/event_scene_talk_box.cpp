@@ -214,8 +214,14 @@ void EventSceneTalkBox::OnTyped() {
   } else if (next) {
     next->SetActive(true);
   }
-  if (animViewer) {
+  if (!animViewer) {
+    return;
+  }
+  // A box that was put away mid-line leaves its speaker standing at once.
+  if (IsActive()) {
     StartRoutine(StopTalk());
+  } else {
+    animViewer->PlayAnimation("talk", "stand");
   }
 }
 

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "campaign/modes.h"
+#include "campaign/upkeep.h"
+#include "server/store/player.h"
+#include "support/test_files.h"
+
+namespace orvalen {
+namespace {
+
+// A new account on a server of its own, whose clock stands on a Monday.
+class CampaignPlayer : public testing::Test {
+ protected:
+  ~CampaignPlayer() override { Clock::FollowSystem(); }
+
+  void Arrange(const std::function<void(Player&)>& edit) {
+    device.service().EditPlayer(device.user().objectId, edit);
+    device.Require("GameBoot");
+  }
+
+  // Past the first three chapters, with a deck that wins.
+  void BeHalfwayThrough() {
+    Arrange([](Player& player) {
+      player.user.Level = 30;
+      player.user.ClearRecord.assign(33, 5);
+      player.user.DungeonStarRecord.assign(33, 1);
+      for (const auto& card : player.user.allCards) {
+        card->Grade = 4;
+        player.AddCardExp(*card, 1'000'000);
+      }
+    });
+  }
+
+  std::optional<BattleEntry> Offer(std::string_view mode) {
+    return std::ranges::find(SideModes(), mode, &SideMode::name)->next(device.user());
+  }
+
+  // The account is made as the fixture is, on tables and a day of its own.
+  static MasterTable& Packed(MasterTable& tables) {
+    Clock::Set(DateTime::FromCalendar(2030, 3, 4, 9));
+    tables.LoadPacked();
+    return tables;
+  }
+
+  MasterTable tables;
+  ScopedTables inForce{Packed(tables)};
+  TempFolder folder;
+  Device device{folder.path(), 3};
+  SimpleRNG whim;
+};
+
+std::vector<std::tuple<int, int, int>> Holdings(const UserInfo& user) {
+  std::vector<std::tuple<int, int, int>> cards;
+  for (const auto& card : user.allCards) {
+    cards.emplace_back(card->ID, card->MasterCardID, card->Plus);
+  }
+  std::ranges::sort(cards);
+  return cards;
+}
+
+TEST_F(CampaignPlayer, KeepsTheCardsThatItsDrawsGaveAsTheServerHoldsThem) {
+  Arrange([](Player& player) { player.user.Cash = 2500; });
+  EXPECT_GE(DrawCards(device), 10);
+  const auto kept = Holdings(device.user());
+  device.Require("GameBoot");
+  EXPECT_EQ(kept, Holdings(device.user()));
+  EXPECT_GT(kept.size(), 27u);
+}
+
+TEST_F(CampaignPlayer, EntersTheArenaForFreeOnceADayAndItsRunIsPaid) {
+  EXPECT_FALSE(Offer("arena"));
+  BeHalfwayThrough();
+  const int cash = device.user().Cash;
+  const std::optional<BattleEntry> entry = Offer("arena");
+  ASSERT_TRUE(entry);
+  Fight(device, *entry, whim);
+  // The stages may pay diamonds, but the entry takes none.
+  EXPECT_GE(device.user().Cash, cash);
+  EXPECT_EQ(device.user().ArenaPlayedCount, 1);
+  EXPECT_FALSE(Offer("arena"));
+  device.Wait(TimeSpan::FromDays(1));
+  EXPECT_TRUE(Offer("arena"));
+}
+
+TEST_F(CampaignPlayer, SpendsEachLabKeyOnTheLevelItStandsAt) {
+  BeHalfwayThrough();
+  EXPECT_FALSE(Offer("lab"));
+  Arrange([](Player& player) { player.user.LabKey = 2; });
+  for (int key = 1; key <= 2; ++key) {
+    const std::optional<BattleEntry> entry = Offer("lab");
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(Fight(device, *entry, whim).won);
+  }
+  EXPECT_EQ(device.user().LabKey, 0);
+  EXPECT_EQ(device.user().PlayingLabID, 2);
+  EXPECT_GT(device.user().DoctorNote, 0);
+  EXPECT_FALSE(Offer("lab"));
+}
+
+TEST_F(CampaignPlayer, MinesTodaysSeamOnlyWithItsFreeEntries) {
+  BeHalfwayThrough();
+  Arrange([](Player& player) { player.user.Stamina = 500; });
+  int entries = 0;
+  while (const std::optional<BattleEntry> entry = Offer("mine")) {
+    EXPECT_EQ(entry->parameters["DungeonID"].ToInt(), 101);
+    Fight(device, *entry, whim);
+    ++entries;
+  }
+  EXPECT_EQ(entries, tables.MasterChapter[11].EnterLimitInADay);
+  EXPECT_EQ(device.user().Stamina, 500 - entries * tables.MasterDungeon[101].Stamina);
+}
+
+}  // namespace
+}  // namespace orvalen
