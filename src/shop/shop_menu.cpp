@@ -8,6 +8,7 @@
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
+#include "foundations/widgets/swipe_checker.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
 #include "platform/services/preferences.h"
@@ -22,7 +23,7 @@ namespace orvalen {
 
 COMPONENT(Shop, FIELD(eventName), FIELD(eventTimer), OPTIONAL(cashShopGrid), FIELD(spinner),
           FIELD(tabs), HANDLER(ShowCash), HANDLER(ShowPackage), HANDLER(ShowMembership));
-COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView),
+COMPONENT(ShopPanel, FIELD(shopBoxTemplate), FIELD(grid), FIELD(scrollView), OPTIONAL(swipeChecker),
           FIELD(shopTypeAndProduct));
 
 namespace {
@@ -91,7 +92,9 @@ void ShopPanel::SetPanel() {
       ClientUtil::InitTransform(copy);
       copy->SetName("ShopBox" + std::to_string(item.ID));
       copy->SetActive(true);
-      copy->Get<CashBox>()->Apply(item);
+      const Ref<CashBox> box = copy->Get<CashBox>();
+      box->Apply(item);
+      box->AddPasserToButton(swipeChecker, scrollView);
     }
   }
   grid->Reposition();

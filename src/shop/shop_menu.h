@@ -12,6 +12,7 @@ class CardListSpinner;
 class Grid;
 class Label;
 class ScrollView;
+class SwipeChecker;
 
 // The market, the scene "ShopMenu": gold and gems, packages and memberships, under the banner of
 // a running shop event.
@@ -54,6 +55,8 @@ class ShopPanel : public Behaviour {
   Ref<Node> shopBoxTemplate;
   Ref<Grid> grid;
   Ref<ScrollView> scrollView;
+  // The menu's page turner, which a swipe that starts on a box reaches too.
+  Ref<SwipeChecker> swipeChecker;
   std::vector<std::string> shopTypeAndProduct;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
 #include "shop/gacha/card_gacha_get_view.h"
+#include "shop/gacha/gacha_card_viewer.h"
 #include "shop/gacha/gacha_menu.h"
 #include "shop/gem_break_success_popup.h"
 #include "support/game_test.h"
@@ -55,12 +56,20 @@ class GachaJourney : public GameTest {
   }
 
   // Turns every card over, as the player does, and taps on to the next, until the reveal is over.
-  void TurnAll() {
+  // Returns the titles of the matching bonuses shown at the end.
+  std::vector<std::string> TurnAll() {
+    std::vector<std::string> bonuses;
     WaitUntil([this] { return IsVisible(kCard) || IsVisible("CloseGroup/Done"); }, "a card");
     for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
-      ASSERT_LT(taps, 400) << "the reveal never ends";
+      EXPECT_LT(taps, 400) << "the reveal never ends";
+      if (taps >= 400) {
+        break;
+      }
       const auto areas = World::Current().FindAll<GachaCardArea>();
-      if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
+      if (IsVisible("RewardPopup/OK")) {
+        bonuses.push_back(TextOf("RewardPopup/Name"));
+        Tap("RewardPopup/OK");
+      } else if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
         Tap(kCard);
       } else if (!areas.empty() && !areas.front()->openOnTap && IsVisible(kCard)) {
         // A turned card of several goes into the list at a tap, and is not pressable on its way.
@@ -68,6 +77,17 @@ class GachaJourney : public GameTest {
       }
       RunFor(0.25f);
     }
+    return bonuses;
+  }
+  // The drawn cards as the list shows them at the end, in its order.
+  static std::vector<std::shared_ptr<CardInfo>> Listed() {
+    std::vector<std::shared_ptr<CardInfo>> cards;
+    for (const Ref<GachaCardViewer>& viewer : World::Current().FindAll<GachaCardViewer>()) {
+      if (viewer->node().Parent()->Name() == "DrawnRows") {
+        cards.push_back(viewer->ci);
+      }
+    }
+    return cards;
   }
   void CloseReveal() {
     Tap("CloseGroup/Done");
@@ -110,7 +130,7 @@ TEST_F(GachaJourney, TheFreeDrawIsRevealedOpensItsPanelAndThenCountsDownToMidnig
   EXPECT_THAT(lately, testing::Contains(TextOf(timer)));
 }
 
-TEST_F(GachaJourney, NineCardsAreAllOwnedAfterAKillDuringTheRevealAndRepeatsShowTheirBonus) {
+TEST_F(GachaJourney, NineCardsAreAllOwnedAfterAKillDuringTheReveal) {
   SignIn();
   const int price =
       MasterTable::Instance()
@@ -130,18 +150,63 @@ TEST_F(GachaJourney, NineCardsAreAllOwnedAfterAKillDuringTheRevealAndRepeatsShow
     EXPECT_TRUE(Me().OwnsMasterCard(card->MasterCardID)) << card->MasterCardID;
   }
   EXPECT_EQ(Me().Cash, stored.Cash);
+}
 
+// The list shows each repeat beside its copies, and the bonuses it shows are what the server paid.
+TEST_F(GachaJourney, NineCardsListTheirRepeatsTogetherWithTheBonusTheServerPaid) {
+  SignIn();
+  const MasterShopItem& nine = *MasterTable::Instance().Shop.Find(
+      [](const MasterShopItem& item) { return item.ProductType == "MultiGacha"; });
+  Arrange([&](UserInfo& user) { user.Cash = nine.CurrencyAmount * 30; });
   OpenDraws();
-  bool bonus = false;
-  for (int draw = 0; draw < 20 && !bonus; ++draw) {
+  bool repeated = false;
+  for (int draw = 0; draw < 20 && !repeated; ++draw) {
+    const UserInfo before = Stored();
     Tap(Box("MultiGacha", "Cash"));
     Tap("PopupBox2/Yes");
-    TurnAll();
-    bonus = IsVisible("MatchingBonus") && !TextOf("MatchingBonus").empty();
-    EXPECT_TRUE(IsVisible("Drawn/Drawn8"));
+    const std::vector<std::string> shown = TurnAll();
+    const std::vector<std::shared_ptr<CardInfo>> listed = Listed();
+    ASSERT_EQ(std::ssize(listed), 9);
+    std::vector<int> order;
+    std::map<int, int> copies;
+    for (const auto& card : listed) {
+      EXPECT_TRUE(Hub().GetCardByID(card->ID)) << card->MasterCardID;
+      if (order.empty() || order.back() != card->MasterCardID) {
+        // Each card's repeats lie side by side.
+        EXPECT_FALSE(copies.contains(card->MasterCardID)) << card->MasterCardID;
+        order.push_back(card->MasterCardID);
+      }
+      ++copies[card->MasterCardID];
+    }
+    Dict expected;
+    int rewards = 0;
+    for (const auto& [masterCardID, count] : copies) {
+      const int tier = MasterTable::Instance().MasterCard[masterCardID].Tier;
+      const GachaBonus* bonus = count >= 2 ? Gacha::MatchingBonus(tier, count) : nullptr;
+      for (const GeneralReward& reward : bonus ? bonus->Reward : std::vector<GeneralReward>{}) {
+        expected.Set(reward.RewardType, expected[reward.RewardType].ToInt() + reward.RewardValue);
+        ++rewards;
+        repeated = true;
+      }
+    }
+    EXPECT_EQ(std::ssize(shown), rewards);
+    const UserInfo after = Stored();
+    EXPECT_EQ(after.Cash - before.Cash, expected["Cash"].ToInt() - nine.CurrencyAmount);
+    EXPECT_EQ(after.Gold - before.Gold, expected["Gold"].ToInt());
+    if (draw == 0) {
+      // A card of the rows opens in the panel.
+      const int tapped = Find<GachaCardViewer>("DrawnRows/Drawn4")->ci->ID;
+      Tap("DrawnRows/Drawn4");
+      WaitUntil([this] { return IsVisible("GachaGetView/CardPanel/Close"); }, "the card panel");
+      EXPECT_EQ(Find<SelectedCardManagePanel>("GachaGetView/CardPanel")->SelectedCard()->ID,
+                tapped);
+      RunFor(1);
+      Tap("GachaGetView/CardPanel/Close");
+      RunFor(1);
+    }
     CloseReveal();
   }
-  EXPECT_TRUE(bonus);
+  EXPECT_TRUE(repeated);
 }
 
 TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {

@@ -85,7 +85,7 @@ TEST_F(PresentsJourney, AnOperatorsMailLightsTheBadgeAndIsClaimedOnceWhileAnExpi
   SignIn();
   SendMail("hundred", {{"Cash", 100}});
   SendMail("late", {{"Gold", 500}}, Util::GetServerTime().AddHours(1));
-  MainMenuController::obj->PollServer();
+  MainMenuController::obj->CheckUserMail();
   WaitUntil([this] { return IsVisible("Mail/Badge"); }, "the mail badge");
   server().service().AdvanceClock(TimeSpan::FromHours(2));
 
@@ -112,7 +112,7 @@ TEST_F(PresentsJourney, AMailSaysWhatItHoldsWithEachAmountCountedOnce) {
   SignIn();
   SendMail("back", {{"CardBack", 3}});
   SendMail("cash", {{"Cash", 100}, {"Cash", 20}});
-  MainMenuController::obj->PollServer();
+  MainMenuController::obj->CheckUserMail();
   WaitUntil([this] { return IsVisible("Mail/Badge"); }, "the mail badge");
   OpenMail();
   const auto name = [](std::string type, int value) {
@@ -193,8 +193,20 @@ TEST_F(PresentsJourney, ACircleRunsTheLadderPaysOnceAndASuperBoxOpensToARevealed
   Tap("PopupBox2/Yes");
   WaitUntil([this] { return IsVisible("Boost/Extend"); }, "the running boost");
   EXPECT_TRUE(IsVisible("Boost/Runs"));
+  const DateTime joined = Stored().ChainLoginBoostDate;
+  EXPECT_GT(joined, Util::GetServerTime().AddDays(29));
+
+  // Extending costs what joining did, and adds its days to the end.
+  const auto boost =
+      std::ranges::find(tables.Shop, "ChainLoginBoost", &MasterShopItem::ProductType);
+  ASSERT_NE(boost, tables.Shop.end());
+  EXPECT_EQ(TextOf("Boost/Extend/Price"), std::to_string(boost->CurrencyAmount));
+  Tap("Boost/Extend");
+  Tap("PopupBox2/Yes");
+  WaitUntil([&] { return Me().ChainLoginBoostDate > joined; }, "the longer boost");
   const UserInfo boosted = Stored();
-  EXPECT_GT(boosted.ChainLoginBoostDate, Util::GetServerTime().AddDays(29));
+  EXPECT_EQ(boosted.ChainLoginBoostDate, joined.AddDays(boost->ProductValue));
+  EXPECT_EQ(boosted.Cash, perBox - 2 * boost->CurrencyAmount);
 
   // What was spent went into the super box's gauge.
   EXPECT_EQ(boosted.CurrentSuperBoxProgress, perBox - boosted.Cash);

@@ -208,7 +208,7 @@ TEST_F(RuneJourney, LeavingTheMenuWhileItComposesLosesNothing) {
   EXPECT_FALSE(IsVisible("ComposePopup/Window"));
   EXPECT_EQ(TextOf("Pouch/Size"), "1 / 60");
   EXPECT_TRUE(IsVisible("Board1/BoardPlace/Board"));
-  EXPECT_EQ(TextOf("Board1/Left/Name"), " - ");
+  EXPECT_EQ(TextOf("Board1/Left/Name"), "An empty place");
 }
 
 // A set of the list goes onto the board shown with one press, without counting each rune.

@@ -70,8 +70,11 @@ TEST_F(PackagesTest, AMembershipRunsForItsDaysAndIsExtendedWhileItRuns) {
   Give(circle.CurrencyAmount * 2);
   ASSERT_EQ(Buy(circle), "0");
   EXPECT_EQ(me.user.DiamondMemberDate, Clock::UtcNow().AddDays(circle.ProductValue));
+  EXPECT_EQ(me.user.Cash, circle.CurrencyAmount);
+  // Extending is charged as joining is.
   ASSERT_EQ(Buy(circle), "0");
   EXPECT_EQ(me.user.DiamondMemberDate, Clock::UtcNow().AddDays(2 * circle.ProductValue));
+  EXPECT_EQ(me.user.Cash, 0);
   EXPECT_EQ(Buy(circle), "SHORTAGE_CASH");
 }
 

@@ -1,3 +1,5 @@
+#include "battle/engine/modes/battle_setup.h"
+#include "data/battle/battle_snapshot.h"
 #include "data/wanted_poster_rules.h"
 #include "support/server_test.h"
 
@@ -130,6 +132,51 @@ TEST_F(ServerWantedPosters, ARepeatingStepIsAskedForByItsBaseCountAndPaysEachStr
   ASSERT_EQ(Claim(base)["ErrNo"].ToString(), "0");
   EXPECT_EQ(Poster().RewardedCount, (std::vector{base, base + every, base + 2 * every}));
   EXPECT_EQ(Claim(base)["ErrNo"].ToString(), "WANTED_POSTER_TOO_FEW");
+}
+
+// The poster's monster drops its item in every battle drawn from rows, not only in the story.
+TEST_F(ServerWantedPosters, ThePosterMonsterDropsItsItemInTheArenaTheTrialsAndTheMine) {
+  const WantedPoster& poster = tables.WantedPoster[Poster().ID];
+  const auto drops = [&](const UserInfo& user) {
+    int onPosterMonster = 0;
+    int elsewhere = 0;
+    for (const StageInfo& stage : user.BattleInfo->DungeonInfo.Stages) {
+      for (const auto& monster : stage.Monsters) {
+        const bool item = std::ranges::any_of(monster->DropInfos, [](const MonsterDropInfo& drop) {
+          return drop.RewardType == "WantedPosterDropItem";
+        });
+        (monster->MasterMonsterID == poster.MonsterID ? onPosterMonster : elsewhere) += item;
+      }
+    }
+    EXPECT_EQ(elsewhere, 0);
+    return onPosterMonster;
+  };
+  const auto holds = [&](const std::vector<int>& monsters) {
+    return Contains(monsters, poster.MonsterID);
+  };
+  UserInfo user = me.user;
+  const auto arenaStage = std::ranges::find_if(
+      tables.ArenaStage, [&](const MasterArenaStage& row) { return holds(row.Monsters); });
+  ASSERT_NE(arenaStage, tables.ArenaStage.end());
+  const int arena = arenaStage->DungeonID;
+  BattleSetup::Arena(user, arena, 1,
+                     std::vector<GeneralReward>(BattleSetup::ArenaStageCount(arena), {"Gold", 1}),
+                     poster.ID);
+  EXPECT_GT(drops(user), 0);
+  BattleSetup::Arena(user, arena, 1,
+                     std::vector<GeneralReward>(BattleSetup::ArenaStageCount(arena), {"Gold", 1}));
+  EXPECT_EQ(drops(user), 0) << "without a poster";
+
+  for (const MasterTrueClearDungeon& trial : tables.MasterTrueClearDungeon) {
+    if (std::ranges::any_of(trial.Stage, holds)) {
+      BattleSetup::TrueClear(user, trial.ID, 1, poster.ID);
+      EXPECT_GT(drops(user), 0) << trial.ID;
+    }
+  }
+  const MasterDungeon& mine = tables.MasterDungeon[100];
+  ASSERT_EQ(mine.GameMod, BattleMode::kMine);
+  BattleSetup::Mine(user, mine.ID, 1, poster.ID);
+  EXPECT_EQ(drops(user), std::ranges::count_if(mine.Stage, holds) > 0 ? 1 : 0);
 }
 
 }  // namespace

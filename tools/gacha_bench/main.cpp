@@ -10,6 +10,7 @@
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
+#include "drive/measures.h"
 #include "drive/welcome.h"
 #include "game_bench/frame_log.h"
 #include "game_bench/sign_in.h"
@@ -20,6 +21,7 @@
 #include "server/game_service.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
+#include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_menu.h"
 
 namespace orvalen {
@@ -32,7 +34,12 @@ class Bench : private Driver {
  public:
   explicit Bench(const Path& dataFolder) : options_{.dataFolder = dataFolder} {
     patience = 600;
-    afterStep = [this](double logicMs) { log_.Draw(logicMs, false); };
+    afterStep = [this](double logicMs) {
+      const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
+      if (opening_) {
+        openMs_ += frameMs;
+      }
+    };
   }
 
   void Start() {
@@ -45,19 +52,28 @@ class Bench : private Driver {
                                           [](Player& player) { player.user.Cash = kDiamonds; });
     Hub().user.Cash = kDiamonds;
     RunFor(3);
+    // The title and the menu's first frames are not the page's.
+    log_ = {};
   }
 
   void Page() {
-    Tap("Draw");
+    Open([this] {
+      Tap("Draw");
+      WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the boxes");
+    });
     RunFor(3);
     Report("gacha page");
   }
 
   void Reveal(std::string_view screen, std::string_view productType) {
-    Tap(Box(productType));
-    if (IsVisible("PopupBox2/Yes")) {
-      Tap("PopupBox2/Yes");
+    const bool asks = productType != "TimeGacha";
+    if (asks) {
+      Tap(Box(productType));
     }
+    Open([&] {
+      Tap(asks ? "PopupBox2/Yes" : Box(productType));
+      WaitUntil([] { return bool(CardGachaGetView::obj); }, "the reveal");
+    });
     TurnAll();
     RunFor(1);
     Report(screen);
@@ -77,27 +93,44 @@ class Bench : private Driver {
     throw Error("no box sells {}", productType);
   }
 
-  // As a player does: each card is turned by a tap, and a tap moves on to the next.
+  // As a player does: each card is turned by a tap, a tap moves on to the next, and each matching
+  // bonus is taken.
   void TurnAll() {
     WaitUntil([this] { return IsVisible(kCard); }, "a card");
     while (!IsVisible("CloseGroup/Done")) {
       const auto areas = World::Current().FindAll<GachaCardArea>();
-      if (!areas.empty() && IsVisible(kCard) &&
-          (!areas.front()->flipped || !areas.front()->openOnTap)) {
+      if (IsVisible("RewardPopup/OK")) {
+        Tap("RewardPopup/OK");
+      } else if (!areas.empty() && IsVisible(kCard) &&
+                 (!areas.front()->flipped || !areas.front()->openOnTap)) {
         TapNow(kCard);
       }
       RunFor(0.5f);
     }
   }
 
+  // The work of every frame from the tap until the screen has shown itself: the waits that the
+  // screen makes on purpose count only by the frames drawn meanwhile.
+  void Open(const std::function<void()>& open) {
+    openMs_ = 0;
+    opening_ = true;
+    open();
+    Step();
+    opening_ = false;
+  }
+
   void Report(std::string_view screen) {
-    fmt::print("{}\n", log_.Report(screen));
+    std::string figures = log_.Report(screen);
+    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f})", openMs_));
+    fmt::print("{}\n", figures);
     std::fflush(stdout);
   }
 
   GameOptions options_;
   std::optional<Game> game_;
   FrameLog log_;
+  bool opening_ = false;
+  double openMs_ = 0;
 };
 
 }  // namespace

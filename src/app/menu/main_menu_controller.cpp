@@ -8,6 +8,7 @@
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
 #include "app/ui/slide_panel.h"
+#include "backend/game_server.h"
 #include "backend/user_action_analyzer.h"
 #include "cards/deck/preset_slot_selector.h"
 #include "cards/manage/selected_card_manage_panel.h"
@@ -22,6 +23,7 @@
 #include "foundations/widgets/tween_helpers.h"
 #include "modes/adventure/entry/dungeon_info_panel.h"
 #include "modes/adventure/entry/true_clear.h"
+#include "modes/adventure/maker/my_dungeon_editor.h"
 #include "modes/adventure/map/dungeon_menu.h"
 #include "modes/arena_raid/raid/enter_raid.h"
 #include "platform/core/strings.h"
@@ -34,6 +36,7 @@
 #include "shop/gacha/card_gacha_get_view.h"
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
+#include "story/kingdom/kingdom_panel.h"
 #include "story/script/event_scene_controller.h"
 
 namespace orvalen {
@@ -52,7 +55,7 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin), HANDLER(OpenMailBox),
           HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1), HANDLER(ShowLevelupPack2),
           HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships),
-          HANDLER(ShowWantedPoster));
+          HANDLER(ShowWantedPoster), HANDLER(GotoMyDungeonEditor));
 
 namespace {
 
@@ -75,10 +78,13 @@ void MainMenuController::DoVeldrithMigration() {
 }
 
 void MainMenuController::PollServer() {
-  if (!veldrithMigration.doing) {
-    FetchMail();
-  }
+  CheckUserMail();
   FetchAdminData();
+}
+
+void MainMenuController::RestartMailCheck(float delay) {
+  CancelCall(&MainMenuController::CheckUserMail);
+  CallEvery(delay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::CheckUserMail);
 }
 
 void MainMenuController::FetchAdminData() {
@@ -139,20 +145,8 @@ void MainMenuController::DeliverDraw(const Dict& data,
       reasons.push_back(reason.ToString());
     }
   }
-  std::vector<std::string> bonuses;
-  if (data["MatchingBonusRewards"].IsList()) {
-    for (const Value& reward : data["MatchingBonusRewards"].AsList()) {
-      for (const auto& [type, amount] : reward.AsDict()) {
-        if (type != "Name") {
-          bonuses.push_back(ClientUtil::GetRewardName(type, amount.ToInt(), true));
-        }
-      }
-    }
-  }
-  CardGachaGetView::Deliver(
-      true, std::move(drawn), data["MatchingBonus"].ToBool(), std::move(reasons),
-      bonuses.empty() ? ""
-                      : ClientUtil::GetLocalStr("MATCHING_BONUS") + "\n" + Join(bonuses, "  "));
+  CardGachaGetView::Deliver(true, std::move(drawn), data["MatchingBonus"].ToBool(),
+                            std::move(reasons));
 }
 
 void MainMenuController::OpenGachaMenu() {
@@ -178,6 +172,9 @@ void MainMenuController::OpenShopMenu() {
 
 // The shortage offers and the hub's diamond shortcut come here.
 void MainMenuController::ShowCashShop() {
+  if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->IsOpen()) {
+    town->UnselectScene();
+  }
   if (scmp && scmp->IsActive()) {
     scmp->openClose->Close();
   }
@@ -188,6 +185,17 @@ void MainMenuController::ShowWantedPoster() {
   if (Hub().GetCurWantedPosterInfo()) {
     LoadScene("WantedPoster", LoadMode::Additive);
   }
+}
+
+void MainMenuController::GotoMyDungeonEditor() {
+  GameServer::Instance()->CallCloudFunction(
+      "FetchDungeonMakerInfo", {},
+      [](bool success, const Dict& reply) {
+        if (success && DungeonMakerInfo::Instance().Fill(reply)) {
+          LoadScene("MyDungeon");
+        }
+      },
+      true, false);
 }
 
 void MainMenuController::OpenFriendMenu() {
@@ -254,7 +262,8 @@ void MainMenuController::OnWake() {
     return menu->dungeonMenu->CheckGoMohum();
   });
   SetScouter(false);
-  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::PollServer);
+  RestartMailCheck(kFirstPollDelay);
+  CallEvery(kFirstPollDelay, ADMIN_DATA_REFRESH_TIME, &MainMenuController::FetchAdminData);
 }
 
 void MainMenuController::OnEnabled() {

@@ -50,8 +50,14 @@ class MainMenuController : public Behaviour {
 
   // ---- Polling. None of it happens during a migration. ----
   void DoVeldrithMigration();
+  // The mail and the operators' data at once.
   void PollServer();
+  void CheckUserMail();
+  // The mail poll starts again: first after `delay`, then every 300 s.
+  void RestartMailCheck(float delay);
   void FetchAdminData();
+  // The device's time of the last mail poll.
+  DateTime lastFetchUserMail;
 
   // ---- Pages ----
   // A page that lives in a scene of its own calls this as it wakes. It has to be an ISubMenu.
@@ -143,7 +149,9 @@ class MainMenuController : public Behaviour {
   // The current wanted poster's page, over the menu. Without a current poster there is none.
   void ShowWantedPoster();
 
-  // TODO(unwired): GotoMyDungeonEditor, with its screen.
+  // The workshop, once the server has said what the player has to build with. It replaces the menu.
+  void GotoMyDungeonEditor();
+
   // The raid list, and over it the detail of one raid, fetched first.
   void ShowRaidUserList(const std::string& raidObjectID);
 
@@ -198,7 +206,6 @@ class MainMenuController : public Behaviour {
   Routine ShowFirstPopup();
   Routine OpenFromCardList(std::shared_ptr<CardInfo> card);
   Routine ShowPresents();
-  void FetchMail();
   bool IsMapOpen() const;
   bool IsKingdomOpen() const;
   ISubMenu* SubMenu(MenuType type) const;

@@ -15,6 +15,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "social/account/account_info_bar.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 namespace {
@@ -59,7 +60,9 @@ void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
   const bool mapWasOpen = IsMapOpen();
   ShutPanel(*dungeonMap, mt == MenuType::MainMenu);
   if (kingdomPanel && !mapWasOpen) {
-    // TODO(unwired): KingdomPanel::UnselectScene, while it is open.
+    if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->IsOpen()) {
+      town->UnselectScene();
+    }
     ShutPanel(*kingdomPanel, mt == MenuType::MainMenu);
   }
   PopupManager::Instance()->PopAll();

@@ -25,7 +25,11 @@ void OpenScene(const std::string& name) {
 
 }  // namespace
 
-void MainMenuController::FetchMail() {
+void MainMenuController::CheckUserMail() {
+  if (veldrithMigration.doing) {
+    return;
+  }
+  lastFetchUserMail = Clock::UtcNow();
   GameServer::Instance()->CallCloudFuncNonBlock("FetchUserMail", &MailBox::OnFetchMail);
 }
 

@@ -22,6 +22,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 
@@ -214,7 +215,9 @@ void OptionPanel::OnEnabled() {
     sliderGrid->cell.x = kCellWidthWithoutHaptics;
     sliderGrid->Reposition();
   }
-  // TODO(unwired): KingdomPanel::EndScouter, while the main menu is loaded.
+  if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+    town->EndScouter();
+  }
   ListenWhileEnabled(TextTable::Changed(), &OptionPanel::OnLocalize);
   ListenWhileEnabled(RadioStation::OnClosePopupInBattle, &OptionPanel::OnPopupClose);
 }

@@ -175,12 +175,12 @@ EQuestState GameManager::GetDailyQuestState() const {
     return EQuestState::Upcoming;
   }
   const std::vector<UserDailyQuest>& quests = user.DailyQuestList;
-  if (quests.empty()) {
+  // Yesterday's list can no longer be claimed or changed, finished or not: today's is due.
+  if (quests.empty() || !Util::IsServerToday(user.DailyQuestLastGetTime)) {
     return EQuestState::Open;
   }
   if (std::ranges::all_of(quests, &UserDailyQuest::Rewarded)) {
-    return user.DailyQuestLastGetTime.Date() == Util::GetServerTime().Date() ? EQuestState::Finished
-                                                                             : EQuestState::Open;
+    return EQuestState::Finished;
   }
   const bool anyCleared = std::ranges::any_of(quests, [this](const UserDailyQuest& quest) {
     return quest.GetQuestState(user) == EQuestState::Cleared;

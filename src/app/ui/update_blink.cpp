@@ -12,6 +12,7 @@
 #include "data/open_checks.h"
 #include "data/packages.h"
 #include "data/player/user_mail.h"
+#include "data/prices.h"
 #include "data/raid_rules.h"
 #include "data/tables/master_table.h"
 #include "data/wanted_poster_rules.h"
@@ -56,11 +57,14 @@ constexpr int kGachaEffectCash = 10;
 
 namespace {
 
+bool FeatureIsOpen(const UserInfo& user, std::string_view tag) {
+  return ClientUtil::CheckOpen(MasterTable::Instance().OpenCondition.Find(
+                                   [tag](const OpenCondition& row) { return row.UITag == tag; }),
+                               user);
+}
+
 bool LabIsOpen(const UserInfo& user) {
-  return ClientUtil::CheckOpen(
-      MasterTable::Instance().OpenCondition.Find(
-          [](const OpenCondition& row) { return row.UITag == "DoctorsLab"; }),
-      user);
+  return FeatureIsOpen(user, "DoctorsLab");
 }
 
 }  // namespace
@@ -108,6 +112,17 @@ struct BlinkRules {
   static void FreeArena(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
     b.Show(ArenaRules::IsOpen(user) && ArenaRules::AdEntryAvailable(user));
+  }
+  // A free entry is left in today's mine.
+  static void FreeMine(UpdateBlink& b) {
+    const UserInfo& user = Hub().user;
+    const int today = Util::GetServerTime().DayOfWeek();
+    const MasterChapter* mine =
+        MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) {
+          return row.IsWeeklyDungeon() && row.ChapterType == today;
+        });
+    b.Show(FeatureIsOpen(user, "WeeklyDungeon") && mine &&
+           Prices::WeeklyEntriesLeft(user, *mine) > 0);
   }
   // Keys to spend, while the notes are still short of the doctor.
   static void LabKey(UpdateBlink& b) {
@@ -218,6 +233,7 @@ constexpr Rule kRules[] = {
     {BlinkType::AccountLink, BlinkRules::AccountLink},
     {BlinkType::Mastery, BlinkRules::Mastery},
     {BlinkType::FreeArena, BlinkRules::FreeArena},
+    {BlinkType::FreeMine, BlinkRules::FreeMine},
     {BlinkType::LabKey, BlinkRules::LabKey},
     {BlinkType::SummonDoctor, BlinkRules::SummonDoctor},
     {BlinkType::FreeGacha, BlinkRules::FreeGacha},

@@ -106,14 +106,18 @@ void RunePanel::ShowBoard(const UserInfo& ui) {
     runeCombinationAbliity->SetText(mrc->GetDesc(&ui));
   } else {
     runeCombinationName->SetText("");
-    runeCombinationAbliity->SetText("");
+    runeCombinationAbliity->SetText(ClientUtil::GetLocalStr("RUNE_NO_SET"));
   }
   const std::vector<std::string>& slots = ui.RuneSetting[index];
   for (int k = 0; k < std::min<int>(std::ssize(slots), std::ssize(names)); ++k) {
     const std::shared_ptr<RuneInfo> rune = IsEmptySlot(slots[k]) ? nullptr : ui.FindRune(slots[k]);
-    names[k]->SetText(rune ? rune->GetMasterRune().GetName() : " - ");
-    abilities[k]->SetText(rune ? rune->GetMasterRune().GetDesc() : "");
-    abilities[k]->SetColor(overridden ? Theme::GetColor("muted") : Color::White());
+    // An empty place says how to fill it, in the muted colour, rather than standing blank.
+    names[k]->SetText(rune ? rune->GetMasterRune().GetName()
+                           : ClientUtil::GetLocalStr("RUNE_PLACE_EMPTY"));
+    names[k]->SetColor(Theme::GetColor(rune ? "cream" : "muted"));
+    abilities[k]->SetText(rune ? rune->GetMasterRune().GetDesc()
+                               : ClientUtil::GetLocalStr("RUNE_PLACE_HINT"));
+    abilities[k]->SetColor(overridden || !rune ? Theme::GetColor("muted") : Color::White());
   }
 }
 

@@ -11,7 +11,7 @@ REFLECT(CardCombinationInfo, FIELD(jobCategory), FIELD(job), FIELD(Type), FIELD(
         FIELD(ValueToAdd), FIELD(title), FIELD(Tier));
 
 CardCombinationInfo::CardCombinationInfo(const MasterCardCombination& row)
-    : Type(row.type()), ValueToMul(row.Value), title("Combination" + EnumName(Type)) {}
+    : Type(row.type()), ValueToMul(row.Value), title(row.Title()) {}
 
 std::string CardCombinationInfo::GetTitle() const {
   const std::string text = ClientUtil::GetLocalStr(title);

@@ -6,6 +6,7 @@
 
 #include "data/card_types.h"
 #include "data/tables/skill_rows.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
@@ -16,7 +17,7 @@ struct CardCombinationInfo {
   CardCombinationInfo() = default;
   explicit CardCombinationInfo(const MasterCardCombination& row);
 
-  void SetName(std::string name) { title = std::move(name); }
+  void SetName(std::string_view name) { title = name; }
   std::string GetTitle() const;
   // Whether the name is that of the entry's kind, job category or job.
   bool IsNamed(std::string_view name) const;
@@ -26,7 +27,7 @@ struct CardCombinationInfo {
   CombinationType Type = CombinationType::Double;
   double ValueToMul = 0;
   double ValueToAdd = 0;
-  std::string title;
+  SharedText title;
   int Tier = 0;
 };
 

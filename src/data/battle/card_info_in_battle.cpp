@@ -230,8 +230,11 @@ void CardInfoInBattle::RemoveAllSkills() {
 void CardInfoInBattle::RemoveSkill(int masterSkillID) {
   const auto found = std::ranges::find(SkillIDs, masterSkillID);
   if (found != SkillIDs.end()) {
-    SkillLevels.erase(SkillLevels.begin() + (found - SkillIDs.begin()));
-    SkillIDs.erase(found);
+    const auto place = found - SkillIDs.begin();
+    std::vector<int>& levels = SkillLevels.Edit();
+    std::vector<int>& ids = SkillIDs.Edit();
+    levels.erase(levels.begin() + place);
+    ids.erase(ids.begin() + place);
   }
 }
 

@@ -86,8 +86,9 @@ struct CardInfoInBattle final : ITallowindable {
   Job job = Job::Knight;
   int MasterCardID = 0;
   double SkillExtraValue = 0;
-  std::vector<int> SkillIDs;
-  std::vector<int> SkillLevels;
+  // Seldom changed, and shared by the copies that every message about the card makes.
+  SharedList<int> SkillIDs;
+  SharedList<int> SkillLevels;
   // Reading the attack while the rules run leaves these sorted, and later rules see that order.
   mutable ClonedList<Skill> skills;
   int CardBackID = -1;

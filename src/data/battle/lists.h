@@ -17,6 +17,11 @@ int CountOf(const SharedList<T>& list) {
   return static_cast<int>(list.size());
 }
 
+template <class T, class Wanted>
+bool Contains(const SharedList<T>& list, const Wanted& wanted) {
+  return Contains(list.list(), wanted);
+}
+
 // The first place of an id in a pile, or -1.
 inline int IndexOf(const std::vector<int>& ids, int id) {
   const auto found = std::ranges::find(ids, id);

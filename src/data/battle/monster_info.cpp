@@ -188,11 +188,12 @@ const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
 }
 
 void MonsterInfo::RemoveSkill(MonsterSkillType type) {
-  std::erase_if(skill, [&](int id) { return MonsterSkillRow(id).getSkillType() == type; });
+  std::erase_if(skill.Edit(), [&](int id) { return MonsterSkillRow(id).getSkillType() == type; });
 }
 
 void MonsterInfo::RemoveSkill(MonsterEvent trigger) {
-  std::erase_if(skill, [&](int id) { return MonsterSkillRow(id).getConditionType() == trigger; });
+  std::erase_if(skill.Edit(),
+                [&](int id) { return MonsterSkillRow(id).getConditionType() == trigger; });
 }
 
 int MonsterInfo::HasDebuff(DebuffType type) const {
@@ -261,7 +262,7 @@ void MonsterInfo::SetMutant(SimpleRNG& random, std::span<const int> candidates, 
                             bool isSingle) {
   MutantInfo& plan = mutantInfo.emplace();
   plan.atb = static_cast<CardAttribute>(random.Range(0, 3));
-  plan.skill = skill;
+  plan.skill = skill.list();
 
   std::vector<int> allowed(candidates.begin(), candidates.end());
   std::erase_if(allowed, [&](int id) { return CheckRemove(id, isSingle); });

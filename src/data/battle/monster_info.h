@@ -7,6 +7,7 @@
 
 #include "data/card_types.h"
 #include "data/tables/monster_rows.h"
+#include "platform/core/cloned.h"
 
 namespace orvalen {
 
@@ -110,7 +111,8 @@ struct MonsterInfo {
   int CurrentHP = 0;
   int MasterMonsterID = 0;
   bool RaidBoss = false;
-  std::vector<MonsterDropInfo> DropInfos;
+  // Set when the monster is made, and shared by its copies.
+  SharedList<MonsterDropInfo> DropInfos;
   int TurnToAtk = 0;
   int currentTurnToAtk = 0;
   int ID = 0;
@@ -120,9 +122,10 @@ struct MonsterInfo {
   int defence = 0;
   CardAttribute atb = CardAttribute::Fire;
   std::vector<MonsterDebuff> debuffs;
-  std::vector<int> ExtraSkills;
-  std::vector<int> skill;
-  std::vector<int> SkillActivateHistory;
+  // These lists change seldom, and the copies that messages make share them.
+  SharedList<int> ExtraSkills;
+  SharedList<int> skill;
+  SharedList<int> SkillActivateHistory;
   double DisturbStunRatio = 0;
   // What its last attack took off the player's health, after shields.
   int atkOnHealth = 0;

@@ -7,6 +7,7 @@
 #include "data/battle/skill_keys.h"
 #include "data/extra_component.h"
 #include "platform/core/cloned.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
@@ -64,13 +65,13 @@ struct Skill {
   bool ReactivateOnActivated = false;
   bool LeaderSkill = false;
   int ActivateOrder = 0;
-  std::string Particle;
-  std::string ParticlePivot;
-  std::string AttackParticle;
-  std::string IconFullName;
-  std::string Desc;
-  std::string Name;
-  std::string Motion;
+  SharedText Particle;
+  SharedText ParticlePivot;
+  SharedText AttackParticle;
+  SharedText IconFullName;
+  SharedText Desc;
+  SharedText Name;
+  SharedText Motion;
   float MotionStartDelay = 0;
   float WaitTime = 0;
   double Param3 = 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/card_types.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
@@ -88,13 +89,13 @@ struct UserBuff {
   int lifeTime = 0;
   double value = 0;
   double maxValue = 0;
-  std::string extraParam;
+  SharedText extraParam;
   int ownerCardID = 0;
-  std::string effectName;
-  std::string name;
+  SharedText effectName;
+  SharedText name;
   bool showIcon = true;
   int tier = 0;
-  std::string iconNameOverride;
+  SharedText iconNameOverride;
   bool fromEnemy = false;
   // Ends with the upkeep of the next action.
   bool isInstantBuff = false;

@@ -37,7 +37,7 @@ REFLECT(ConstValue, BASE(MasterData), FIELD(ArenaDelta), FIELD(ArenaPriceBase),
         FIELD(RaidResidentSummonHours), FIELD(RaidPieceDropChance), FIELD(ComposeRunePriceFactor),
         FIELD(ComposeRuneScore), FIELD(ComposeRuneScoreFactor), FIELD(ComposeRuneAveScore),
         FIELD(ComposeRuneAddReqLevel), FIELD(DailyQuestErrorScene), FIELD(DailyQuestScene),
-        FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash), FIELD(RandomRuneGradeProb),
-        FIELD(ChocoElixirExp));
+        FIELD(DailyQuestIngScene), FIELD(DailyQuestAllFinishCash), FIELD(DailyQuestCount),
+        FIELD(DailyQuestChangeCount), FIELD(RandomRuneGradeProb), FIELD(ChocoElixirExp));
 
 }  // namespace orvalen

@@ -108,6 +108,8 @@ struct ConstValue : MasterData {
   int DailyQuestScene = 0;
   int DailyQuestIngScene = 0;
   int DailyQuestAllFinishCash = 0;
+  int DailyQuestCount = 0;                  // Dealt each server day.
+  int DailyQuestChangeCount = 0;            // Changes each dealt quest allows.
   std::vector<double> RandomRuneGradeProb;  // By tier.
   int ChocoElixirExp = 0;
 };

@@ -80,8 +80,18 @@ CombinationType MasterCardCombination::type() const {
   return type_ ? *type_ : ParseEnum<CombinationType>(Type);
 }
 
+void MasterSkill::OnLoaded() {
+  sharedName_ = Name;
+  sharedDesc_ = Desc;
+}
+
+SharedText MasterCardCombination::Title() const {
+  return title_.empty() ? SharedText("Combination" + EnumName(type())) : title_;
+}
+
 void MasterCardCombination::OnLoaded() {
   type_ = TryParseEnum<CombinationType>(Type);
+  title_ = type_ ? SharedText("Combination" + EnumName(*type_)) : SharedText();
 }
 
 }  // namespace orvalen

@@ -9,6 +9,7 @@
 #include "data/card_types.h"
 #include "data/extra_component.h"
 #include "data/tables/master_data.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
@@ -48,13 +49,22 @@ struct MasterSkill : MasterData {
   int ChildSkill = 0;
   bool LeaderSkill = false;
   int ActivateOrder = 0;
-  std::string Particle;
-  std::string ParticlePivot;
-  std::string AttackParticle;
+  SharedText Particle;
+  SharedText ParticlePivot;
+  SharedText AttackParticle;
   Keyword<ParamMod> Param1Mod;
   Keyword<ParamMod> Param2Mod;
-  std::string IconFullName;
-  std::string Motion;
+  SharedText IconFullName;
+  SharedText Motion;
+
+  void OnLoaded() override;
+  // The name and description, shared by every skill made of the row once it is in a table.
+  SharedText SharedName() const { return sharedName_.empty() ? SharedText(Name) : sharedName_; }
+  SharedText SharedDesc() const { return sharedDesc_.empty() ? SharedText(Desc) : sharedDesc_; }
+
+ private:
+  SharedText sharedName_;
+  SharedText sharedDesc_;
 };
 
 // The texts that tell how high a skill's capped values can go, as points and as percentages.
@@ -112,10 +122,13 @@ struct MasterCardCombination : MasterUserSkill {
 
   // Throws when `Type` names no combination.
   CardCombinationType type() const;
+  // The localization key of the combination's name.
+  SharedText Title() const;
   void OnLoaded() override;
 
  private:
   std::optional<CardCombinationType> type_;
+  SharedText title_;
 };
 
 }  // namespace orvalen

@@ -8,7 +8,7 @@ namespace {
 
 using P = StoryParam;
 
-constexpr std::array<StoryCommandWords, 65> kCommands{{
+constexpr std::array<StoryCommandWords, 77> kCommands{{
     // The stage.
     {"Background", P::Picture, P::Float},
     {"ScrollY", P::Unread, P::Float},
@@ -77,6 +77,19 @@ constexpr std::array<StoryCommandWords, 65> kCommands{{
     {"Resurrection", P::Word, P::Unread},
     {"SetCardDeck", P::Unread, P::Unread},
     {"BattleEventScene", P::Word, P::Unread},
+    // The town: its places, and the town itself.
+    {"WaitRewardPopup", P::Unread, P::Unread},
+    {"WaitPopupClose", P::Word, P::Unread},
+    {"KingdomSceneSpring", P::Float, P::Float},
+    {"KingdomQuest", P::Quest, P::Unread},
+    {"InitQuestInfo", P::Quest, P::Unread},
+    {"ShowQuestInfo", P::Unread, P::Unread},
+    {"InitDailyQuestInfo", P::Unread, P::Unread},
+    {"ShowDailyQuestInfo", P::Unread, P::Unread},
+    {"SelectNPC", P::Int, P::Unread},
+    {"StartEventScene", P::Int, P::Unread},
+    {"LoadScene", P::Word, P::Unread},
+    {"LoadSceneAdditive", P::Word, P::Unread},
 }};
 
 // Each is paid once a player; an interrupted story that replays its row is paid nothing more.

@@ -7,6 +7,7 @@
 #include "foundations/core/server_time.h"
 #include "platform/core/lists.h"
 #include "server/functions/battles.h"
+#include "server/functions/wanted_posters.h"
 
 namespace orvalen {
 namespace {
@@ -28,7 +29,8 @@ void RequireArena(const Call& call, int dungeonID) {
 // Each stage's reward goes into the battle, which banks it as the stage is cleared.
 void BeginRun(Call& call, int dungeonID, int seed, std::string_view function) {
   ++call.user.ArenaPlayedCount;
-  BattleSetup::Arena(call.user, dungeonID, seed, ArenaRules::StageRewards(dungeonID));
+  BattleSetup::Arena(call.user, dungeonID, seed, ArenaRules::StageRewards(dungeonID),
+                     WantedPosters::Hang(call));
   Battles::Open(call);
   call.LogAction(function, {{"DungeonID", dungeonID}});
 }
@@ -54,6 +56,7 @@ void EndRun(Call& call, const GameMaster* battle, bool win) {
       for (int stage = 0; stage < cleared; ++stage) {
         call.Grant(banked[stage], "REWARD_ARENA_STAGE");
       }
+      WantedPosters::CountDrops(call, battle->user());
       if (dungeonID == ArenaRules::kEventDungeonID && state.DungeonInfo.IsClear()) {
         ++user.ChocoArenaClearCount;
       }

@@ -31,7 +31,40 @@ const MasterQuest* PickReplacement(Call& call) {
   return free.empty() ? nullptr : call.Pick(free);
 }
 
+// Today's list: as many different quests of the daily kind as the design deals, drawn from those
+// that are enabled, each with the changes it allows.
+std::vector<UserDailyQuest> DealDailyQuests(Call& call) {
+  const ConstValue& constants = call.tables.Constants();
+  std::vector<const MasterQuest*> pool;
+  for (const MasterQuest& row : call.tables.MasterQuest) {
+    if (row.Type == "Daily" && row.Enabled) {
+      pool.push_back(&row);
+    }
+  }
+  std::vector<UserDailyQuest> dealt;
+  while (std::ssize(dealt) < constants.DailyQuestCount && !pool.empty()) {
+    const int drawn = call.Roll(pool.size());
+    UserDailyQuest quest;
+    static_cast<MasterQuest&>(quest) = *pool[drawn];
+    quest.DiscardableCount = constants.DailyQuestChangeCount;
+    dealt.push_back(quest);
+    pool.erase(pool.begin() + drawn);
+  }
+  return dealt;
+}
+
 }  // namespace
+
+// Once a server day. Yesterday's quests, finished or not, give way to today's.
+CLOUD_FUNCTION(GetNewDailyQuest) {
+  Require(!Util::IsServerToday(call.user.DailyQuestLastGetTime), "DAILY_QUEST_ALREADY_GIVEN");
+  std::vector<UserDailyQuest> dealt = DealDailyQuests(call);
+  Require(!dealt.empty(), "DAILY_QUEST_NONE_LEFT");
+  call.user.DailyQuestList = std::move(dealt);
+  call.user.DailyQuestLastGetTime = call.now;
+  call.LogAction("GetNewDailyQuest");
+  call.SendPlayer();
+}
 
 // Each quest pays once; the last of the day to be claimed also pays for finishing them all.
 CLOUD_FUNCTION(ClaimDailyQuestReward) {

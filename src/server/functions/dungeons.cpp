@@ -163,7 +163,7 @@ CLOUD_FUNCTION(TrueClearStart) {
           "DUNGEON_NOT_OPEN");
   const int seed = Battles::Prepare(call);
   call.Charge("Stamina", trial.Stamina);
-  BattleSetup::TrueClear(call.user, trial.ID, seed);
+  BattleSetup::TrueClear(call.user, trial.ID, seed, WantedPosters::Hang(call));
   DrawThreeCards(call);
   Battles::Open(call);
   call.LogAction("TrueClearBattleStart", {{"TCDID", trial.ID}});
@@ -179,6 +179,7 @@ CLOUD_FUNCTION_PREPARED(TrueClearEnd, Battles::PlayAgain) {
               call.tables.MasterDungeon[chapter.Dungeons.at(chapter.Dungeons.size() - 1)],
               trial.Stamina);
     Battles::PayLoot(call, battle.user());
+    WantedPosters::CountDrops(call, battle.user());
     for (const GeneralReward& reward : trial.ExtraRewards) {
       call.Grant(reward, "REWARD_TRUE_CLEAR");
     }

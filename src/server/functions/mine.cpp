@@ -8,6 +8,7 @@
 #include "platform/core/lists.h"
 #include "server/functions/battles.h"
 #include "server/functions/helpers.h"
+#include "server/functions/wanted_posters.h"
 
 namespace orvalen {
 namespace {
@@ -46,7 +47,7 @@ CLOUD_FUNCTION(MineStart) {
   if (!call.Get<std::string>("FriendInfoID", "").empty()) {
     Helpers::Borrow(call);
   }
-  BattleSetup::Mine(call.user, dungeon.ID, seed);
+  BattleSetup::Mine(call.user, dungeon.ID, seed, WantedPosters::Hang(call));
   Battles::Open(call);
   call.LogAction("MineStart", {{"DungeonID", dungeon.ID}});
 }
@@ -54,6 +55,7 @@ CLOUD_FUNCTION(MineStart) {
 CLOUD_FUNCTION_PREPARED(MineEnd, Battles::PlayAgain) {
   Battles::SettleRun(call, BattleMode::kMine, [&call](const GameMaster& battle) {
     Battles::PayLoot(call, battle.user());
+    WantedPosters::CountDrops(call, battle.user());
     call.player.AddExp(call.tables.MasterDungeon[battle.battle().DungeonID()].Stamina);
     call.LogAction("MineEnd", {{"DungeonID", battle.battle().DungeonID()}});
   });

@@ -1,9 +1,12 @@
 #include "server/store/player.h"
 
+#include <functional>
+#include <random>
 #include <set>
 
 #include "data/battle/battle_snapshot.h"
 #include "data/card_types.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/player/friend_user_info.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
@@ -19,7 +22,7 @@ REFLECT(PlayerBooks, FIELD(friendId), FIELD(seeded), FIELD(activeSession), FIELD
         FIELD(friendRequests), FIELD(staminaGiftsFrom), FIELD(welcomed), FIELD(countedDay),
         FIELD(kindnessesToday), FIELD(earnedFriendPoint), FIELD(helperPoints),
         FIELD(achievementCounts), FIELD(storyRewards), FIELD(mails), FIELD(operatorMails),
-        FIELD(coupons), FIELD(membersPaidDay));
+        FIELD(coupons), FIELD(membersPaidDay), FIELD(madeDungeons));
 
 namespace {
 
@@ -164,6 +167,19 @@ List CardList(const OwnedCards& cards) {
   return list;
 }
 
+namespace {
+
+// A player meets every shop of the town with a first stock of its own, drawn from the player's id
+// so that loading the same player twice deals the same shelves.
+void SeedKingdomShops(UserInfo& user, DateTime now) {
+  std::mt19937_64 dice(std::hash<std::string>{}(user.objectId));
+  KingdomShopRules::SeedShops(user, now, [&dice](const std::vector<double>& weights) {
+    return std::discrete_distribution(weights.begin(), weights.end())(dice);
+  });
+}
+
+}  // namespace
+
 Player Player::New() {
   const ConstValue& constants = MasterTable::Instance().Constants();
   const DateTime now = Util::GetServerTime();
@@ -231,6 +247,7 @@ void Player::Refresh() {
   if (user.Stamina >= user.MaxStamina || user.LastStaminaSpent > now) {
     user.LastStaminaSpent = now;
   }
+  SeedKingdomShops(user, now);
   if (books.countedDay < now.Date()) {
     books.countedDay = now.Date();
     books.kindnessesToday = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/dungeon_maker.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
 
@@ -64,6 +65,8 @@ struct PlayerBooks {
   std::vector<std::string> coupons;
   // The last server day on which the running memberships were paid.
   DateTime membersPaidDay;
+  // The dungeons built in the workshop. They cannot be played.
+  std::vector<MyDungeonInfo> madeDungeons;
 };
 
 // One player. These all use the design tables and the server time of the calling thread.

@@ -10,17 +10,20 @@
 #include "cards/table/card_texture_bakery.h"
 #include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
+#include "data/gacha.h"
 #include "data/tables/card_rows.h"
+#include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/movers.h"
 #include "platform/core/format.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
-#include "platform/physics/rigid_body_2d.h"
 #include "platform/render/particles.h"
+#include "platform/render/screen.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
@@ -29,18 +32,21 @@
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/widget.h"
+#include "shop/gacha/gacha_card_viewer.h"
 #include "shop/gacha/gacha_menu.h"
 #include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
 COMPONENT(CardGachaGetView, BASE(CardRevealView), FIELD(singleArea), FIELD(cardList),
-          FIELD(entryTemplate), FIELD(closeGroup), OPTIONAL(turnHint), OPTIONAL(fastButton),
-          FIELD(sameCountLabel), OPTIONAL(reasonLabel), FIELD(homeButtonPos), FIELD(scmpTemplate),
+          FIELD(cardListForReposition), FIELD(gachaCardViewerTemplate), FIELD(listEffTemplates),
+          FIELD(closeGroup), OPTIONAL(turnHint), OPTIONAL(fastButton), FIELD(sameCountLabel),
+          OPTIONAL(reasonLabel), FIELD(homeButtonPos), FIELD(scmpTemplate),
           OPTIONAL(sameCardEffect), FIELD(sameCountColor), FIELD(black), FIELD(blackSeconds),
           FIELD(magicCircle), OPTIONAL(startGacha), OPTIONAL(startGachaCash),
-          FIELD(soundSummonByTier), OPTIONAL(soundMoveList), OPTIONAL(soundMoveHome),
-          OPTIONAL(manageButton), HANDLER(TimeScale3times), HANDLER(Close));
+          OPTIONAL(bookMagicUpTemplate), FIELD(soundSummonByTier), OPTIONAL(soundMoveList),
+          OPTIONAL(soundMoveHome), OPTIONAL(manageButton), HANDLER(TimeScale3times),
+          HANDLER(Close));
 COMPONENT(HideWhenGacha, FIELD(objs));
 
 namespace {
@@ -54,7 +60,6 @@ struct Pending {
   std::vector<std::shared_ptr<CardInfo>> cards;
   bool matchingBonus = false;
   std::vector<std::string> reason;
-  std::string bonusText;
 };
 WorldLocal<Pending> pending;
 
@@ -74,10 +79,13 @@ constexpr float kLeastLingers = 0.33f;
 constexpr float kFastFaceDown = 0.3f;
 constexpr float kWaitingDarkness = 0.6f;
 constexpr float kShakeDecay = 0.005f;
-constexpr float kToListSeconds = 0.3f;
-constexpr float kListScale = 0.36f;
-constexpr float kHomeSeconds = 0.33f;
-constexpr float kHomeStagger = 0.04f;
+// The list slides left by half a holder for each further card, so that the fan stays centred.
+constexpr float kSlideSeconds = 0.2f;
+constexpr float kHomeStagger = 0.033f;
+// A repeat is noticed a moment after it is turned; at the end each group sparkles before its bonus.
+constexpr float kRepeatNoticed = 1;
+constexpr float kBeforeBonuses = 0.5f;
+constexpr float kBonusSparkles = 0.5f;
 constexpr int kPanelAbove = 50;
 
 bool IsShown(const std::string& reason) {
@@ -96,16 +104,14 @@ void CardGachaGetView::Expect(bool isCash) {
 }
 
 void CardGachaGetView::Deliver(bool success, std::vector<std::shared_ptr<CardInfo>> cards,
-                               bool matchingBonus, std::vector<std::string> reason,
-                               std::string bonusText) {
+                               bool matchingBonus, std::vector<std::string> reason) {
   *pending = Pending{.expected = true,
                      .isCash = pending->isCash,
                      .arrived = true,
                      .success = success,
                      .cards = std::move(cards),
                      .matchingBonus = matchingBonus,
-                     .reason = std::move(reason),
-                     .bonusText = std::move(bonusText)};
+                     .reason = std::move(reason)};
 }
 
 bool CardGachaGetView::IsWaiting() {
@@ -115,7 +121,8 @@ bool CardGachaGetView::IsWaiting() {
 void CardGachaGetView::OnWake() {
   CardRevealView::OnWake();
   obj = this;
-  entryTemplate->SetActive(false);
+  gachaCardViewerTemplate->SetActive(false);
+  cardListSlideX_ = cardList->cell.x * 0.5f * cardList->node().LocalScale().x;
   closeGroup->SetActive(false);
   sameCountLabel->SetActive(false);
   if (reasonLabel) {
@@ -179,10 +186,12 @@ Routine CardGachaGetView::ShowTime() {
   if (fastButton) {
     fastButton->SetActive(several);
   }
+  RaiseBookMagic();
   if (const Ref<MainCardTable> table = MainCardTable::obj) {
     table->StartRoutine(table->CameraShakeForSummon());
   }
-  if (const Ref<CardTextureBakery> bakery = CardTextureBakery::obj; bakery && several) {
+  // Even a lone card goes into the list at the end, on its way home.
+  if (const Ref<CardTextureBakery> bakery = CardTextureBakery::obj) {
     for (size_t index = 0; index < newCards_.size(); ++index) {
       bakery->CaptureCardForGacha(static_cast<int>(index), newCards_[index]);
     }
@@ -191,6 +200,7 @@ Routine CardGachaGetView::ShowTime() {
   if (const Ref<MainCardTable> table = MainCardTable::obj) {
     Particles::StopAll(table->bookEffect);
   }
+  Tween::MoveLocalX(cardList->node(), 0, 0.01f);
   co_await Seconds(kFirstShow);
   // The table stays sharp under the dark: blurring the whole screen would cost the software
   // driver more than all the rest of the reveal.
@@ -200,22 +210,11 @@ Routine CardGachaGetView::ShowTime() {
   }
   fastable_ = false;
   TimeScaleNormal();
-  // The list lies where the circles were.
-  if (several) {
-    UpdateMagicCircle(-1, -1, false);
-  }
   if (fastButton) {
     fastButton->SetActive(false);
   }
-  if (!reply.bonusText.empty()) {
-    sameCountLabel->SetText(reply.bonusText);
-    sameCountLabel->SetActive(true);
-    RestartTweeners(sameCountLabel->node());
-  }
-  for (const Ref<Node>& entry : entries_) {
-    if (const Ref<Button> button = entry->Get<Button>()) {
-      button->SetEnabled(true);
-    }
+  if (several) {
+    co_await ShowMatchingBonuses();
   }
   closeGroup->SetActive(true);
   done_ = true;
@@ -241,6 +240,22 @@ Routine CardGachaGetView::Summon() {
   }
 }
 
+// Beside the book, on the table's own layer, so that it stands in the table's light.
+void CardGachaGetView::RaiseBookMagic() {
+  const Ref<MainCardTable> table = MainCardTable::obj;
+  if (!table || !bookMagicUpTemplate) {
+    return;
+  }
+  const Node& book = *table->bookEffect;
+  bookMagic_ = Instantiate(bookMagicUpTemplate, book.Parent());
+  ClientUtil::InitTransform(bookMagic_);
+  bookMagic_->SetLocalPosition(book.LocalPosition());
+  bookMagic_->SetLocalScale(book.LocalScale());
+  bookMagic_->SetActive(true);
+  ClientUtil::SetLayerRecursive(bookMagic_, book.Layer(), true);
+  Particles::PlayAll(bookMagic_);
+}
+
 // The circle of the card's tier lights up under where it will land.
 Routine CardGachaGetView::SummonOne(std::shared_ptr<CardInfo> card) {
   const int tier = card->GetMasterCard().Tier;
@@ -261,6 +276,7 @@ Routine CardGachaGetView::SummonOne(std::shared_ptr<CardInfo> card) {
 }
 
 Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, bool several) {
+  sameCountLabel->SetActive(false);
   if (index > 0) {
     co_await Seconds(kBetweenCards);
   }
@@ -280,16 +296,7 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   } else if (Clock::TimeScale() >= kFastTimeScale) {
     co_await Seconds(kFastFaceDown);
   }
-  if (turnHint) {
-    turnHint->SetActive(true);
-  }
-  if (reasonLabel) {
-    const bool shown = index < std::ssize(reason_) && IsShown(reason_[index]);
-    reasonLabel->SetActive(shown);
-    if (shown) {
-      reasonLabel->SetText(ClientUtil::GetLocalStr(reason_[index]));
-    }
-  }
+  ShowReason(index, true);
   while (area_ && !area_->flipped) {
     // Going faster, the lower tiers turn themselves over.
     if (Clock::TimeScale() >= kFastTimeScale && tier <= 2) {
@@ -297,12 +304,7 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
     }
     co_await NextFrame();
   }
-  if (reasonLabel) {
-    reasonLabel->SetActive(false);
-  }
-  if (turnHint) {
-    turnHint->SetActive(false);
-  }
+  ShowReason(index, false);
   EventSceneController::Instance()->OnEvent("FlipGachaCard");
   ShakeTable(GetShakeIntensity(*card));
   if (tier >= 3 && !card->GetMasterCard().IsAtbWildCard()) {
@@ -311,22 +313,64 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   if (!several || !area_) {
     co_return;
   }
+  const std::vector<Ref<GachaCardViewer>> same = CopiesOf(card->MasterCardID);
+  if (matchingBonus_ && !same.empty()) {
+    co_await ShowRepeat(card, same);
+  }
   co_await WaitToMoveOn();
-  AddToList(card, index);
-  PlaySound(index == 0 ? soundMoveHome : soundMoveList);
-  const Ref<Node> entry = entries_.back();
-  area_->ClearEffect();
-  area_->dropable->body->isKinematic = true;
+  GoToCardList(index, card, index + 1 < std::ssize(newCards_));
+  if (matchingBonus_ && !same.empty()) {
+    JoinCopies(same);
+  }
+  for (const Ref<GachaCardViewer>& viewer : createdCards_) {
+    viewer->Move();
+  }
+  if (std::ranges::find(drawnOrder_, card->MasterCardID) == drawnOrder_.end()) {
+    drawnOrder_.push_back(card->MasterCardID);
+  }
   Particles::StopAll(magicCircle);
-  Tween::MoveWorld(area_->node(), entry->Position(), kToListSeconds).With(Ease::OutSine);
-  co_await Tween::Scale(area_->node(), kListScale, kToListSeconds).With(Ease::OutSine);
-  if (const Ref<Widget> widget = entry->Get<Widget>()) {
-    widget->SetAlpha(1);
+}
+
+// The reason the card came, such as the promised legend, shows while it lies face down.
+void CardGachaGetView::ShowReason(int index, bool show) {
+  if (turnHint) {
+    turnHint->SetActive(show);
   }
-  area_->node().Destroy();
-  if (label) {
-    label->SetActive(false);
+  if (!reasonLabel) {
+    return;
   }
+  const bool shown = show && index < std::ssize(reason_) && IsShown(reason_[index]);
+  reasonLabel->SetActive(shown);
+  if (shown) {
+    reasonLabel->SetText(ClientUtil::GetLocalStr(reason_[index]));
+  }
+}
+
+// A repeat of a card already in the list: its copies sparkle, and their count is told in the
+// colour of how many they are, the louder the more.
+Routine CardGachaGetView::ShowRepeat(std::shared_ptr<CardInfo> card,
+                                     std::vector<Ref<GachaCardViewer>> same) {
+  matchingBonusShown_ = true;
+  co_await Seconds(kRepeatNoticed);
+  for (const Ref<GachaCardViewer>& copy : same) {
+    ShowSameCardEffect(copy->node());
+  }
+  if (area_) {
+    ShowSameCardEffect(area_->resultCard->node());
+  }
+  const int count = std::ssize(same) + 1;
+  // A tier whose repeats earn nothing says nothing of them.
+  if (!Gacha::MatchingBonus(card->GetMasterCard().Tier, count)) {
+    co_return;
+  }
+  const std::string text = ClientUtil::GetLocalStr(Format("SAME_CARD_BONUS_{0}", count));
+  const Color colour = sameCountColor.empty()
+                           ? Color::White()
+                           : sameCountColor[std::min(same.size(), sameCountColor.size()) - 1];
+  SetSameCountText(*same.front()->sameCountLabel, text, colour, 1);
+  SetSameCountText(*sameCountLabel, text, colour,
+                   std::min(1.5f, 1 + (0.2f * static_cast<float>(same.size() - 1))));
+  ShakeTable(GetSameCardShakeIntensity(count));
 }
 
 // A turned card of several stays until the player taps, unless the draw goes faster.
@@ -393,46 +437,142 @@ void CardGachaGetView::PlayAnimation(const MenuCardViewer& cv) {
   cv.PlayAnimation(pose, false);
 }
 
-// The entry shows the card's face from its cell of the card atlas, and counts its repeats.
-void CardGachaGetView::AddToList(const std::shared_ptr<CardInfo>& card, int index) {
-  const Ref<Node> entry = Instantiate(entryTemplate, cardList);
-  ClientUtil::InitTransform(entry);
-  entry->SetName("Drawn" + std::to_string(index));
-  entry->SetActive(true);
-  // Laid out at once, so that the card knows where to fly; it shows when it lands there.
-  if (const Ref<Widget> widget = entry->Get<Widget>()) {
-    widget->SetAlpha(0);
-  }
-  if (const Ref<Picture> face = entry->Find("Face") ? entry->Find("Face")->Get<Picture>() : nullptr;
-      face && CardTextureBakery::obj) {
-    const Vec2 offset = CardTextureBakery::GetOffset(index + kDeckSlotCount);
-    face->texture = CardTextureBakery::obj->cardTexture;
-    face->uv = {offset.x, offset.y, CardTextureBakery::SCALE_X, CardTextureBakery::SCALE_Y};
-  }
-  int copies = 0;
-  for (size_t k = 0; k <= static_cast<size_t>(index) && k < newCards_.size(); ++k) {
-    copies += newCards_[k]->MasterCardID == card->MasterCardID ? 1 : 0;
-  }
-  if (const Ref<Node> count = entry->Find("Count")) {
-    count->SetActive(copies > 1);
-    if (const Ref<Label> text = count->Get<Label>(); text && copies > 1) {
-      text->SetText("x" + std::to_string(copies));
-      if (!sameCountColor.empty()) {
-        text->SetColor(sameCountColor[std::min<size_t>(copies - 2, sameCountColor.size() - 1)]);
-      }
+std::vector<Ref<GachaCardViewer>> CardGachaGetView::CopiesOf(int masterCardID) const {
+  std::vector<Ref<GachaCardViewer>> copies;
+  for (const Ref<GachaCardViewer>& viewer : createdCards_) {
+    if (viewer && viewer->GetMasterCardID() == masterCardID) {
+      copies.push_back(viewer);
     }
   }
-  if (copies > 1 && sameCardEffect) {
-    ClientUtil::InitTransform(Instantiate(sameCardEffect, entry));
+  return copies;
+}
+
+// The turned card shrinks into its holder of the fan, leaning away from where the player touched.
+void CardGachaGetView::GoToCardList(int index, std::shared_ptr<CardInfo> ci, bool rotateTween) {
+  const std::vector<Ref<Node>> slots = cardList->node().Children();
+  if (index >= std::ssize(slots) || !area_) {
+    return;
   }
-  if (const Ref<Button> button = entry->Get<Button>()) {
-    button->SetEnabled(false);
-    button->onClick.Set(this, [this, entryRef = Ref<Node>(entry), card] {
-      ShowCardInfoPanelParam(entryRef, card);
-    });
+  const int tier = ci->GetMasterCard().Tier;
+  const int atb = tier < 3 || ci->GetMasterCard().IsAtbWildCard() ? -1 : static_cast<int>(ci->atb);
+  const Ref<GachaCardViewer> viewer =
+      Instantiate(gachaCardViewerTemplate, slots[index])->Get<GachaCardViewer>();
+  viewer->node().SetName("Drawn" + std::to_string(index));
+  viewer->Apply(index, std::move(ci), slots[index], area_->resultCard->node(),
+                GachaCardArea::GetEffPrefab(listEffTemplates, tier, atb), tier < 2);
+  createdCards_.push_back(viewer);
+  if (index > 0) {
+    Tween::MoveLocalX(cardList->node(), cardList->node().LocalPosition().x - cardListSlideX_,
+                      kSlideSeconds);
   }
-  entries_.push_back(entry);
-  cardList->Reposition();
+  if (rotateTween) {
+    viewer->Tilt(Input::CurrentPointer().position, Screen::WindowSize());
+  } else {
+    viewer->ResetTilt();
+  }
+  PlaySound(index == 0 ? soundMoveHome : soundMoveList);
+  area_->node().Destroy();
+  area_ = nullptr;
+  if (label) {
+    label->SetActive(false);
+  }
+}
+
+// The new card's count gathers over its group, and the card moves in beside the last of its
+// copies: the holders between step one place on, and its own takes the place after that copy.
+void CardGachaGetView::JoinCopies(const std::vector<Ref<GachaCardViewer>>& same) {
+  std::vector<Ref<GachaCardViewer>> group = same;
+  group.push_back(createdCards_.back());
+  same.front()->SetSameCountSibling(group);
+  const Ref<Node> newSlot = createdCards_.back()->node().Parent();
+  const int s = same.back()->node().Parent()->SiblingIndex();
+  const int i = newSlot->SiblingIndex();
+  if (s + 1 >= i) {
+    return;
+  }
+  newSlot->SetSiblingIndex(s + 1);
+  const std::vector<Ref<Node>> slots = cardList->node().Children();
+  for (int k = s + 1; k <= i; ++k) {
+    Tween::MoveLocal(slots[k], SlotPosition(k), GachaCardViewer::MOVE_TIME).With(Ease::InQuad);
+  }
+}
+
+Vec3 CardGachaGetView::SlotPosition(int index) const {
+  return {cardList->cell.x * static_cast<float>(index), 0, 0};
+}
+
+// The fan becomes three rows, in the order of the fan.
+void CardGachaGetView::Reposition() {
+  int index = 0;
+  for (const Ref<Node>& slot : cardList->node().Children()) {
+    for (const Ref<GachaCardViewer>& viewer : slot->GetAllInChildren<GachaCardViewer>()) {
+      viewer->Reposition(index, cardListForReposition);
+    }
+    ++index;
+  }
+  for (const Ref<GachaCardViewer>& viewer : createdCards_) {
+    viewer->sameCountLabel->SetActive(false);
+  }
+}
+
+// Each group of repeats, in the order its card first came, sparkles and shows what the server
+// paid for it. The server has paid already; this only tells the player.
+Routine CardGachaGetView::ShowMatchingBonuses() {
+  // The rows lie where the circles were.
+  UpdateMagicCircle(-1, -1, false);
+  Reposition();
+  sameCountLabel->SetActive(false);
+  if (matchingBonusShown_) {
+    co_await Seconds(kBeforeBonuses);
+  }
+  for (const int masterCardID : matchingBonus_ ? drawnOrder_ : std::vector<int>{}) {
+    const std::vector<Ref<GachaCardViewer>> copies = CopiesOf(masterCardID);
+    if (copies.size() < 2) {
+      continue;
+    }
+    for (const Ref<GachaCardViewer>& copy : copies) {
+      ShowSameCardEffect(copy->node());
+    }
+    co_await Seconds(kBonusSparkles);
+    const int tier = MasterTable::Instance().MasterCard[masterCardID].Tier;
+    const GachaBonus* bonus = Gacha::MatchingBonus(tier, std::ssize(copies));
+    for (const GeneralReward& reward : bonus ? bonus->Reward : std::vector<GeneralReward>{}) {
+      Hub().ShowGenericRewardPopup(
+          Format(ClientUtil::GetLocalStr("POPUP_SAME_CARD_REWARD"),
+                 ClientUtil::GetLocalStr("SCNDT_Tier" + ToText(tier)), std::ssize(copies)),
+          "", {}, {}, Util::ObjectToDic(reward));
+    }
+    co_await NextFrame();
+    while (Hub().IsPopupPending("RewardPopup")) {
+      co_await NextFrame();
+    }
+  }
+  for (const Ref<GachaCardViewer>& viewer : createdCards_) {
+    viewer->SetBtnEnable(true);
+  }
+}
+
+void CardGachaGetView::SetSameCountText(Label& l, const std::string& str, Color col, float scale) {
+  l.SetActive(false);
+  l.SetText(str);
+  l.gradientBottom = col;
+  if (const Ref<ScaleTweener> grow = l.Get<ScaleTweener>()) {
+    grow->to = Vec3(scale);
+  }
+  l.SetActive(true);
+  RestartTweeners(l.node());
+}
+
+void CardGachaGetView::ShowSameCardEffect(const NodeArg& parent) const {
+  if (sameCardEffect) {
+    const Ref<Node> effect = Instantiate(sameCardEffect, parent);
+    ClientUtil::InitTransform(effect);
+    effect->SetActive(true);
+  }
+}
+
+float CardGachaGetView::GetSameCardShakeIntensity(int count) {
+  return (static_cast<float>(count - 2) * 0.006f) + 0.004f;
 }
 
 void CardGachaGetView::OpenSelectedCard(GachaCardArea& area) {
@@ -514,13 +654,7 @@ Routine CardGachaGetView::CheckClose() {
       co_return;
     }
   }
-  if (const Ref<MainCardTable> table = MainCardTable::obj) {
-    table->cameraShake->StopShake();
-    table->EndEffect();
-  }
-  Particles::StopAll(magicCircle);
-  co_await FlyHome();
-  SoundManager::Instance()->BGMFadeIn();
+  co_await OnEnd();
   ShowMainMenu();
   // A guest who has just drawn several cards has something to lose.
   if (newCards_.size() > 1) {
@@ -540,23 +674,49 @@ void CardGachaGetView::ShowMainMenu() {
   }
 }
 
+// Once only. After the reveal the cards fly home, the last first; before its end they just go.
+Routine CardGachaGetView::OnEnd() {
+  if (alreadyCalled_) {
+    co_return;
+  }
+  alreadyCalled_ = true;
+  if (const Ref<MainCardTable> table = MainCardTable::obj) {
+    table->cameraShake->StopShake();
+    table->EndEffect();
+  }
+  Particles::StopAll(magicCircle);
+  if (closeGroup->IsActiveSelf()) {
+    // A lone card still lies in the middle.
+    if (area_ && area_->resultCard->ci) {
+      GoToCardList(0, area_->resultCard->ci, false);
+    }
+    co_await FlyHome();
+  } else {
+    for (const Ref<GachaCardViewer>& viewer : createdCards_) {
+      if (viewer) {
+        viewer->node().Destroy();
+      }
+    }
+  }
+  SoundManager::Instance()->BGMFadeIn();
+  createdCards_.clear();
+  if (bookMagic_) {
+    bookMagic_->Destroy();
+  }
+}
+
 Routine CardGachaGetView::FlyHome() {
   float delay = 0;
-  for (const Ref<Node>& entry : entries_) {
-    if (entry) {
-      Tween::MoveWorld(entry, homeButtonPos->Position(), kHomeSeconds)
-          .After(delay)
-          .With(Ease::OutCubic);
-      Tween::Scale(entry, 0.2f, kHomeSeconds).After(delay).With(Ease::OutCubic);
+  for (auto viewer = createdCards_.rbegin(); viewer != createdCards_.rend(); ++viewer) {
+    if (*viewer) {
+      (*viewer)->GoToHome(homeButtonPos->Position(), delay);
       CallAfter(delay, [this] { PlaySound(soundMoveHome); });
       delay += kHomeStagger;
     }
   }
-  if (area_) {
-    Tween::MoveWorld(area_->node(), homeButtonPos->Position(), kHomeSeconds).With(Ease::OutCubic);
-    Tween::Scale(area_->node(), 0.1f, kHomeSeconds).With(Ease::OutCubic);
+  if (delay > 0) {
+    co_await Seconds(delay + GachaCardViewer::MOVE_HOME_TIME + GachaCardViewer::MOVE_HOME_DELAY);
   }
-  co_await Seconds(kHomeSeconds + delay);
 }
 
 void HideWhenGacha::StartGacha() {

@@ -11,6 +11,7 @@
 
 namespace orvalen {
 
+class GachaCardViewer;
 class Grid;
 class MenuCardViewer;
 class Widget;
@@ -19,9 +20,11 @@ class Picture;
 class SelectedCardManagePanel;
 
 // The reveal of a draw, the additive scene "GachaGetView". Each drawn card falls face down and
-// waits to be turned over by a swipe or a tap; in a draw of several, it then shrinks into the list
-// of drawn cards, where repeats of one card are counted. At the end the matching bonus shows, a
-// card of the list opens in the panel, and closing flies the cards home to the main menu.
+// waits to be turned over by a swipe or a tap; in a draw of several, it then shrinks into the fan
+// of drawn cards (GachaCardViewer), leaning away from the touch that sent it, and a repeat of an
+// earlier card joins its copies there with the text of its count. At the end the fan becomes three
+// rows, each group of repeats shows the matching bonus that the server has paid for it, a card
+// opens in the panel at a tap, and closing flies the cards home to the main menu.
 //
 // The draw's reply may come before the scene has loaded, or after: it is held until both are
 // there, a refusal too, which closes the reveal.
@@ -33,8 +36,7 @@ class CardGachaGetView : public CardRevealView {
   // with an effect of its own.
   static void Expect(bool isCash = false);
   static void Deliver(bool success, std::vector<std::shared_ptr<CardInfo>> cards,
-                      bool matchingBonus, std::vector<std::string> reason,
-                      std::string bonusText = {});
+                      bool matchingBonus, std::vector<std::string> reason);
   static bool IsWaiting();
 
   void Apply(std::vector<std::shared_ptr<CardInfo>> cards, bool matchingBonus,
@@ -50,6 +52,11 @@ class CardGachaGetView : public CardRevealView {
   // show what their job does best.
   static void PlayAnimation(const MenuCardViewer& cv);
   static float GetShakeIntensity(const CardInfo& ci);
+  // How hard a repeat shakes the table, by its number of copies.
+  static float GetSameCardShakeIntensity(int count);
+  // Shows `str` on `l` in the colour `col`, replaying its tweens up to `scale`.
+  static void SetSameCountText(Label& l, const std::string& str, Color col, float scale);
+  void ShowSameCardEffect(const NodeArg& parent) const;
   void TimeScale3times();
   void TimeScaleNormal();
   void Close();
@@ -62,8 +69,12 @@ class CardGachaGetView : public CardRevealView {
   void OnDestroyed() override;
 
   Ref<Node> singleArea;
+  // Holders of the fan, one a card, in the order of the fan; and the parent of the rows at the end.
   Ref<Grid> cardList;
-  Ref<Node> entryTemplate;
+  Ref<Node> cardListForReposition;
+  Ref<Node> gachaCardViewerTemplate;
+  // An effect under a card of the list, by the end of its name as in GachaCardArea.
+  std::vector<Ref<Node>> listEffTemplates;
   Ref<Node> closeGroup;
   Ref<Node> turnHint;
   Ref<Node> fastButton;
@@ -83,6 +94,8 @@ class CardGachaGetView : public CardRevealView {
   Ref<Node> magicCircle;
   Ref<Node> startGacha;
   Ref<Node> startGachaCash;
+  // Rises out of the burning book when the cards are there.
+  Ref<Node> bookMagicUpTemplate;
   // By tier.
   std::vector<AudioClipPtr> soundSummonByTier;
   AudioClipPtr soundMoveList;
@@ -94,13 +107,22 @@ class CardGachaGetView : public CardRevealView {
   Routine SummonOne(std::shared_ptr<CardInfo> card);
   Routine RevealOne(std::shared_ptr<CardInfo> card, int index, bool several);
   Routine WaitToMoveOn();
+  Routine ShowRepeat(std::shared_ptr<CardInfo> card, std::vector<Ref<GachaCardViewer>> same);
+  Routine ShowMatchingBonuses();
+  void ShowReason(int index, bool show);
+  void GoToCardList(int index, std::shared_ptr<CardInfo> ci, bool rotateTween);
+  Vec3 SlotPosition(int index) const;
+  void JoinCopies(const std::vector<Ref<GachaCardViewer>>& same);
+  void Reposition();
+  std::vector<Ref<GachaCardViewer>> CopiesOf(int masterCardID) const;
   void TweenBlack(bool toBlack, float duration);
   void ShakeTable(float intensity);
   void ShowMainMenu();
   void HandOverCard();
-  void AddToList(const std::shared_ptr<CardInfo>& card, int index);
   Ref<SelectedCardManagePanel> Panel();
+  Routine OnEnd();
   Routine FlyHome();
+  void RaiseBookMagic();
 
   std::vector<std::shared_ptr<CardInfo>> newCards_;
   std::vector<std::string> reason_;
@@ -108,9 +130,16 @@ class CardGachaGetView : public CardRevealView {
   bool isCash_ = false;
   bool fastable_ = false;
   bool done_ = false;
+  // Some repeat of this draw has been shown.
+  bool matchingBonusShown_ = false;
   std::shared_ptr<CardInfo> manageCardInfo_;
+  bool alreadyCalled_ = false;
+  float cardListSlideX_ = 0;
   Ref<GachaCardArea> area_;
-  std::vector<Ref<Node>> entries_;
+  Ref<Node> bookMagic_;
+  std::vector<Ref<GachaCardViewer>> createdCards_;
+  // The design cards of the draw in the order they first came, for the bonuses at the end.
+  std::vector<int> drawnOrder_;
 };
 
 // Hides what the main menu shows around the reveal, while it runs.

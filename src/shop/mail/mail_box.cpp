@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "backend/game_server.h"
 #include "data/player/user_mail.h"
 #include "data/reward_names.h"
@@ -41,6 +42,9 @@ constexpr Color kSpentTint = {0.67f, 0.67f, 0.67f, 1};
 constexpr int kDaysShownAsDays = 3;
 constexpr float kToastHeight = 100;
 constexpr float kToastSeconds = 1;
+// The mail poll's age, in seconds, at which opening the box polls again, and how soon.
+constexpr double kFreshPoll = 20;
+constexpr float kPollDelay = 0.1f;
 
 // "Gold x150 / Silver card x2": each kind once, in the order in which it first appears.
 std::string RewardsInfo(const std::vector<GeneralReward>& rewards) {
@@ -229,8 +233,15 @@ void MailBox::OnWake() {
   empty->SetActive(false);
 }
 
+// A poll of the last 20 s is fresh enough; an older one is followed by one at once, from which the
+// menu counts its 300 s again.
 void MailBox::OnStart() {
-  GameServer::Instance()->CallCloudFuncNonBlock("FetchUserMail", &MailBox::OnFetchMail);
+  MainMenuController* const menu = MainMenuController::obj.Get();
+  if (!menu) {
+    GameServer::Instance()->CallCloudFuncNonBlock("FetchUserMail", &MailBox::OnFetchMail);
+  } else if (Clock::UtcNow() - menu->lastFetchUserMail > TimeSpan::FromSeconds(kFreshPoll)) {
+    menu->RestartMailCheck(kPollDelay);
+  }
 }
 
 void MailBox::OnEnabled() {

@@ -1,5 +1,7 @@
 #include "shop/packages/membership_box.h"
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "backend/game_server.h"
@@ -8,6 +10,7 @@
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/tooltip.h"
 #include "platform/core/format.h"
 #include "platform/core/reflect.h"
 #include "platform/scene/register.h"
@@ -21,7 +24,9 @@
 namespace orvalen {
 
 REFLECT_ENUM(MembershipBox::Type, MEMBER(Dia), MEMBER(Gold), MEMBER(Login));
-COMPONENT(MembershipBox, FIELD(type), FIELD(buyBtn), FIELD(addBuy), FIELD(timeLabel));
+COMPONENT(MembershipBox, FIELD(type), FIELD(buyBtn), FIELD(addBuy), OPTIONAL(addBuyPrice),
+          FIELD(timeLabel));
+COMPONENT(MembershipTooltip, FIELD(tooltip));
 COMPONENT(DiaAccumBox, FIELD(boxCnt), FIELD(accumGauge), FIELD(accumText), FIELD(claimBtn),
           HANDLER(Claim));
 
@@ -55,7 +60,62 @@ constexpr std::string_view ProductOf(MembershipBox::Type type) {
   return {};
 }
 
+struct RunningMembership {
+  std::string_view title;
+  std::string_view desc;
+  DateTime UserInfo::* end;
+};
+
+constexpr RunningMembership kRunning[] = {
+    {"DailyDiaMemberShip", "TOOLTIP_DIA_MEMEBERSHIP", &UserInfo::DiamondMemberDate},
+    {"DailyGoldMemberShip", "TOOLTIP_GOLD_MEMEBERSHIP", &UserInfo::GoldMemberDate},
+    {"ChainLoginBoost", "TOOLTIP_LOGIN_MEMEBERSHIP", &UserInfo::ChainLoginBoostDate},
+};
+
 }  // namespace
+
+std::string MembershipTooltip::Build(const UserInfo& user, DateTime now) {
+  std::string text;
+  for (const RunningMembership& membership : kRunning) {
+    const DateTime end = user.*membership.end;
+    if (now > end) {
+      continue;
+    }
+    if (!text.empty()) {
+      text += "\n\n";
+    }
+    text += fmt::format("{} [999999]({})[-]\n{}", GetLocalStr(membership.title),
+                        ClientUtil::GetRemainTimeStr(end - now), GetLocalStr(membership.desc));
+  }
+  return text;
+}
+
+void MembershipTooltip::OnEnabled() {
+  StartRoutine(Refresh());
+}
+
+// Once a second while it shows, and otherwise as soon as it is held, or a membership begins or
+// ends.
+Routine MembershipTooltip::Refresh() {
+  while (true) {
+    Rewrite();
+    co_await Seconds(1);
+    co_await Until([this] {
+      const DateTime now = Util::GetServerTime();
+      const bool running = std::ranges::any_of(kRunning, [&](const RunningMembership& membership) {
+        return now <= Hub().user.*membership.end;
+      });
+      return tooltip->IsShowing() || running != tooltip->node().IsActiveSelf();
+    });
+  }
+}
+
+void MembershipTooltip::Rewrite() {
+  tooltip->TOOLTIP_STRING = Build(Hub().user, Util::GetServerTime());
+  tooltip->desc = tooltip->TOOLTIP_STRING;
+  tooltip->descTextOverride = true;
+  tooltip->node().SetActive(!tooltip->TOOLTIP_STRING.empty());
+}
 
 // The box shows the market's row of its kind, with whatever price the table gives it.
 void MembershipBox::OnEnabled() {
@@ -64,6 +124,10 @@ void MembershipBox::OnEnabled() {
     const auto row = std::ranges::find(shop, ProductOf(type), &MasterShopItem::ProductType);
     if (row != shop.end()) {
       offer->Apply(*row);
+      // Extending costs what joining does.
+      if (addBuyPrice) {
+        addBuyPrice->SetText(offer->itemPrice->Text());
+      }
     }
   }
   ListenWhileEnabled(RadioStation::OnUserDataUpdated, &MembershipBox::UpdateBox);

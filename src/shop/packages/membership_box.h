@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/core/date_time.h"
 #include "platform/core/value.h"
 #include "platform/scene/behaviour.h"
@@ -8,6 +10,7 @@ namespace orvalen {
 
 class Button;
 class Label;
+class TooltipBtn;
 class ProgressBar;
 struct UserInfo;
 
@@ -24,6 +27,7 @@ class MembershipBox : public Behaviour {
   Type type = Type::Dia;
   Ref<Node> buyBtn;
   Ref<Node> addBuy;
+  Ref<Label> addBuyPrice;
   Ref<Label> timeLabel;
 
  private:
@@ -31,6 +35,22 @@ class MembershipBox : public Behaviour {
 
   DateTime targetTime;
   RoutineHandle timer_;
+};
+
+// Lists every running membership with its time left, while its tooltip is held. With none running
+// there is nothing to list, and its button hides.
+class MembershipTooltip : public Behaviour {
+ public:
+  // The text for the player at that moment.
+  static std::string Build(const UserInfo& user, DateTime now);
+
+  void OnEnabled() override;
+
+  Ref<TooltipBtn> tooltip;
+
+ private:
+  Routine Refresh();
+  void Rewrite();
 };
 
 // The super box: every diamond spent fills its gauge, and each full gauge is a box that opens to a

@@ -27,6 +27,7 @@ COMPONENT(PackageItem, FIELD(buyBtn), FIELD(boughtBlock), OPTIONAL(tagOn), OPTIO
           FIELD(cooltime), OPTIONAL(bgTex), OPTIONAL(detailBtn), HANDLER(OnBuy),
           HANDLER(ShowDetail));
 COMPONENT(PackageItemList, FIELD(packageType), FIELD(itemTemplate), FIELD(grid));
+COMPONENT(LimitedPackage, OPTIONAL(item), OPTIONAL(timer));
 
 namespace {
 
@@ -35,6 +36,9 @@ using ClientUtil::GetLocalStr;
 constexpr int kDaysWithoutCountdown = 99;
 constexpr Color kBoughtTint = {0.7f, 0.7f, 0.7f, 1};
 constexpr std::string_view kLevelUpPackage = "LevelUpPackage";
+// The special packages, and those of them that are sold for a short while.
+constexpr int kSpecialPackages = 2;
+constexpr int kSpecialPackagesToo = 1002;
 
 std::string SeenKey(int type) {
   return "OldPackageItems" + std::to_string(type);
@@ -179,6 +183,44 @@ void PackageItem::OnBought(bool success, Dict reply) {
   }
   GameServer::Instance()->CallCloudFuncNonBlock("FetchUserMail", &MailBox::OnFetchMail);
   Hub().Toast(GetLocalStr("PACKAGE_SENT_BY_MAIL"));
+}
+
+// ---- The short-lived package ----
+
+const MasterPackageItem* LimitedPackage::Choose(const UserInfo& user, DateTime now) {
+  return MasterTable::Instance().Package.Find([&](const MasterPackageItem& row) {
+    const DateTime open = row.OpenTime;
+    const DateTime close = row.CloseTime;
+    return (row.PackageType == kSpecialPackages || row.PackageType == kSpecialPackagesToo) &&
+           row.Enabled && open <= now && now <= close &&
+           close - open < TimeSpan::FromDays(kMostDays) &&
+           !Contains(user.PackagePurchaseHistory, row.ShopItemID);
+  });
+}
+
+void LimitedPackage::OnEnabled() {
+  const MasterPackageItem* package = Choose(Hub().user, Util::GetServerTime());
+  if (!package) {
+    node().SetActive(false);
+    return;
+  }
+  if (item) {
+    item->Apply(*package);
+  }
+  StartRoutine(UpdateTimer(package->CloseTime));
+}
+
+// The test is of the time computed a step before, so that the banner goes a second after zero.
+Routine LimitedPackage::UpdateTimer(DateTime closeTime) {
+  TimeSpan left = closeTime - Util::GetServerTime();
+  while (left.ticks > 0) {
+    left = closeTime - Util::GetServerTime();
+    if (timer) {
+      timer->SetText(ClientUtil::GetRemainTimeStr(left));
+    }
+    co_await Seconds(1);
+  }
+  node().SetActive(false);
 }
 
 // ---- The list ----

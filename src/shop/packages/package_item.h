@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/date_time.h"
 #include "platform/core/value.h"
 #include "platform/scene/behaviour.h"
 
@@ -54,6 +55,23 @@ class PackageItem : public Behaviour {
   std::optional<int> shopItemID_;
   RoutineHandle remainTimer_;
   RoutineHandle cooltimeTimer_;
+};
+
+// The one short-lived package on sale that the player has not bought yet, with the time left on
+// it. It hides itself when there is none, and when that time is up.
+class LimitedPackage : public Behaviour {
+ public:
+  // Short-lived: on sale for less than this.
+  static constexpr int kMostDays = 100;
+  static const MasterPackageItem* Choose(const UserInfo& user, DateTime now);
+
+  void OnEnabled() override;
+
+  Ref<PackageItem> item;
+  Ref<Label> timer;
+
+ private:
+  Routine UpdateTimer(DateTime closeTime);
 };
 
 // The packages of one type that are on sale now, one row each. It remembers which it showed, so

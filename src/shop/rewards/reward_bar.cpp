@@ -76,11 +76,11 @@ void RewardBar::ApplyEntry(const std::string& key, const Value& value, float mul
   }
 }
 
-void RewardBar::ApplyReserved(int index, const Dict& reward) {
+void RewardBar::ApplyReserved(int stage, const Dict& reward) {
   if (!reward.Contains("RewardType") || !reward.Contains("RewardValue")) {
     return;
   }
-  SetName(Format(GetLocalStr("ARENA_STAGE_LABEL"), index));
+  SetName(Format(GetLocalStr("ARENA_STAGE_LABEL"), stage));
   const std::string type = reward["RewardType"].ToString();
   const Value& value = reward["RewardValue"];
   if (type == "CustomEvent") {

@@ -21,8 +21,9 @@ class RewardBar : public Behaviour {
   // From {"Name": key, "Gold": 35} and the like. Entries are read in order, and amounts are shown
   // divided by `multiplier`. Throws at an entry whose value does not fit its key.
   void Apply(const Dict& reward, float multiplier = 1);
-  // From a GeneralReward's dictionary, as the reward of stage `index`.
-  void ApplyReserved(int index, const Dict& reward);
+  // From a GeneralReward's dictionary: the prize that a stage banks, named for the stage, counted
+  // from 1 as the player counts them.
+  void ApplyReserved(int stage, const Dict& reward);
   // Counts a shown amount up to `mul` times as much.
   void ApplyMultiplier(float mul);
   std::string GetName() const;

@@ -24,6 +24,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "story/kingdom/kingdom_panel.h"
 #include "story/panel/intro_movie.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_character.h"
@@ -535,7 +536,9 @@ void EventScenePanel::OnSkipConfirmed() {
   talkBox->SetActive(false);
   if (intro) {
     EventSceneController::SetSkipIntro(true);
-    // TODO(unwired): KingdomPanel::UnselectScene, while the main menu's town is open.
+    if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->IsOpen()) {
+      town->UnselectScene();
+    }
   }
 }
 

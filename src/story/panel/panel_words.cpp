@@ -9,6 +9,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
 #include "social/account/nickname_window.h"
+#include "story/kingdom/kingdom_panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_talk_box.h"
@@ -151,9 +152,10 @@ Routine EventScenePanel::Nickname(EventSceneData row) {
 }
 
 Routine EventScenePanel::CloseTalkBox(EventSceneData row) {
-  // TODO(unwired): KingdomPanel's talk box, for "kingdom", once the town is built.
   if (ToLower(Trim(row.Param1)) != "kingdom") {
     talkBox->SetActive(false);
+  } else if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu(); town && town->talkBox) {
+    town->talkBox->SetActive(false);
   }
   co_return;
 }

@@ -11,6 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
+#include "story/kingdom/kingdom_panel.h"
+#include "story/kingdom/kingdom_scene.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
@@ -53,21 +55,29 @@ void EventScenePanelSharedFunc::OnWake() {
 }
 
 Ref<EventScene> EventScenePanelSharedFunc::MainScene() const {
+  if (kingdom) {
+    return kingdom->mainScene;
+  }
   return esp ? esp->mainScene : Ref<EventScene>();
 }
 
 Ref<EventSceneTalkBox> EventScenePanelSharedFunc::TalkBox() const {
+  if (kingdom) {
+    return kingdom->talkBox;
+  }
   return esp ? esp->talkBox : Ref<EventSceneTalkBox>();
 }
 
-// The kingdom town, whose scripts are quest scripts, is not built yet; without a story panel the
-// flag is true only when no panel owns this object at all.
+// The town's scripts are quest scripts.
 bool EventScenePanelSharedFunc::Intro() const {
+  if (kingdom) {
+    return false;
+  }
   return esp ? esp->intro : true;
 }
 
 int EventScenePanelSharedFunc::GetCurQuestID() const {
-  return -1;
+  return kingdom ? kingdom->GetCurQuestID() : -1;
 }
 
 void EventScenePanelSharedFunc::PlayAction(const EventSceneData& row) {
@@ -75,6 +85,9 @@ void EventScenePanelSharedFunc::PlayAction(const EventSceneData& row) {
     return;
   }
   if (esp && esp->PlayAction(row)) {
+    return;
+  }
+  if (kingdom && kingdom->PlayAction(row)) {
     return;
   }
   LogError("[{}]Invalid Action: {} (ID: {}[{}])", esp ? "EventScenePanel" : "KingdomPanel",

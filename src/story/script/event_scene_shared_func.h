@@ -11,6 +11,7 @@ namespace orvalen {
 class EventScene;
 class EventScenePanel;
 class EventSceneTalkBox;
+class KingdomPanel;
 
 // The commands that the story panel and the kingdom town both offer: quests, story rewards, links
 // to other scripts, the talk box and effects. It is the second step of a row's dispatch, after the
@@ -34,6 +35,8 @@ class EventScenePanelSharedFunc : public Behaviour {
   void OnWake() override;
 
   Ref<EventScenePanel> esp;
+  // The town, when this host sits on it rather than on the story panel.
+  Ref<KingdomPanel> kingdom;
   std::vector<Ref<Node>> createdEffect;
 
  private:

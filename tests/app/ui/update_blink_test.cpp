@@ -1,6 +1,7 @@
 #include "app/hub/game_manager.h"
 #include "data/tables/master_table.h"
 #include "data/tables/quest_rows.h"
+#include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
@@ -79,6 +80,34 @@ TEST_F(UpdateBlinkTest, TheDrawButtonGlowsFromTenDiamondsAfterTheFirstLessons) {
   Back();
   RunFor(1);
   EXPECT_TRUE(IsVisible("Draw/GemGlow/Glow"));
+}
+
+// Today's mine is marked while its free entries last, and its button opens it.
+TEST_F(UpdateBlinkTest, TheMineIsMarkedWhileTodaysFreeEntriesLast) {
+  SignIn();
+  server().service().EditPlayer(Hub().user.objectId, [](Player& player) {
+    player.user.Level = 10;
+    player.user.ClearRecord.assign(11, 5);
+    player.user.DungeonStarRecord.assign(11, 1);
+  });
+  SignIn();
+  // A player this far along comes back to the map.
+  Wait("Modes/Mine");
+  EXPECT_TRUE(IsVisible("Modes/Mine/Badge"));
+
+  const int today = Util::GetServerTime().DayOfWeek();
+  const MasterChapter* mine =
+      MasterTable::Instance().MasterChapter.Find([today](const MasterChapter& row) {
+        return row.IsWeeklyDungeon() && row.ChapterType == today;
+      });
+  ASSERT_NE(mine, nullptr);
+  Hub().user.LastWeeklyDungeonPlayed = Util::GetServerTime();
+  Hub().user.LastWeeklyDungeonPlayedCount = mine->EnterLimitInADay;
+  RadioStation::BlinkUpdated();
+  EXPECT_FALSE(IsVisible("Modes/Mine/Badge"));
+
+  Tap("Modes/Mine");
+  Wait("Entry/Start");
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(WantedPosterTest, APageShowsItsBountiesPaysOneOnceAndPutsItLast) {
   EXPECT_EQ(TextOf("WantedPoster/Name"),
             MasterTable::Instance().MasterMonster[Poster().MonsterID].GetName());
   EXPECT_EQ(TextOf("WantedPoster/Count"),
-            Format("{0} : {1}", ClientUtil::GetLocalStr(RewardPieces::WantedItem()), 12));
+            Format("{0}: {1}", ClientUtil::GetLocalStr(RewardPieces::WantedItem()), 12));
   for (const WantedPosterReward& step : steps) {
     EXPECT_EQ(CanClaim(step.Count), step.Count <= 12) << step.Count;
   }

@@ -79,6 +79,11 @@ TEST_F(ArenaRunTest, StopsAfterTheFirstStageAndTakesItsPrizeHome) {
   const std::vector<Ref<RewardBar>> banked =
       view().arenaContinue->rewardGrid->node().GetAllInChildren<RewardBar>();
   ASSERT_EQ(banked.size(), 1U);
+  // Stages are named as the player counts them, here as on the result: the one cleared is the
+  // first, and the prize shown in the battle is the second's.
+  const std::string stageLabel = ClientUtil::GetLocalStr("ARENA_STAGE_LABEL");
+  EXPECT_EQ(banked[0]->GetName(), Format(stageLabel, 1));
+  EXPECT_EQ(view().arenaStageReward->GetName(), Format(stageLabel, 2));
   const int gold = Me().Gold;
 
   // A stop is asked twice; the first no goes back to the question.

@@ -5,6 +5,7 @@
 
 #include "foundations/core/card_attribute.h"
 #include "foundations/core/util.h"
+#include "platform/core/shared_text.h"
 #include "support/expected_errors.h"
 
 namespace orvalen {
@@ -37,13 +38,14 @@ struct Ledger {
   int64_t Level = 0;
   std::shared_ptr<Gem> Lent;
   SharedList<Gem> Shelf;
+  SharedText Motto;
 };
 
 REFLECT(Hoard, BASE(Owner), FIELD(Element), FIELD(Found), FIELD(Marks), FIELD(Best), FIELD(Gems),
         FIELD(Lent), COMPUTED(Worth));
 REFLECT(Owner, FIELD(Level));
 REFLECT(Gem, FIELD(Tier), FIELD(Name));
-REFLECT(Ledger, FIELD(Level), FIELD(Lent), FIELD(Shelf));
+REFLECT(Ledger, FIELD(Level), FIELD(Lent), FIELD(Shelf), FIELD(Motto));
 
 void Copy(std::string_view json, Hoard& to) {
   Util::CopySameNameValues(ParseJson(json).AsDict(), to);
@@ -192,6 +194,21 @@ TEST(Copies, ShareAListUntilOneOfThemChangesIt) {
   copy.Shelf.clear();
   EXPECT_TRUE(copy.Shelf.empty());
   EXPECT_EQ(ledger.Shelf[1].Tier, 2);
+}
+
+TEST(Copies, ShareATextAndWriteItAsOne) {
+  const auto ledger = FromJson<Ledger>(R"({"Motto":"Every lamp, lit."})");
+  Ledger copy = ledger;
+  EXPECT_EQ(copy.Motto.c_str(), ledger.Motto.c_str());
+  copy.Motto = "Dark";
+  EXPECT_EQ(ledger.Motto, "Every lamp, lit.");
+  EXPECT_EQ(fmt::format("{}!", copy.Motto), "Dark!");
+
+  EXPECT_EQ(ToJson(ledger), R"({"Level":0,"Lent":null,"Shelf":[],"Motto":"Every lamp, lit."})");
+  const auto unset = FromJson<Ledger>(R"({"Motto":""})");
+  EXPECT_TRUE(unset.Motto.empty());
+  EXPECT_EQ(unset.Motto, SharedText());
+  EXPECT_EQ(ToJson(unset.Motto), R"("")");
 }
 
 }  // namespace

@@ -258,10 +258,39 @@ struct ScriptCheck {
     Param(words->param2, row.Param2, cast);
   }
 
-  // The characters that a script finds on the stage: its own, and those of every script that
-  // links to it.
-  std::map<int, Cast> Inherited() const {
+  // The scripts that play in the town, where its people stand already: the quests' of the town's
+  // people, their greetings and the day's errands.
+  std::set<int> TownScripts(bool intro) const {
+    std::set<int> town;
+    const MasterTable& tables = check.tables;
+    if (intro) {
+      const ConstValue& constants = tables.Constants();
+      town = {constants.DailyQuestScene, constants.DailyQuestIngScene,
+              constants.DailyQuestErrorScene};
+      return town;
+    }
+    for (const MasterQuest& quest : tables.MasterQuest) {
+      if (quest.StartNpc != -1 || quest.EndNpc != -1) {
+        town.insert({quest.StartEvent, quest.IngEvent, quest.EndEvent});
+      }
+    }
+    for (const MasterNPC& npc : tables.MasterNPC) {
+      town.insert(npc.Hello);
+    }
+    return town;
+  }
+
+  // The characters that a script finds on the stage: its own, those of every script that links to
+  // it, and in the town its people.
+  std::map<int, Cast> Inherited(bool intro) const {
     std::map<int, Cast> inherited;
+    Cast townspeople;
+    for (const MasterNPC& npc : check.tables.MasterNPC) {
+      townspeople.insert(npc.AddCharCode);
+    }
+    for (const int group : TownScripts(intro)) {
+      inherited[group].insert(townspeople.begin(), townspeople.end());
+    }
     for (const auto& [group, rows] : groups) {
       Cast added;
       for (const EventSceneData* row : rows) {
@@ -285,7 +314,7 @@ struct ScriptCheck {
   }
 
   void Run(bool intro) {
-    std::map<int, Cast> inherited = Inherited();
+    std::map<int, Cast> inherited = Inherited(intro);
     for (const auto& [group, rows] : groups) {
       Cast cast = inherited[group];
       const EventSceneData* before = nullptr;

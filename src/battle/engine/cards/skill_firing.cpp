@@ -54,7 +54,8 @@ void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take
       take(MakePooled<Skill>(master.battle(), row, card, level));
     }
   };
-  const std::vector<int> skillIDs = card->SkillIDs;
+  // The list as it is now, whatever the skills do to the card's own.
+  const SharedList<int> skillIDs = card->SkillIDs;
   for (int i = 0; i < CountOf(skillIDs) && i < CountOf(card->SkillLevels); ++i) {
     const int level = card->SkillLevels[i];
     if (level < 1) {

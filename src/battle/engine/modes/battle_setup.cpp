@@ -64,6 +64,16 @@ void AttachCoins(DungeonInfo& dungeon, int seed) {
   }
 }
 
+void AttachPosterDrops(DungeonInfo& dungeon, int chapterID, int dungeonID, int wantedPosterID) {
+  if (wantedPosterID == -1) {
+    return;
+  }
+  for (const MaterMonsterDropInfo& drop :
+       MasterTable::Instance().WantedPoster[wantedPosterID].MonsterDropInfo) {
+    AttachItemDrop(dungeon, chapterID, dungeonID, drop, -1);
+  }
+}
+
 // A stone pays when it breaks, just before it grows back.
 void AttachOre(MonsterInfo& stone, int dayOfWeek, SimpleRNG& loot) {
   for (const MasterMine& depth : MasterTable::Instance().MasterMine) {
@@ -128,19 +138,15 @@ void Normal(UserInfo& player, int dungeonID, int seed, int wantedPosterID) {
   if (row.Gold > 0) {
     AttachCoins(dungeon, seed);
   }
-  if (wantedPosterID != -1) {
-    for (const MaterMonsterDropInfo& drop : tables.WantedPoster[wantedPosterID].MonsterDropInfo) {
-      AttachItemDrop(dungeon, row.ChapterID, dungeonID, drop, -1);
-    }
-  }
+  AttachPosterDrops(dungeon, row.ChapterID, dungeonID, wantedPosterID);
 }
 
-void Mine(UserInfo& player, int dungeonID, int seed) {
+void Mine(UserInfo& player, int dungeonID, int seed, int wantedPosterID) {
   const MasterTable& tables = MasterTable::Instance();
   const MasterDungeon& row = tables.MasterDungeon[dungeonID];
   SimpleRNG loot = LootSource(seed);
-  for (StageInfo& stage :
-       Begin(player, BattleMode::kMine, dungeonID, row, seed).DungeonInfo.Stages) {
+  DungeonInfo& dungeon = Begin(player, BattleMode::kMine, dungeonID, row, seed).DungeonInfo;
+  for (StageInfo& stage : dungeon.Stages) {
     stage.ExtraComponents.push_back(
         MakeComponent(ComponentType::kGas, tables.Constants().MineGasDamageRatio));
     if (row.GasFilter > 0) {
@@ -152,6 +158,7 @@ void Mine(UserInfo& player, int dungeonID, int seed) {
       }
     }
   }
+  AttachPosterDrops(dungeon, row.ChapterID, dungeonID, wantedPosterID);
 }
 
 int ArenaStageCount(int dungeonID) {
@@ -159,17 +166,19 @@ int ArenaStageCount(int dungeonID) {
   return count > 0 ? count : CountOf(MasterTable::Instance().MasterDungeon[dungeonID].Stage);
 }
 
-void Arena(UserInfo& player, int dungeonID, int seed, std::vector<GeneralReward> stageRewards) {
+void Arena(UserInfo& player, int dungeonID, int seed, std::vector<GeneralReward> stageRewards,
+           int wantedPosterID) {
   if (CountOf(stageRewards) < ArenaStageCount(dungeonID)) {
     throw Error("the arena {} has {} stages but {} rewards", dungeonID, ArenaStageCount(dungeonID),
                 stageRewards.size());
   }
   const MasterDungeon& row = MasterTable::Instance().MasterDungeon[dungeonID];
-  std::vector<StageInfo>& stages =
-      Begin(player, BattleMode::kArena, dungeonID, row, seed).DungeonInfo.Stages;
+  DungeonInfo& dungeon = Begin(player, BattleMode::kArena, dungeonID, row, seed).DungeonInfo;
+  std::vector<StageInfo>& stages = dungeon.Stages;
   if (std::vector<StageInfo> own = ArenaStages(dungeonID); !own.empty()) {
     stages = std::move(own);
   }
+  AttachPosterDrops(dungeon, row.ChapterID, dungeonID, wantedPosterID);
   for (int index = 0; index < CountOf(stages); ++index) {
     std::vector<ExtraComponent>& components = stages[index].ExtraComponents;
     RemoveComponents(components, ComponentType::kStageRewardBox);
@@ -190,9 +199,10 @@ void DoctorsLab(UserInfo& player, int labID, int seed) {
   player.PlayingLabID = level;
 }
 
-void TrueClear(UserInfo& player, int trueClearID, int seed) {
+void TrueClear(UserInfo& player, int trueClearID, int seed, int wantedPosterID) {
   const MasterTrueClearDungeon& row = MasterTable::Instance().MasterTrueClearDungeon[trueClearID];
   DungeonInfo& dungeon = Begin(player, BattleMode::kTrueClear, trueClearID, row, seed).DungeonInfo;
+  AttachPosterDrops(dungeon, row.ChapterID, row.GetDungeonID(), wantedPosterID);
   if (EqualsIgnoreCase(row.ExtraCondition, "TurnLimit")) {
     dungeon.ExtraComponents.push_back(MakeComponent(ComponentType::kTurnLimitCounter, row.ECVal));
   } else if (EqualsIgnoreCase(row.ExtraCondition, "Gas")) {

@@ -23,16 +23,18 @@ struct RaidTarget {
 
 inline constexpr int kRaidTurnLimit = 10;
 
-// With a running wanted poster's items among the drops, when its row is given.
+// A running wanted poster's items are among the drops of these, when its row is given. The lab
+// draws its monsters in the battle itself, and a raid has only its boss.
 void Normal(UserInfo& player, int dungeonID, int seed, int wantedPosterID = -1);
 // The stones drop each depth's MasterMine reward, and gas comes once the filter is used up.
-void Mine(UserInfo& player, int dungeonID, int seed);
+void Mine(UserInfo& player, int dungeonID, int seed, int wantedPosterID = -1);
 // The stages are the dungeon's ArenaStage rows, or else its own. Each needs a reward.
-void Arena(UserInfo& player, int dungeonID, int seed, std::vector<GeneralReward> stageRewards);
+void Arena(UserInfo& player, int dungeonID, int seed, std::vector<GeneralReward> stageRewards,
+           int wantedPosterID = -1);
 int ArenaStageCount(int dungeonID);
 void DoctorsLab(UserInfo& player, int labID, int seed);
 // The extra conditions "TurnLimit" and "Gas" become rules of the battle, with ECVal as their value.
-void TrueClear(UserInfo& player, int trueClearID, int seed);
+void TrueClear(UserInfo& player, int trueClearID, int seed, int wantedPosterID = -1);
 void Raid(UserInfo& player, const RaidTarget& target, int seed);
 int RaidBossHealth(int monsterID, int level);
 

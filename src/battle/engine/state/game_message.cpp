@@ -11,8 +11,20 @@ namespace {
 // Nearly every message that has parameters or children has at most this many.
 constexpr size_t kUsualCount = 6;
 
-// The one thing that engines on different threads share.
+// The one thing that engines on different threads share. Each thread takes its ids in blocks, so
+// that a message costs no shared write; a thread's ids still only grow.
 std::atomic<int> IDMaker = 0;
+constexpr int kIDsTaken = 1024;
+
+int NextMessageID() {
+  thread_local int next = 0;
+  thread_local int end = 0;
+  if (next == end) {
+    next = IDMaker.fetch_add(kIDsTaken, std::memory_order_relaxed);
+    end = next + kIDsTaken;
+  }
+  return next++;
+}
 
 }  // namespace
 
@@ -45,7 +57,7 @@ MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type)
 
 GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view type)
     : Type(type),
-      ID(IDMaker.fetch_add(1, std::memory_order_relaxed)),
+      ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
 GameMessage& GameMessage::Add(MessagePtr child) {

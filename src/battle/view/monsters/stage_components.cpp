@@ -75,7 +75,7 @@ void GameView::ShowStageReward(int stage) {
   const std::vector<GeneralReward>& rewards = State().User.reservedRewards;
   if (stage >= 0 && stage < std::ssize(rewards)) {
     arenaStageReward->SetActive(true);
-    arenaStageReward->ApplyReserved(stage, rewards[stage].ToDictionary());
+    arenaStageReward->ApplyReserved(stage + 1, rewards[stage].ToDictionary());
   }
 }
 

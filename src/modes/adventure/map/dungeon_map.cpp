@@ -23,6 +23,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 
@@ -115,7 +116,9 @@ bool DungeonMap::Show(bool open, bool immediately) {
     if (const Ref<CardMoveController> mover = CardMoveController::obj) {
       mover->GoToDeck(immediately);
     }
-    // TODO(unwired): KingdomPanel::JustClose.
+    if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+      town->JustClose();
+    }
     RefreshRaids();
     UpdateMapPieces();
   } else {

@@ -112,7 +112,7 @@ void WantedPosterPage::OnStart() {
   desc->SetText(GetLocalStr(poster->Desc));
   clientName->SetText(GetLocalStr(poster->ClientName));
   itemCount->SetText(
-      Format("{0} : {1}", GetLocalStr(DropItemName()), Hub().user.CurWantedPoster->ItemCount));
+      Format("{0}: {1}", GetLocalStr(DropItemName()), Hub().user.CurWantedPoster->ItemCount));
   CardViewerBase::SetMonsterImage(MasterTable::Instance().MasterMonster[poster->MonsterID].Img,
                                   poster->ImgSize, {img, shadow});
   ShowDropItem(item);

@@ -38,13 +38,13 @@ void ArenaContinuePopup::Apply(int currentStage, const std::vector<GeneralReward
   for (int stage = 0; stage < currentStage && stage < std::ssize(rewardList); ++stage) {
     const Ref<RewardBar> line = Instantiate(arenaStageReward, rewardGrid);
     line->SetActive(true);
-    line->ApplyReserved(stage, rewardList[stage].ToDictionary());
+    line->ApplyReserved(stage + 1, rewardList[stage].ToDictionary());
   }
   rewardGrid->Reposition();
   // The coming stage's prize waits on the hidden template; the battle's own line shows it once
   // the stage is under way.
   if (currentStage >= 0 && currentStage < std::ssize(rewardList)) {
-    arenaStageReward->ApplyReserved(currentStage, rewardList[currentStage].ToDictionary());
+    arenaStageReward->ApplyReserved(currentStage + 1, rewardList[currentStage].ToDictionary());
   }
 }
 
