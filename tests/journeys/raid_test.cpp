@@ -173,5 +173,15 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   EXPECT_EQ(GameView::master->GetTotalDamage(true), dealt);
 }
 
+TEST_F(RaidJourney, ALockedRaidMenuCallsForNothingThoughTheResidentsFight) {
+  SignIn();
+  Tap("SetOut");
+  WaitUntil([] { return !Hub().raidDetailInfos.empty(); }, "the residents' raid");
+  RunFor(1);
+  ASSERT_FALSE(RaidRules::IsOpen(Me()));
+  EXPECT_FALSE(IsVisible("Modes/Raid/Badge"));
+  EXPECT_FALSE(IsVisible("Modes/Raid/Attack"));
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -212,10 +212,13 @@ struct BlinkRules {
   static void RaidAttack(UpdateBlink& b) {
     const GameManager& hub = Hub();
     const DateTime now = Util::GetServerTime();
-    b.Show(std::ranges::any_of(hub.raidDetailInfos, [&](const auto& entry) {
-      const UserRaid& raid = *entry.second.raidInfo;
-      return !RaidRules::IsEnded(raid, now) && !Contains(raid.PlayedUsers, hub.user.objectId);
-    }));
+    // A mode that is still locked calls for nothing.
+    b.Show(RaidRules::IsOpen(hub.user) &&
+           std::ranges::any_of(hub.raidDetailInfos, [&](const auto& entry) {
+             const UserRaid& raid = *entry.second.raidInfo;
+             return !RaidRules::IsEnded(raid, now) &&
+                    !Contains(raid.PlayedUsers, hub.user.objectId);
+           }));
   }
   static void Mastery(UpdateBlink& b) {
     const UserInfo& user = Hub().user;
