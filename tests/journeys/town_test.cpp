@@ -70,6 +70,23 @@ class TownJourney : public AutopilotTest {
     ASSERT_FALSE(Town().IsFocused());
   }
 
+  // A townsperson's one open quest is all that they talk of until it is taken; then they offer
+  // it and their service, the second choice, which this opens.
+  void OpenServiceOf(const std::string& person) {
+    OpenTown();
+    const std::string touch = "Touches/" + person + "/Area";
+    Tap(touch);
+    WaitUntil([] { return Town().IsFocused(); }, "the place to be focused");
+    ReadUntilChoices();
+    Tap("Select1/Button");
+    WaitUntil([] { return !Town().IsFocused(); }, "the quest to be taken");
+    RunFor(0.6f);
+    Tap(touch);
+    WaitUntil([] { return Town().IsFocused(); }, "the place to be focused again");
+    ReadUntilChoices();
+    Tap("Select2/Button");
+  }
+
   // The sprite of the mark on the town's tab, or nothing while it is hidden.
   static std::string TownMark() {
     const Ref<KingdomBlink> badge = World::Current().FindFirst<KingdomBlink>();
@@ -132,8 +149,14 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
 // of the place stands as ever.
 TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
   SignIn();
-  MasterNPC pip = *MasterTable::Instance().MasterNPC.Find(
+  const MasterNPC original = *MasterTable::Instance().MasterNPC.Find(
       [](const MasterNPC& npc) { return npc.AddCharCode == "Pip"; });
+  // The tables outlive the test: Pip gets his figure back, however it ends.
+  struct PutBack {
+    MasterNPC row;
+    ~PutBack() { MasterTable::Instance().MasterNPC.Put(row); }
+  } putBack{original};
+  MasterNPC pip = original;
   pip.AddCharParam = "9999,0.5,0,R";
   MasterTable::Instance().MasterNPC.Put(pip);
   OpenTown();
@@ -174,17 +197,7 @@ TEST_F(TownJourney, AMasterSkillIsRaisedAtTheSmith) {
     user.Level = std::max(user.Level, first.ReqUserLevelToNextLevel);
     user.Gold = first.ReqGoldToNextLevel;
   });
-  OpenTown();
-  Tap("Touches/Smith/Area");
-  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
-  ReadUntilChoices();
-  Tap("Select1/Button");
-  WaitUntil([] { return !Town().IsFocused(); }, "his quest to be taken");
-  RunFor(0.6f);
-  Tap("Touches/Smith/Area");
-  WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
-  ReadUntilChoices();
-  Tap("Select2/Button");
+  OpenServiceOf("Smith");
   Tap("ElixirBottle/Raise");
   Tap("MasterSkillEnchant/Raise");
   WaitUntil([] { return Me().ElixirBottleLevel == 1; }, "the skill to rise");
@@ -267,20 +280,9 @@ class TownShopJourney : public TownJourney {
     });
   }
 
-  // Marla's one open quest is all that she talks of until it is taken; then she offers it and
-  // her stall, the second choice.
+  // Marla's stall, once her quest is taken.
   void OpenStall() {
-    OpenTown();
-    Tap("Touches/Merchant/Area");
-    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused");
-    ReadUntilChoices();
-    Tap("Select1/Button");
-    WaitUntil([] { return !Town().IsFocused(); }, "her quest to be taken");
-    RunFor(0.6f);
-    Tap("Touches/Merchant/Area");
-    WaitUntil([] { return Town().IsFocused(); }, "the market to be focused again");
-    ReadUntilChoices();
-    Tap("Select2/Button");
+    OpenServiceOf("Merchant");
     WaitUntil([this] { return CanTap("KingdomShopItem0/Buy"); }, "Marla's stall");
   }
 };
