@@ -297,9 +297,9 @@ class GameMaster {
 
   void CardSkillActivate(int cardID, Timing timing, GameMessage& parent);
   // Fires the timing for one card after the other.
-  void EachCardSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent);
+  void EachCardSkillActivate(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
   // Fires the timing for all the cards together, in the order that their skills ask for.
-  void CardsSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent);
+  void CardsSkillActivate(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
   // `nested` for a skill's child skill, which fires with it.
   bool ActivateSkill(const SkillPtr& skill, GameMessage& parent, bool nested = false);
   static int64_t ActivationKey(int masterSkillID, int cardID) {

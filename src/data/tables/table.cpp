@@ -1,5 +1,7 @@
 #include "data/tables/table.h"
 
+#include <atomic>
+
 #include "platform/core/error.h"
 
 namespace orvalen {
@@ -10,6 +12,11 @@ void ThrowNoSuchRow(std::string_view table, int id, int size) {
 
 void ThrowNoSuchEntry(std::string_view field, int rowID, int index) {
   throw Error("{} of design row {} has no entry {}", field, rowID, index);
+}
+
+uint64_t NewTableStamp() {
+  static std::atomic<uint64_t> last = 0;
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace orvalen

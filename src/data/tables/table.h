@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -9,6 +10,8 @@ namespace orvalen {
 
 [[noreturn]] void ThrowNoSuchRow(std::string_view table, int id, int size);
 [[noreturn]] void ThrowNoSuchEntry(std::string_view field, int rowID, int index);
+// A number that no table has had before, on any thread.
+uint64_t NewTableStamp();
 
 // An entry of one of a row's lists. Throws, naming `field` and the row, when the list is too short.
 template <class T>
@@ -36,6 +39,8 @@ class Table {
   const std::vector<Row>& rows() const { return rows_; }
 
   bool Has(int id) const { return id >= 0 && id < size(); }
+  // Changes whenever the rows do, so that what is worked out from them can be kept with it.
+  uint64_t stamp() const { return stamp_; }
 
   // Throws an error that names the table and the ID when there is no such row.
   const Row& operator[](int id) const {
@@ -57,6 +62,7 @@ class Table {
       row.OnLoaded();
     }
     rows_ = std::move(rows);
+    stamp_ = NewTableStamp();
   }
 
   // Appends a row and gives it the next ID, which it returns.
@@ -78,11 +84,13 @@ class Table {
     row.OnLoaded();
     const auto position = static_cast<size_t>(row.ID);
     rows_[position] = std::move(row);
+    stamp_ = NewTableStamp();
   }
 
  private:
   std::string_view name_;
   std::vector<Row> rows_;
+  uint64_t stamp_ = NewTableStamp();
 };
 
 }  // namespace orvalen

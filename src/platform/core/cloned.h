@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -58,10 +60,10 @@ class SharedList {
   using const_iterator = typename std::vector<T>::const_iterator;
 
   SharedList() = default;
-  SharedList(std::vector<T> list) : list_(std::make_shared<std::vector<T>>(std::move(list))) {}
+  SharedList(std::vector<T> list) : list_(std::make_shared<Shared>(std::move(list))) {}
   SharedList(std::initializer_list<T> list) : SharedList(std::vector<T>(list)) {}
 
-  const std::vector<T>& list() const { return list_ ? *list_ : Empty(); }
+  const std::vector<T>& list() const { return list_ ? list_->items : Empty(); }
   operator const std::vector<T>&() const { return list(); }
   const_iterator begin() const { return list().begin(); }
   const_iterator end() const { return list().end(); }
@@ -75,11 +77,13 @@ class SharedList {
   // The list of this holder alone, to change.
   std::vector<T>& Edit() {
     if (!list_) {
-      list_ = std::make_shared<std::vector<T>>();
+      list_ = std::make_shared<Shared>();
     } else if (list_.use_count() > 1) {
-      list_ = std::make_shared<std::vector<T>>(*list_);
+      list_ = std::make_shared<Shared>(list_->items);
+    } else {
+      list_->memo.store(0, std::memory_order_relaxed);
     }
-    return *list_;
+    return list_->items;
   }
   template <class... Args>
   T& emplace_back(Args&&... args) {
@@ -88,13 +92,29 @@ class SharedList {
   void push_back(T element) { Edit().push_back(std::move(element)); }
   void clear() { list_.reset(); }
 
+  // A word that readers may work out from the list and keep beside it, shared by the copies that
+  // share the list: 0 until one is kept, and again whenever the list changes. An empty list keeps
+  // none. Any thread may read or keep it, so it must be all that a reader needs.
+  uint64_t Memo() const { return list_ ? list_->memo.load(std::memory_order_relaxed) : 0; }
+  void KeepMemo(uint64_t memo) const {
+    if (list_) {
+      list_->memo.store(memo, std::memory_order_relaxed);
+    }
+  }
+
  private:
+  struct Shared {
+    Shared() = default;
+    explicit Shared(std::vector<T> list) : items(std::move(list)) {}
+    std::vector<T> items;
+    mutable std::atomic<uint64_t> memo = 0;
+  };
   static const std::vector<T>& Empty() {
     static const std::vector<T> empty;
     return empty;
   }
 
-  std::shared_ptr<std::vector<T>> list_;
+  std::shared_ptr<Shared> list_;
 };
 
 }  // namespace orvalen

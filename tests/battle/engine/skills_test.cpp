@@ -221,6 +221,34 @@ TEST_F(SkillsTest, TogetherSkillsFireByOrderAfterASecondLeader) {
       << "one for each skill, even the idle one, and each copy";
 }
 
+TEST_F(SkillsTest, ASkillFiresAtItsMomentOnlyWhileTheCardKnowsIt) {
+  const int stay = SkillRowOf("ActivateTiming=Wait CardMagic=Stay ReactivateOnActivated=true");
+  const int idle = SkillRowOf("ActivateTiming=OnKill CardMagic=Stay");
+  const auto fired = [](GameMaster& master) {
+    const MessagePtr m = master.NewMessage();
+    master.activatedSkills.clear();
+    master.CardSkillActivate(0, Timing::Wait, *m);
+    return AllOf(*m, "CardSkill").size();
+  };
+  gm.GiveCardSkill(&card(0), idle, 1, nullptr);
+  EXPECT_EQ(fired(gm), 0u);
+  gm.GiveCardSkill(&card(0), stay, 1, nullptr);
+  EXPECT_EQ(fired(gm), 1u) << "learnt after the card was asked";
+  card(0).RemoveSkill(stay);
+  EXPECT_EQ(fired(gm), 0u);
+
+  tables.MasterSkill.Put(With(SkillRow(stay), "ActivateTiming=OnKill"));
+  gm.GiveCardSkill(&card(0), stay, 1, nullptr);
+  const GameMaster before = gm.Preview();
+  EXPECT_EQ(fired(gm), 0u) << "at another moment";
+  tables.MasterSkill.Put(With(SkillRow(stay), "ActivateTiming=Wait"));
+  EXPECT_EQ(fired(gm), 1u) << "the row moved to this moment";
+  card(0).RemoveSkill(stay);
+  GameMaster copy = before;
+  EXPECT_EQ(fired(copy), 1u) << "a copy keeps the card as it was";
+  EXPECT_EQ(fired(gm), 0u);
+}
+
 TEST_F(SkillsTest, RandomSubSkillsDrawAtEveryMoment) {
   const int sub = SkillRowOf("ActivateTiming=OnKill CardMagic=Stay");
   Teach(0, fmt::format("CardMagic=RandomSubSkill Param1=[1] SubSkillIDs=[{0},{0},{0}]", sub));

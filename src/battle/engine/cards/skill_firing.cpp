@@ -1,6 +1,10 @@
 // Which of a card's skills fire at a moment, and in what order.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "battle/engine/game_master.h"
 #include "data/tables/master_table.h"
@@ -22,13 +26,57 @@ const MasterSkill& RowIn(const SkillTable& rows, int masterSkillID) {
   return rows[masterSkillID == -1 ? 0 : masterSkillID];
 }
 
+// A bit for each moment, and above them the stamp of the skill table that they were read from.
+constexpr int kMomentBits = 40;
+constexpr uint64_t kAllMoments = (uint64_t{1} << kMomentBits) - 1;
+static_assert(std::ranges::count(Members(Timing{}), ',') < kMomentBits);
+
+// The moments at which one of the card's skills may fire; one with sub-skills may fire at any.
+// They are kept beside the card's list of skills, which its copies share, until either changes.
+uint64_t MomentsOf(const SkillTable& rows, const CardInfoInBattle& card) {
+  const uint64_t stamp = rows.stamp() << kMomentBits;
+  if (const uint64_t kept = card.SkillIDs.Memo(); kept != 0 && (kept & ~kAllMoments) == stamp) {
+    return kept & kAllMoments;
+  }
+  uint64_t moments = 0;
+  for (const int id : card.SkillIDs) {
+    const MasterSkill& row = RowIn(rows, id);
+    moments |= row.SubSkillIDs.empty() ? uint64_t{1} << static_cast<int>(row.ActivateTiming.kind())
+                                       : kAllMoments;
+  }
+  card.SkillIDs.KeepMemo(stamp | moments);
+  return moments;
+}
+
 // The quick test that spares most cards at most moments the full one.
 bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card, Timing timing) {
-  return std::ranges::any_of(card.SkillIDs, [&](int id) {
-    const MasterSkill& row = RowIn(rows, id);
-    return row.ActivateTiming == timing || !row.SubSkillIDs.empty();
-  });
+  return (MomentsOf(rows, card) >> static_cast<int>(timing) & 1) != 0;
 }
+
+// The ids as they were when a run through them began, since the skills that fire on the way may
+// move the cards. As many as a field and a hand hold stay on the stack.
+class IdsAsTheyWere {
+ public:
+  explicit IdsAsTheyWere(std::span<const int> ids) {
+    if (ids.size() <= inside_.size()) {
+      std::ranges::copy(ids, inside_.begin());
+      ids_ = std::span<const int>(inside_.data(), ids.size());
+    } else {
+      outside_.assign(ids.begin(), ids.end());
+      ids_ = outside_;
+    }
+  }
+  IdsAsTheyWere(const IdsAsTheyWere&) = delete;
+  IdsAsTheyWere& operator=(const IdsAsTheyWere&) = delete;
+
+  auto begin() const { return ids_.begin(); }
+  auto end() const { return ids_.end(); }
+
+ private:
+  std::array<int, 16> inside_{};
+  std::vector<int> outside_;
+  std::span<const int> ids_;
+};
 
 // A random choice is drawn anew at every moment, whether or not anything fires then.
 std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int level) {
@@ -91,16 +139,17 @@ void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& paren
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
-void GameMaster::EachCardSkillActivate(std::vector<int> cardIDs, Timing timing,
+void GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
                                        GameMessage& parent) {
-  for (const int id : cardIDs) {
+  for (const int id : IdsAsTheyWere(cardIDs)) {
     CardSkillActivate(id, timing, parent);
   }
 }
 
-void GameMaster::CardsSkillActivate(std::vector<int> cardIDs, Timing timing, GameMessage& parent) {
+void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
+                                    GameMessage& parent) {
   std::vector<SkillPtr> collected;
-  for (const int id : cardIDs) {
+  for (const int id : IdsAsTheyWere(cardIDs)) {
     ForEachFiringSkill(*this, id, timing, [&](const SkillPtr& skill) {
       // At once, so that the card's later skills find it a leader.
       if (skill->CardMagic == CardEffect::SecondLeader) {
