@@ -218,7 +218,7 @@ void CardInfoInBattle::ResetCurrentStats() {
   RcvCurrent = RcvOrigin;
 }
 
-void CardInfoInBattle::DropPassingSkills() {
+void CardInfoInBattle::ErasePassingSkills() {
   std::erase_if(skills, [](const auto& skill) { return !skill->permanent; });
 }
 

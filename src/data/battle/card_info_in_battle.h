@@ -56,7 +56,12 @@ struct CardInfoInBattle final : ITallowindable {
   void Apply(const CardInfo& owned);
   void ResetBaseStat() { skills.clear(); }
   void ResetCurrentStats();
-  void DropPassingSkills();
+  void DropPassingSkills() {
+    // Asked of every card after every action, and most cards have no skill on them.
+    if (!skills.empty()) {
+      ErasePassingSkills();
+    }
+  }
   void RemoveAllSkills();
   void RemoveSkill(int masterSkillID);
   void SetJob(Job newJob) { job = newJob; }
@@ -94,6 +99,7 @@ struct CardInfoInBattle final : ITallowindable {
   int CardBackID = -1;
 
  private:
+  void ErasePassingSkills();
   void TakeBaseValues(const CardInfo& owned);
   void TakeSkills(const CardInfo& owned, int lowestLevel);
 };

@@ -44,6 +44,7 @@ class OrderedMap {
     return std::erase_if(entries_, [&](const value_type& entry) { return entry.first == key; }) > 0;
   }
   void clear() { entries_.clear(); }
+  void reserve(size_t count) { entries_.reserve(count); }
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

@@ -1,6 +1,7 @@
 // The hands that the field cards form, by element and by job.
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 #include "battle/engine/game_master.h"
@@ -114,8 +115,11 @@ std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
       hand.repeatedJob = job;
     }
   }
+  const std::optional<Match> matches[] = {MatchElements(hand.elements), MatchJobs(hand)};
   std::vector<CardCombinationInfo> found;
-  for (const std::optional<Match>& match : {MatchElements(hand.elements), MatchJobs(hand)}) {
+  found.reserve(
+      std::ranges::count_if(matches, [](const auto& match) { return match.has_value(); }));
+  for (const std::optional<Match>& match : matches) {
     if (match) {
       found.push_back(GetCardCombination(match->type, MasteryOf(user(), match->type),
                                          onlyCardCombination ? nullptr : &user(), match->job,
@@ -155,13 +159,25 @@ void GameMaster::RecomputeCombinations() {
     }
   }
 
-  std::vector<const ITallowindable*> cards;
-  cards.reserve(FIELD_SIZE);
+  // A full field's cards stay on the stack.
+  std::array<const ITallowindable*, FIELD_SIZE> few{};
+  std::vector<const ITallowindable*> many;
+  size_t count = 0;
   for (const int id : battle().field) {
-    if (id != EMPTY_ID) {
-      cards.push_back(GetBCB(id));
+    if (id == EMPTY_ID) {
+      continue;
     }
+    if (count == few.size()) {
+      many.assign(few.begin(), few.end());
+    }
+    if (count < few.size()) {
+      few[count] = GetBCB(id);
+    } else {
+      many.push_back(GetBCB(id));
+    }
+    ++count;
   }
+  const Cards cards = many.empty() ? Cards(few.data(), count) : Cards(many);
   std::ranges::move(CalcCombination(cards, false), std::back_inserter(combos));
 
   for (const UserBuff& buff : user().userBuffList) {

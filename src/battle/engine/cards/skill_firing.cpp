@@ -91,9 +91,9 @@ std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int
 
 // Makes a live skill of each row that fires, and hands it over at once.
 template <class Take>
-void ForEachFiringSkill(GameMaster& master, int cardID, Timing timing, Take take) {
+void ForEachFiringSkill(GameMaster& master, const SkillTable& rows, int cardID, Timing timing,
+                        Take take) {
   const CardInfoInBattle* card = master.GetBCB(cardID);
-  const SkillTable& rows = MasterTable::Instance().MasterSkill;
   if (card == nullptr || !MayRespond(rows, *card, timing)) {
     return;
   }
@@ -135,22 +135,25 @@ void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, Gam
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
-  ForEachFiringSkill(*this, cardID, timing,
+  ForEachFiringSkill(*this, MasterTable::Instance().MasterSkill, cardID, timing,
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
 void GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
                                        GameMessage& parent) {
+  const SkillTable& rows = MasterTable::Instance().MasterSkill;
   for (const int id : IdsAsTheyWere(cardIDs)) {
-    CardSkillActivate(id, timing, parent);
+    ForEachFiringSkill(*this, rows, id, timing,
+                       [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
   }
 }
 
 void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
                                     GameMessage& parent) {
   std::vector<SkillPtr> collected;
+  const SkillTable& rows = MasterTable::Instance().MasterSkill;
   for (const int id : IdsAsTheyWere(cardIDs)) {
-    ForEachFiringSkill(*this, id, timing, [&](const SkillPtr& skill) {
+    ForEachFiringSkill(*this, rows, id, timing, [&](const SkillPtr& skill) {
       // At once, so that the card's later skills find it a leader.
       if (skill->CardMagic == CardEffect::SecondLeader) {
         ActivateSkill(skill, parent);

@@ -186,6 +186,7 @@ bool GameMaster::ApplyCardSkill(const SkillPtr& skill, GameMessage& m) {
 void GameMaster::AttachStatMap(GameMessage& m, const std::vector<int>& cardIDs) const {
   const double multiplier = battle().currentMultiplier();
   StatMap stats;
+  stats.reserve(cardIDs.size());
   for (const int id : cardIDs) {
     if (const CardInfoInBattle* card = GetBCB(id)) {
       stats[id] = {FloorToInt(card->GetAtk(battle()) * multiplier),

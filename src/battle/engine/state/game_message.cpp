@@ -34,7 +34,9 @@ ParamValue& MessageParams::Slot(std::string_view key) {
       return value;
     }
   }
-  entries_.reserve(kUsualCount);
+  if (entries_.capacity() == 0) {
+    entries_.reserve(kUsualCount);
+  }
   return entries_.emplace_back(key, ParamValue()).second;
 }
 
@@ -61,7 +63,9 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view ty
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
 GameMessage& GameMessage::Add(MessagePtr child) {
-  children.reserve(kUsualCount);
+  if (children.capacity() == 0) {
+    children.reserve(kUsualCount);
+  }
   return *children.emplace_back(std::move(child));
 }
 
