@@ -119,7 +119,7 @@ MessagePtr GameMaster::Perform(const UserAction& act) {
 }
 
 void GameMaster::RunUpkeep(GameMessage& m) {
-  const std::vector<int> waiting = FieldAndHand();
+  const IdsAsTheyWere waiting(battle().field, battle().hand);
   battle().combos.clear();
   for (const auto& card : battle().cardinfos) {
     card->DropPassingSkills();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -34,6 +36,34 @@ std::vector<MonsterInfo> CopiesOf(const MonsterList& monsters);
 //
 // Outside Action, call only const members on a live engine. Everything else is a step of the rules
 // and belongs on a Preview().
+
+// Card ids as they were when a run through them began, since the skills that fire on the way may
+// move the cards: one list, or two one after the other. As many as a field and a hand hold stay on
+// the stack.
+class IdsAsTheyWere {
+ public:
+  explicit IdsAsTheyWere(std::span<const int> ids, std::span<const int> more = {}) {
+    const size_t count = ids.size() + more.size();
+    int* place = inside_.data();
+    if (count > inside_.size()) {
+      outside_.resize(count);
+      place = outside_.data();
+    }
+    std::ranges::copy(more, std::ranges::copy(ids, place).out);
+    ids_ = std::span<const int>(place, count);
+  }
+  IdsAsTheyWere(const IdsAsTheyWere&) = delete;
+  IdsAsTheyWere& operator=(const IdsAsTheyWere&) = delete;
+
+  operator std::span<const int>() const { return ids_; }
+  auto begin() const { return ids_.begin(); }
+  auto end() const { return ids_.end(); }
+
+ private:
+  std::array<int, 16> inside_{};
+  std::vector<int> outside_;
+  std::span<const int> ids_;
+};
 class GameMaster {
  public:
   enum class SummonType { Copy, Magic, Call };
@@ -285,6 +315,9 @@ class GameMaster {
 
   using Cards = std::span<const ITallowindable* const>;
   std::vector<CardCombinationInfo> CalcCombination(Cards cards, bool onlyCardCombination) const;
+  // Appends what CalcCombination finds.
+  void AddCombinations(Cards cards, bool onlyCardCombination,
+                       std::vector<CardCombinationInfo>& found) const;
   static CardCombinationInfo GetCardCombination(CombinationType type, int level,
                                                 const BattleUser* buffed, Job job,
                                                 JobCategory category);

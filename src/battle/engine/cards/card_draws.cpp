@@ -75,7 +75,7 @@ void GameMaster::OnGiveField(int slot, GameMessage& parent) {
   if (battle().deck.empty()) {
     parent.Add(Shuffle());
   }
-  CardsSkillActivate(FieldAndHand(), Timing::OnGiveField, parent);
+  CardsSkillActivate(IdsAsTheyWere(battle().field, battle().hand), Timing::OnGiveField, parent);
   // Those skills can use up the draw pile.
   if (IsFieldEmpty(slot) && battle().deck.empty() && CanDraw()) {
     parent.Add(Shuffle());

@@ -104,10 +104,17 @@ CardCombinationInfo BuffEntry(const UserBuff& buff, double factor, double addend
 
 std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
                                                              bool onlyCardCombination) const {
+  std::vector<CardCombinationInfo> found;
+  AddCombinations(cards, onlyCardCombination, found);
+  return found;
+}
+
+void GameMaster::AddCombinations(Cards cards, bool onlyCardCombination,
+                                 std::vector<CardCombinationInfo>& found) const {
   Hand hand{.cardCount = cards.size()};
   for (const ITallowindable* card : cards) {
     if (card == nullptr) {
-      return {};
+      return;
     }
     hand.elements.Add(card->GetAtb(battle()));
     hand.categories.Add(card->GetClass());
@@ -115,18 +122,13 @@ std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
       hand.repeatedJob = job;
     }
   }
-  const std::optional<Match> matches[] = {MatchElements(hand.elements), MatchJobs(hand)};
-  std::vector<CardCombinationInfo> found;
-  found.reserve(
-      std::ranges::count_if(matches, [](const auto& match) { return match.has_value(); }));
-  for (const std::optional<Match>& match : matches) {
+  for (const std::optional<Match>& match : {MatchElements(hand.elements), MatchJobs(hand)}) {
     if (match) {
       found.push_back(GetCardCombination(match->type, MasteryOf(user(), match->type),
                                          onlyCardCombination ? nullptr : &user(), match->job,
                                          match->category));
     }
   }
-  return found;
 }
 
 CardCombinationInfo GameMaster::GetCardCombination(CombinationType type, int level,
@@ -178,7 +180,7 @@ void GameMaster::RecomputeCombinations() {
     ++count;
   }
   const Cards cards = many.empty() ? Cards(few.data(), count) : Cards(many);
-  std::ranges::move(CalcCombination(cards, false), std::back_inserter(combos));
+  AddCombinations(cards, false, combos);
 
   for (const UserBuff& buff : user().userBuffList) {
     const auto isNamed = [&](const CardCombinationInfo& entry) {

@@ -1,7 +1,6 @@
 // Which of a card's skills fire at a moment, and in what order.
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -53,31 +52,6 @@ bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card, Timing tim
   return (MomentsOf(rows, card) >> static_cast<int>(timing) & 1) != 0;
 }
 
-// The ids as they were when a run through them began, since the skills that fire on the way may
-// move the cards. As many as a field and a hand hold stay on the stack.
-class IdsAsTheyWere {
- public:
-  explicit IdsAsTheyWere(std::span<const int> ids) {
-    if (ids.size() <= inside_.size()) {
-      std::ranges::copy(ids, inside_.begin());
-      ids_ = std::span<const int>(inside_.data(), ids.size());
-    } else {
-      outside_.assign(ids.begin(), ids.end());
-      ids_ = outside_;
-    }
-  }
-  IdsAsTheyWere(const IdsAsTheyWere&) = delete;
-  IdsAsTheyWere& operator=(const IdsAsTheyWere&) = delete;
-
-  auto begin() const { return ids_.begin(); }
-  auto end() const { return ids_.end(); }
-
- private:
-  std::array<int, 16> inside_{};
-  std::vector<int> outside_;
-  std::span<const int> ids_;
-};
-
 // A random choice is drawn anew at every moment, whether or not anything fires then.
 std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int level) {
   std::vector<int> ids = row.SubSkillIDs;
@@ -111,6 +85,16 @@ void ForEachFiringSkill(GameMaster& master, const SkillTable& rows, int cardID, 
     }
     const MasterSkill& row = RowIn(rows, skillIDs[i]);
     offer(row, level);
+    if (row.SubSkillIDs.empty()) {
+      continue;
+    }
+    if (row.CardMagic != CardEffect::RandomSubSkill) {
+      // The rows stay as they are while the rules run.
+      for (const int subSkillID : row.SubSkillIDs) {
+        offer(RowIn(rows, subSkillID), level);
+      }
+      continue;
+    }
     for (const int subSkillID : ChooseSubSkills(master, row, level)) {
       offer(RowIn(rows, subSkillID), level);
     }
@@ -203,7 +187,7 @@ MessagePtr GameMaster::ApplyCardBaseSkill() {
   }
   const ScopedValue running(battle().rulesRunning, true);
   MessagePtr m = NewMessage();
-  const std::vector<int> cards = FieldAndHand();
+  const IdsAsTheyWere cards(battle().field, battle().hand);
   for (const auto& card : battle().cardinfos) {
     card->ResetCurrentStats();
   }
