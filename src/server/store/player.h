@@ -74,6 +74,8 @@ struct Player {
   // With the starter cards in a preset, a rune board and a mastery page.
   static Player New();
   static Player FromStoredJson(std::string_view json);
+  // Without the open battle's start state, which is stored apart (an older server's record may
+  // still hold it).
   std::string ToStoredJson() const;
 
   // Works the derived values out again, and lets stamina and elixir catch up with the clock.

@@ -42,6 +42,9 @@ Players::Players(Database& database) : database_(database) {
     database_.Run("ALTER TABLE player ADD COLUMN delete_at TEXT");
     database_.Run("UPDATE player SET delete_at = json_extract(record, '$.books.deleteAt')");
   }
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS battle_origin (player TEXT PRIMARY KEY "
+      "REFERENCES player ON DELETE CASCADE, origin TEXT)");
   database_.Run("DROP INDEX IF EXISTS player_by_deletion");
   database_.Run("CREATE INDEX IF NOT EXISTS player_by_deletion_time ON player (delete_at)");
   database_.Observe(*this);
@@ -100,10 +103,11 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
 // player twice writes once.
 void Players::Save(const Player& player) {
   const std::optional<Kept>* stored = Look(player.user.objectId);
-  Kept kept{player, "", "", true};
+  Kept kept{player, "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
+    kept.origin = (*stored)->origin;
   }
   if (open_.empty()) {
     WriteOne(kept);
@@ -134,6 +138,7 @@ void Players::Write() {
 
 void Players::WriteOne(Kept& kept) {
   kept.unwritten = false;
+  WriteOrigin(kept);
   std::string record = kept.player.ToStoredJson();
   std::string profile = ToJson(kept.player.PublicProfile());
   if (record == kept.record && profile == kept.profile) {
@@ -152,6 +157,19 @@ void Players::WriteOne(Kept& kept) {
   }
   kept.record = std::move(record);
   kept.profile = std::move(profile);
+}
+
+void Players::WriteOrigin(Kept& kept) {
+  const std::optional<OpenBattle>& battle = kept.player.books.battle;
+  const std::string& origin = battle ? battle->originJson : kept.origin;
+  if (!battle && !kept.origin.empty()) {
+    database_.Run("DELETE FROM battle_origin WHERE player = ?", {kept.player.user.objectId});
+    kept.origin.clear();
+  } else if (origin != kept.origin) {
+    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
+                  {kept.player.user.objectId, origin});
+    kept.origin = origin;
+  }
 }
 
 void Players::DeleteExpired(DateTime now) {
@@ -183,16 +201,20 @@ std::optional<Player> Players::Find(const std::string& playerId) {
   const std::optional<Kept>* kept = Look(playerId);
   if (!kept) {
     const Rows rows = database_.Run(
-        "SELECT record, profile FROM player WHERE id = ? AND record NOT NULL", {playerId});
+        "SELECT record, profile, (SELECT origin FROM battle_origin WHERE player = id) FROM player "
+        "WHERE id = ? AND record NOT NULL",
+        {playerId});
     if (rows.empty()) {
       return std::nullopt;
     }
     // What no open transaction has changed is as committed.
     const std::string& record = rows[0][0].AsText();
-    kept = &committed_
-                .insert_or_assign(playerId, Kept{Player::FromStoredJson(record), record,
-                                                 rows[0][1].AsText(), false})
-                .first->second;
+    Kept read{Player::FromStoredJson(record), record, rows[0][1].AsText(),
+              rows[0][2].IsNull() ? "" : rows[0][2].AsText(), false};
+    if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
+      read.player.books.battle->originJson = read.origin;
+    }
+    kept = &committed_.insert_or_assign(playerId, std::move(read)).first->second;
   }
   if (!*kept) {
     return std::nullopt;

@@ -51,6 +51,8 @@ class Players final : Database::Observer {
     Player player;
     std::string record;
     std::string profile;
+    // The start state of the open battle, stored apart from the record; empty when none is.
+    std::string origin;
     bool unwritten = false;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
@@ -77,6 +79,7 @@ class Players final : Database::Observer {
   // Writes what the innermost transaction sees and the database does not hold yet.
   void Write();
   void WriteOne(Kept& kept);
+  void WriteOrigin(Kept& kept);
   // Read from the disk the first time, and again after a transaction that edited it is taken back.
   void LoadNamed();
   void Unlist(const std::string& playerId);
