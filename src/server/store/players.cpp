@@ -118,11 +118,14 @@ void Players::Save(const Player& player) {
 // What the innermost transaction sees is written where it differs from what is stored: nothing,
 // when a request changed nothing. A player saved in an outer transaction is written into the
 // innermost as a change of its own, so that it is unwritten again if that is taken back.
-void Players::Write() {
+void Players::Write(Written written) {
   std::set<std::string_view> seen;
   for (auto changes = open_.rbegin(); changes != open_.rend(); ++changes) {
     for (auto& [id, kept] : *changes) {
       if (!seen.insert(id).second || !kept || !kept->unwritten) {
+        continue;
+      }
+      if (written == Written::kProfiles && ToJson(kept->player.PublicProfile()) == kept->profile) {
         continue;
       }
       if (&*changes == &open_.back()) {
@@ -230,19 +233,19 @@ std::optional<Player> Players::FindByFriendId(const std::string& friendId) {
 }
 
 std::optional<Dict> Players::ProfileOf(const std::string& friendId) {
-  Write();
+  Write(Written::kProfiles);
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE friend_id = ?", {friendId}));
 }
 
 std::optional<Dict> Players::ProfileByNickname(const std::string& nickname) {
-  Write();
+  Write(Written::kProfiles);
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE nickname = ?", {nickname}));
 }
 
 std::vector<std::string> Players::SeededFriendIds() {
-  Write();
+  Write(Written::kProfiles);
   std::vector<std::string> ids;
   for (const auto& row :
        database_.Run("SELECT friend_id FROM player WHERE account IS NULL ORDER BY level, rowid")) {
@@ -252,7 +255,7 @@ std::vector<std::string> Players::SeededFriendIds() {
 }
 
 std::vector<Dict> Players::ProfilesNear(int level, int count) {
-  Write();
+  Write(Written::kProfiles);
   if (!listed_) {
     LoadNamed();
   }

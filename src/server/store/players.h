@@ -76,8 +76,10 @@ class Players final : Database::Observer {
   // As the innermost open transaction sees it, or null when it has not been read yet.
   const std::optional<Kept>* Look(const std::string& playerId) const;
   Changes& Innermost();
-  // Writes what the innermost transaction sees and the database does not hold yet.
-  void Write();
+  // Writes what the innermost transaction sees and the database does not hold yet: every such
+  // player, or for a query of the stored profiles those whose public profile is not stored yet.
+  enum class Written { kAll, kProfiles };
+  void Write(Written written = Written::kAll);
   void WriteOne(Kept& kept);
   void WriteOrigin(Kept& kept);
   // Read from the disk the first time, and again after a transaction that edited it is taken back.
