@@ -123,7 +123,8 @@ TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) 
     Database again(folder / "accounts.db");
     const Accounts againAccounts(again);
     const std::optional<Player> player = Players(again).Find(id);
-    return player->books.battle ? std::optional(player->books.battle->originJson) : std::nullopt;
+    return player->books.battle ? std::optional(player->books.battle->originJson.str())
+                                : std::nullopt;
   };
   database.Transaction([&] {
     Player player = players->Find(id).value();

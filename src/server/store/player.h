@@ -8,12 +8,14 @@
 #include "data/dungeon_maker.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
 // The battle in progress, as the server set it up.
 struct OpenBattle {
-  std::string originJson;
+  // Shared by the copies of the player that each request makes.
+  SharedText originJson;
   std::string tableStamp;
   // The ids of the cards that were taken into it, by slot.
   std::vector<int> deck;

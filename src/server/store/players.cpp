@@ -144,7 +144,7 @@ void Players::WriteOne(Kept& kept) {
   WriteOrigin(kept);
   std::string record = kept.player.ToStoredJson();
   std::string profile = ToJson(kept.player.PublicProfile());
-  if (record == kept.record && profile == kept.profile) {
+  if (kept.record == record && kept.profile == profile) {
     return;
   }
   const UserInfo& user = kept.player.user;
@@ -164,13 +164,13 @@ void Players::WriteOne(Kept& kept) {
 
 void Players::WriteOrigin(Kept& kept) {
   const std::optional<OpenBattle>& battle = kept.player.books.battle;
-  const std::string& origin = battle ? battle->originJson : kept.origin;
+  const SharedText& origin = battle ? battle->originJson : kept.origin;
   if (!battle && !kept.origin.empty()) {
     database_.Run("DELETE FROM battle_origin WHERE player = ?", {kept.player.user.objectId});
-    kept.origin.clear();
-  } else if (origin != kept.origin) {
+    kept.origin = {};
+  } else if (!(origin == kept.origin)) {
     database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
-                  {kept.player.user.objectId, origin});
+                  {kept.player.user.objectId, origin.str()});
     kept.origin = origin;
   }
 }
@@ -213,7 +213,7 @@ std::optional<Player> Players::Find(const std::string& playerId) {
     // What no open transaction has changed is as committed.
     const std::string& record = rows[0][0].AsText();
     Kept read{Player::FromStoredJson(record), record, rows[0][1].AsText(),
-              rows[0][2].IsNull() ? "" : rows[0][2].AsText(), false};
+              rows[0][2].IsNull() ? SharedText() : SharedText(rows[0][2].AsText()), false};
     if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
       read.player.books.battle->originJson = read.origin;
     }

@@ -49,10 +49,10 @@ class Players final : Database::Observer {
   // player where there is none.
   struct Kept {
     Player player;
-    std::string record;
-    std::string profile;
+    SharedText record;
+    SharedText profile;
     // The start state of the open battle, stored apart from the record; empty when none is.
-    std::string origin;
+    SharedText origin;
     bool unwritten = false;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
