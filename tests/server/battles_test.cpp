@@ -80,6 +80,9 @@ TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuc
   for (int win = 0; win < 3; ++win) {
     ASSERT_EQ(Win(0)["ErrNo"].ToString(), "0");
   }
+  // A battle begun is kept with its start state, which is stored beside the player.
+  ASSERT_EQ(me.StartDungeon(0)["ErrNo"].ToString(), "0");
+  const Dict open = me.WinReport(me.PlayBattle().battle().userActions);
   TestClient newcomer = NewDevice();
   newcomer.Join("newcomer");
   const TempFolder after;
@@ -91,6 +94,7 @@ TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuc
     again.Call("GameBoot");
     EXPECT_EQ(again.user.Gold, me.user.Gold);
     EXPECT_EQ(again.user.CurrentExp, me.user.CurrentExp);
+    EXPECT_EQ(again.ErrNo("NormalEnd", open), "0");
     EXPECT_NO_THROW(TestClient(survivor).SignIn("login", "newcomer"));
   }
 

@@ -8,6 +8,9 @@
 namespace orvalen {
 namespace {
 
+using testing::HasSubstr;
+using testing::Not;
+
 // The store beneath the cloud functions, which keeps players in memory.
 class StoredPlayers : public testing::Test {
  protected:
@@ -106,6 +109,66 @@ TEST_F(StoredPlayers, TheLogIsCopiedIntoTheFileAndStopsGrowing) {
   Database survivor(after / "accounts.db");
   const Accounts survivorAccounts(survivor);
   EXPECT_EQ(Players(survivor).Find(id).value().user.Level, kChanges);
+}
+
+// A battle's start state is written when it starts and ends, not with every change of the player,
+// and a record of an older server that holds it inside gives it up at its next change.
+TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) {
+  const std::string origin = R"({"turn":0,"seed":"\"quoted\""})";
+  const auto stored = [&](std::string_view sql) { return database.Run(sql, {id}); };
+  const auto originRows = [&] {
+    return stored("SELECT origin FROM battle_origin WHERE player = ?").size();
+  };
+  const auto originAfterRestart = [&] {
+    Database again(folder / "accounts.db");
+    const Accounts againAccounts(again);
+    const std::optional<Player> player = Players(again).Find(id);
+    return player->books.battle ? std::optional(player->books.battle->originJson.str())
+                                : std::nullopt;
+  };
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle = OpenBattle{.originJson = origin, .tableStamp = "stamp"};
+    players->Save(player);
+  });
+  EXPECT_EQ(originAfterRestart(), origin);
+  EXPECT_THAT(stored("SELECT record FROM player WHERE id = ?").at(0).at(0).AsText(),
+              Not(HasSubstr("turn")));
+
+  // Other changes leave it be, and so does one that is taken back.
+  database.Run("UPDATE battle_origin SET origin = 'untouched'");
+  database.Transaction([&] { SetLevel(2); });
+  EXPECT_THROW(database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle.reset();
+    players->Save(player);
+    throw Error("refused");
+  }),
+               Error);
+  EXPECT_EQ(originAfterRestart(), "untouched");
+  EXPECT_EQ(players->Find(id)->books.battle->originJson, origin);
+
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle.reset();
+    players->Save(player);
+  });
+  EXPECT_EQ(originRows(), 0U);
+  EXPECT_EQ(originAfterRestart(), std::nullopt);
+
+  // As an older server left it: the start state inside the record.
+  database.Run(
+      "UPDATE player SET record = json_set(record, '$.books.battle', json_object('originJson', ?, "
+      "'tableStamp', 'stamp')) WHERE id = ?",
+      {origin, id});
+  players.reset();
+  players.emplace(database);
+  EXPECT_EQ(players->Find(id)->books.battle->originJson, origin);
+  database.Transaction([&] { SetLevel(3); });
+  EXPECT_EQ(originRows(), 1U);
+  EXPECT_EQ(originAfterRestart(), origin);
+  EXPECT_THAT(stored("SELECT record FROM player WHERE id = ?").at(0).at(0).AsText(),
+              Not(HasSubstr("turn")));
 }
 
 TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {

@@ -34,6 +34,27 @@ std::chrono::year_month_day CalendarDate(DateTime time) {
   return std::chrono::sys_days(std::chrono::days(day - kDaysBeforeUnixEpoch));
 }
 
+// Every stored and sent time is in this form, so it is written digit by digit, with the date
+// worked out once.
+std::string IsoText(DateTime time) {
+  const std::chrono::year_month_day date = CalendarDate(time);
+  const int64_t ofDay = TicksInCalendar(time) % TimeSpan::kTicksPerDay;
+  std::string text = "0000-00-00T00:00:00.0000000Z";
+  const auto put = [&text](size_t last, int64_t number, int digits) {
+    for (int digit = 0; digit < digits; ++digit, number /= 10) {
+      text[last - digit] = static_cast<char>('0' + number % 10);
+    }
+  };
+  put(3, static_cast<int>(date.year()), 4);
+  put(6, static_cast<unsigned>(date.month()), 2);
+  put(9, static_cast<unsigned>(date.day()), 2);
+  put(12, ofDay / TimeSpan::kTicksPerHour, 2);
+  put(15, ofDay / TimeSpan::kTicksPerMinute % 60, 2);
+  put(18, ofDay / TimeSpan::kTicksPerSecond % 60, 2);
+  put(26, ofDay % TimeSpan::kTicksPerSecond, 7);
+  return text;
+}
+
 struct Reading {
   int year = 0;
   int month = 0;
@@ -255,10 +276,8 @@ TimeSpan DateTime::TimeOfDay() const {
 }
 
 std::string DateTime::ToString(std::string_view picture) const {
-  // Every stored and sent time is in this form, so it is written at once.
   if (picture == "o") {
-    return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}Z", Year(), Month(), Day(), Hour(),
-                       Minute(), Second(), TimeOfDay().ticks % TimeSpan::kTicksPerSecond);
+    return IsoText(*this);
   }
   picture = ExpandStandardPicture(picture);
   std::string text;

@@ -48,13 +48,12 @@ class ValueReader final : public nlohmann::json_sax<nlohmann::ordered_json> {
     if (open_.back()->IsList()) {
       return &open_.back()->AsList().emplace_back(std::move(value));
     }
-    Dict& parent = open_.back()->AsDict();
     // A reader that kept the first would see another object than one that kept the last.
-    if (parent.Contains(key_)) {
+    Value* placed = open_.back()->AsDict().Insert(key_, std::move(value));
+    if (!placed) {
       throw Error("JSON repeats the key \"{}\"", key_);
     }
-    parent.Set(key_, std::move(value));
-    return parent.Find(key_);
+    return placed;
   }
 
   bool Add(Value value) {

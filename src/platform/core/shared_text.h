@@ -19,6 +19,8 @@ class SharedText {
   SharedText(std::string_view text)
       : text_(text.empty() ? nullptr : std::make_shared<const std::string>(text)) {}
   SharedText(const std::string& text) : SharedText(std::string_view(text)) {}
+  SharedText(std::string&& text)
+      : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
   SharedText(const char* text) : SharedText(std::string_view(text)) {}
 
   const std::string& str() const { return text_ ? *text_ : Empty(); }

@@ -166,14 +166,23 @@ class Database::LogSync {
     CheckpointIfDue();
   }
 
-  // Told after each commit how many pages the log holds.
-  void Logged(int pages) { logged_ = pages; }
+  // Told after each commit how many pages the log holds; fewer than before when it has begun again
+  // from its start.
+  void Logged(int pages) {
+    const int before = logged_.exchange(pages);
+    grown_ += pages >= before ? pages - before : pages;
+  }
 
  private:
-  // As often as SQLite would by itself. What fails to be copied is still in the synced log, and
-  // the next one tries again.
+  // As often as SQLite would by itself: once the log has grown by so many pages since the last
+  // copy. Under a steady crowd it seldom begins again, for
+  // a commit always comes before the copy has caught up; counting its whole length then copied
+  // after every sync, with two waits for the disk each time, and the pages that every commit
+  // changes once for each commit. What fails to be copied is still in the synced log, and the next
+  // one tries again.
   void CheckpointIfDue() {
-    if (logged_ < kCheckpointPages || checkpointing_.exchange(true)) {
+    const int grown = grown_;
+    if (grown < kCheckpointPages || checkpointing_.exchange(true)) {
       return;
     }
     if (!checkpointer_ && sqlite3_open_v2(file_path_.c_str(), &checkpointer_, SQLITE_OPEN_READWRITE,
@@ -184,7 +193,7 @@ class Database::LogSync {
     }
     if (checkpointer_ && sqlite3_wal_checkpoint_v2(checkpointer_, "main", SQLITE_CHECKPOINT_PASSIVE,
                                                    nullptr, nullptr) == SQLITE_OK) {
-      logged_ = 0;
+      grown_ -= grown;
     }
     checkpointing_ = false;
   }
@@ -217,6 +226,8 @@ class Database::LogSync {
   bool syncing_ = false;
   sqlite3_file* file_ = nullptr;
   std::atomic<int> logged_ = 0;
+  // The pages added to the log since it was last copied.
+  std::atomic<int> grown_ = 0;
   std::atomic<bool> checkpointing_ = false;
   sqlite3* checkpointer_ = nullptr;
 };

@@ -147,6 +147,11 @@ std::optional<int64_t> EnumTable::TryParse(std::string_view text) const {
   if (const std::optional<int> number = TryParseInt(text)) {
     return number;
   }
+  // One name, as nearly always: a card's element and job are read whenever a player is loaded.
+  if (text.find(',') == std::string_view::npos) {
+    const auto member = std::ranges::find(members_, Trim(text), &Member::name);
+    return member == members_.end() ? std::nullopt : std::optional(member->number);
+  }
   int64_t combined = 0;
   for (const std::string& name : Split(text, ',')) {
     const auto member = std::ranges::find(members_, Trim(name), &Member::name);

@@ -81,6 +81,15 @@ void Dict::Set(std::string_view key, Value value) {
   entries_->IndexNewEntries();
 }
 
+Value* Dict::Insert(std::string_view key, Value value) {
+  if (Contains(key)) {
+    return nullptr;
+  }
+  entries_->list.emplace_back(std::string(key), std::move(value));
+  entries_->IndexNewEntries();
+  return &entries_->list.back().second;
+}
+
 bool Dict::Remove(std::string_view key) {
   const size_t position = entries_->PositionOf(key);
   if (position == size()) {

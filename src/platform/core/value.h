@@ -38,6 +38,8 @@ class Dict {
 
   // A key that is already there keeps its place.
   void Set(std::string_view key, Value value);
+  // Adds a key at the end, and returns its value; or null, changing nothing, when it is there.
+  Value* Insert(std::string_view key, Value value);
   bool Remove(std::string_view key);
 
   // A new map with the same entries. Nested maps stay shared.

@@ -42,7 +42,7 @@ constexpr size_t kActionsKeptAsEvidence = 200;
 
 // An end's actions as they were played again beside the lock, for the battle that was open then.
 struct PlayedAgain {
-  std::string originJson;
+  SharedText originJson;
   std::string actionsJson;
   std::optional<std::vector<UserAction>> actions;  // Unless they cannot be read.
   std::optional<GameMaster> master;                // Unless they cannot be played.
@@ -123,8 +123,9 @@ const GameMaster& RequireHonest(Call& call, const PlayedAgain& replay, bool must
         {"message", fmt::format("{} by {}", call.user.PlayStatus, call.user.objectId)},
         {"detailMsg", error.what()},
         {"ActionCount", count},
-        {"SendedParam", Dict{{"originStatus", ParseJson(call.player.books.battle->originJson)},
-                             {"userActions", ToValue(actions)}}}};
+        {"SendedParam",
+         Dict{{"originStatus", ParseJson(call.player.books.battle->originJson.str())},
+              {"userActions", ToValue(actions)}}}};
     throw refusal;
   }
   Count(call.player.books.achievementCounts, replay);
@@ -247,7 +248,7 @@ std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
     }
     AchievementEvents heard(replay->events);
     replay->master.emplace(
-        CheckBattle(FromJson<BattleSnapShot>(replay->originJson), actions, &heard));
+        CheckBattle(FromJson<BattleSnapShot>(replay->originJson.str()), actions, &heard));
   } catch (const std::exception& error) {
     replay->failure = error.what();
     replay->events.clear();

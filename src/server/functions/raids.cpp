@@ -133,7 +133,7 @@ UserRaidRecord CountBattle(Call& call, UserRaid& raid, const GameMaster& battle,
     record.MaxDamage = static_cast<double>(damage);
     record.MaxDamageTime = call.now;
     record.UserAction = ToJson(battle.battle().userActions);
-    record.OriginStatus = call.player.books.battle->originJson;
+    record.OriginStatus = call.player.books.battle->originJson.str();
     record.MasterTableStamp = call.player.books.battle->tableStamp;
     record.ClientVersion = call.Get<std::string>("ClientVersion", "");
     record.GMVersion = std::string(GameMaster::GMVersion);

@@ -59,6 +59,20 @@ double MasterSkillValue(std::string_view type, int level) {
   throw Error("Design table MasterUserSkill has no {} of level {}", type, level);
 }
 
+// The player's own values that "GameUser" carries, in the order of the record.
+const std::vector<const Field*>& GameUserFields() {
+  static const std::vector<const Field*> fields = [] {
+    std::vector<const Field*> found;
+    for (const Field& field : FieldsOf<UserInfo>().fields()) {
+      if (!field.IsComputed() && !kNotInGameUser.contains(field.name)) {
+        found.push_back(&field);
+      }
+    }
+    return found;
+  }();
+  return fields;
+}
+
 // A card's own values, without those that clients derive.
 const std::vector<const Field*>& StoredCardFields() {
   static const std::vector<const Field*> fields = [] {
@@ -126,11 +140,9 @@ class StoredRecord final : public Type {
     writer.BeginDict();
     writer.Key("user");
     writer.BeginDict();
-    for (const Field& field : FieldsOf<UserInfo>().fields()) {
-      if (!field.IsComputed() && !kNotInGameUser.contains(field.name)) {
-        writer.Key(field.name);
-        field.type().Write(field.Address(&user), writer);
-      }
+    for (const Field* field : GameUserFields()) {
+      writer.Key(field->name);
+      field->type().Write(field->Address(&user), writer);
     }
     if (user.IsUsingFriend()) {
       writer.Key("UsingFriendCard");
@@ -144,7 +156,30 @@ class StoredRecord final : public Type {
     TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
     writer.EndDict();
     writer.Key("books");
-    TypeOf<PlayerBooks>().Write(&player.books, writer);
+    WriteBooks(player.books, writer);
+    writer.EndDict();
+  }
+
+ private:
+  // The start state of the open battle is stored apart, since it changes only when a battle
+  // starts or ends: with it, every change of a player wrote it again.
+  static void WriteBooks(const PlayerBooks& books, ValueWriter& writer) {
+    writer.BeginDict();
+    for (const Field& field : FieldsOf<PlayerBooks>().fields()) {
+      writer.Key(field.name);
+      if (field.name != "battle" || !books.battle) {
+        field.type().Write(field.Address(&books), writer);
+        continue;
+      }
+      writer.BeginDict();
+      for (const Field& inBattle : FieldsOf<OpenBattle>().fields()) {
+        if (inBattle.name != "originJson") {
+          writer.Key(inBattle.name);
+          inBattle.type().Write(inBattle.Address(&*books.battle), writer);
+        }
+      }
+      writer.EndDict();
+    }
     writer.EndDict();
   }
 };
@@ -302,10 +337,8 @@ void Player::AddExp(int exp) {
 
 Dict Player::GameUser() const {
   Dict fields;
-  for (const Field& field : FieldsOf<UserInfo>().fields()) {
-    if (!field.IsComputed() && !kNotInGameUser.contains(field.name)) {
-      fields.Set(field.name, field.type().ToValue(field.Address(&user)));
-    }
+  for (const Field* field : GameUserFields()) {
+    fields.Set(field->name, field->type().ToValue(field->Address(&user)));
   }
   if (user.IsUsingFriend()) {
     fields.Set("UsingFriendCard", CardFields(*user.UsingFriendCard));

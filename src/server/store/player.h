@@ -8,12 +8,14 @@
 #include "data/dungeon_maker.h"
 #include "data/player/user_info.h"
 #include "data/player/user_mail.h"
+#include "platform/core/shared_text.h"
 
 namespace orvalen {
 
 // The battle in progress, as the server set it up.
 struct OpenBattle {
-  std::string originJson;
+  // Shared by the copies of the player that each request makes.
+  SharedText originJson;
   std::string tableStamp;
   // The ids of the cards that were taken into it, by slot.
   std::vector<int> deck;
@@ -74,6 +76,8 @@ struct Player {
   // With the starter cards in a preset, a rune board and a mastery page.
   static Player New();
   static Player FromStoredJson(std::string_view json);
+  // Without the open battle's start state, which is stored apart (an older server's record may
+  // still hold it).
   std::string ToStoredJson() const;
 
   // Works the derived values out again, and lets stamina and elixir catch up with the clock.

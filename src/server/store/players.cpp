@@ -42,6 +42,9 @@ Players::Players(Database& database) : database_(database) {
     database_.Run("ALTER TABLE player ADD COLUMN delete_at TEXT");
     database_.Run("UPDATE player SET delete_at = json_extract(record, '$.books.deleteAt')");
   }
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS battle_origin (player TEXT PRIMARY KEY "
+      "REFERENCES player ON DELETE CASCADE, origin TEXT)");
   database_.Run("DROP INDEX IF EXISTS player_by_deletion");
   database_.Run("CREATE INDEX IF NOT EXISTS player_by_deletion_time ON player (delete_at)");
   database_.Observe(*this);
@@ -100,10 +103,11 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
 // player twice writes once.
 void Players::Save(const Player& player) {
   const std::optional<Kept>* stored = Look(player.user.objectId);
-  Kept kept{player, "", "", true};
+  Kept kept{player, "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
+    kept.origin = (*stored)->origin;
   }
   if (open_.empty()) {
     WriteOne(kept);
@@ -114,11 +118,14 @@ void Players::Save(const Player& player) {
 // What the innermost transaction sees is written where it differs from what is stored: nothing,
 // when a request changed nothing. A player saved in an outer transaction is written into the
 // innermost as a change of its own, so that it is unwritten again if that is taken back.
-void Players::Write() {
+void Players::Write(Written written) {
   std::set<std::string_view> seen;
   for (auto changes = open_.rbegin(); changes != open_.rend(); ++changes) {
     for (auto& [id, kept] : *changes) {
       if (!seen.insert(id).second || !kept || !kept->unwritten) {
+        continue;
+      }
+      if (written == Written::kProfiles && ToJson(kept->player.PublicProfile()) == kept->profile) {
         continue;
       }
       if (&*changes == &open_.back()) {
@@ -134,9 +141,10 @@ void Players::Write() {
 
 void Players::WriteOne(Kept& kept) {
   kept.unwritten = false;
+  WriteOrigin(kept);
   std::string record = kept.player.ToStoredJson();
   std::string profile = ToJson(kept.player.PublicProfile());
-  if (record == kept.record && profile == kept.profile) {
+  if (kept.record == record && kept.profile == profile) {
     return;
   }
   const UserInfo& user = kept.player.user;
@@ -152,6 +160,19 @@ void Players::WriteOne(Kept& kept) {
   }
   kept.record = std::move(record);
   kept.profile = std::move(profile);
+}
+
+void Players::WriteOrigin(Kept& kept) {
+  const std::optional<OpenBattle>& battle = kept.player.books.battle;
+  const SharedText& origin = battle ? battle->originJson : kept.origin;
+  if (!battle && !kept.origin.empty()) {
+    database_.Run("DELETE FROM battle_origin WHERE player = ?", {kept.player.user.objectId});
+    kept.origin = {};
+  } else if (!(origin == kept.origin)) {
+    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
+                  {kept.player.user.objectId, origin.str()});
+    kept.origin = origin;
+  }
 }
 
 void Players::DeleteExpired(DateTime now) {
@@ -183,16 +204,20 @@ std::optional<Player> Players::Find(const std::string& playerId) {
   const std::optional<Kept>* kept = Look(playerId);
   if (!kept) {
     const Rows rows = database_.Run(
-        "SELECT record, profile FROM player WHERE id = ? AND record NOT NULL", {playerId});
+        "SELECT record, profile, (SELECT origin FROM battle_origin WHERE player = id) FROM player "
+        "WHERE id = ? AND record NOT NULL",
+        {playerId});
     if (rows.empty()) {
       return std::nullopt;
     }
     // What no open transaction has changed is as committed.
     const std::string& record = rows[0][0].AsText();
-    kept = &committed_
-                .insert_or_assign(playerId, Kept{Player::FromStoredJson(record), record,
-                                                 rows[0][1].AsText(), false})
-                .first->second;
+    Kept read{Player::FromStoredJson(record), record, rows[0][1].AsText(),
+              rows[0][2].IsNull() ? SharedText() : SharedText(rows[0][2].AsText()), false};
+    if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
+      read.player.books.battle->originJson = read.origin;
+    }
+    kept = &committed_.insert_or_assign(playerId, std::move(read)).first->second;
   }
   if (!*kept) {
     return std::nullopt;
@@ -208,19 +233,19 @@ std::optional<Player> Players::FindByFriendId(const std::string& friendId) {
 }
 
 std::optional<Dict> Players::ProfileOf(const std::string& friendId) {
-  Write();
+  Write(Written::kProfiles);
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE friend_id = ?", {friendId}));
 }
 
 std::optional<Dict> Players::ProfileByNickname(const std::string& nickname) {
-  Write();
+  Write(Written::kProfiles);
   return FirstProfile(
       database_.Run("SELECT profile, account FROM player WHERE nickname = ?", {nickname}));
 }
 
 std::vector<std::string> Players::SeededFriendIds() {
-  Write();
+  Write(Written::kProfiles);
   std::vector<std::string> ids;
   for (const auto& row :
        database_.Run("SELECT friend_id FROM player WHERE account IS NULL ORDER BY level, rowid")) {
@@ -230,7 +255,7 @@ std::vector<std::string> Players::SeededFriendIds() {
 }
 
 std::vector<Dict> Players::ProfilesNear(int level, int count) {
-  Write();
+  Write(Written::kProfiles);
   if (!listed_) {
     LoadNamed();
   }

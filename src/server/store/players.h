@@ -49,8 +49,10 @@ class Players final : Database::Observer {
   // player where there is none.
   struct Kept {
     Player player;
-    std::string record;
-    std::string profile;
+    SharedText record;
+    SharedText profile;
+    // The start state of the open battle, stored apart from the record; empty when none is.
+    SharedText origin;
     bool unwritten = false;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
@@ -74,9 +76,12 @@ class Players final : Database::Observer {
   // As the innermost open transaction sees it, or null when it has not been read yet.
   const std::optional<Kept>* Look(const std::string& playerId) const;
   Changes& Innermost();
-  // Writes what the innermost transaction sees and the database does not hold yet.
-  void Write();
+  // Writes what the innermost transaction sees and the database does not hold yet: every such
+  // player, or for a query of the stored profiles those whose public profile is not stored yet.
+  enum class Written { kAll, kProfiles };
+  void Write(Written written = Written::kAll);
   void WriteOne(Kept& kept);
+  void WriteOrigin(Kept& kept);
   // Read from the disk the first time, and again after a transaction that edited it is taken back.
   void LoadNamed();
   void Unlist(const std::string& playerId);

@@ -19,6 +19,9 @@ TEST(DateTime, ReadsEveryFormAsAUtcInstant) {
   }
   EXPECT_EQ(kNoon.DayOfWeek(), 0);
   EXPECT_EQ(DateTime().ToIsoString(), "0001-01-01T00:00:00.0000000Z");
+  EXPECT_EQ(DateTime::Max().ToIsoString(), "9999-12-31T23:59:59.9999999Z");
+  EXPECT_EQ(DateTime::Parse("2024-02-29T09:08:07.0654321Z").ToIsoString(),
+            "2024-02-29T09:08:07.0654321Z");
 }
 
 TEST(ServerTime, FollowsTheLatestReplyOneSecondAhead) {

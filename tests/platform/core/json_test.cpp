@@ -87,6 +87,11 @@ TEST(Json, KeepsKeyOrderInLargeObjects) {
   sharing.Set("99", -1);
   EXPECT_TRUE(ToJson(dict).starts_with(R"({"99":-1,"97":97,)"));
   EXPECT_EQ(ParseJson(ToJson(dict)).AsDict()["5"], Value(5));
+  // A key repeated far into a large object, where it is found by the index.
+  std::string repeated = ToJson(dict);
+  repeated.back() = ',';
+  EXPECT_THAT(MessageThrownBy([&] { ParseJson(repeated + R"("97":0})"); }),
+              HasSubstr(R"(repeats the key "97")"));
 }
 
 TEST(Json, ErrorsSayWhere) {
