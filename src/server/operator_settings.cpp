@@ -64,7 +64,7 @@ void SettingsFile::Parse() {
         throw Error("there is no setting \"{}\"", name);
       }
     }
-    auto settings = FromValue<OperatorSettings>(fields, ReadRules::Json);
+    auto settings = FromValue<OperatorSettings>(fields, ReadRules::Strict);
     // Clients read this, and should not be the first to find it wrong.
     MyVersion::Meets(settings.MinClientVersion);
     settings_ = std::move(settings);

@@ -56,9 +56,11 @@ class GachaJourney : public GameTest {
   }
 
   // Turns every card over, as the player does, and taps on to the next, until the reveal is over.
-  // Returns the titles of the matching bonuses shown at the end.
-  std::vector<std::string> TurnAll() {
+  // Returns the titles of the matching bonuses shown at the end. Into `marked` go the turned cards
+  // in their order, each with whether it showed as new.
+  std::vector<std::string> TurnAll(std::vector<std::pair<int, bool>>* marked = nullptr) {
     std::vector<std::string> bonuses;
+    Ref<GachaCardArea> noted;
     WaitUntil([this] { return IsVisible(kCard) || IsVisible("CloseGroup/Done"); }, "a card");
     for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
       EXPECT_LT(taps, 400) << "the reveal never ends";
@@ -72,6 +74,11 @@ class GachaJourney : public GameTest {
       } else if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
         Tap(kCard);
       } else if (!areas.empty() && !areas.front()->openOnTap && IsVisible(kCard)) {
+        const Ref<MenuCardViewer> card = areas.front()->resultCard;
+        if (marked && noted != areas.front()) {
+          noted = areas.front();
+          marked->emplace_back(card->ci->MasterCardID, card->newBlinker->IsActive());
+        }
         // A turned card of several goes into the list at a tap, and is not pressable on its way.
         TapNow(kCard);
       }
@@ -164,9 +171,18 @@ TEST_F(GachaJourney, NineCardsListTheirRepeatsTogetherWithTheBonusTheServerPaid)
     const UserInfo before = Stored();
     Tap(Box("MultiGacha", "Cash"));
     Tap("PopupBox2/Yes");
-    const std::vector<std::string> shown = TurnAll();
+    std::vector<std::pair<int, bool>> marked;
+    const std::vector<std::string> shown = TurnAll(&marked);
     const std::vector<std::shared_ptr<CardInfo>> listed = Listed();
     ASSERT_EQ(std::ssize(listed), 9);
+    ASSERT_EQ(std::ssize(marked), 9);
+    // A card that the draw brought shows as new when it first turns over, and a repeat never does.
+    std::set<int> turned;
+    for (const auto& [masterCardID, isNew] : marked) {
+      const bool first = turned.insert(masterCardID).second;
+      EXPECT_FALSE(isNew && !first) << masterCardID;
+      EXPECT_TRUE(isNew || !first || before.OwnsMasterCard(masterCardID)) << masterCardID;
+    }
     std::vector<int> order;
     std::map<int, int> copies;
     for (const auto& card : listed) {
