@@ -8,9 +8,11 @@
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
+#include "platform/render/particles.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout/scroll_view.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_card_viewer.h"
 #include "shop/gacha/gacha_menu.h"
@@ -246,6 +248,35 @@ TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {
             "the refused reveal to close");
   EXPECT_TRUE(IsVisible(friendly));
   EXPECT_FLOAT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+}
+
+// A draw that the market shows off glints over its picture, and only while the picture is in sight.
+TEST_F(GachaJourney, TheShownOffDrawGlintsOnlyWhileItsPictureIsInSight) {
+  SignIn();
+  OpenDraws();
+  const std::vector<int> listed = GachaMenu::ListedItems();
+  int glinting = 0;
+  Ref<Node> glint;
+  for (size_t index = 0; index < listed.size(); ++index) {
+    const MasterShopItem& item = MasterTable::Instance().Shop[listed[index]];
+    const auto effects = Find("GachaBox" + std::to_string(index) + "/Image")
+                             ->GetAllInChildren<Particles>(Include::Inactive);
+    EXPECT_EQ(effects.size(), item.Effect == "None" ? 0U : 1U) << item.Name;
+    if (!effects.empty()) {
+      ++glinting;
+      glint = effects.front()->node();
+    }
+  }
+  ASSERT_EQ(glinting, 1);
+  RunFor(0.5f);
+  EXPECT_TRUE(glint->IsActive());
+  // The four draws fit the list, so it is moved past its end, as far as a long pull would take it.
+  Find<ScrollView>("Draws")->SetOffset({0, 700});
+  Step();
+  EXPECT_FALSE(glint->IsActive());
+  Find<ScrollView>("Draws")->ResetPosition();
+  Step();
+  EXPECT_TRUE(glint->IsActive());
 }
 
 TEST_F(GachaJourney, GoldIsBoughtForDiamondsInTheMarket) {
