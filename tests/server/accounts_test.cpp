@@ -294,6 +294,12 @@ TEST_F(ServerAccounts, TheOperatorsSettingsTakeEffectAtOnce) {
   WriteFileAtomically(folder / "settings.json",
                       R"({"Mails": [{"objectId": "gift", "Rewards": [{"Cash": 3000}]}]})");
   EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
+  const ExpectedErrors unknown("settings.json: Coupons[0].Rewards[1].RewardType: \"Diamonds\"");
+  WriteFileAtomically(
+      folder / "settings.json",
+      R"({"Coupons": [{"Code": "c", "Rewards": [{"RewardType": "Gold", "RewardValue": 1},
+                                               {"RewardType": "Diamonds", "RewardValue": 5}]}]})");
+  EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
 }
 
 TEST_F(ServerAccounts, ADamagedDatabaseIsNamedAndLeftAlone) {
