@@ -26,7 +26,7 @@ COMPONENT(ArenaCardSelectArea, FIELD(acs), OPTIONAL(hint));
 COMPONENT(ArenaCardsSelector, FIELD(candidates), FIELD(battleDeckPos), FIELD(deckArea),
           FIELD(tierCount), FIELD(cardCount), FIELD(labelMulliganCnt), FIELD(btnMulligan),
           FIELD(totalAtk), FIELD(totalRcv), FIELD(totalHlh), FIELD(numEffectTemplate),
-          HANDLER(Mulligan));
+          OPTIONAL(cardShowPos), HANDLER(Mulligan));
 
 using ClientUtil::GetLocalStr;
 
@@ -259,12 +259,24 @@ Routine ArenaCardsSelector::OnChoose(int cardID, int depth) {
       card->ChangeAlpha(1, 0);
       card->ReleaseAnimViewer();
       PlaySound(GameView::gv->soundField);
-      GoToSelectedDeck(card, depth, 5);
+      StartRoutine(GoToArenaDeck(card, depth));
     }
   }
   UpdateCardCount();
   CalcStat(0, 0, 0);
   co_await Seconds(0.25);
+}
+
+// The pick is shown for a moment before it joins the deck.
+Routine ArenaCardsSelector::GoToArenaDeck(Ref<CardViewer> card, int depth) {
+  if (cardShowPos) {
+    GameView::MoveCard(card, cardShowPos, Vec3(), ARENA_SELECTED_CARD_DEPTH, 10);
+    co_await Seconds(0.3);
+  }
+  if (card) {
+    GoToSelectedDeck(card, depth, 5);
+  }
+  co_await Seconds(0.15);
 }
 
 Routine ArenaCardsSelector::DropSelectableCards(std::vector<int> cardIDs) {

@@ -85,6 +85,8 @@ class ArenaCardsSelector : public Behaviour {
   Ref<Count> totalRcv;
   Ref<Count> totalHlh;
   Ref<Node> numEffectTemplate;
+  // Where a picked card is shown on its way to the deck.
+  Ref<Node> cardShowPos;
   int mulliganCnt = 0;
   int lastTier = -1;
 
@@ -93,6 +95,7 @@ class ArenaCardsSelector : public Behaviour {
   void BlockInput(bool blocked);
   bool IsOverDeck(const Vec3& worldPosition) const;
   void AddNumEff(const Ref<Count>& total, int value) const;
+  Routine GoToArenaDeck(Ref<CardViewer> card, int depth);
 
   std::vector<int> candidateList_;
   bool blocked_ = false;
