@@ -13,7 +13,9 @@ ClientSettings& ClientSettings::Current() {
   static WorldLocal<std::optional<ClientSettings>> settings;
   if (!*settings) {
     try {
-      *settings = FromJson<ClientSettings>(AssetStore::Read("settings.json"));
+      // Written by hand, so a name that is no setting is an error rather than a default.
+      *settings = FromValue<ClientSettings>(ParseJson(AssetStore::Read("settings.json")),
+                                            ReadRules::Strict);
     } catch (const Error& error) {
       throw Error("settings.json: {}", error.what());
     }

@@ -17,6 +17,27 @@ REFLECT(OperatorSettings, FIELD(AllowStandInProviders), FIELD(MaintenanceUntil),
         FIELD(BlockContents), FIELD(BannedPlayers), FIELD(SuperUsers), FIELD(NoticeInGame),
         FIELD(AdminEvent), FIELD(MigrationCodes), FIELD(Mails), FIELD(Coupons));
 
+namespace {
+
+// A reward of a type that nobody can be given would fail each player who claims it.
+void RequireGrantable(const std::vector<GeneralReward>& rewards, std::string_view where) {
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    if (!IsGrantable(rewards[i].RewardType)) {
+      throw Error("{}.Rewards[{}].RewardType: \"{}\" is nothing that a player can be given", where,
+                  i, rewards[i].RewardType);
+    }
+  }
+}
+
+template <class Giver>
+void RequireGrantable(const std::vector<Giver>& givers, std::string_view list) {
+  for (size_t i = 0; i < givers.size(); ++i) {
+    RequireGrantable(givers[i].Rewards, fmt::format("{}[{}]", list, i));
+  }
+}
+
+}  // namespace
+
 bool OperatorSettings::IsBanned(const std::string& playerId) const {
   return Contains(BannedPlayers, playerId);
 }
@@ -64,9 +85,12 @@ void SettingsFile::Parse() {
         throw Error("there is no setting \"{}\"", name);
       }
     }
-    auto settings = FromValue<OperatorSettings>(fields, ReadRules::Json);
+    auto settings = FromValue<OperatorSettings>(fields, ReadRules::Strict);
     // Clients read this, and should not be the first to find it wrong.
     MyVersion::Meets(settings.MinClientVersion);
+    RequireGrantable(settings.MigrationCodes, "MigrationCodes");
+    RequireGrantable(settings.Mails, "Mails");
+    RequireGrantable(settings.Coupons, "Coupons");
     settings_ = std::move(settings);
   } catch (const Error& error) {
     throw Error("{}: {}", file_.string(), error.what());

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/admin_data.h"
@@ -37,6 +38,9 @@ struct Coupon {
   DateTime StartDate;
   std::optional<DateTime> EndDate;
 };
+
+// Whether a reward of that type can be given to a player (server/rewards.cpp).
+bool IsGrantable(std::string_view rewardType);
 
 // What the server's operator decides, in its settings.json (docs/protocol.md).
 struct OperatorSettings {

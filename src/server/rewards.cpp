@@ -60,7 +60,16 @@ void AddAmount(UserInfo& user, const std::string& type, int amount) {
   }
 }
 
+constexpr std::string_view kItemRewards[] = {"Card",     "RandomCard", "PosedRune",
+                                             "Rune",     "RandomRune", "RandomRuneByRange",
+                                             "CardBack", "ExpElixir",  "ChocoElixir"};
+
 }  // namespace
+
+bool IsGrantable(std::string_view rewardType) {
+  return std::ranges::find(kItemRewards, rewardType) != std::end(kItemRewards) ||
+         std::ranges::find(kPurses, rewardType, &Purse::name) != std::end(kPurses);
+}
 
 void Call::Charge(std::string_view currency, int amount) {
   int& held = user.*PurseOf(currency).held;

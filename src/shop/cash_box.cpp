@@ -12,6 +12,7 @@
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/clipping_checker.h"
 #include "platform/core/format.h"
 #include "platform/core/strings.h"
 #include "platform/motion/tweener.h"
@@ -85,6 +86,26 @@ void CashBox::Reset() {
   }
 }
 
+void CashBox::AddShopItemEffect(const std::string& effect) {
+  const std::string name = "ParticleEffect/ShopItem/" + effect;
+  if (!itemImg || Util::IsNullOrEmptyOrNone(effect) || !TemplateExists(name)) {
+    return;
+  }
+  const Ref<ClippingChecker> checker = node().GetInParents<ClippingChecker>();
+  if (createdEffect_) {
+    if (checker) {
+      checker->Remove(itemImg, createdEffect_);
+    }
+    createdEffect_->Destroy();
+  }
+  createdEffect_ = Instantiate(LoadTemplate(name), itemImg->node());
+  ClientUtil::InitTransform(createdEffect_);
+  ClientUtil::SetLayerRecursive(createdEffect_, itemImg->node().Layer(), true);
+  if (checker) {
+    checker->Add(itemImg, createdEffect_);
+  }
+}
+
 void CashBox::Apply(const MasterShopItem& item) {
   itemID_ = item.ID;
   itemName->SetText(GetLocalStr(item.Name));
@@ -127,6 +148,7 @@ void CashBox::Apply(const MasterShopItem& item) {
                                : item.Img),
         itemImg);
   }
+  AddShopItemEffect(item.Effect);
   UpdateEvent();
   if (remainTime) {
     remainTime->SetActive(false);

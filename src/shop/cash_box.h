@@ -35,6 +35,9 @@ class CashBox : public Behaviour {
   void UpdateEvent();
   void StartBtnTimer();
   void UpdateBtnTime();
+  // The item's lasting effect over its picture, shown only while the picture is wholly inside the
+  // list. Nothing changes for an effect that has no template.
+  void AddShopItemEffect(const std::string& effect);
 
   void OnWake() override;
   void OnEnabled() override;
@@ -73,6 +76,7 @@ class CashBox : public Behaviour {
   // The diamonds that a running over-charge adds to this box's purchase.
   int overchargeDia_ = 0;
   RoutineHandle checkEnd_;
+  Ref<Node> createdEffect_;
 };
 
 // A box of the gacha page.

@@ -8,9 +8,11 @@
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
+#include "platform/render/particles.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout/scroll_view.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_card_viewer.h"
 #include "shop/gacha/gacha_menu.h"
@@ -56,9 +58,11 @@ class GachaJourney : public GameTest {
   }
 
   // Turns every card over, as the player does, and taps on to the next, until the reveal is over.
-  // Returns the titles of the matching bonuses shown at the end.
-  std::vector<std::string> TurnAll() {
+  // Returns the titles of the matching bonuses shown at the end. Into `marked` go the turned cards
+  // in their order, each with whether it showed as new.
+  std::vector<std::string> TurnAll(std::vector<std::pair<int, bool>>* marked = nullptr) {
     std::vector<std::string> bonuses;
+    Ref<GachaCardArea> noted;
     WaitUntil([this] { return IsVisible(kCard) || IsVisible("CloseGroup/Done"); }, "a card");
     for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
       EXPECT_LT(taps, 400) << "the reveal never ends";
@@ -72,6 +76,11 @@ class GachaJourney : public GameTest {
       } else if (!areas.empty() && !areas.front()->flipped && IsVisible(kCard)) {
         Tap(kCard);
       } else if (!areas.empty() && !areas.front()->openOnTap && IsVisible(kCard)) {
+        const Ref<MenuCardViewer> card = areas.front()->resultCard;
+        if (marked && noted != areas.front()) {
+          noted = areas.front();
+          marked->emplace_back(card->ci->MasterCardID, card->newBlinker->IsActive());
+        }
         // A turned card of several goes into the list at a tap, and is not pressable on its way.
         TapNow(kCard);
       }
@@ -164,9 +173,18 @@ TEST_F(GachaJourney, NineCardsListTheirRepeatsTogetherWithTheBonusTheServerPaid)
     const UserInfo before = Stored();
     Tap(Box("MultiGacha", "Cash"));
     Tap("PopupBox2/Yes");
-    const std::vector<std::string> shown = TurnAll();
+    std::vector<std::pair<int, bool>> marked;
+    const std::vector<std::string> shown = TurnAll(&marked);
     const std::vector<std::shared_ptr<CardInfo>> listed = Listed();
     ASSERT_EQ(std::ssize(listed), 9);
+    ASSERT_EQ(std::ssize(marked), 9);
+    // A card that the draw brought shows as new when it first turns over, and a repeat never does.
+    std::set<int> turned;
+    for (const auto& [masterCardID, isNew] : marked) {
+      const bool first = turned.insert(masterCardID).second;
+      EXPECT_FALSE(isNew && !first) << masterCardID;
+      EXPECT_TRUE(isNew || !first || before.OwnsMasterCard(masterCardID)) << masterCardID;
+    }
     std::vector<int> order;
     std::map<int, int> copies;
     for (const auto& card : listed) {
@@ -230,6 +248,35 @@ TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {
             "the refused reveal to close");
   EXPECT_TRUE(IsVisible(friendly));
   EXPECT_FLOAT_EQ(Clock::TimeScale(), GameManager::GameSpeed());
+}
+
+// A draw that the market shows off glints over its picture, and only while the picture is in sight.
+TEST_F(GachaJourney, TheShownOffDrawGlintsOnlyWhileItsPictureIsInSight) {
+  SignIn();
+  OpenDraws();
+  const std::vector<int> listed = GachaMenu::ListedItems();
+  int glinting = 0;
+  Ref<Node> glint;
+  for (size_t index = 0; index < listed.size(); ++index) {
+    const MasterShopItem& item = MasterTable::Instance().Shop[listed[index]];
+    const auto effects = Find("GachaBox" + std::to_string(index) + "/Image")
+                             ->GetAllInChildren<Particles>(Include::Inactive);
+    EXPECT_EQ(effects.size(), item.Effect == "None" ? 0U : 1U) << item.Name;
+    if (!effects.empty()) {
+      ++glinting;
+      glint = effects.front()->node();
+    }
+  }
+  ASSERT_EQ(glinting, 1);
+  RunFor(0.5f);
+  EXPECT_TRUE(glint->IsActive());
+  // The four draws fit the list, so it is moved past its end, as far as a long pull would take it.
+  Find<ScrollView>("Draws")->SetOffset({0, 700});
+  Step();
+  EXPECT_FALSE(glint->IsActive());
+  Find<ScrollView>("Draws")->ResetPosition();
+  Step();
+  EXPECT_TRUE(glint->IsActive());
 }
 
 TEST_F(GachaJourney, GoldIsBoughtForDiamondsInTheMarket) {

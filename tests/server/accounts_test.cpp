@@ -289,6 +289,17 @@ TEST_F(ServerAccounts, TheOperatorsSettingsTakeEffectAtOnce) {
   const ExpectedErrors complaint("settings.json: there is no setting \"Banned\"");
   WriteFileAtomically(folder / "settings.json", R"({"Banned": []})");
   EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
+  // A reward written the wrong way is named, where it would have been paid as nothing.
+  const ExpectedErrors misspelt("settings.json: Mails[0].Rewards[0]: there is no field \"Cash\"");
+  WriteFileAtomically(folder / "settings.json",
+                      R"({"Mails": [{"objectId": "gift", "Rewards": [{"Cash": 3000}]}]})");
+  EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
+  const ExpectedErrors unknown("settings.json: Coupons[0].Rewards[1].RewardType: \"Diamonds\"");
+  WriteFileAtomically(
+      folder / "settings.json",
+      R"({"Coupons": [{"Code": "c", "Rewards": [{"RewardType": "Gold", "RewardValue": 1},
+                                               {"RewardType": "Diamonds", "RewardValue": 5}]}]})");
+  EXPECT_EQ(me.ErrNo("GameBoot"), "Criminal!");
 }
 
 TEST_F(ServerAccounts, ADamagedDatabaseIsNamedAndLeftAlone) {

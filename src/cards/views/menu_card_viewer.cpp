@@ -150,7 +150,8 @@ void MenuCardViewer::ShowProgress() const {
 
 void MenuCardViewer::ShowNewMark() const {
   if (ci && newBlinker) {
-    newBlinker->SetActive(GameContext::Current().Player() != nullptr && Hub().IsNewCard(ci->ID));
+    newBlinker->SetActive(showNewMark && GameContext::Current().Player() != nullptr &&
+                          Hub().IsNewCard(ci->ID));
   }
 }
 

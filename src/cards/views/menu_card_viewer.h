@@ -71,6 +71,8 @@ class MenuCardViewer : public TwoSidedCard {
   Ref<Node> expBarFront;
   Ref<Node> thumb;
   Ref<Node> newBlinker;
+  // Off where the card is known to be no news, whatever the list of unseen cards says.
+  bool showNewMark = true;
   AudioClipPtr soundEnchant;
   AudioClipPtr soundLevelUp;
   bool isUpdated = false;

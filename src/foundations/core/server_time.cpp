@@ -16,7 +16,7 @@ thread_local std::optional<DateTime> fixedTime;
 
 template <>
 void LeafType<ServerDateTime>::Read(void* target, const Value& value, ReadRules rules) const {
-  const bool readable = rules == ReadRules::Json || value.IsText() || value.IsDateTime();
+  const bool readable = ReadsAsJson(rules) || value.IsText() || value.IsDateTime();
   As(target) = readable ? value.ToDateTime() : DateTime();
 }
 

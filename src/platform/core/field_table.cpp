@@ -110,6 +110,9 @@ const Field* FieldTable::FindField(std::string_view name) const {
 void FieldTable::Fill(void* record, const Dict& from, ReadRules rules) const {
   for (const auto& [key, value] : from) {
     const Field* field = FindField(key);
+    if (!field && rules == ReadRules::Strict) {
+      throw Error("there is no field \"{}\"", key);
+    }
     if (!field || (rules == ReadRules::Copy && value.IsNull())) {
       continue;
     }

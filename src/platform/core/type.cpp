@@ -63,7 +63,7 @@ Int ReadInteger(const Value& value, ReadRules rules) {
   if (rules == ReadRules::Request) {
     RequireKind(value.IsInteger(), "an integer", value, rules);
   }
-  if (rules == ReadRules::Json) {
+  if (ReadsAsJson(rules)) {
     // A wider integer wraps, where a real saturates.
     return value.IsInteger() ? static_cast<Int>(value.ToInt64())
                              : TruncateTo<Int>(value.ToDouble());

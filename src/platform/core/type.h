@@ -17,11 +17,19 @@ namespace orvalen {
 enum class ReadRules {
   // Kinds must match, reals are truncated, and null clears a field.
   Json,
+  // As Json, but a key that names no field is an error: for files that a person writes, where a
+  // misspelt key would otherwise be dropped without a word.
+  Strict,
   // As Json, but an integer must be given as one, and fit: for what a client sends.
   Request,
   // Values are converted (text is parsed), reals round half to even, and nulls are skipped.
   Copy,
 };
+
+// Json and Strict read a value the same way; they differ only over unknown keys.
+constexpr bool ReadsAsJson(ReadRules rules) {
+  return rules == ReadRules::Json || rules == ReadRules::Strict;
+}
 
 // Takes a value apart, piece by piece. There is one that writes JSON and one that builds a Value.
 class ValueWriter {

@@ -19,6 +19,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "foundations/widgets/movers.h"
 #include "platform/core/format.h"
+#include "platform/core/lists.h"
 #include "platform/input/input.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
@@ -287,6 +288,8 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   area_->SetActive(true);
   area_->mom = this;
   area_->openOnTap = !several;
+  // A second copy of the same draw is no news, however long the first stays unseen.
+  area_->resultCard->showNewMark = !Contains(drawnOrder_, card->MasterCardID);
   area_->StartRoutine(area_->Apply(card));
   ShakeTable(GetShakeIntensity(*card));
   TweenBlack(false, 0);
@@ -325,7 +328,7 @@ Routine CardGachaGetView::RevealOne(std::shared_ptr<CardInfo> card, int index, b
   for (const Ref<GachaCardViewer>& viewer : createdCards_) {
     viewer->Move();
   }
-  if (std::ranges::find(drawnOrder_, card->MasterCardID) == drawnOrder_.end()) {
+  if (!Contains(drawnOrder_, card->MasterCardID)) {
     drawnOrder_.push_back(card->MasterCardID);
   }
   Particles::StopAll(magicCircle);

@@ -69,6 +69,19 @@ TEST(MonsterSkillTest, ChangesTheMonsterOrThePlayer) {
   }
 }
 
+// Raised health above the start is taken back with its raise, by the reset or by a lowered limit.
+TEST(MonsterSkillTest, HealthNeverStaysAboveItsLimit) {
+  SmallBattle reset;
+  reset.user() = With(reset.user(), "currentHP=1100 maxHP=1100");
+  reset.MonsterCasts("Type=ResetUserHP");
+  EXPECT_THAT((std::vector{reset.user().currentHP, reset.user().maxHP}), ElementsAre(1000, 1000));
+
+  SmallBattle lowered;
+  const MessagePtr m = lowered.gm.ChangeMaxHP(800, std::nullopt);
+  EXPECT_THAT((std::vector{lowered.user().currentHP, m->Params.Get<int>("NewCurr")}),
+              ElementsAre(800, 800));
+}
+
 TEST_F(MonstersTest, OnlyEligibleSkillsDrawAndAnIdleKillClonesEndsTheEvent) {
   monster().debuffs.push_back({DebuffType::Stun, 1});
   TeachMonster("Type=Fury Condition=Appear Param2=1 DisableAtStun=true");

@@ -1,11 +1,16 @@
 #include "battle/engine/sim/simulator.h"
 #include "battle/random_battle.h"
+#include "battle/view/arena/arena_draft.h"
 #include "battle/view/battle_screen_test.h"
+#include "battle/view/cards/card_viewer.h"
+#include "battle/view/effects/num_effect.h"
 #include "data/arena_rules.h"
 #include "data/prices.h"
 #include "foundations/core/localization.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "platform/core/format.h"
+#include "platform/core/lists.h"
+#include "platform/core/numeric.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -139,6 +144,57 @@ TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
 }
 
 // Paid for, a run must be found again even when the game ended before the battle's first save.
+// The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it.
+std::vector<int64_t> DeckTotals(const std::vector<int>& cards) {
+  const BattleSnapShot& state = GameView::master->battle();
+  int64_t attack = 0;
+  int64_t recovery = 0;
+  int64_t health = 0;
+  for (const int id : cards) {
+    const CardInfoInBattle& card = GameView::master->Card(id);
+    attack += TruncateToInt(card.GetAtk(state));
+    recovery += TruncateToInt(card.GetRcv(state));
+    health += card.Hlh;
+  }
+  return {attack, recovery, TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio)};
+}
+
+TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  Tap("ArenaIntro/Next");
+  WaitUntil([this] { return GameView::master && Drafting() && CanTap("Candidate0"); },
+            "the candidates");
+  Settle();
+  const auto shown = [this] {
+    RunFor(0.5f);
+    return std::vector<int64_t>{std::stoll(TextOf("Totals/Attack/Value")),
+                                std::stoll(TextOf("Totals/Recovery/Value")),
+                                std::stoll(TextOf("Totals/Health/Value"))};
+  };
+  std::vector<int> deck = battle().used;
+  const std::vector<int64_t> before = DeckTotals(deck);
+  ASSERT_GT(before[0], 0);
+  EXPECT_EQ(shown(), before);
+
+  const int held =
+      FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params[0];
+  deck.push_back(held);
+  Press("Candidate0");
+  MoveTo("DraftDeck");
+  EXPECT_EQ(shown(), DeckTotals(deck));
+  EXPECT_TRUE(IsVisible("DraftDeck/Hint"));
+  // What it adds rises once over each total, however long it is held there.
+  EXPECT_EQ(Find("Totals/Attack/Value")->GetAllInChildren<NumEffect>().size(), 1U);
+  MoveTo("Candidate2");
+  EXPECT_EQ(shown(), before);
+  MoveTo("DraftDeck");
+  Release();
+  WaitUntil([held] { return Contains(battle().used, held); }, "the pick");
+  EXPECT_EQ(shown(), DeckTotals(battle().used));
+}
+
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Tap("SetOut");
   Tap("Modes/Arena");

@@ -303,7 +303,9 @@ void CarryOut(const Cast& c) {
     case DamageTogether:
       return DamageUser(c, true);
     case ResetUserHP:
+      // Back to the health the battle began with, and no more health than that.
       master.user().maxHP = master.user().initHP;
+      master.user().currentHP = std::min(master.user().currentHP, master.user().maxHP);
       return;
     case DisturbRecover:
       return c.LayDebuff(BuffType::RecoverDisturbed, c.message);

@@ -71,6 +71,8 @@ MessagePtr GameMaster::ChangeMaxHP(int newMax, std::optional<int> heal) {
   MessagePtr m = NewMessage("MaxHPChange");
   m->Params.Set("OldMax", user().maxHP);
   user().maxHP = newMax;
+  // A lowered limit takes what is above it.
+  user().currentHP = std::min(user().currentHP, user().maxHP);
   if (heal) {
     m->Add(HealUser(*heal));
   }

@@ -1,13 +1,17 @@
 #include "battle/view/arena/arena_draft.h"
 
 #include "battle/view/cards/card_viewer.h"
+#include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
+#include "foundations/client_util.h"
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/count.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
+#include "platform/core/numeric.h"
 #include "platform/input/collider.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
@@ -21,13 +25,17 @@ COMPONENT(CandidateCardPlace, FIELD(center), FIELD(cursorCard), FIELD(index));
 COMPONENT(ArenaCardSelectArea, FIELD(acs), OPTIONAL(hint));
 COMPONENT(ArenaCardsSelector, FIELD(candidates), FIELD(battleDeckPos), FIELD(deckArea),
           FIELD(tierCount), FIELD(cardCount), FIELD(labelMulliganCnt), FIELD(btnMulligan),
-          HANDLER(Mulligan));
+          FIELD(totalAtk), FIELD(totalRcv), FIELD(totalHlh), FIELD(numEffectTemplate),
+          OPTIONAL(cardShowPos), HANDLER(Mulligan));
 
 using ClientUtil::GetLocalStr;
 
 namespace {
 
 constexpr float kHeldScale = 1.1f;
+constexpr float kAddedScale = 0.7f;
+constexpr float kAddedLifetime = 2;
+constexpr float kAddedDrop = 40;
 
 const DeckOverideInfo& Draft() {
   return GameView::State().DeckOverideInfo;
@@ -45,9 +53,17 @@ bool ArenaCardSelectArea::Hover(bool bOn, CardController& cc) {
   if (!cc.Get<SelectableCardController>()) {
     return true;
   }
+  if (bOn && hovering) {
+    return false;
+  }
   hovering = bOn;
   if (hint) {
     hint->SetActive(bOn);
+  }
+  if (bOn && cc.cardViewer && cc.cardViewer->cib) {
+    acs->CalcStat(*cc.cardViewer->cib);
+  } else {
+    acs->CalcStat(0, 0, 0);
   }
   // Over the deck, the card's skills would hide where it goes.
   GameView::gv->ToggleLeaderCardView(!bOn);
@@ -95,9 +111,56 @@ void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
       Format(GetLocalStr(fmt::format("ARENA_SELECT_CARD_TIER_{}", tier)), picked, total));
 }
 
+void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
+  const BattleSnapShot& state = GameView::State();
+  int64_t attack = atk;
+  int64_t recovery = rcv;
+  int64_t health = hlh;
+  for (const int id : state.used) {
+    const CardInfoInBattle& card = GameView::master->Card(id);
+    attack += TruncateToInt(card.GetAtk(state));
+    recovery += TruncateToInt(card.GetRcv(state));
+    health += card.Hlh;
+  }
+  const double ratio = state.User.MaxHPRatio;
+  const auto show = [](const Ref<Count>& total, double value) {
+    if (total) {
+      total->SetGauge(value, value, false);
+    }
+  };
+  show(totalAtk, static_cast<double>(attack));
+  show(totalRcv, static_cast<double>(recovery));
+  show(totalHlh, std::trunc(static_cast<double>(health) * ratio));
+  AddNumEff(totalAtk, atk);
+  AddNumEff(totalRcv, rcv);
+  AddNumEff(totalHlh, TruncateToInt(hlh * ratio));
+}
+
+void ArenaCardsSelector::CalcStat(const CardInfoInBattle& candidate) const {
+  const BattleSnapShot& state = GameView::State();
+  CalcStat(TruncateToInt(candidate.GetAtk(state)), TruncateToInt(candidate.GetRcv(state)),
+           candidate.Hlh);
+}
+
+void ArenaCardsSelector::AddNumEff(const Ref<Count>& total, int value) const {
+  if (value == 0 || !total || !numEffectTemplate) {
+    return;
+  }
+  const Ref<NumEffect> number = Instantiate(numEffectTemplate, total->node())->Get<NumEffect>();
+  ClientUtil::InitTransform(number->node());
+  number->SetPrefix(value > 0 ? "+" : "");
+  number->SetValue(value);
+  number->SetFontColor(Color::White());
+  number->SetFontScale(kAddedScale);
+  // It rises no higher than the deck's edge.
+  number->Lower(kAddedDrop);
+  number->node().Destroy(kAddedLifetime);
+}
+
 Routine ArenaCardsSelector::Open() {
   node().SetActive(true);
   UpdateCardCount();
+  CalcStat(0, 0, 0);
   labelMulliganCnt->SetText(
       fmt::format("{} / {}", mulliganCnt, MasterTable::Instance().Constants().ArenaMulliganCount));
   co_await Seconds(0.5);
@@ -196,11 +259,24 @@ Routine ArenaCardsSelector::OnChoose(int cardID, int depth) {
       card->ChangeAlpha(1, 0);
       card->ReleaseAnimViewer();
       PlaySound(GameView::gv->soundField);
-      GoToSelectedDeck(card, depth, 5);
+      StartRoutine(GoToArenaDeck(card, depth));
     }
   }
   UpdateCardCount();
+  CalcStat(0, 0, 0);
   co_await Seconds(0.25);
+}
+
+// The pick is shown for a moment before it joins the deck.
+Routine ArenaCardsSelector::GoToArenaDeck(Ref<CardViewer> card, int depth) {
+  if (cardShowPos) {
+    GameView::MoveCard(card, cardShowPos, Vec3(), ARENA_SELECTED_CARD_DEPTH, 10);
+    co_await Seconds(0.3);
+  }
+  if (card) {
+    GoToSelectedDeck(card, depth, 5);
+  }
+  co_await Seconds(0.15);
 }
 
 Routine ArenaCardsSelector::DropSelectableCards(std::vector<int> cardIDs) {

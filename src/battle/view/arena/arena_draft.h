@@ -12,6 +12,7 @@ struct CardInfoInBattle;
 
 class ArenaCardsSelector;
 class Button;
+class Count;
 class Label;
 
 // The held candidate, which looks for the deck under it.
@@ -65,6 +66,11 @@ class ArenaCardsSelector : public Behaviour {
   // Sends the pick of the candidate in that slot. False when the rules refuse it.
   bool Pick(int index);
   void UpdateCardCount() const;
+  // The deck's attack, recovery and health, with what a card held over it would add, which also
+  // rises over each total.
+  void CalcStat(int atk, int rcv, int hlh) const;
+  // The totals with that candidate added.
+  void CalcStat(const CardInfoInBattle& candidate) const;
 
   void OnWake() override;
 
@@ -75,6 +81,12 @@ class ArenaCardsSelector : public Behaviour {
   Ref<Label> cardCount;
   Ref<Label> labelMulliganCnt;
   Ref<Button> btnMulligan;
+  Ref<Count> totalAtk;
+  Ref<Count> totalRcv;
+  Ref<Count> totalHlh;
+  Ref<Node> numEffectTemplate;
+  // Where a picked card is shown on its way to the deck.
+  Ref<Node> cardShowPos;
   int mulliganCnt = 0;
   int lastTier = -1;
 
@@ -82,6 +94,8 @@ class ArenaCardsSelector : public Behaviour {
   void UpdateTierIndicator(int tier) const;
   void BlockInput(bool blocked);
   bool IsOverDeck(const Vec3& worldPosition) const;
+  void AddNumEff(const Ref<Count>& total, int value) const;
+  Routine GoToArenaDeck(Ref<CardViewer> card, int depth);
 
   std::vector<int> candidateList_;
   bool blocked_ = false;

@@ -50,7 +50,11 @@ void CardController::UpdateUpdate() {
     EndHover();
     return;
   }
-  bool hovering = false;
+  // What is hovered keeps the card while it stays under it: another target in the same line would
+  // take the card from it and give it back twice a frame.
+  bool hovering = hoverTarget && std::ranges::any_of(hits, [this](const RayHit& hit) {
+                    return hoverTarget == hit.collider->node();
+                  });
   for (const RayHit& hit : hits) {
     Node& target = hit.collider->node();
     if (!dropTarget && target.GetPtr<IDrop>() != nullptr) {
