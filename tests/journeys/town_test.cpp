@@ -145,6 +145,81 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_EQ(Clock::TimeScale(), 1);
 }
 
+// The whole of a town quest, by hand: the King's quest is taken in his place after a drag of the
+// town, marked on the map while it is under way, won in its dungeon, and handed in for its reward,
+// with the town's badge following each step.
+TEST_F(TownJourney, AQuestIsTakenWonInItsDungeonAndHandedIn) {
+  SignIn();
+  // The meadow's lantern is the last of its chapter: the way to it is open, and the cards are up
+  // to it.
+  server().service().EditPlayer(Me().objectId, [](Player& player) {
+    player.user.ClearRecord.assign(kMeadowDungeon, 5);
+    player.user.DungeonStarRecord.assign(kMeadowDungeon, 1);
+    for (const auto& card : player.user.allCards) {
+      card->Exp = card->GetAccExp(25);
+      card->Level = 25;
+    }
+  });
+  SignIn();
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
+  OpenTown();
+  const float rest = Town().sceneRoot->LocalPosition().y;
+  DragBy("Stack/DragArea", {0, 200});
+  RunFor(1.5f);
+  EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "the offer to end");
+  ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Accepted);
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar1/Quest/Mark");
+  EXPECT_FALSE(IsVisible("ChapterBar2/Quest/Mark"));
+  Tap("ChapterBar1");
+  Wait(fmt::format("DungeonBar{}/Quest/Mark", kMeadowDungeon));
+  EXPECT_FALSE(IsVisible(fmt::format("DungeonBar{}/Quest/Mark", kMeadowDungeon - 1)));
+  Tap(fmt::format("DungeonBar{}", kMeadowDungeon));
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  WaitUntil([] { return IsInBattle(); }, "the battle");
+  GoHome();
+  ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Cleared);
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
+
+  const int cash = Me().Cash;
+  OpenTown();
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused again");
+  std::vector<std::string> prizes;
+  for (int step = 0; step < 120 && Town().IsFocused(); ++step) {
+    if (CanTap("RewardPopup/OK")) {
+      prizes.push_back(TextOf("RewardPopup/Name"));
+      Tap("RewardPopup/OK");
+    } else if (CanTap("TalkBox/Frame")) {
+      Tap("TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_EQ(std::ssize(prizes),
+            std::ssize(MasterTable::Instance().MasterQuest[kMeadowQuest].Rewards));
+  EXPECT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Me().Cash, cash + 20);
+  EXPECT_EQ(Stored().Cash, cash + 20);
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar2");
+  EXPECT_FALSE(IsVisible("ChapterBar1/Quest/Mark"));
+}
+
 // A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
 // of the place stands as ever.
 TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
@@ -259,6 +334,22 @@ TEST_F(TownJourney, PipDealsTheDaysErrands) {
   EXPECT_GE(Me().Cash, cash + allFinished);
   EXPECT_EQ(Stored().Cash, Me().Cash);
   EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Finished);
+
+  // Past the server's midnight Pip has the next day's errands, fresh, when the town is opened.
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+  const DateTime now = Util::GetServerTime();
+  Clock::Advance(now.Date().AddDays(1) - now + TimeSpan::FromMinutes(1));
+  RunFor(1);
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Open);
+  OpenTown();
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
+  Tap("Touches/Pip/Area");
+  WaitUntil([] { return Util::IsServerToday(Me().DailyQuestLastGetTime); }, "the new errands");
+  EXPECT_EQ(std::ssize(Me().DailyQuestList), MasterTable::Instance().Constants().DailyQuestCount);
+  EXPECT_TRUE(std::ranges::none_of(Me().DailyQuestList, &UserDailyQuest::Rewarded));
+  EXPECT_TRUE(Util::IsServerToday(Stored().DailyQuestLastGetTime));
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Accepted);
 }
 
 }  // namespace
