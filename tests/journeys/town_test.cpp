@@ -5,6 +5,7 @@
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/tooltip.h"
 #include "journeys/autopilot.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
@@ -119,10 +120,10 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
 
   ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Open);
-  // The King's quest of the main story, and Pip's lesson, which goes before his errands, each in
-  // the colour of its kind.
+  // The King's quest of the main story, and Pip's errands of the day, each in the colour of its
+  // kind.
   EXPECT_EQ(BoxOf("King")->GetColor(), Town().GetColor("Main"));
-  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Sub"));
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
   ReadUntilChoices();
@@ -220,6 +221,40 @@ TEST_F(TownJourney, AQuestIsTakenWonInItsDungeonAndHandedIn) {
   EXPECT_FALSE(IsVisible("ChapterBar1/Quest/Mark"));
 }
 
+// The King's word on the shadow at dusk asks only to be heard: taken among his other offers, it is
+// handed in at once for its soul stones.
+TEST_F(TownJourney, TheShadowAtDuskIsHeardAndHandedIn) {
+  constexpr int kShadowQuest = 133;
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 12;
+    for (const int done : {kMeadowQuest, kMeadowQuest + 1, kMeadowQuest + 2}) {
+      user.SetQuestStateValue(done, QUEST_FINISH_VALUE);
+    }
+  });
+  ASSERT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Open);
+  const int stones = Me().SoulStone;
+  OpenTown();
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  // His next lamp, then the shadow.
+  Tap("Select2/Button");
+  RunFor(0.5f);
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "the offer to end");
+  RunFor(0.6f);
+  EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Cleared);
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused again");
+  ReadToTheEnd();
+  EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Stored().GetQuestState(kShadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Stored().SoulStone, stones + 3);
+}
+
 // A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
 // of the place stands as ever.
 TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
@@ -280,16 +315,11 @@ TEST_F(TownJourney, AMasterSkillIsRaisedAtTheSmith) {
   EXPECT_EQ(Stored().ElixirBottleLevel, 1);
 }
 
-// Once his lesson is taken, Pip hands out the day's errands; one is changed for another.
+// Pip hands a new player the day's errands at once, since his trick lesson waits for the trick to
+// be learned; one errand is changed for another.
 TEST_F(TownJourney, PipDealsTheDaysErrands) {
   SignIn();
   OpenTown();
-  Tap("Touches/Pip/Area");
-  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
-  ReadUntilChoices();
-  Tap("Select1/Button");
-  WaitUntil([] { return !Town().IsFocused(); }, "his lesson to be taken");
-  RunFor(0.6f);
   EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/Pip/Area");
   WaitUntil([] { return !Me().DailyQuestList.empty(); }, "the day's errands");
@@ -408,6 +438,29 @@ TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   Back();
   WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
   EXPECT_TRUE(Town().IsOpen());
+}
+
+// A rune sold by level names its levels, and its tooltip the chance of each tier, as the question
+// before the purchase does; each slot's tooltip opens away from the edge of its column.
+TEST_F(TownShopJourney, ARuneSoldByLevelNamesItsLevelsAndTheChanceOfEachTier) {
+  Arrange([](UserInfo& user) {
+    user.KingdomShop.at(0).SellList.at(1) = {"", false, "RandomRuneByRange", 10, "Gold", 2500};
+  });
+  OpenStall();
+  EXPECT_EQ(TextOf("KingdomShopItem1/Title"), "Rune\n(Lv.4 to 16)");
+  const Ref<TooltipBtn> tip = Find<TooltipBtn>("KingdomShopItem1/Item");
+  EXPECT_TRUE(tip->IsEnabled());
+  EXPECT_THAT(tip->TOOLTIP_STRING,
+              testing::AllOf(testing::HasSubstr("Wood[-] 62%"), testing::HasSubstr("Prism[-] 2%")));
+  using Side = TooltipBtn::horizon;
+  const Side sides[] = {Side::right, Side::center, Side::left, Side::right};
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(Find<TooltipBtn>(fmt::format("KingdomShopItem{}/Item", slot))->x, sides[slot]);
+  }
+  Tap("KingdomShopItem1/Buy");
+  Wait("BuyQuestion/Yes");
+  EXPECT_THAT(TextOf("BuyQuestion/Product"), testing::HasSubstr("Rune (Lv.4 to 16)"));
+  EXPECT_EQ(Find<TooltipBtn>("BuyQuestion/Item")->TOOLTIP_STRING, tip->TOOLTIP_STRING);
 }
 
 // The pedlar whose time away is over is asked back as the town opens, and comes back for nothing,
