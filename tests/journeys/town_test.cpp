@@ -7,6 +7,8 @@
 #include "foundations/radio_station.h"
 #include "foundations/widgets/tooltip.h"
 #include "journeys/autopilot.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -74,7 +76,9 @@ class TownJourney : public AutopilotTest {
   // A townsperson's one open quest is all that they talk of until it is taken; then they offer
   // it and their service, the second choice, which this opens.
   void OpenServiceOf(const std::string& person) {
-    OpenTown();
+    if (!Town().IsOpen()) {
+      OpenTown();
+    }
     const std::string touch = "Touches/" + person + "/Area";
     Tap(touch);
     WaitUntil([] { return Town().IsFocused(); }, "the place to be focused");
@@ -253,6 +257,43 @@ TEST_F(TownJourney, TheShadowAtDuskIsHeardAndHandedIn) {
   EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Finished);
   EXPECT_EQ(Stored().GetQuestState(kShadowQuest), EQuestState::Finished);
   EXPECT_EQ(Stored().SoulStone, stones + 3);
+}
+
+// The places are drawn by the town's own camera, whose viewport is the stack's rectangle as it
+// slides down; a window hides them, but the card-piece viewer leaves them in sight, blurred.
+TEST_F(TownJourney, TheTownsCameraFollowsTheSlideAndBlursBehindTheCardPieceViewer) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.CardPieces = {{user.allCards.front()->MasterCardID, 3}};
+  });
+  const Camera& camera = *Town().kingdomCamera;
+  EXPECT_FALSE(camera.IsEnabled());
+  Tap("TownButton/Tab");
+  std::vector<float> foot;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    if (camera.IsEnabled()) {
+      foot.push_back(camera.viewport.y);
+    }
+  }
+  ASSERT_GT(foot.size(), 3u);
+  EXPECT_GT(foot.front(), foot.back());
+  EXPECT_TRUE(std::ranges::is_sorted(foot, std::greater<>()));
+  // Open, it stops under the account bar and reaches the foot of the screen.
+  EXPECT_EQ(camera.viewport.y, 0);
+  EXPECT_LT(camera.viewport.height, 1);
+  EXPECT_GT(camera.viewport.height, 0.5f);
+
+  OpenServiceOf("Doctor");
+  Wait("CardPieceViewer/CardPanel");
+  EXPECT_TRUE(camera.IsEnabled());
+  EXPECT_TRUE(Town().townBlur->IsEnabled());
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("CardPieceViewer"); }, "the viewer to close");
+  RunFor(0.5f);
+  EXPECT_FALSE(Town().townBlur->IsEnabled());
+  EXPECT_TRUE(camera.IsEnabled());
 }
 
 // A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
