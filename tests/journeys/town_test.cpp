@@ -371,15 +371,20 @@ TEST_F(TownJourney, PipDealsTheDaysErrands) {
     }
     RunFor(0.25f);
   }
+  // The hub's back button stays away from the foot of the list while the place is focused.
+  RunFor(1);
+  EXPECT_FALSE(CanTap("BackButton/Back"));
   const int first = Me().DailyQuestList.front().ID;
   Tap("DailyQuests/Change");
   if (CanTap("PopupBox2/Yes")) {
     Tap("PopupBox2/Yes");
   }
   WaitUntil([first] { return Me().DailyQuestList.front().ID != first; }, "the changed errand");
+  EXPECT_FALSE(CanTap("BackButton/Back"));
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(CanTap("BackButton/Back"));
 
   // Every errand done: each is claimed once at Pip, and the last pays for finishing them all.
   Arrange([](UserInfo& user) {

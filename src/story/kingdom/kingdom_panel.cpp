@@ -6,6 +6,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/check_gesture.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/back_btn.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
@@ -384,6 +385,7 @@ void KingdomPanel::OnLateFrame() {
   ApplySlideRatio();
   FollowCover();
   FitCamera();
+  KeepBackButtonAway();
   if (fast->IsActive() && !Input::CurrentPointer().isDown) {
     ReleaseFastForward();
   }
@@ -411,6 +413,16 @@ void KingdomPanel::FollowCover() {
 bool KingdomPanel::IsCoveredByAViewerInFront() const {
   const Ref<PopupController> top = opened && pop ? PopupManager::Instance()->Top() : nullptr;
   return top && top != pop && top->node().Layer() == FrontLayer();
+}
+
+// A focused place's talk box reaches the foot of the screen, where the hub's back button stands: it
+// stays away while the town is on top and a place is focused, whose own close button and the back
+// key lead out. A window opened from the place has it back.
+void KingdomPanel::KeepBackButtonAway() {
+  const Ref<BackBtn>& back = PopupManager::Instance()->backBtn;
+  if (back) {
+    back->HoldAway(mainScene && opened && pop && PopupManager::Instance()->Top() == pop);
+  }
 }
 
 // A figure that a story adds to a place goes to the town's layer with the rest of it.

@@ -141,6 +141,7 @@ class KingdomPanel : public SlidePanel {
   void ApplySlideRatio();
   void FitCamera();
   void KeepPlacesOnTheirLayer();
+  void KeepBackButtonAway();
   bool IsCoveredByAViewerInFront() const;
   void FollowCover();
   static void EnableGestures(bool enabled);
