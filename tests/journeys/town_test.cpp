@@ -257,6 +257,21 @@ TEST_F(TownJourney, TheShadowAtDuskIsHeardAndHandedIn) {
   EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Finished);
   EXPECT_EQ(Stored().GetQuestState(kShadowQuest), EQuestState::Finished);
   EXPECT_EQ(Stored().SoulStone, stones + 3);
+
+  // The King then shows the Roost in a story of its own, which comes back to the castle steps for
+  // Pip's last word: the town's talk box takes the tap while the story waits over it.
+  WaitUntil([] { return Town().IsFocused(); }, "the story to come back to the town");
+  ASSERT_TRUE(EventSceneController::Instance()->IsPlaying());
+  WaitUntil([this] { return CanTap("Town/TalkBox/Frame"); }, "Pip's word");
+  for (int step = 0; step < 40 && EventSceneController::Instance()->IsPlaying(); ++step) {
+    if (CanTap("Town/TalkBox/Frame")) {
+      Tap("Town/TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(EventSceneController::Instance()->IsPlaying());
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(Town().IsOpen());
 }
 
 // The places are drawn by the town's own camera, whose viewport is the stack's rectangle as it

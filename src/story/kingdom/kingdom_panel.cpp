@@ -425,12 +425,23 @@ void KingdomPanel::KeepBackButtonAway() {
   }
 }
 
-// A figure that a story adds to a place goes to the town's layer with the rest of it.
+// A figure that a story adds to a place goes to the town's layer with the rest of it, and what a
+// window's hiding and showing put back on the menu's layer returns to the town's.
 void KingdomPanel::KeepPlacesOnTheirLayer() {
   for (const Ref<KingdomScene>& place : createdScenes) {
-    if (place && place->charRoot && place->charRoot->Layer() != KingdomLayer()) {
+    if (place && place->node().Layer() != KingdomLayer()) {
+      ClientUtil::SetLayerRecursive(place->node(), KingdomLayer(), true);
+    } else if (place && place->charRoot && place->charRoot->Layer() != KingdomLayer()) {
       ClientUtil::SetLayerRecursive(place->charRoot, KingdomLayer(), true);
     }
+  }
+  for (const Ref<Node>& front : {colliderRoot, frameImage}) {
+    if (front->Layer() != FrontLayer()) {
+      ClientUtil::SetLayerRecursive(front, FrontLayer(), true);
+    }
+  }
+  if (!covered_ && topLayer->Layer() != FrontLayer()) {
+    ClientUtil::SetLayerRecursive(topLayer, FrontLayer(), true);
   }
 }
 
