@@ -311,6 +311,41 @@ TEST_F(TownJourney, TheTownsCameraFollowsTheSlideAndBlursBehindTheCardPieceViewe
   EXPECT_TRUE(camera.IsEnabled());
 }
 
+// The scouter lays each place's quests under way over it, until a place is focused; a quest's
+// own story may be run three times as fast while the button is held, but not while it offers
+// choices, and the game's speed falls back once it is let go.
+TEST_F(TownJourney, TheScouterShowsTheQuestsUnderWayAndAQuestsStoryRunsFast) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.SetQuestStateValue(kMeadowQuest, 0);
+    user.AcceptedQuests = {kMeadowQuest};
+  });
+  OpenTown();
+  Tap("Scouter");
+  Wait("KingdomScene0/Scouter/Text");
+  const MasterQuest& meadow = MasterTable::Instance().MasterQuest[kMeadowQuest];
+  EXPECT_THAT(TextOf("KingdomScene0/Scouter/Text"), testing::HasSubstr(meadow.GetName()));
+  EXPECT_FALSE(IsVisible("KingdomScene1/Scouter/Text"));
+
+  // The King offers his quest under way and his book; the quest's word is his story.
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  EXPECT_FALSE(IsVisible("KingdomScene0/Scouter/Text"));
+  ReadUntilChoices();
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("FastForward"));
+  Tap("Select1/Button");
+  Wait("FastForward");
+  Hold("FastForward", 0.5f);
+  EXPECT_GT(Clock::TimeScale(), 2);
+  RunFor(1);
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  Back();
+  WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  EXPECT_FALSE(IsVisible("FastForward"));
+}
+
 // A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
 // of the place stands as ever.
 TEST_F(TownJourney, ATownspersonWithoutAFigureIsLeftOut) {
