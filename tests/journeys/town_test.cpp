@@ -5,7 +5,10 @@
 #include "data/tables/master_table.h"
 #include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/tooltip.h"
 #include "journeys/autopilot.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -73,7 +76,9 @@ class TownJourney : public AutopilotTest {
   // A townsperson's one open quest is all that they talk of until it is taken; then they offer
   // it and their service, the second choice, which this opens.
   void OpenServiceOf(const std::string& person) {
-    OpenTown();
+    if (!Town().IsOpen()) {
+      OpenTown();
+    }
     const std::string touch = "Touches/" + person + "/Area";
     Tap(touch);
     WaitUntil([] { return Town().IsFocused(); }, "the place to be focused");
@@ -119,10 +124,10 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
 
   ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Open);
-  // The King's quest of the main story, and Pip's lesson, which goes before his errands, each in
-  // the colour of its kind.
+  // The King's quest of the main story, and Pip's errands of the day, each in the colour of its
+  // kind.
   EXPECT_EQ(BoxOf("King")->GetColor(), Town().GetColor("Main"));
-  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Sub"));
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
   ReadUntilChoices();
@@ -143,6 +148,202 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   RunFor(0.8f);
   EXPECT_FALSE(Town().IsOpen());
   EXPECT_EQ(Clock::TimeScale(), 1);
+}
+
+// The whole of a town quest, by hand: the King's quest is taken in his place after a drag of the
+// town, marked on the map while it is under way, won in its dungeon, and handed in for its reward,
+// with the town's badge following each step.
+TEST_F(TownJourney, AQuestIsTakenWonInItsDungeonAndHandedIn) {
+  SignIn();
+  // The meadow's lantern is the last of its chapter: the way to it is open, and the cards are up
+  // to it.
+  server().service().EditPlayer(Me().objectId, [](Player& player) {
+    player.user.ClearRecord.assign(kMeadowDungeon, 5);
+    player.user.DungeonStarRecord.assign(kMeadowDungeon, 1);
+    for (const auto& card : player.user.allCards) {
+      card->Exp = card->GetAccExp(25);
+      card->Level = 25;
+    }
+  });
+  SignIn();
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
+  OpenTown();
+  const float rest = Town().sceneRoot->LocalPosition().y;
+  DragBy("Stack/DragArea", {0, 200});
+  RunFor(1.5f);
+  EXPECT_NEAR(Town().sceneRoot->LocalPosition().y, rest, 1);
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "the offer to end");
+  ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Accepted);
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar1/Quest/Mark");
+  EXPECT_FALSE(IsVisible("ChapterBar2/Quest/Mark"));
+  Tap("ChapterBar1");
+  Wait(fmt::format("DungeonBar{}/Quest/Mark", kMeadowDungeon));
+  EXPECT_FALSE(IsVisible(fmt::format("DungeonBar{}/Quest/Mark", kMeadowDungeon - 1)));
+  Tap(fmt::format("DungeonBar{}", kMeadowDungeon));
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  WaitUntil([] { return IsInBattle(); }, "the battle");
+  GoHome();
+  ASSERT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Cleared);
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
+
+  const int cash = Me().Cash;
+  OpenTown();
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused again");
+  std::vector<std::string> prizes;
+  for (int step = 0; step < 120 && Town().IsFocused(); ++step) {
+    if (CanTap("RewardPopup/OK")) {
+      prizes.push_back(TextOf("RewardPopup/Name"));
+      Tap("RewardPopup/OK");
+    } else if (CanTap("TalkBox/Frame")) {
+      Tap("TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_EQ(std::ssize(prizes),
+            std::ssize(MasterTable::Instance().MasterQuest[kMeadowQuest].Rewards));
+  EXPECT_EQ(Me().GetQuestState(kMeadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Me().Cash, cash + 20);
+  EXPECT_EQ(Stored().Cash, cash + 20);
+  EXPECT_EQ(TownMark(), "NaviIcon_!");
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar2");
+  EXPECT_FALSE(IsVisible("ChapterBar1/Quest/Mark"));
+}
+
+// The King's word on the shadow at dusk asks only to be heard: taken among his other offers, it is
+// handed in at once for its soul stones.
+TEST_F(TownJourney, TheShadowAtDuskIsHeardAndHandedIn) {
+  constexpr int kShadowQuest = 133;
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 12;
+    for (const int done : {kMeadowQuest, kMeadowQuest + 1, kMeadowQuest + 2}) {
+      user.SetQuestStateValue(done, QUEST_FINISH_VALUE);
+    }
+  });
+  ASSERT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Open);
+  const int stones = Me().SoulStone;
+  OpenTown();
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  // His next lamp, then the shadow.
+  Tap("Select2/Button");
+  RunFor(0.5f);
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "the offer to end");
+  RunFor(0.6f);
+  EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Cleared);
+  EXPECT_EQ(TownMark(), "NaviIcon_Q");
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused again");
+  ReadToTheEnd();
+  EXPECT_EQ(Me().GetQuestState(kShadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Stored().GetQuestState(kShadowQuest), EQuestState::Finished);
+  EXPECT_EQ(Stored().SoulStone, stones + 3);
+
+  // The King then shows the Roost in a story of its own, which comes back to the castle steps for
+  // Pip's last word: the town's talk box takes the tap while the story waits over it.
+  WaitUntil([] { return Town().IsFocused(); }, "the story to come back to the town");
+  ASSERT_TRUE(EventSceneController::Instance()->IsPlaying());
+  WaitUntil([this] { return CanTap("Town/TalkBox/Frame"); }, "Pip's word");
+  for (int step = 0; step < 40 && EventSceneController::Instance()->IsPlaying(); ++step) {
+    if (CanTap("Town/TalkBox/Frame")) {
+      Tap("Town/TalkBox/Frame");
+    }
+    RunFor(0.25f);
+  }
+  EXPECT_FALSE(EventSceneController::Instance()->IsPlaying());
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(Town().IsOpen());
+}
+
+// The places are drawn by the town's own camera, whose viewport is the stack's rectangle as it
+// slides down; a window hides them, but the card-piece viewer leaves them in sight, blurred.
+TEST_F(TownJourney, TheTownsCameraFollowsTheSlideAndBlursBehindTheCardPieceViewer) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.CardPieces = {{user.allCards.front()->MasterCardID, 3}};
+  });
+  const Camera& camera = *Town().kingdomCamera;
+  EXPECT_FALSE(camera.IsEnabled());
+  Tap("TownButton/Tab");
+  std::vector<float> foot;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    if (camera.IsEnabled()) {
+      foot.push_back(camera.viewport.y);
+    }
+  }
+  ASSERT_GT(foot.size(), 3u);
+  EXPECT_GT(foot.front(), foot.back());
+  EXPECT_TRUE(std::ranges::is_sorted(foot, std::greater<>()));
+  // Open, it stops under the account bar and reaches the foot of the screen.
+  EXPECT_EQ(camera.viewport.y, 0);
+  EXPECT_LT(camera.viewport.height, 1);
+  EXPECT_GT(camera.viewport.height, 0.5f);
+
+  OpenServiceOf("Doctor");
+  Wait("CardPieceViewer/CardPanel");
+  EXPECT_TRUE(camera.IsEnabled());
+  EXPECT_TRUE(Town().townBlur->IsEnabled());
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("CardPieceViewer"); }, "the viewer to close");
+  RunFor(0.5f);
+  EXPECT_FALSE(Town().townBlur->IsEnabled());
+  EXPECT_TRUE(camera.IsEnabled());
+}
+
+// The scouter lays each place's quests under way over it, until a place is focused; a quest's
+// own story may be run three times as fast while the button is held, but not while it offers
+// choices, and the game's speed falls back once it is let go.
+TEST_F(TownJourney, TheScouterShowsTheQuestsUnderWayAndAQuestsStoryRunsFast) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.SetQuestStateValue(kMeadowQuest, 0);
+    user.AcceptedQuests = {kMeadowQuest};
+  });
+  OpenTown();
+  Tap("Scouter");
+  Wait("KingdomScene0/Scouter/Text");
+  const MasterQuest& meadow = MasterTable::Instance().MasterQuest[kMeadowQuest];
+  EXPECT_THAT(TextOf("KingdomScene0/Scouter/Text"), testing::HasSubstr(meadow.GetName()));
+  EXPECT_FALSE(IsVisible("KingdomScene1/Scouter/Text"));
+
+  // The King offers his quest under way and his book; the quest's word is his story.
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  EXPECT_FALSE(IsVisible("KingdomScene0/Scouter/Text"));
+  ReadUntilChoices();
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("FastForward"));
+  Tap("Select1/Button");
+  Wait("FastForward");
+  Hold("FastForward", 0.5f);
+  EXPECT_GT(Clock::TimeScale(), 2);
+  RunFor(1);
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  Back();
+  WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
+  EXPECT_EQ(Clock::TimeScale(), 1);
+  EXPECT_FALSE(IsVisible("FastForward"));
 }
 
 // A townsperson whose figure the tables lack is left out of the town, with a warning, and the rest
@@ -205,16 +406,11 @@ TEST_F(TownJourney, AMasterSkillIsRaisedAtTheSmith) {
   EXPECT_EQ(Stored().ElixirBottleLevel, 1);
 }
 
-// Once his lesson is taken, Pip hands out the day's errands; one is changed for another.
+// Pip hands a new player the day's errands at once, since his trick lesson waits for the trick to
+// be learned; one errand is changed for another.
 TEST_F(TownJourney, PipDealsTheDaysErrands) {
   SignIn();
   OpenTown();
-  Tap("Touches/Pip/Area");
-  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
-  ReadUntilChoices();
-  Tap("Select1/Button");
-  WaitUntil([] { return !Town().IsFocused(); }, "his lesson to be taken");
-  RunFor(0.6f);
   EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
   Tap("Touches/Pip/Area");
   WaitUntil([] { return !Me().DailyQuestList.empty(); }, "the day's errands");
@@ -225,15 +421,20 @@ TEST_F(TownJourney, PipDealsTheDaysErrands) {
     }
     RunFor(0.25f);
   }
+  // The hub's back button stays away from the foot of the list while the place is focused.
+  RunFor(1);
+  EXPECT_FALSE(CanTap("BackButton/Back"));
   const int first = Me().DailyQuestList.front().ID;
   Tap("DailyQuests/Change");
   if (CanTap("PopupBox2/Yes")) {
     Tap("PopupBox2/Yes");
   }
   WaitUntil([first] { return Me().DailyQuestList.front().ID != first; }, "the changed errand");
+  EXPECT_FALSE(CanTap("BackButton/Back"));
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());
+  EXPECT_TRUE(CanTap("BackButton/Back"));
 
   // Every errand done: each is claimed once at Pip, and the last pays for finishing them all.
   Arrange([](UserInfo& user) {
@@ -259,6 +460,22 @@ TEST_F(TownJourney, PipDealsTheDaysErrands) {
   EXPECT_GE(Me().Cash, cash + allFinished);
   EXPECT_EQ(Stored().Cash, Me().Cash);
   EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Finished);
+
+  // Past the server's midnight Pip has the next day's errands, fresh, when the town is opened.
+  Back();
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to close");
+  const DateTime now = Util::GetServerTime();
+  Clock::Advance(now.Date().AddDays(1) - now + TimeSpan::FromMinutes(1));
+  RunFor(1);
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Open);
+  OpenTown();
+  EXPECT_EQ(BoxOf("Pip")->GetColor(), Town().GetColor("Daily"));
+  Tap("Touches/Pip/Area");
+  WaitUntil([] { return Util::IsServerToday(Me().DailyQuestLastGetTime); }, "the new errands");
+  EXPECT_EQ(std::ssize(Me().DailyQuestList), MasterTable::Instance().Constants().DailyQuestCount);
+  EXPECT_TRUE(std::ranges::none_of(Me().DailyQuestList, &UserDailyQuest::Rewarded));
+  EXPECT_TRUE(Util::IsServerToday(Stored().DailyQuestLastGetTime));
+  EXPECT_EQ(Hub().GetDailyQuestState(), EQuestState::Accepted);
 }
 
 }  // namespace
@@ -317,6 +534,29 @@ TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   Back();
   WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
   EXPECT_TRUE(Town().IsOpen());
+}
+
+// A rune sold by level names its levels, and its tooltip the chance of each tier, as the question
+// before the purchase does; each slot's tooltip opens away from the edge of its column.
+TEST_F(TownShopJourney, ARuneSoldByLevelNamesItsLevelsAndTheChanceOfEachTier) {
+  Arrange([](UserInfo& user) {
+    user.KingdomShop.at(0).SellList.at(1) = {"", false, "RandomRuneByRange", 10, "Gold", 2500};
+  });
+  OpenStall();
+  EXPECT_EQ(TextOf("KingdomShopItem1/Title"), "Rune\n(Lv.4 to 16)");
+  const Ref<TooltipBtn> tip = Find<TooltipBtn>("KingdomShopItem1/Item");
+  EXPECT_TRUE(tip->IsEnabled());
+  EXPECT_THAT(tip->TOOLTIP_STRING,
+              testing::AllOf(testing::HasSubstr("Wood[-] 62%"), testing::HasSubstr("Prism[-] 2%")));
+  using Side = TooltipBtn::horizon;
+  const Side sides[] = {Side::right, Side::center, Side::left, Side::right};
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(Find<TooltipBtn>(fmt::format("KingdomShopItem{}/Item", slot))->x, sides[slot]);
+  }
+  Tap("KingdomShopItem1/Buy");
+  Wait("BuyQuestion/Yes");
+  EXPECT_THAT(TextOf("BuyQuestion/Product"), testing::HasSubstr("Rune (Lv.4 to 16)"));
+  EXPECT_EQ(Find<TooltipBtn>("BuyQuestion/Item")->TOOLTIP_STRING, tip->TOOLTIP_STRING);
 }
 
 // The pedlar whose time away is over is asked back as the town opens, and comes back for nothing,

@@ -80,13 +80,23 @@ std::optional<std::vector<const MasterQuest*>> GameManager::GetQuestData(int npc
   return quests;
 }
 
-// The change shows at once, and is taken back if the server refuses it.
+// The change shows at once, on every screen that follows the player, and is taken back if the
+// server refuses it. The list of quests under way changes with it, as the server's does, since its
+// reply does not bring the player: the map marks where a quest is played from the moment it is
+// taken.
 ReplyHandler GameManager::ChangeQuestAhead(int questID, EQuestState state) {
   const int before = GetQuestStateValue(questID);
+  const std::vector<int> acceptedBefore = user.AcceptedQuests;
   SetQuestState(questID, state);
-  return KeepAlive([this, questID, before](bool success, const Dict&) {
+  std::erase(user.AcceptedQuests, questID);
+  if (state == EQuestState::Accepted) {
+    user.AcceptedQuests.push_back(questID);
+  }
+  RadioStation::UserDataUpdated(user);
+  return KeepAlive([this, questID, before, acceptedBefore](bool success, const Dict&) {
     if (!success) {
       SetQuestStateValue(questID, before);
+      user.AcceptedQuests = acceptedBefore;
       RadioStation::UserDataUpdated(user);
     }
   });

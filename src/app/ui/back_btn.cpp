@@ -66,7 +66,7 @@ float BackBtn::MoveLevelWith(const Node& place) {
 }
 
 void BackBtn::Show() {
-  if (!UpdateTitle(PopupManager::Instance()->GetTitle())) {
+  if (heldAway_ || !UpdateTitle(PopupManager::Instance()->GetTitle())) {
     return;
   }
   isHided = false;
@@ -83,10 +83,19 @@ void BackBtn::Hide() {
   isHided = true;
 }
 
+// A hide is a dip: the button comes back with the title of whatever is on top by then.
 void BackBtn::AfterHide() {
   if (isHided) {
     Show();
   }
+}
+
+void BackBtn::HoldAway(bool away) {
+  if (heldAway_ == away) {
+    return;
+  }
+  heldAway_ = away;
+  away ? Hide() : Show();
 }
 
 void BackBtn::Off() {

@@ -33,6 +33,8 @@ class BackBtn : public Behaviour {
   void Show();
   void Hide();
   void AfterHide();
+  // Keeps the button out of sight, whatever asks for it meanwhile, until it is let back.
+  void HoldAway(bool away);
   void Off();
   bool IsHide() const { return isHided; }
 
@@ -48,6 +50,8 @@ class BackBtn : public Behaviour {
   int keybindCnt = 0;
 
  private:
+  bool heldAway_ = false;
+
   void UpdateKeyBind();
 };
 

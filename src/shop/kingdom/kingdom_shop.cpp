@@ -4,13 +4,16 @@
 #include "app/ui/popup_controller.h"
 #include "app/ui/update_blink.h"
 #include "backend/game_server.h"
+#include "data/game_context.h"
 #include "data/kingdom_shop_rules.h"
 #include "data/player/user_info.h"
 #include "data/reward_names.h"
+#include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/server_time.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
+#include "foundations/widgets/tooltip.h"
 #include "platform/core/format.h"
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
@@ -22,6 +25,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/item_box.h"
+#include "shop/rewards/reward_pieces.h"
 
 namespace orvalen {
 
@@ -44,6 +48,18 @@ constexpr Color kSoldGrey = {0.5f, 0.5f, 0.5f, 1};
 
 void Toast(const std::string& key) {
   Hub().Toast(GetLocalStr(key), kToastHeight, {}, kToastSeconds);
+}
+
+// The chance of each tier of a rune that is bought by level, as the server draws it.
+std::string RuneTierChances() {
+  const std::vector<double>& chances = MasterTable::Instance().Constants().RandomRuneGradeProb;
+  std::vector<FormatArg> args;
+  for (int tier = 0; tier < std::ssize(chances); ++tier) {
+    args.emplace_back(GameContext::Current().GetTierColorHTML(tier));
+    args.emplace_back(GetLocalStr(fmt::format("SCNDT_Tier{}", tier)));
+    args.emplace_back(chances[tier]);
+  }
+  return FormatList(GetLocalStr("TOOLTIP_RUNE_GRADE_PROB"), args);
 }
 
 const KingdomShopItemInfo* SlotOf(int shopID, int index) {
@@ -69,13 +85,37 @@ void KingdomShopItem::Apply(const KingdomShopInfo& shop, int index) {
   Appear(item.SoldOut);
 }
 
+// A slot's title names what it sells; a rune bought by level says which levels, and its tooltip
+// the chance of each tier. Cards and runes keep the tooltip that their item box gives them.
 void KingdomShopItem::ShowTitle(const KingdomShopItemInfo& item) {
-  if (!Util::IsNullOrEmptyOrNone(item.Name)) {
+  const Ref<TooltipBtn>& tooltip = itemBox->tooltip;
+  // The first of every three slots opens its tooltip to the right, the last to the left.
+  tooltip->x = static_cast<TooltipBtn::horizon>(2 - (idx % 3));
+  const bool named = !Util::IsNullOrEmptyOrNone(item.Name);
+  if (named) {
     titleText_ = GetLocalStr(item.Name);
+    tooltip->SetEnabled(false);
+  } else if (item.ProductType == "RandomRuneByRange") {
+    titleText_ =
+        fmt::format("{}\n({})", GetLocalStr("LABEL_RUNE"), RuneLevelRange(item.ProductValue));
+    tooltip->TOOLTIP_STRING = RuneTierChances();
+  } else if (item.ProductType == "PosedRune") {
+    const int rune = RewardPieces::PosedRune(item.ProductValue).MasterID;
+    titleText_ = MasterTable::Instance().MasterRune[rune].GetName();
+  } else if (item.ProductType == "Card") {
+    titleText_ = MasterTable::Instance().MasterCard[item.ProductValue].GetName();
   } else {
     titleText_ = ClientUtil::GetRewardName(item.ProductType, item.ProductValue, true);
   }
   title->SetText(titleText_);
+}
+
+bool KingdomShopItem::ShowsTooltip() const {
+  return itemBox->tooltip->IsEnabled();
+}
+
+const std::string& KingdomShopItem::TooltipText() const {
+  return itemBox->tooltip->TOOLTIP_STRING;
 }
 
 const std::string& KingdomShopItem::TitleText() const {
@@ -151,6 +191,8 @@ void KingdomShopBuy::Apply(int shopID, int index, const Ref<KingdomShopItem>& ow
     return;
   }
   itemBox->SetBox(item->ProductType, item->ProductValue, 0);
+  itemBox->tooltip->SetEnabled(owner->ShowsTooltip());
+  itemBox->tooltip->TOOLTIP_STRING = owner->TooltipText();
   product->SetText(
       Format(GetLocalStr("KINGDOM_SHOP_PRODUCT"), ReplaceAll(owner->TitleText(), "\n", " ")));
   price->SetText(Format(GetLocalStr("KINGDOM_SHOP_PRICE"), GetLocalStr(item->CurrencyType),

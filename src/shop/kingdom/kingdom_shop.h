@@ -29,6 +29,8 @@ class KingdomShopItem : public Behaviour {
   void BuyItem();
   void SoldOut();
   const std::string& TitleText() const;
+  bool ShowsTooltip() const;
+  const std::string& TooltipText() const;
 
   Ref<Label> title;
   Ref<ItemBox> itemBox;

@@ -27,6 +27,8 @@ using ClientUtil::GetLocalStr;
 constexpr float kWordsSize = 12;
 constexpr float kCardAspect = 0.7f;
 
+}  // namespace
+
 std::string RuneLevelRange(int centre) {
   const MasterTable& tables = MasterTable::Instance();
   int highest = 0;
@@ -38,8 +40,6 @@ std::string RuneLevelRange(int centre) {
   const int range = tables.Constants().RandomRuneLevelRange;
   return Format(GetLocalStr("LEVEL_RANGE"), centre - range, std::min(centre + range, highest));
 }
-
-}  // namespace
 
 void ItemBox::SetBox(std::string title, std::string_view itemType, int num, int extra) {
   if (titleLabel) {

@@ -15,6 +15,9 @@ class Label;
 class Picture;
 class TooltipBtn;
 
+// The levels of a rune bought by level, around the level asked for, as the server draws it.
+std::string RuneLevelRange(int centre);
+
 // The icon of one reward, with its count or name beneath. Template "ItemBox". It may be filled any
 // number of times.
 class ItemBox : public Behaviour {

@@ -6,6 +6,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/check_gesture.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/back_btn.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/popup_manager.h"
@@ -22,6 +23,9 @@
 #include "platform/input/input.h"
 #include "platform/motion/spring_mover.h"
 #include "platform/motion/tween.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/render/screen_effects.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
@@ -39,12 +43,13 @@ namespace orvalen {
 
 SCENE_RECORD(QuestBoxColor, FIELD(type), FIELD(col));
 COMPONENT(KingdomPanel, BASE(SlidePanel), FIELD(soundSlide), FIELD(sharedFunc), FIELD(townView),
-          FIELD(sceneTemplate), FIELD(sceneRoot), FIELD(colliderRoot), FIELD(grid), FIELD(talkBox),
-          FIELD(openBtn), FIELD(openBtnLabel), FIELD(closeBtn), FIELD(closeArea), FIELD(frameImage),
-          FIELD(blind), FIELD(scouterBtn), FIELD(blindRoot), FIELD(topLayer), FIELD(blocker),
-          FIELD(questInfo), FIELD(questName), FIELD(fastForwardBtn), FIELD(fast),
-          FIELD(questBoxCol), HANDLER(SceneDrag), HANDLER(SceneDragEnd), HANDLER(StartScouter),
-          HANDLER(PressFastForward), HANDLER(ReleaseFastForward), HANDLER(UnselectScene));
+          FIELD(kingdomCamera), FIELD(townBlur), FIELD(sceneTemplate), FIELD(sceneRoot),
+          FIELD(colliderRoot), FIELD(grid), FIELD(talkBox), FIELD(openBtn), FIELD(openBtnLabel),
+          FIELD(closeBtn), FIELD(closeArea), FIELD(frameImage), FIELD(blind), FIELD(scouterBtn),
+          FIELD(blindRoot), FIELD(topLayer), FIELD(blocker), FIELD(questInfo), FIELD(questName),
+          FIELD(fastForwardBtn), FIELD(fast), FIELD(questBoxCol), HANDLER(SceneDrag),
+          HANDLER(SceneDragEnd), HANDLER(StartScouter), HANDLER(PressFastForward),
+          HANDLER(ReleaseFastForward), HANDLER(UnselectScene));
 
 struct KingdomPanelCommands {
   using Host = KingdomPanel;
@@ -81,6 +86,18 @@ constexpr float kScouterPop = 0.15f;
 constexpr float kAccountBarRise = 0.3f;
 constexpr float kAccountBarMost = 90;
 constexpr float kClear = 0.01f;
+// How soft the town grows behind a viewer that leaves it in sight.
+constexpr float kBehindBlur = 2;
+
+int KingdomLayer() {
+  static const int layer = LayerByName("Kingdom");
+  return layer;
+}
+
+int FrontLayer() {
+  static const int layer = LayerByName("KingdomFront");
+  return layer;
+}
 
 MainMenuController* Menu() {
   return MainMenuController::obj ? MainMenuController::obj.Get() : nullptr;
@@ -171,6 +188,7 @@ void KingdomPanel::AddScene(const MasterKingdom& mk) {
   const Ref<KingdomScene> place = Instantiate(sceneTemplate, sceneRoot);
   place->SetActive(true);
   place->Apply(mk, Ref<KingdomPanel>(this));
+  ClientUtil::SetLayerRecursive(place->node(), KingdomLayer(), true);
   const float visible = kStackTop - openPos - kStackMargin;
   const auto count = static_cast<float>(sceneRoot->ChildCount());
   scrollRange = std::max(0.0f, grid->cell.y * count - visible);
@@ -363,8 +381,11 @@ void KingdomPanel::WatchFastForward() {
 }
 
 void KingdomPanel::OnLateFrame() {
+  KeepPlacesOnTheirLayer();
   ApplySlideRatio();
   FollowCover();
+  FitCamera();
+  KeepBackButtonAway();
   if (fast->IsActive() && !Input::CurrentPointer().isDown) {
     ReleaseFastForward();
   }
@@ -376,13 +397,92 @@ void KingdomPanel::OnLateFrame() {
 // The figures draw in front of every window, so a window over the open town hides them. A window
 // that does not hide what lies behind it says so only by being above the town on the stack.
 void KingdomPanel::FollowCover() {
-  const bool covered =
-      opened && pop && PopupManager::Instance()->Top() && PopupManager::Instance()->Top() != pop;
+  const bool viewerInFront = IsCoveredByAViewerInFront();
+  townBlur->SetEnabled(viewerInFront);
+  townBlur->blurSize = kBehindBlur;
+  const bool covered = opened && pop && PopupManager::Instance()->Top() &&
+                       PopupManager::Instance()->Top() != pop && !viewerInFront;
   if (covered == covered_) {
     return;
   }
-  covered_ = covered;
   covered ? PopOnOnHideOverrider() : PopOnOnShowOverrider();
+}
+
+// The card-piece viewer draws after the town, on the town's front layer, so the town stays in sight
+// behind it, blurred, where any other window hides it.
+bool KingdomPanel::IsCoveredByAViewerInFront() const {
+  const Ref<PopupController> top = opened && pop ? PopupManager::Instance()->Top() : nullptr;
+  return top && top != pop && top->node().Layer() == FrontLayer();
+}
+
+// A focused place's talk box reaches the foot of the screen, where the hub's back button stands: it
+// stays away while the town is on top and a place is focused, whose own close button and the back
+// key lead out. A window opened from the place has it back.
+void KingdomPanel::KeepBackButtonAway() {
+  const Ref<BackBtn>& back = PopupManager::Instance()->backBtn;
+  if (back) {
+    back->HoldAway(mainScene && opened && pop && PopupManager::Instance()->Top() == pop);
+  }
+}
+
+// A figure that a story adds to a place goes to the town's layer with the rest of it, and what a
+// window's hiding and showing put back on the menu's layer returns to the town's.
+void KingdomPanel::KeepPlacesOnTheirLayer() {
+  for (const Ref<KingdomScene>& place : createdScenes) {
+    if (place && place->node().Layer() != KingdomLayer()) {
+      ClientUtil::SetLayerRecursive(place->node(), KingdomLayer(), true);
+    } else if (place && place->charRoot && place->charRoot->Layer() != KingdomLayer()) {
+      ClientUtil::SetLayerRecursive(place->charRoot, KingdomLayer(), true);
+    }
+  }
+  for (const Ref<Node>& front : {colliderRoot, frameImage}) {
+    if (front->Layer() != FrontLayer()) {
+      ClientUtil::SetLayerRecursive(front, FrontLayer(), true);
+    }
+  }
+  if (!covered_ && topLayer->Layer() != FrontLayer()) {
+    ClientUtil::SetLayerRecursive(topLayer, FrontLayer(), true);
+  }
+}
+
+// The town's camera sees the stack's rectangle just as the menu's camera would show it, and no
+// more: its viewport, its place and so its clip follow the slide, and the screen's edges.
+void KingdomPanel::FitCamera() {
+  const Ref<Camera> menuCamera = Camera::Seeing(LayerByName("UI"));
+  const Ref<UiElement> stack = townView->Get<UiElement>();
+  const bool shown = townView->IsActive() && !covered_ && menuCamera && stack;
+  Rect pixels;
+  if (shown) {
+    const Node& eye = menuCamera->node();
+    const Rect local = stack->BoundsIn(eye);
+    const auto onScreen = [&](Vec2 point) {
+      return menuCamera->WorldToScreen(eye.ToWorld(Vec3(point, 0)));
+    };
+    const Vec2 low = onScreen(local.Min());
+    const Vec2 high = onScreen(local.Max());
+    const Vec2 lowOnScreen = glm::clamp(low, Vec2(0), Screen::Size());
+    const Vec2 highOnScreen = glm::clamp(high, Vec2(0), Screen::Size());
+    pixels = {lowOnScreen.x, lowOnScreen.y, highOnScreen.x - lowOnScreen.x,
+              highOnScreen.y - lowOnScreen.y};
+    if (pixels.width >= 1 && pixels.height >= 1 && pixels != cameraRect_) {
+      const Vec2 unitsPerPixel = local.Size() / (high - low);
+      const Vec2 nearCorner = local.Min() + (lowOnScreen - low) * unitsPerPixel;
+      const Vec2 farCorner = local.Max() - (high - highOnScreen) * unitsPerPixel;
+      kingdomCamera->node().SetPosition(eye.ToWorld(Vec3((nearCorner + farCorner) / 2.0f, 0)));
+      kingdomCamera->node().SetRotation(eye.Rotation());
+      kingdomCamera->halfHeight = (farCorner.y - nearCorner.y) / 2 * eye.WorldScale().y;
+      kingdomCamera->nearClip = menuCamera->nearClip;
+      kingdomCamera->farClip = menuCamera->farClip;
+      const Vec2 screen = Screen::Size();
+      kingdomCamera->viewport = {pixels.x / screen.x, pixels.y / screen.y, pixels.width / screen.x,
+                                 pixels.height / screen.y};
+    }
+  }
+  cameraRect_ = pixels;
+  const bool drawing = shown && pixels.width >= 1 && pixels.height >= 1;
+  if (kingdomCamera->IsEnabled() != drawing) {
+    kingdomCamera->SetEnabled(drawing);
+  }
 }
 
 void KingdomPanel::ApplySlideRatio() {
@@ -652,20 +752,18 @@ Routine KingdomPanel::CheckClose() {
   co_return;
 }
 
-// Out of sight but still running: the story of a focused place, its figures and its talk box go on
-// under the window, on a layer that no camera draws.
+// Out of sight but still running: the story of a focused place goes on under the window, while the
+// town's camera stops and its talk box waits on a layer that no camera draws.
 void KingdomPanel::PopOnOnHideOverrider() {
+  covered_ = true;
   blindRoot->SetActive(false);
-  for (const Ref<Node>& part : {townView, topLayer}) {
-    ClientUtil::SetLayerRecursive(part, LayerByName("Hidden"), true);
-  }
+  ClientUtil::SetLayerRecursive(topLayer, LayerByName("Hidden"), true);
 }
 
 void KingdomPanel::PopOnOnShowOverrider() {
+  covered_ = false;
   blindRoot->SetActive(static_cast<bool>(mainScene));
-  for (const Ref<Node>& part : {townView, topLayer}) {
-    ClientUtil::SetLayerRecursive(part, LayerByName("UI"), true);
-  }
+  ClientUtil::SetLayerRecursive(topLayer, FrontLayer(), true);
 }
 
 bool KingdomPanel::PlayAction(const EventSceneData& row) {

@@ -13,6 +13,8 @@
 namespace orvalen {
 
 class Button;
+class Camera;
+class ScreenBlur;
 class EventScenePanelSharedFunc;
 class EventSceneTalkBox;
 class Grid;
@@ -91,6 +93,10 @@ class KingdomPanel : public SlidePanel {
   // What shows the places. The town is drawn with the menu, in a panel of its own between the
   // page and the bars, so that nothing of the page can be pressed through it.
   Ref<Node> townView;
+  // Draws the places. Its viewport is the stack's rectangle on the screen, so that what it shows
+  // slides and is clipped with the stack; the town's buttons and talk box draw after it.
+  Ref<Camera> kingdomCamera;
+  Ref<ScreenBlur> townBlur;
   Ref<KingdomScene> sceneTemplate;
   Ref<Node> sceneRoot;
   Ref<Node> colliderRoot;
@@ -133,6 +139,10 @@ class KingdomPanel : public SlidePanel {
   void SettleButtons();
   void FollowSlide();
   void ApplySlideRatio();
+  void FitCamera();
+  void KeepPlacesOnTheirLayer();
+  void KeepBackButtonAway();
+  bool IsCoveredByAViewerInFront() const;
   void FollowCover();
   static void EnableGestures(bool enabled);
   void ApplyTimeScale() const;
@@ -167,6 +177,7 @@ class KingdomPanel : public SlidePanel {
   float selectSceneStartTime = 0;
   float backupPosY = 0;
   bool covered_ = false;
+  Rect cameraRect_;
 };
 
 }  // namespace orvalen

@@ -10,7 +10,10 @@
 #include "foundations/sound/sound_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/strings.h"
+#include "platform/render/camera.h"
+#include "platform/scene/layers.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/panel.h"
 #include "story/kingdom/kingdom_panel.h"
 #include "story/panel/event_scene_panel.h"
 #include "story/panel/intro_movie.h"
@@ -30,6 +33,16 @@ AudioClipPtr ClipNamed(const std::vector<AudioClipPtr>& clips, std::string_view 
   return found == clips.end() ? AudioClipPtr() : *found;
 }
 
+// The cameras of the story player: those that draw its own layers.
+std::vector<Ref<Camera>> StoryCameras() {
+  std::vector<Ref<Camera>> cameras = Camera::All();
+  std::erase_if(cameras, [](const Ref<Camera>& camera) {
+    return !camera->layers.Contains(LayerByName("Story")) &&
+           !camera->layers.Contains(LayerByName("temp2"));
+  });
+  return cameras;
+}
+
 }  // namespace
 
 Routine EventScenePanel::OnEndIntro(EventSceneData /*row*/) {
@@ -47,12 +60,43 @@ Routine EventScenePanel::AfterShowFirstPopup(EventSceneData row) {
 }
 
 // The kingdom plays an intro group at one of its places, and the story waits until the kingdom
-// has ended it.
+// has ended it. Meanwhile the story's cameras stop, so that neither its stage nor its blocker lies
+// over the town and its talk box; they start again however the wait ends.
 Routine EventScenePanel::PlaySceneInKingdom(EventSceneData row) {
   mainScene->Pause();
   const int group = ParseInt(Trim(row.Param1));
   const int place = ParseInt(Trim(row.Param2));
+  // The menu, which the story fades out while it plays, shows again for as long.
+  struct StepAside {
+    std::vector<Ref<Camera>> cameras;
+    Ref<Panel> menu;
+    float menuAlpha = 1;
+    StepAside(std::vector<Ref<Camera>> own, Ref<Panel> under)
+        : cameras(std::move(own)), menu(std::move(under)) {
+      if (menu) {
+        menuAlpha = menu->Alpha();
+        menu->SetAlpha(1);
+      }
+      Set(false);
+    }
+    ~StepAside() {
+      Set(true);
+      if (menu) {
+        menu->SetAlpha(menuAlpha);
+      }
+    }
+    StepAside(const StepAside&) = delete;
+    StepAside& operator=(const StepAside&) = delete;
+    void Set(bool on) const {
+      for (const Ref<Camera>& camera : cameras) {
+        if (camera) {
+          camera->SetEnabled(on);
+        }
+      }
+    }
+  };
   if (const Ref<KingdomPanel> town = KingdomPanel::OfMainMenu()) {
+    const StepAside aside(StoryCameras(), mainMenuPanel);
     town->mainScene = nullptr;
     town->StopAllRoutines();
     town->SelectScene(place, nullptr, MasterTable::Instance().GetEventSceneData(true, group));

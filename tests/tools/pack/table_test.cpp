@@ -198,6 +198,10 @@ TEST_F(TableCheckTest, RefusesStoryRowsThatCannotPlay) {
                 "QuestScene.tbl: row 0: '/tmp/x' is not a name inside the content folder");
   ExpectFinding(intro, motion, R"({"Action":"ChangeMusic","Param1":"Humming"})",
                 "no sound Sound/Music/Humming");
+  // A townsperson's quest that could never be cleared, or never handed in.
+  ExpectFinding(tables_.MasterQuest, 133, R"({"Repeat":1})", "nothing counts towards it");
+  ExpectFinding(tables_.MasterQuest, 1, R"({"EndEvent":212})",
+                "its EndEvent 212 does not finish it");
   // A new player's menu would play an empty intro on every visit, and never start its music.
   ExpectFinding(tables_.ConstValue, 0, R"({"FirstIntroSceneID":999})",
                 "FirstIntroSceneID 999 names no rows");

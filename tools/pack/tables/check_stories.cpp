@@ -355,6 +355,27 @@ void CheckScripts(TableCheck& check, const Table<EventSceneData>& table, bool in
   ScriptCheck{check, table, groups, stages}.Run(intro);
 }
 
+// A quest that a townsperson deals can be cleared and handed in: something counts towards it, or
+// taking it is all that it asks, and the story of its handing in finishes it.
+void CheckQuestEndings(TableCheck& check) {
+  const MasterTable& tables = check.tables;
+  check.EachRow(tables.MasterQuest, [&](const MasterQuest& quest) {
+    const bool dealtByTheDay = quest.Type == "Daily" || quest.Type == "DailyGroup";
+    if (!quest.Enabled || dealtByTheDay || (quest.StartNpc == -1 && quest.EndNpc == -1)) {
+      return;
+    }
+    check.Require(quest.CheckType != "None" || quest.Repeat == 0,
+                  "nothing counts towards it, so its Repeat must be 0");
+    const std::vector<EventSceneData> ending = tables.GetEventSceneData(false, quest.EndEvent);
+    check.Require(std::ranges::any_of(ending,
+                                      [&quest](const EventSceneData& row) {
+                                        return row.Action == "FinishQuest" &&
+                                               TryParseInt(row.Param1) == quest.ID;
+                                      }),
+                  fmt::format("its EndEvent {} does not finish it", quest.EndEvent));
+  });
+}
+
 }  // namespace
 
 void CheckStories(TableCheck& check) {
@@ -373,6 +394,7 @@ void CheckStories(TableCheck& check) {
   const Stages stages(check.ContentDir());
   CheckScripts(check, check.tables.TutorialScene, true, stages);
   CheckScripts(check, check.tables.QuestScene, false, stages);
+  CheckQuestEndings(check);
 }
 
 }  // namespace orvalen
