@@ -172,7 +172,7 @@ class Campaign {
     const BattleOutcome outcome = FightOnce(entry, mode, figures);
     if (mode == kStory || mode == kTrueClear) {
       for (size_t side = 0; side < SideModes().size(); ++side) {
-        while (const std::optional<BattleEntry> next = SideModes()[side].next(device_.user())) {
+        while (const std::optional<BattleEntry> next = SideModes()[side].next(device_)) {
           FightOnce(*next, kSideModes + static_cast<int>(side), figures);
         }
       }
@@ -224,11 +224,12 @@ class Campaign {
     const UserInfo& user = device_.user();
     *options_.trace << fmt::format(
         "{} {:16} {} in {:3} turns | level {:2} stamina {:3} | gold {:6} cash {:4} fp {:4} "
-        "elixir {:4.0f}/{:4.0f} gems {}/{}/{}/{} | {} cards | {}\n",
+        "elixir {:4.0f}/{:4.0f} gems {}/{}/{}/{} keys {} | {} cards | {} | quests {}\n",
         Clock::UtcNow().ToString("yyyy-MM-dd HH:mm"), Named(entry), outcome.won ? "won " : "lost",
         outcome.turns, user.Level, user.Stamina, user.Gold, user.Cash, user.FriendPoint,
         user.ExpElixir, user.MaxExpElixir, user.FireGem, user.WaterGem, user.EarthGem,
-        user.SuperGem, user.allCards.size(), DeckSummary(user));
+        user.SuperGem, user.LabKey, user.allCards.size(), DeckSummary(user),
+        fmt::join(user.AcceptedQuests, " "));
   }
 
   CampaignOptions options_;
