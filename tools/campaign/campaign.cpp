@@ -13,12 +13,17 @@
 #include "data/prices.h"
 #include "data/tables/master_table.h"
 #include "platform/core/json.h"
+#include "server/store/player.h"
 
 namespace orvalen {
 namespace {
 
 // Any day will do, as long as it is always the same one.
 const DateTime kFirstDay = DateTime::FromCalendar(2030, 3, 4, 9);
+
+DateTime FirstDay(const CampaignOptions& options) {
+  return options.firstDay.value_or(kFirstDay);
+}
 
 // Friend points first, as the stamina window offers them, and then time. Returns the wait.
 TimeSpan RechargeStamina(Device& device, int needed) {
@@ -111,6 +116,10 @@ class Campaign {
     result.cleared = result.chapters.back().stalledAt < 0;
     result.modes = modes_;
     result.chores = chores_;
+    device_.service().EditPlayer(device_.user().objectId, [&result](const Player& player) {
+      result.storedPlayer = player.ToStoredJson();
+    });
+    result.finishedAt = Clock::UtcNow();
     return result;
   }
 
@@ -212,7 +221,7 @@ class Campaign {
 
   // At the hour of the first day.
   void ComeBackTomorrow() {
-    const DateTime tomorrow = Clock::UtcNow().Date().AddDays(1) + kFirstDay.TimeOfDay();
+    const DateTime tomorrow = Clock::UtcNow().Date().AddDays(1) + FirstDay(options_).TimeOfDay();
     device_.Wait(tomorrow - Clock::UtcNow());
     session_ = 0;
   }
@@ -245,7 +254,7 @@ class Campaign {
 }  // namespace
 
 CampaignResult PlayCampaign(const CampaignOptions& options) {
-  Clock::Set(kFirstDay);
+  Clock::Set(FirstDay(options));
   CampaignResult result = Campaign(options).Play();
   Clock::FollowSystem();
   return result;
