@@ -4,6 +4,7 @@
 
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
+#include "campaign/campaign.h"
 #include "data/tables/master_table.h"
 #include "drive/sight.h"
 #include "foundations/core/localization.h"
@@ -12,6 +13,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/text/markup.h"
 #include "story/script/event_scene_controller.h"
+#include "support/test_files.h"
 
 namespace orvalen {
 namespace {
@@ -160,7 +162,7 @@ bool AutopilotTest::Fight() {
     return true;
   }
   return TapFirstOf({"Result/Claim", "Result/Redraw", "Result/Menu", "ArenaResult/Menu",
-                     "ChapterClear", "Resume", "Home"});
+                     "MineResult/Menu", "RaidResult/Menu", "ChapterClear", "Resume", "Home"});
 }
 
 bool AutopilotTest::SetOut() {
@@ -174,6 +176,41 @@ bool AutopilotTest::SetOut() {
   }
   // The lists have the easiest at the bottom.
   return TapFirstOf({"SetOut", "Story"}) || TapRow("DungeonBar", 0) || TapRow("ChapterBar", 0);
+}
+
+// The campaign ends a day or more ago, so that every time in its record has passed.
+Player AutopilotTest::BecomeTheCampaignsPlayer(int chapters) {
+  std::string stored;
+  {
+    MasterTable tables;
+    tables.LoadPacked();
+    const ScopedTables inForce(tables);
+    const TempFolder folder;
+    const DateTime start = Clock::UtcNow().Date().AddDays(-9) + TimeSpan::FromHours(9);
+    const CampaignResult played =
+        PlayCampaign({.chapters = chapters, .serverFolder = folder.path(), .firstDay = start});
+    if (!played.cleared || !(played.finishedAt < Clock::UtcNow())) {
+      throw Error("the campaign did not clear {} chapters by today", chapters);
+    }
+    stored = played.storedPlayer;
+  }
+  SignIn();
+  const Player campaign = Player::FromStoredJson(stored);
+  Player taken;
+  server().service().EditPlayer(Hub().user.objectId, [&campaign, &taken](Player& player) {
+    const std::string id = player.user.objectId;
+    const std::string nickname = player.user.Nickname;
+    player.user = campaign.user;
+    player.user.objectId = id;
+    player.user.Nickname = nickname;
+    player.books.mails = campaign.books.mails;
+    player.books.storyRewards = campaign.books.storyRewards;
+    taken = player;
+  });
+  Launch();
+  WaitUntil([&campaign] { return Hub().user.Level == campaign.user.Level; },
+            "the campaign's player");
+  return taken;
 }
 
 // Counts the rows that are in view, round and round from the bottom.

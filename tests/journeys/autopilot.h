@@ -21,6 +21,11 @@ class AutopilotTest : public GameTest {
   void GoHome();
   bool RelaunchIfQuit();
 
+  // Signs in as a guest who takes over the account that the campaign player has taken through the
+  // first `chapters` of the story, with the modes, upgrades, quests and mail that came with them,
+  // and returns the server's record of it.
+  Player BecomeTheCampaignsPlayer(int chapters);
+
   // Called before each frame in which the autopilot waits.
   virtual void Watch() {}
 

@@ -7,7 +7,6 @@
 
 #include "data/tables/master_table.h"
 #include "journeys/autopilot.h"
-#include "modes/adventure/chapters.h"
 #include "platform/core/json.h"
 #include "platform/services/preferences.h"
 #include "support/child_process.h"
@@ -85,6 +84,65 @@ class KillJourney : public AutopilotTest {
     return {user["Level"].ToInt(), user["CurrentExp"].ToInt()};
   }
 
+  // Kills the game at random moments as the autopilot plays from `start`, or from a new account,
+  // holding the server's books to what the game had heard each time, and at the end to every
+  // battle that was won.
+  void KillAtRandom(std::optional<Player> start = std::nullopt) {
+    std::mt19937 random(Setting("ORVALEN_KILL_SEED", 1));
+    std::map<int, std::string> actions;
+    std::map<int, int> dungeons;
+    const auto audit = [&] {
+      ServerRecords records = Records();
+      EXPECT_THAT(records.refusedBattles, testing::IsEmpty());
+      actions.insert(records.actions.begin(), records.actions.end());
+      dungeons.insert(records.dungeons.begin(), records.dungeons.end());
+      return records.user;
+    };
+    int killsInBattle = 0;
+    std::set<int> savedBattles;  // By the numbers of their starts.
+    for (int kill = 0; kill < Setting("ORVALEN_KILLS", 5) && !HasFailure(); ++kill) {
+      // From 0.1 to 400 ms, so that some fall within a request and some long after it.
+      const std::chrono::microseconds delay(100 << random() % 13);
+      const Dict heard =
+          PlayAndKill(kill == 0 ? 0 : random() % kMostGestures, delay * (kill == 0 ? 4 : 1));
+      const Dict stored = audit();
+      if (!heard.empty()) {
+        EXPECT_EQ(stored["objectId"], heard["objectId"]);
+        EXPECT_GE(Experience(stored), Experience(heard));
+        EXPECT_GE(stored["Gold"].ToInt(), heard["Gold"].ToInt());
+      }
+      if (!stored["PlayStatus"].ToString().empty() && heard["BattleSaved"] == Value(true)) {
+        ++killsInBattle;
+        savedBattles.insert(actions.rbegin()->first);
+      }
+    }
+
+    // Whatever was under way is played to its end.
+    Launch();
+    PlayUntil([this] { return CanTap("Result/Menu"); }, "a claimed victory");
+    const Dict stored = audit();
+    int starts = 0;
+    int wins = 0;
+    bool open = false;
+    // Each win is worth the dungeon's stamina in experience.
+    Player expected = start ? *start : Player::New();
+    for (const auto& [number, action] : actions) {
+      if (action == "BattleStart") {
+        ++starts;
+        open = true;
+        EXPECT_TRUE(!savedBattles.contains(number) || actions.at(number + 1) == "BattleEnd")
+            << "a saved battle was not resumed and won";
+      } else if (action == "BattleEnd") {
+        ++wins;
+        EXPECT_TRUE(std::exchange(open, false)) << "a battle was paid twice";
+        expected.AddExp(MasterTable::Instance().MasterDungeon[dungeons.at(number)].Stamina);
+      }
+    }
+    EXPECT_EQ(Experience(stored), Experience(expected.GameUser()));
+    fmt::print("{} kills fell in a saved battle; {} battles were begun and {} won\n", killsInBattle,
+               starts, wins);
+  }
+
  private:
   static void Tell(std::string_view line) {
     fmt::print("{}\n", line);
@@ -117,58 +175,18 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
     PlayAsVictim(folder);
     return;
   }
-  std::mt19937 random(Setting("ORVALEN_KILL_SEED", 1));
-  std::map<int, std::string> actions;
-  const auto audit = [&] {
-    ServerRecords records = Records();
-    EXPECT_THAT(records.refusedBattles, testing::IsEmpty());
-    actions.insert(records.actions.begin(), records.actions.end());
-    return records.user;
-  };
-  int killsInBattle = 0;
-  std::set<int> savedBattles;  // By the numbers of their starts.
-  for (int kill = 0; kill < Setting("ORVALEN_KILLS", 5) && !HasFailure(); ++kill) {
-    // From 0.1 to 400 ms, so that some fall within a request and some long after it.
-    const std::chrono::microseconds delay(100 << random() % 13);
-    const Dict heard =
-        PlayAndKill(kill == 0 ? 0 : random() % kMostGestures, delay * (kill == 0 ? 4 : 1));
-    const Dict stored = audit();
-    if (!heard.empty()) {
-      EXPECT_EQ(stored["objectId"], heard["objectId"]);
-      EXPECT_GE(Experience(stored), Experience(heard));
-      EXPECT_GE(stored["Gold"].ToInt(), heard["Gold"].ToInt());
-    }
-    if (!stored["PlayStatus"].ToString().empty() && heard["BattleSaved"] == Value(true)) {
-      ++killsInBattle;
-      savedBattles.insert(actions.rbegin()->first);
-    }
-  }
+  KillAtRandom();
+}
 
-  // Whatever was under way is played to its end.
-  Launch();
-  PlayUntil([this] { return CanTap("Result/Menu"); }, "a claimed victory");
-  const Dict stored = audit();
-  int starts = 0;
-  int wins = 0;
-  bool open = false;
-  for (const auto& [number, action] : actions) {
-    if (action == "BattleStart") {
-      ++starts;
-      open = true;
-      EXPECT_TRUE(!savedBattles.contains(number) || actions.at(number + 1) == "BattleEnd")
-          << "a saved battle was not resumed and won";
-    } else if (action == "BattleEnd") {
-      ++wins;
-      EXPECT_TRUE(std::exchange(open, false)) << "a battle was paid twice";
-    }
+// The same, well into the story, where the lists are long and more is on the menus.
+TEST_F(KillJourney, NothingIsLostOrPaidTwiceHalfwayThroughTheCampaign) {
+  if (const char* folder = std::getenv(kVictimFolder)) {
+    PlayAsVictim(folder);
+    return;
   }
-  // Each win is worth the dungeon's stamina in experience.
-  Player expected = Player::New();
-  expected.AddExp(
-      wins * MasterTable::Instance().MasterDungeon[Chapters::Numbered(1)->Dungeons.at(0)].Stamina);
-  EXPECT_EQ(Experience(stored), Experience(expected.GameUser()));
-  fmt::print("{} kills fell in a saved battle; {} battles were begun and {} won\n", killsInBattle,
-             starts, wins);
+  const Player start = BecomeTheCampaignsPlayer(3);
+  Quit();
+  KillAtRandom(start);
 }
 
 }  // namespace

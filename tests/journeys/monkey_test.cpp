@@ -82,5 +82,15 @@ TEST_F(MonkeyJourney, CannotBreakAnAccountFurtherOn) {
   RunWild();
 }
 
+TEST_F(MonkeyJourney, CannotBreakAnAccountHalfwayThroughTheCampaign) {
+  BecomeTheCampaignsPlayer(3);
+  RunWild();
+}
+
+TEST_F(MonkeyJourney, CannotBreakAnAccountAtTheCampaignsEnd) {
+  BecomeTheCampaignsPlayer(6);
+  RunWild();
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -76,6 +76,18 @@ class RaidJourney : public GameTest {
   }
 };
 
+TEST_F(RaidJourney, LeavingTheRaidsGivesTheMapItsModeButtonsBack) {
+  Qualify();
+  Tap("SetOut");
+  Tap("Modes/Raid");
+  Wait("Raid/Summon");
+  Back();
+  WaitUntilGone("Raid/Summon");
+  RunFor(0.5f);
+  EXPECT_TRUE(CanTap("Modes/Story"));
+  EXPECT_TRUE(CanTap("Modes/Raid"));
+}
+
 TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysTheBest) {
   Qualify();
   Tap("SetOut");

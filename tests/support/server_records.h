@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct ServerRecords {
   Dict user;
   // The logged actions, such as "BattleEnd", oldest first, each with a number that only rises.
   std::vector<std::pair<int, std::string>> actions;
+  // The dungeon that each logged action names, by the action's number.
+  std::map<int, int> dungeons;
   std::vector<std::string> refusedBattles;
 };
 

@@ -54,6 +54,7 @@ Simulator::Answers CarefulAnswers() {
 
 BattleOutcome Fight(Device& device, const BattleEntry& entry, SimpleRNG& whim) {
   device.Require(entry.start, entry.parameters);
+  device.quests().StartBattle(device.user());
   const UserInfo copy = device.user();
   GameMaster master;
   master.GameInit(copy);
@@ -62,6 +63,7 @@ BattleOutcome Fight(Device& device, const BattleEntry& entry, SimpleRNG& whim) {
   if (!master.battle().Clear) {
     master.Action(UserAction("ActBattleEnd"), false);
   }
+  device.quests().CountBattle(device.user(), copy, master);
   Dict report = device.client().WinReport(master.battle().userActions);
   report.Set("Win", won);
   report.Set("Turn", master.battle().turn);

@@ -13,12 +13,17 @@
 #include "data/prices.h"
 #include "data/tables/master_table.h"
 #include "platform/core/json.h"
+#include "server/store/player.h"
 
 namespace orvalen {
 namespace {
 
 // Any day will do, as long as it is always the same one.
 const DateTime kFirstDay = DateTime::FromCalendar(2030, 3, 4, 9);
+
+DateTime FirstDay(const CampaignOptions& options) {
+  return options.firstDay.value_or(kFirstDay);
+}
 
 // Friend points first, as the stamina window offers them, and then time. Returns the wait.
 TimeSpan RechargeStamina(Device& device, int needed) {
@@ -111,6 +116,10 @@ class Campaign {
     result.cleared = result.chapters.back().stalledAt < 0;
     result.modes = modes_;
     result.chores = chores_;
+    device_.service().EditPlayer(device_.user().objectId, [&result](const Player& player) {
+      result.storedPlayer = player.ToStoredJson();
+    });
+    result.finishedAt = Clock::UtcNow();
     return result;
   }
 
@@ -172,7 +181,7 @@ class Campaign {
     const BattleOutcome outcome = FightOnce(entry, mode, figures);
     if (mode == kStory || mode == kTrueClear) {
       for (size_t side = 0; side < SideModes().size(); ++side) {
-        while (const std::optional<BattleEntry> next = SideModes()[side].next(device_.user())) {
+        while (const std::optional<BattleEntry> next = SideModes()[side].next(device_)) {
           FightOnce(*next, kSideModes + static_cast<int>(side), figures);
         }
       }
@@ -212,7 +221,7 @@ class Campaign {
 
   // At the hour of the first day.
   void ComeBackTomorrow() {
-    const DateTime tomorrow = Clock::UtcNow().Date().AddDays(1) + kFirstDay.TimeOfDay();
+    const DateTime tomorrow = Clock::UtcNow().Date().AddDays(1) + FirstDay(options_).TimeOfDay();
     device_.Wait(tomorrow - Clock::UtcNow());
     session_ = 0;
   }
@@ -224,11 +233,12 @@ class Campaign {
     const UserInfo& user = device_.user();
     *options_.trace << fmt::format(
         "{} {:16} {} in {:3} turns | level {:2} stamina {:3} | gold {:6} cash {:4} fp {:4} "
-        "elixir {:4.0f}/{:4.0f} gems {}/{}/{}/{} | {} cards | {}\n",
+        "elixir {:4.0f}/{:4.0f} gems {}/{}/{}/{} keys {} | {} cards | {} | quests {}\n",
         Clock::UtcNow().ToString("yyyy-MM-dd HH:mm"), Named(entry), outcome.won ? "won " : "lost",
         outcome.turns, user.Level, user.Stamina, user.Gold, user.Cash, user.FriendPoint,
         user.ExpElixir, user.MaxExpElixir, user.FireGem, user.WaterGem, user.EarthGem,
-        user.SuperGem, user.allCards.size(), DeckSummary(user));
+        user.SuperGem, user.LabKey, user.allCards.size(), DeckSummary(user),
+        fmt::join(user.AcceptedQuests, " "));
   }
 
   CampaignOptions options_;
@@ -244,7 +254,7 @@ class Campaign {
 }  // namespace
 
 CampaignResult PlayCampaign(const CampaignOptions& options) {
-  Clock::Set(kFirstDay);
+  Clock::Set(FirstDay(options));
   CampaignResult result = Campaign(options).Play();
   Clock::FollowSystem();
   return result;

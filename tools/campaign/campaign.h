@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/core/date_time.h"
 #include "platform/core/files.h"
 
 namespace orvalen {
@@ -21,6 +23,8 @@ struct CampaignOptions {
   Path serverFolder;
   // Where a line about each battle goes, if anywhere.
   std::ostream* trace = nullptr;
+  // The morning on which the player starts, by default always the same one.
+  std::optional<DateTime> firstDay;
 };
 
 // What one story chapter took.
@@ -69,6 +73,9 @@ struct CampaignResult {
   std::vector<std::pair<std::string, int>> chores;
   // Whether every chapter that was asked for was cleared.
   bool cleared = false;
+  // The server's record of the account as the player left it, as the server stores it, and when.
+  std::string storedPlayer;
+  DateTime finishedAt;
 };
 
 // Takes a new account through the story, as a player who uses only what the game offers.

@@ -85,6 +85,25 @@ bool StepDown(std::vector<Slot>& slots, const std::vector<int>& preset, const Us
   return best != nullptr;
 }
 
+// The deck rides with the next request, as the card list's edits do.
+void Take(Device& device, const std::vector<int>& preset) {
+  device.SetDeck(preset);
+  device.Require("GameBoot");
+  if (device.user().CurrentStartingCards() == preset) {
+    return;
+  }
+  std::string misfits;
+  for (int slot = 0; slot < kDeckSlotCount; ++slot) {
+    const auto card = device.user().GetCardInfo(preset[slot]);
+    if (!card->FitsSlot(slot)) {
+      misfits += fmt::format(" slot {} card {} master {} index {} atb {} job {};", slot, card->ID,
+                             card->MasterCardID, card->cardIndex, static_cast<int>(card->atb),
+                             static_cast<int>(card->job));
+    }
+  }
+  throw Error("the server did not take the deck {}:{}", ToJson(ToValue(preset)), misfits);
+}
+
 }  // namespace
 
 int ArrangeDeck(Device& device) {
@@ -98,20 +117,12 @@ int ArrangeDeck(Device& device) {
   if (preset == before) {
     return 0;
   }
-  device.SetDeck(preset);
-  // The deck rides with the next request, as the card list's edits do.
-  device.Require("GameBoot");
-  if (device.user().CurrentStartingCards() != preset) {
-    std::string misfits;
-    for (int slot = 0; slot < kDeckSlotCount; ++slot) {
-      const auto card = device.user().GetCardInfo(preset[slot]);
-      if (!card->FitsSlot(slot)) {
-        misfits += fmt::format(" slot {} card {} master {} index {} atb {} job {};", slot, card->ID,
-                               card->MasterCardID, card->cardIndex, static_cast<int>(card->atb),
-                               static_cast<int>(card->job));
-      }
-    }
-    throw Error("the server did not take the deck {}:{}", ToJson(ToValue(preset)), misfits);
+  Take(device, preset);
+  // A card's skill may raise the cost that a deck holds, so the deck without it may hold less.
+  while (device.user().currentCost > device.user().GetTotalCost() &&
+         StepDown(slots, preset, device.user())) {
+    preset = Preset(slots);
+    Take(device, preset);
   }
   int changed = 0;
   for (int slot = 0; slot < kDeckSlotCount; ++slot) {

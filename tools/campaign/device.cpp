@@ -51,6 +51,7 @@ Dict Device::Call(const std::string& function, const Dict& parameters) {
   }
   sent.Set("RuneSetting", ToValue(user().RuneSetting));
   sent.Set("UsingRuneIndex", user().RuneIndex);
+  quests_.AddTo(sent);
   Dict reply = client_.Call(function, sent);
   KeepShownCards(user(), reply);
   return reply;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "campaign/quest_book.h"
 #include "server/game_service.h"
 #include "support/test_client.h"
 
@@ -32,12 +33,14 @@ class Device {
   UserInfo& user() { return client_.user; }
   const UserInfo& user() const { return client_.user; }
   TestClient& client() { return client_; }
+  QuestBook& quests() { return quests_; }
   GameService& service() { return *service_; }
 
  private:
   std::unique_ptr<GameService> service_;
   TestClient client_;
   std::optional<std::vector<std::vector<int>>> presets_;
+  QuestBook quests_;
 };
 
 }  // namespace orvalen

@@ -12,11 +12,11 @@ namespace orvalen {
 struct SideMode {
   std::string_view name;
   // The battle that the player would start there now, if any.
-  std::optional<BattleEntry> (*next)(const UserInfo& user);
+  std::optional<BattleEntry> (*next)(Device& device);
 };
 
-// The arena's free entry, today's mine while its free entries and the stamina last, and the
-// doctor's lab while there are keys.
+// The arena's free entry, today's mine while its free entries and the stamina last, the doctor's
+// lab while there are keys, and each raid that the player has not fought yet.
 std::span<const SideMode> SideModes();
 
 // The chapter's true-clear dungeon, once the chapter is cleared and until it is won.

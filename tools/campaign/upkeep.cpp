@@ -4,10 +4,10 @@ namespace orvalen {
 namespace {
 
 constexpr Chore kChores[] = {
-    // The town's quests and daily quests go here, before the presents, once its places can be
-    // visited.
+    {"TendQuests", TendQuests},
     {"TakeDailyPresents", TakeDailyPresents},
     {"ClaimMail", ClaimMail},
+    {"ClaimRaidRewards", ClaimRaidRewards},
     {"ClimbTheLadder", ClimbTheLadder},
     {"ArrangeDeck", ArrangeDeck},
     {"EvolveReadyCards", EvolveReadyCards},

@@ -14,6 +14,11 @@ struct Chore {
   int (*run)(Device& device);
 };
 
+// The town: each quest that its characters offer, taken and handed in when it is done, and Pip's
+// errands, fetched once a server day and claimed as each is done.
+int TendQuests(Device& device);
+// The raids that have been reckoned, each claimed once.
+int ClaimRaidRewards(Device& device);
 // The daily login's diamonds and the new player's present, once a server day.
 int TakeDailyPresents(Device& device);
 // The mail box: the rewards of every mail.

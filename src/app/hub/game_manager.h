@@ -175,6 +175,9 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   bool LoadBattleProgress(GameMaster& master);
   static bool BattleLoadable();
   void ClearBattleProgress();
+  // A screen that is left forgets the helpers chosen on it, but a battle that the server has begun
+  // keeps its record until the battle's scene has it.
+  void ForgetBattleChoices();
   void ResetOneBattleProgress();
   void ResumeBattle(const std::string& playstatus, const BattleSnapShot* battleInfo);
   void QuitBattle();

@@ -280,6 +280,12 @@ Routine GameManager::LoadBattleScene() {
   }
 }
 
+void GameManager::ForgetBattleChoices() {
+  if (user.PlayStatus.empty()) {
+    user.ClearBattleData();
+  }
+}
+
 void GameManager::StartBattleLoading(int dungeonID) {
   ClearBattleProgress();
   ResetOneBattleProgress();

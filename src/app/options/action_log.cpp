@@ -62,6 +62,9 @@ Dict DetailOf(const std::string& key, const Value& value) {
   return {{"Name", key}, {key, value}};
 }
 
+// From the subject's line to the reward's.
+constexpr float kLineSpacing = 30;
+
 }  // namespace
 
 void UserActionRecordViewElement::Apply(const Dict& record) {
@@ -85,6 +88,7 @@ void UserActionRecordViewElement::Apply(const Dict& record) {
   if (!severalItems) {
     ShowOnlyItem();
   }
+  CloseUpTheGap();
 }
 
 void UserActionRecordViewElement::Apply(DateTime createdAt, std::vector<int> ids) {
@@ -94,6 +98,7 @@ void UserActionRecordViewElement::Apply(DateTime createdAt, std::vector<int> ids
   if (cardMasterIDs.size() == 1) {
     subName->SetText(CardName(cardMasterIDs.front()));
   }
+  CloseUpTheGap();
 }
 
 void UserActionRecordViewElement::OnShow() {
@@ -134,6 +139,17 @@ void UserActionRecordViewElement::ShowOnlyItem() const {
         ShowItem(key, value);
       }
     }
+  }
+}
+
+// Without a subject, the reward line moves up into its place, and the row has no gap.
+void UserActionRecordViewElement::CloseUpTheGap() const {
+  const float subjectY = subName->node().LocalPosition().y;
+  const float lineY = subName->Text().empty() ? subjectY : subjectY - kLineSpacing;
+  for (Node* line : {&simpleText->node(), &itemIcon->node()}) {
+    Vec3 place = line->LocalPosition();
+    place.y = lineY;
+    line->SetLocalPosition(place);
   }
 }
 

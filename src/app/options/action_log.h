@@ -42,6 +42,7 @@ class UserActionRecordViewElement : public Behaviour {
  private:
   void ShowTime(DateTime createdAt) const;
   void ShowOnlyItem() const;
+  void CloseUpTheGap() const;
   void ShowItem(const std::string& key, const Value& value) const;
 };
 

@@ -3,6 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
 #include "data/battle/card_combination_info.h"
+#include "data/quest_counting.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/util.h"
 #include "foundations/radio_station.h"
@@ -23,21 +24,6 @@ namespace {
 
 using Conditions = GameManager::Conditions;
 
-// A quest's condition lists what it accepts, with commas between.
-bool Accepts(const std::string& wanted, const Conditions& given) {
-  return Util::IsNullOrEmptyOrNone(wanted) ||
-         std::ranges::any_of(Split(wanted, ','),
-                             [&](const std::string& part) { return Contains(given, Trim(part)); });
-}
-
-bool MeetsConditions(const MasterQuest& quest, const Conditions& condition1,
-                     const Conditions& condition2) {
-  if (quest.CheckType == "AtkMultiplier" || quest.CheckType == "Heal") {
-    return !condition1.empty() && ParseDouble(condition1.front()) >= ParseDouble(quest.Condition1);
-  }
-  return Accepts(quest.Condition1, condition1) && Accepts(quest.Condition2, condition2);
-}
-
 Conditions ListOf(std::string_view text, bool isSet) {
   return isSet ? Conditions{std::string(text)} : Conditions();
 }
@@ -47,64 +33,6 @@ Record* FindRecord(std::vector<Record>& records, int questID) {
   const auto found = std::ranges::find(records, questID, &Record::ID);
   return found == records.end() ? nullptr : &*found;
 }
-
-bool IsOfCategory(const CardInfo& card, const MasterQuest& quest) {
-  return EnumName(card.jobCatagory()) == quest.Condition1;
-}
-
-int SkillLevelOfDesign(const MasterQuest& quest, const UserInfo& user) {
-  const auto found =
-      std::ranges::find(user.allCards, ParseInt(quest.Condition1), &CardInfo::MasterCardID);
-  if (found == user.allCards.end()) {
-    return 0;
-  }
-  if (quest.Condition2 == "1") {
-    return (*found)->SkillLevel1;
-  }
-  return quest.Condition2 == "2" ? (*found)->SkillLevel2 : 0;
-}
-
-int BestSkillLevelInCategory(const MasterQuest& quest, const UserInfo& user) {
-  int best = 0;
-  for (const auto& card : user.allCards) {
-    if (IsOfCategory(*card, quest)) {
-      best = std::max({best, card->SkillLevel1, card->SkillLevel2});
-    }
-  }
-  return best;
-}
-
-int CardsOwned(const MasterQuest& quest, const UserInfo& user) {
-  return static_cast<int>(std::ranges::count_if(user.allCards, [&](const auto& card) {
-    return quest.Condition1 == "Monster"
-               ? MasterTable::Instance().Character[card->GetMasterCard().CharacterID].IsMonster
-               : IsOfCategory(*card, quest);
-  }));
-}
-
-int CardsAtLevel(const MasterQuest& quest, const UserInfo& user) {
-  const int level = ParseInt(quest.Condition2);
-  return static_cast<int>(std::ranges::count_if(user.allCards, [&](const auto& card) {
-    return IsOfCategory(*card, quest) && card->Level >= level;
-  }));
-}
-
-// The kinds of quest that are read off the player's record, and not counted as things happen.
-struct Measure {
-  std::string_view checkType;
-  int (*count)(const MasterQuest& quest, const UserInfo& user);
-};
-constexpr Measure kMeasures[] = {
-    {"CardSkillLevel", SkillLevelOfDesign},
-    {"CardSkillLevelByJobCategory", BestSkillLevelInCategory},
-    {"CardCount", CardsOwned},
-    {"CardLevel", CardsAtLevel},
-    {"MaxHealth", [](const MasterQuest&, const UserInfo& user) { return user.hlth; }},
-    {"CheckDungeonCleared",
-     [](const MasterQuest& quest, const UserInfo& user) {
-       return user.GetDungeonStarRecord(ParseInt(quest.Condition1)) > 0 ? 1 : 0;
-     }},
-};
 
 }  // namespace
 
@@ -166,7 +94,7 @@ bool GameManager::CountQuestEvent(const std::vector<const MasterQuest*>& quests,
     // The attack that completed one pair cannot also begin the next.
     const bool overlaps = quest->IsContinuousAttack() && Contains(ignored, quest->ID);
     if (quest->CheckOnServer || quest->CheckType != event.checkType || overlaps ||
-        !MeetsConditions(*quest, event.condition1, event.condition2)) {
+        !QuestCounting::Accepts(*quest, event.condition1, event.condition2)) {
       continue;
     }
     const int before = quest->GetQuestStateValue(user);
@@ -211,9 +139,8 @@ void GameManager::SetLocalCount(const MasterQuest& quest, int count) {
 
 void GameManager::UpdateLocalQuestState() {
   for (const MasterQuest* quest : user.GetAllQuests()) {
-    const Measure* measure = std::ranges::find(kMeasures, quest->CheckType, &Measure::checkType);
-    if (measure != std::end(kMeasures)) {
-      UpdateLocalQuestState(*quest, measure->count(*quest, user));
+    if (const std::optional<int> count = QuestCounting::Measured(*quest, user)) {
+      UpdateLocalQuestState(*quest, *count);
     }
   }
 }

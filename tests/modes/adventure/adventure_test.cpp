@@ -1,4 +1,5 @@
 #include "app/menu/main_menu_controller.h"
+#include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/server_time.h"
@@ -78,6 +79,20 @@ TEST_F(AdventureTest, BackLeadsOutOfEachScreenInTurn) {
   }
   Tap("MainButtons/Adventure");
   Wait("Modes/Story");
+}
+
+// The stamina is spent by then, so the back key must not take the battle's record away.
+TEST_F(AdventureTest, ABattleThatIsLoadingIsNotLostToTheBackKey) {
+  OpenDungeonList();
+  Tap("DungeonBar0");
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  WaitUntil([] { return !Me().PlayStatus.empty(); }, "the server's answer");
+  for (int press = 0; press < 4; ++press) {
+    Back();
+  }
+  WaitUntil([] { return static_cast<bool>(GameView::gv); }, "the battle");
+  EXPECT_FALSE(IsVisible("PopupBox/OK"));
 }
 
 TEST_F(AdventureTest, TheEntryShowsAThreeStarPrizeOnlyWhereThereIsOne) {

@@ -2,6 +2,7 @@
 
 #include "campaign/modes.h"
 #include "campaign/upkeep.h"
+#include "platform/core/lists.h"
 #include "server/store/player.h"
 #include "support/test_files.h"
 
@@ -32,7 +33,7 @@ class CampaignPlayer : public testing::Test {
   }
 
   std::optional<BattleEntry> Offer(std::string_view mode) {
-    return std::ranges::find(SideModes(), mode, &SideMode::name)->next(device.user());
+    return std::ranges::find(SideModes(), mode, &SideMode::name)->next(device);
   }
 
   // The account is made as the fixture is, on tables and a day of its own.
@@ -108,6 +109,84 @@ TEST_F(CampaignPlayer, MinesTodaysSeamOnlyWithItsFreeEntries) {
   }
   EXPECT_EQ(entries, tables.MasterChapter[11].EnterLimitInADay);
   EXPECT_EQ(device.user().Stamina, 500 - entries * tables.MasterDungeon[101].Stamina);
+}
+
+TEST_F(CampaignPlayer, TakesTheTownsQuestsInTurnAndEachPaysOnce) {
+  EXPECT_GE(TendQuests(device), 3);
+  const int intro = tables.Constants().IntroQuestID;
+  EXPECT_EQ(device.user().GetQuestState(intro), EQuestState::Finished);
+  // The meadow's quest waits for its dungeon; the wood's for the meadow's.
+  EXPECT_EQ(device.user().GetQuestState(1), EQuestState::Accepted);
+  EXPECT_EQ(device.user().GetQuestState(2), EQuestState::Upcoming);
+
+  BeHalfwayThrough();
+  const int cash = device.user().Cash;
+  TendQuests(device);
+  for (const int quest : {1, 2, 3}) {
+    EXPECT_EQ(device.user().GetQuestState(quest), EQuestState::Finished) << quest;
+  }
+  EXPECT_EQ(device.user().GetQuestState(4), EQuestState::Accepted);
+  EXPECT_EQ(device.user().Cash, cash + 20 + 30);
+  // The doctor counts the monster cards that the player owns, and pays in lab keys.
+  EXPECT_NE(device.user().GetQuestState(11), EQuestState::Upcoming);
+
+  const UserInfo before = device.user();
+  TendQuests(device);
+  device.Require("GameBoot");
+  EXPECT_EQ(device.user().Cash, before.Cash);
+  EXPECT_EQ(device.user().Gold, before.Gold);
+  EXPECT_EQ(device.user().DailyQuestLastGetTime, before.DailyQuestLastGetTime);
+}
+
+TEST_F(CampaignPlayer, CountsWhatItsBattlesDoForTheQuestsAsTheServerKeepsIt) {
+  BeHalfwayThrough();
+  TendQuests(device);
+  ASSERT_FALSE(device.user().DailyQuestList.empty());
+  int counted = 0;
+  for (int battle = 0; battle < 3; ++battle) {
+    Fight(device, DungeonEntry(device, 12), whim);
+    for (const UserDailyQuest& quest : device.user().DailyQuestList) {
+      counted += quest.Count;
+    }
+  }
+  EXPECT_GT(counted, 0);
+  const std::vector<UserDailyQuest> kept = device.user().DailyQuestList;
+  device.Require("GameBoot");
+  for (size_t index = 0; index < kept.size(); ++index) {
+    EXPECT_EQ(device.user().DailyQuestList.at(index).Count, kept[index].Count) << index;
+  }
+}
+
+TEST_F(CampaignPlayer, JoinsEachRaidOnceSummonsItsOwnAndClaimsItAfterTheReckoning) {
+  EXPECT_FALSE(Offer("raid"));
+  BeHalfwayThrough();
+  Arrange([](Player& player) {
+    player.user.SoulStone = 1;
+    player.user.FireGem = player.user.WaterGem = player.user.EarthGem = 100;
+    player.user.Stamina = 500;
+  });
+  std::vector<std::string> fought;
+  bool summoned = false;
+  while (const std::optional<BattleEntry> entry = Offer("raid")) {
+    const std::string raid = entry->parameters["RaidObjectID"].ToString();
+    ASSERT_FALSE(Contains(fought, raid)) << "a raid fought twice";
+    ASSERT_LT(fought.size(), 20u);
+    fought.push_back(raid);
+    Fight(device, *entry, whim);
+    summoned = summoned || device.user().SoulStone == 0;
+  }
+  ASSERT_TRUE(summoned);
+  EXPECT_EQ(ClaimRaidRewards(device), 0);
+
+  device.Wait(TimeSpan::FromDays(2));
+  const int gold = device.user().Gold;
+  const int cash = device.user().Cash;
+  EXPECT_GE(ClaimRaidRewards(device), 1);
+  EXPECT_TRUE(device.user().Gold > gold || device.user().Cash > cash);
+  const UserInfo paid = device.user();
+  EXPECT_EQ(ClaimRaidRewards(device), 0);
+  EXPECT_EQ(device.user().Gold, paid.Gold);
+  EXPECT_EQ(device.user().Cash, paid.Cash);
 }
 
 }  // namespace

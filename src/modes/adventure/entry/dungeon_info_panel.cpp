@@ -126,7 +126,7 @@ void DungeonInfoPanel::GameStart() {
 
 void DungeonInfoPanel::BackToDungeonSelect() {
   Choose(nullptr);
-  Hub().user.ClearBattleData();
+  Hub().ForgetBattleChoices();
   PreviewTeamWith(nullptr);
 }
 

@@ -110,7 +110,7 @@ bool DungeonMap::Show(bool open, bool immediately) {
   if (!SlidePanel::Show(open, immediately)) {
     return false;
   }
-  Hub().user.ClearBattleData();
+  Hub().ForgetBattleChoices();
   MainMenuController::obj->UpdateEmersiveMainMenu(this, immediately);
   if (open) {
     if (const Ref<CardMoveController> mover = CardMoveController::obj) {

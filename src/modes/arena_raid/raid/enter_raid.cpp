@@ -90,10 +90,10 @@ void EnterRaid::PlayIntroIfDue() const {
   }
 }
 
+// The map was claimed for the raids: its cover goes, and its mode buttons come back.
 void EnterRaid::OnDisabled() {
-  if (const Ref<MainMenuController> menu = MainMenuController::obj;
-      menu && menu->dungeonMenu && menu->dungeonMenu->blackBlockerOnMap) {
-    menu->dungeonMenu->blackBlockerOnMap->Off();
+  if (const Ref<MainMenuController> menu = MainMenuController::obj; menu && menu->dungeonMenu) {
+    menu->dungeonMenu->BackToDungeonTypeSelect();
   }
 }
 

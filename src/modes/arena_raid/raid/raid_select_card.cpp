@@ -281,8 +281,7 @@ Routine RaidSelectCard::CheckTimerOver() {
 
 void RaidSelectCard::BackToDungeonSelect() {
   StopListening(popup->onDidClose);
-  UserInfo& user = Hub().user;
-  user.ClearBattleData();
+  Hub().ForgetBattleChoices();
   StatsChanged();
   node().SetActive(false);
 }
