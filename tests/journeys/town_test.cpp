@@ -12,6 +12,8 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "shop/kingdom/kingdom_shop.h"
 #include "story/kingdom/kingdom_blink.h"
 #include "story/kingdom/kingdom_character.h"
 #include "story/kingdom/kingdom_panel.h"
@@ -543,7 +545,8 @@ TEST_F(TownShopJourney, ARuneSoldByLevelNamesItsLevelsAndTheChanceOfEachTier) {
     user.KingdomShop.at(0).SellList.at(1) = {"", false, "RandomRuneByRange", 10, "Gold", 2500};
   });
   OpenStall();
-  EXPECT_EQ(TextOf("KingdomShopItem1/Title"), "Rune\n(Lv.4 to 16)");
+  // The slot's own title, not its item box's.
+  EXPECT_EQ(Find<KingdomShopItem>("KingdomShopItem1")->title->Text(), "Rune\n(Lv.4 to 16)");
   const Ref<TooltipBtn> tip = Find<TooltipBtn>("KingdomShopItem1/Item");
   EXPECT_TRUE(tip->IsEnabled());
   EXPECT_THAT(tip->TOOLTIP_STRING,

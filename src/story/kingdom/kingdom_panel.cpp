@@ -130,6 +130,9 @@ void KingdomPanel::OnWake() {
   ShowScouterBtn(false);
   closeBtn->SetLocalPosition({0, kButtonAway, 0});
   oriTalkBoxPosY = talkBox->node().LocalPosition().y;
+  // In the town the speaker stands in the place above; a second figure on the box would only
+  // stand over the quest's box and its reward.
+  talkBox->tellerPos = {};
   oriQuestInfoY = questInfo->node().LocalPosition().y;
   oriQuestNameY = questName->node().LocalPosition().y;
   sharedFunc->kingdom = Ref<KingdomPanel>(this);
