@@ -178,8 +178,12 @@ CardAttribute MonsterInfo::GetAtb() const {
 }
 
 const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
+  if (skill.empty()) {
+    return nullptr;
+  }
+  const Table<MasterMonsterSkill>& rows = MasterTable::Instance().MasterMonsterSkill;
   for (const int id : skill) {
-    const MasterMonsterSkill& row = MonsterSkillRow(id);
+    const MasterMonsterSkill& row = rows[id];
     if (row.getSkillType() == type) {
       return &row;
     }

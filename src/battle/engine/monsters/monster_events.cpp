@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/engine/game_master.h"
+#include "data/tables/master_table.h"
 #include "platform/core/numeric.h"
 
 namespace orvalen {
@@ -91,8 +92,9 @@ bool IsDeathEvent(MonsterEvent event) {
 // Taken before any of them fires, since firing can change the monster's list.
 std::vector<const MasterMonsterSkill*> SkillsOn(const MonsterInfo& monster, MonsterEvent event) {
   std::vector<const MasterMonsterSkill*> rows;
+  const Table<MasterMonsterSkill>& table = MasterTable::Instance().MasterMonsterSkill;
   for (const int id : monster.skill) {
-    const MasterMonsterSkill& row = MonsterSkillRow(id);
+    const MasterMonsterSkill& row = table[id];
     if (row.getConditionType() == event) {
       rows.push_back(&row);
     }
