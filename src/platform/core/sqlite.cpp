@@ -175,11 +175,11 @@ class Database::LogSync {
 
  private:
   // As often as SQLite would by itself: once the log has grown by so many pages since the last
-  // copy. Under a steady crowd it seldom begins again, for
-  // a commit always comes before the copy has caught up; counting its whole length then copied
-  // after every sync, with two waits for the disk each time, and the pages that every commit
-  // changes once for each commit. What fails to be copied is still in the synced log, and the next
-  // one tries again.
+  // copy. Under a steady crowd the log seldom begins again from its start, since a commit always
+  // comes before the copy has caught up; measured by its whole length, it was then copied after
+  // every sync, waiting for the disk twice each time and copying the pages that every commit
+  // changes once for each commit. What fails to be copied is still in the synced log, and the
+  // next one tries again.
   void CheckpointIfDue() {
     const int grown = grown_;
     if (grown < kCheckpointPages || checkpointing_.exchange(true)) {
