@@ -19,4 +19,8 @@ bool GeneralReward::IsAddableType() const {
   return std::ranges::find(kItemKinds, RewardType) == std::end(kItemKinds);
 }
 
+bool GeneralReward::IsAmount() const {
+  return IsAddableType() && RewardType != "CardBack";
+}
+
 }  // namespace orvalen

@@ -17,6 +17,8 @@ struct GeneralReward {
   Dict ToDictionary() const;
   // False for the kinds whose value names an item, so that two of them cannot be summed.
   bool IsAddableType() const;
+  // Whether its value is how many of something, rather than which item or card back it is.
+  bool IsAmount() const;
 
   bool operator==(const GeneralReward&) const = default;
 

@@ -42,6 +42,10 @@ void NewUserPresentItem::Apply(const MasterNewUserPresent& mnup, int day, Color 
   img->node().SetLocalScale(Vec3(mnup.ImgScale));
   if (!mnup.Reward.empty()) {
     img->SetBox(mnup.Reward[0]);
+    // The name below says which card or card back it is, so the box keeps its words for amounts.
+    if (!mnup.Reward[0].IsAmount()) {
+      img->gemNum->SetText("");
+    }
   }
   received->SetActive(mnup.Day < day);
   selected->SetActive(mnup.Day == day);
