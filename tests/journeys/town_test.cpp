@@ -313,6 +313,17 @@ TEST_F(TownJourney, TheTownsCameraFollowsTheSlideAndBlursBehindTheCardPieceViewe
   EXPECT_TRUE(camera.IsEnabled());
 }
 
+// On a phone taller than the canvas the town still reaches the foot of the screen, over the menu.
+TEST_F(TownJourney, TheTownReachesTheFootOfATallScreen) {
+  Resize(1080, 2340);
+  SignIn();
+  OpenTown();
+  const Camera& camera = *Town().kingdomCamera;
+  EXPECT_TRUE(camera.IsEnabled());
+  EXPECT_NEAR(camera.viewport.y, 0, 1e-4f);
+  EXPECT_GT(camera.viewport.height, 0.8f);
+}
+
 // The scouter lays each place's quests under way over it, until a place is focused; a quest's
 // own story may be run three times as fast while the button is held, but not while it offers
 // choices, and the game's speed falls back once it is let go.
@@ -327,12 +338,17 @@ TEST_F(TownJourney, TheScouterShowsTheQuestsUnderWayAndAQuestsStoryRunsFast) {
   Wait("KingdomScene0/Scouter/Text");
   const MasterQuest& meadow = MasterTable::Instance().MasterQuest[kMeadowQuest];
   EXPECT_THAT(TextOf("KingdomScene0/Scouter/Text"), testing::HasSubstr(meadow.GetName()));
+  EXPECT_TRUE(IsVisible("KingdomScene0/Scouter/Back"));
+  // A place with nothing under way shows no empty plate, and the town greys with the menu.
   EXPECT_FALSE(IsVisible("KingdomScene1/Scouter/Text"));
+  EXPECT_FALSE(IsVisible("KingdomScene1/Scouter/Back"));
+  EXPECT_TRUE(Town().scouterTone->IsEnabled());
 
   // The King offers his quest under way and his book; the quest's word is his story.
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
   EXPECT_FALSE(IsVisible("KingdomScene0/Scouter/Text"));
+  EXPECT_FALSE(Town().scouterTone->IsEnabled());
   ReadUntilChoices();
   RunFor(1);
   EXPECT_FALSE(IsVisible("FastForward"));

@@ -43,13 +43,13 @@ namespace orvalen {
 
 SCENE_RECORD(QuestBoxColor, FIELD(type), FIELD(col));
 COMPONENT(KingdomPanel, BASE(SlidePanel), FIELD(soundSlide), FIELD(sharedFunc), FIELD(townView),
-          FIELD(kingdomCamera), FIELD(townBlur), FIELD(sceneTemplate), FIELD(sceneRoot),
-          FIELD(colliderRoot), FIELD(grid), FIELD(talkBox), FIELD(openBtn), FIELD(openBtnLabel),
-          FIELD(closeBtn), FIELD(closeArea), FIELD(frameImage), FIELD(blind), FIELD(scouterBtn),
-          FIELD(blindRoot), FIELD(topLayer), FIELD(blocker), FIELD(questInfo), FIELD(questName),
-          FIELD(fastForwardBtn), FIELD(fast), FIELD(questBoxCol), HANDLER(SceneDrag),
-          HANDLER(SceneDragEnd), HANDLER(StartScouter), HANDLER(PressFastForward),
-          HANDLER(ReleaseFastForward), HANDLER(UnselectScene));
+          FIELD(kingdomCamera), FIELD(townBlur), FIELD(scouterTone), FIELD(sceneTemplate),
+          FIELD(sceneRoot), FIELD(colliderRoot), FIELD(grid), FIELD(talkBox), FIELD(openBtn),
+          FIELD(openBtnLabel), FIELD(closeBtn), FIELD(closeArea), FIELD(frameImage), FIELD(blind),
+          FIELD(scouterBtn), FIELD(blindRoot), FIELD(topLayer), FIELD(blocker), FIELD(questInfo),
+          FIELD(questName), FIELD(fastForwardBtn), FIELD(fast), FIELD(questBoxCol),
+          HANDLER(SceneDrag), HANDLER(SceneDragEnd), HANDLER(StartScouter),
+          HANDLER(PressFastForward), HANDLER(ReleaseFastForward), HANDLER(UnselectScene));
 
 struct KingdomPanelCommands {
   using Host = KingdomPanel;
@@ -708,6 +708,7 @@ void KingdomPanel::SetScouter(bool show) {
   if (MainMenuController* menu = Menu()) {
     menu->SetScouter(show);
   }
+  scouterTone->SetEnabled(show);
   for (const Ref<KingdomScene>& place : createdScenes) {
     if (place) {
       place->SetScouter(show);

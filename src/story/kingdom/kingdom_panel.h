@@ -15,6 +15,7 @@ namespace orvalen {
 class Button;
 class Camera;
 class ScreenBlur;
+class ScreenTone;
 class EventScenePanelSharedFunc;
 class EventSceneTalkBox;
 class Grid;
@@ -97,6 +98,9 @@ class KingdomPanel : public SlidePanel {
   // slides and is clipped with the stack; the town's buttons and talk box draw after it.
   Ref<Camera> kingdomCamera;
   Ref<ScreenBlur> townBlur;
+  // Greys the town with the menu while the scouter is on; it sits on the town's front camera, so
+  // that only the scouter's labels, drawn after it, keep their colour.
+  Ref<ScreenTone> scouterTone;
   Ref<KingdomScene> sceneTemplate;
   Ref<Node> sceneRoot;
   Ref<Node> colliderRoot;

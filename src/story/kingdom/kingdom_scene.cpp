@@ -31,7 +31,8 @@
 namespace orvalen {
 
 COMPONENT(KingdomScene, BASE(EventScene), FIELD(closeBtn), FIELD(empty), FIELD(scouterPanel),
-          FIELD(scouterLabel), FIELD(placeName), HANDLER(OnLocalize), HANDLER(OnCloseClick));
+          FIELD(scouterLabel), FIELD(scouterBack), FIELD(placeName), HANDLER(OnLocalize),
+          HANDLER(OnCloseClick));
 
 // The stage runs its commands as its own; these are run only on a place.
 struct KingdomSceneCommands {
@@ -290,6 +291,7 @@ void KingdomScene::SetScouter(bool show) {
     }
   }
   scouterLabel->SetText(Join(lines, "\n"));
+  scouterBack->SetActive(!lines.empty());
   ClientUtil::SetLayerRecursive(scouterPanel, LayerByName("ScouterLayer"));
 }
 

@@ -45,6 +45,8 @@ class KingdomScene : public EventScene {
   Ref<Node> empty;
   Ref<Node> scouterPanel;
   Ref<Label> scouterLabel;
+  // The plate under the scouter's text; a place with nothing under way shows none.
+  Ref<Node> scouterBack;
   Ref<Label> placeName;
   float oriTextureHeight = 0;
   std::vector<int> createdNpcs;
