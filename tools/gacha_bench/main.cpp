@@ -1,5 +1,7 @@
-// Draws and times every frame of the card pedlar's page and of two reveals, the free draw's one
-// card and the nine lanterns, and prints a line of JSON for each.
+// Draws and times every frame of the newer screens, tapped through as a player would: the
+// prologue's story panel, the card pedlar's page and two of its reveals (the free draw's one card
+// and the nine lanterns), the card list, the town, the raids and the arena's draft. It prints a
+// line of JSON for each.
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -7,6 +9,8 @@
 #include <fmt/core.h>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "battle/view/game_view.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
@@ -23,6 +27,7 @@
 #include "server/store/player.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_menu.h"
+#include "story/kingdom/kingdom_panel.h"
 
 namespace orvalen {
 namespace {
@@ -32,8 +37,10 @@ constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
 class Bench : private Driver {
  public:
-  explicit Bench(const Path& dataFolder) : options_{.dataFolder = dataFolder} {
-    patience = 600;
+  Bench(const Path& dataFolder, Path shotFolder, glm::ivec2 size)
+      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+    Resize(size.x, size.y);
+    patience = 30;
     afterStep = [this](double logicMs) {
       const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
       if (opening_) {
@@ -42,18 +49,103 @@ class Bench : private Driver {
     };
   }
 
+  // From the guest's tap until the prologue's story panel shows, and its first lines read.
   void Start() {
     game_.emplace(options_);
     Step();
+    Wait("Login/Guest");
+    RunFor(1);
+    log_ = {};
+    Open([this] {
+      Tap("Login/Guest");
+      WaitUntil([this] { return IsVisible("EventScenePanel/Skip"); }, "the story panel");
+    });
+    for (int line = 0; line < 8; ++line) {
+      if (CanTap("TalkBox/Frame")) {
+        TapNow("TalkBox/Frame");
+      } else if (CanTap("EventScenePanel/Blocker")) {
+        TapNow("EventScenePanel/Blocker");
+      }
+      RunFor(0.75f);
+    }
+    Report("story panel");
     SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
-    // The server charges its own record; the box checks the client's.
+    // A player who has reached the arena and the raids. The server charges its own record; the
+    // screens check the client's.
     game_->server()->service().EditPlayer(Hub().user.objectId,
-                                          [](Player& player) { player.user.Cash = kDiamonds; });
-    Hub().user.Cash = kDiamonds;
+                                          [](Player& player) { Qualify(player.user); });
+    Qualify(Hub().user);
     RunFor(3);
-    // The title and the menu's first frames are not the page's.
+    // The menu's first frames are not the page's.
     log_ = {};
+  }
+
+  void CardList() {
+    Tap("GachaMenu/Close");
+    Wait("Cards");
+    RunFor(1);
+    log_ = {};
+    Open([this] {
+      Tap("Cards");
+      WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+    });
+    RunFor(3);
+    Report("card list");
+    Tap("Adventure");
+    RunFor(1);
+  }
+
+  // The town slides down, and is looked at for a few seconds.
+  void Town() {
+    log_ = {};
+    Open([this] {
+      Tap("TownButton/Tab");
+      WaitUntil([] { return KingdomPanel::OfMainMenu()->IsOpen(); }, "the town");
+    });
+    RunFor(3);
+    Report("town");
+    Back();
+    WaitUntil([] { return !KingdomPanel::OfMainMenu()->IsOpen(); }, "the town to close");
+    RunFor(1);
+  }
+
+  void Raid() {
+    Tap("SetOut");
+    RunFor(1);
+    log_ = {};
+    Open([this] {
+      Tap("Modes/Raid");
+      Wait("Raid/Summon");
+    });
+    RunFor(1);
+    Tap("Raid/Summon");
+    Wait("SummonPanel/Window/Summon");
+    RunFor(2);
+    Report("raid");
+    Back();
+    RunFor(1);
+    Back();
+    Wait("Modes/Arena");
+    RunFor(1);
+  }
+
+  // From the map: the run's price is paid, its first cards shown, and one candidate is drafted.
+  void ArenaDraft() {
+    Tap("Modes/Arena");
+    Tap("Arena/Start");
+    Wait("ArenaIntro/Sheet/Class0");
+    RunFor(1);
+    log_ = {};
+    Open([this] {
+      Tap("ArenaIntro/Next");
+      AwaitCandidates();
+    });
+    RunFor(1);
+    Drag("Candidate1", "DraftDeck");
+    AwaitCandidates();
+    RunFor(2);
+    Report("arena draft");
   }
 
   void Page() {
@@ -83,6 +175,23 @@ class Bench : private Driver {
   }
 
  private:
+  static void Qualify(UserInfo& user) {
+    user.Cash = kDiamonds;
+    user.Level = 30;
+    user.SoulStone = 3;
+    user.DungeonStarRecord.assign(33, 3);
+  }
+
+  void AwaitCandidates() {
+    WaitUntil(
+        [] {
+          return GameView::gv && !GameView::gv->waitingForProcess &&
+                 FindComponent(GameView::State().DungeonInfo.ExtraComponents,
+                               ComponentType::kCandidates) != nullptr;
+        },
+        "the candidates");
+  }
+
   static std::string Box(std::string_view productType) {
     const std::vector<int> listed = GachaMenu::ListedItems();
     for (size_t index = 0; index < listed.size(); ++index) {
@@ -124,9 +233,15 @@ class Bench : private Driver {
     figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f})", openMs_));
     fmt::print("{}\n", figures);
     std::fflush(stdout);
+    if (!shotFolder_.empty()) {
+      std::string name(screen);
+      std::ranges::replace(name, ' ', '-');
+      Shot(shotFolder_ / (name + ".png"));
+    }
   }
 
   GameOptions options_;
+  Path shotFolder_;
   std::optional<Game> game_;
   FrameLog log_;
   bool opening_ = false;
@@ -139,8 +254,12 @@ class Bench : private Driver {
 int main(int argc, char** argv) {
   using namespace orvalen;
 
-  CLI::App commandLine("Times the frames of Orvalen's card pedlar and of its reveals.",
-                       "orvalen-gacha-bench");
+  CLI::App commandLine("Times the frames of Orvalen's newer screens.", "orvalen-gacha-bench");
+  Path shotFolder;
+  std::string size = "640x1136";
+  commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
+      ->check(CLI::ExistingDirectory);
+  commandLine.add_option("--size", size, "The window's size in pixels")->capture_default_str();
   CLI11_PARSE(commandLine, argc, argv);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -149,11 +268,15 @@ int main(int argc, char** argv) {
   int status = EXIT_SUCCESS;
   try {
     Random::Seed(1);
-    Bench bench(dataFolder);
+    Bench bench(dataFolder, shotFolder, ParseSize(size));
     bench.Start();
     bench.Page();
     bench.Reveal("free draw", "TimeGacha");
     bench.Reveal("nine lanterns", "MultiGacha");
+    bench.CardList();
+    bench.Town();
+    bench.Raid();
+    bench.ArenaDraft();
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-gacha-bench: {}\n", error.what());
     status = EXIT_FAILURE;
