@@ -82,6 +82,11 @@ class Bench : private Driver {
   }
 
   void CardList() {
+    // A guest is asked once, after a draw, to link the account.
+    RunFor(1);
+    if (IsVisible("PopupBox2/No")) {
+      Tap("PopupBox2/No");
+    }
     Tap("GachaMenu/Close");
     Wait("Cards");
     RunFor(1);
