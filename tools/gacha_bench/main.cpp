@@ -45,6 +45,7 @@ class Bench : private Driver {
       const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
       if (opening_) {
         openMs_ += frameMs;
+        openLogicMs_ += logicMs;
       }
     };
   }
@@ -223,10 +224,11 @@ class Bench : private Driver {
     }
   }
 
-  // The work of every frame from the tap until the screen has shown itself: the waits that the
-  // screen makes on purpose count only by the frames drawn meanwhile.
+  // The work of every frame from the tap until the screen has shown itself, and of their steps
+  // alone: the waits that the screen makes on purpose count only by the frames drawn meanwhile.
   void Open(const std::function<void()>& open) {
     openMs_ = 0;
+    openLogicMs_ = 0;
     opening_ = true;
     open();
     Step();
@@ -235,7 +237,8 @@ class Bench : private Driver {
 
   void Report(std::string_view screen) {
     std::string figures = log_.Report(screen);
-    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f})", openMs_));
+    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f},"open_logic_ms":{:.0f})",
+                                                   openMs_, openLogicMs_));
     fmt::print("{}\n", figures);
     std::fflush(stdout);
     if (!shotFolder_.empty()) {
@@ -251,6 +254,7 @@ class Bench : private Driver {
   FrameLog log_;
   bool opening_ = false;
   double openMs_ = 0;
+  double openLogicMs_ = 0;
 };
 
 }  // namespace
