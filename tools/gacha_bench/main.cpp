@@ -41,6 +41,7 @@ constexpr int kStarredDungeons = 33;
 constexpr int kGems = 50;
 constexpr int kStories = 30;
 constexpr int kRaidTurns = 6;
+constexpr int kMostTries = 300;
 constexpr Vec2 kUpToAttack = {0, 260};
 constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
@@ -171,7 +172,10 @@ class Bench : private Driver {
       WaitUntil([] { return GameView::gv && GameView::gv->raidDamageMeter->IsShowing(); },
                 "the raid's battle");
     });
-    for (int turn = 0; turn < kRaidTurns && GameView::gv && !GameView::master->IsUserDead();) {
+    // Each try waits a fifth of a second, and the battle may stop taking cards before its turns.
+    for (int turn = 0, tries = 0;
+         turn < kRaidTurns && tries < kMostTries && GameView::gv && !GameView::master->IsUserDead();
+         ++tries) {
       const std::string card = fmt::format("Field{}", turn % GameMaster::FIELD_SIZE);
       if (Idle() && CanTap(card)) {
         ++turn;
