@@ -1,7 +1,6 @@
-// Draws and times every frame of the newer screens, tapped through as a player would: the
-// prologue's story panel, the card pedlar's page and two of its reveals (the free draw's one card
-// and the nine lanterns), the card list, the town, the raids and the arena's draft. It prints a
-// line of JSON for each.
+// Draws and times every frame of the card pedlar's page and of two reveals, the free draw's one
+// card and the nine lanterns, then of the card list, the town, a story, the arena's draft and a
+// raid's list, detail and battle, and prints a line of JSON for each.
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "battle/engine/game_master.h"
 #include "battle/view/game_view.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
@@ -19,6 +19,7 @@
 #include "game_bench/frame_log.h"
 #include "game_bench/sign_in.h"
 #include "main/game.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
 #include "platform/scene/world.h"
@@ -28,11 +29,20 @@
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_menu.h"
 #include "story/kingdom/kingdom_panel.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
 
 constexpr int kDiamonds = 1000;
+// Enough for the arena and the raids to be open.
+constexpr int kLevel = 30;
+constexpr int kStarredDungeons = 33;
+constexpr int kGems = 50;
+constexpr int kStories = 30;
+constexpr int kRaidTurns = 6;
+constexpr int kMostTries = 300;
+constexpr Vec2 kUpToAttack = {0, 260};
 constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
 class Bench : private Driver {
@@ -40,7 +50,7 @@ class Bench : private Driver {
   Bench(const Path& dataFolder, Path shotFolder, glm::ivec2 size)
       : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
     Resize(size.x, size.y);
-    patience = 30;
+    patience = 600;
     afterStep = [this](double logicMs) {
       const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
       if (opening_) {
@@ -50,48 +60,38 @@ class Bench : private Driver {
     };
   }
 
-  // From the guest's tap until the prologue's story panel shows, and its first lines read.
   void Start() {
     game_.emplace(options_);
     Step();
-    Wait("Login/Guest");
-    RunFor(1);
-    log_ = {};
-    Open([this] {
-      Tap("Login/Guest");
-      WaitUntil([this] { return IsVisible("EventScenePanel/Skip"); }, "the story panel");
-    });
-    for (int line = 0; line < 8; ++line) {
-      if (CanTap("TalkBox/Frame")) {
-        TapNow("TalkBox/Frame");
-      } else if (CanTap("EventScenePanel/Blocker")) {
-        TapNow("EventScenePanel/Blocker");
-      }
-      RunFor(0.75f);
-    }
-    Report("story panel");
     SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
-    // A player who has reached the arena and the raids. The server charges its own record; the
-    // screens check the client's.
+    // The server charges its own record; the box checks the client's.
+    const auto arrange = [](UserInfo& user) {
+      user.Cash = kDiamonds;
+      user.Level = kLevel;
+      user.SoulStone = 3;
+      user.FireGem = user.WaterGem = user.EarthGem = kGems;
+      user.DungeonStarRecord.assign(kStarredDungeons, 3);
+    };
     game_->server()->service().EditPlayer(Hub().user.objectId,
-                                          [](Player& player) { Qualify(player.user); });
-    Qualify(Hub().user);
+                                          [&](Player& player) { arrange(player.user); });
+    arrange(Hub().user);
     RunFor(3);
-    // The menu's first frames are not the page's.
+    // The title and the menu's first frames are not the page's.
     log_ = {};
   }
 
+  void Page() {
+    Open([this] {
+      Tap("Draw");
+      WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the boxes");
+    });
+    RunFor(3);
+    Report("gacha page");
+  }
+
   void CardList() {
-    // A guest is asked once, after a draw, to link the account.
-    RunFor(1);
-    if (IsVisible("PopupBox2/No")) {
-      Tap("PopupBox2/No");
-    }
-    Tap("GachaMenu/Close");
-    Wait("Cards");
-    RunFor(1);
-    log_ = {};
+    Home();
     Open([this] {
       Tap("Cards");
       WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
@@ -99,12 +99,11 @@ class Bench : private Driver {
     RunFor(3);
     Report("card list");
     Tap("Adventure");
+    WaitUntil([] { return !MainMenuController::obj->cardListOpened; }, "the menu");
     RunFor(1);
   }
 
-  // The town slides down, and is looked at for a few seconds.
   void Town() {
-    log_ = {};
     Open([this] {
       Tap("TownButton/Tab");
       WaitUntil([] { return KingdomPanel::OfMainMenu()->IsOpen(); }, "the town");
@@ -116,51 +115,79 @@ class Bench : private Driver {
     RunFor(1);
   }
 
-  void Raid() {
-    Tap("SetOut");
-    RunFor(1);
-    log_ = {};
+  // A story over the menu, as a lesson plays one, and skipped.
+  void Story() {
+    EventSceneController::SetSkipIntro(false);
     Open([this] {
-      Tap("Modes/Raid");
-      Wait("Raid/Summon");
-    });
-    RunFor(1);
-    Tap("Raid/Summon");
-    Wait("SummonPanel/Window/Summon");
-    RunFor(2);
-    Report("raid");
-    Back();
-    RunFor(1);
-    Back();
-    Wait("Modes/Arena");
-    RunFor(1);
-  }
-
-  // From the map: the run's price is paid, its first cards shown, and one candidate is drafted.
-  void ArenaDraft() {
-    Tap("Modes/Arena");
-    Tap("Arena/Start");
-    Wait("ArenaIntro/Sheet/Class0");
-    RunFor(1);
-    log_ = {};
-    Open([this] {
-      Tap("ArenaIntro/Next");
-      AwaitCandidates();
-    });
-    RunFor(1);
-    Drag("Candidate1", "DraftDeck");
-    AwaitCandidates();
-    RunFor(2);
-    Report("arena draft");
-  }
-
-  void Page() {
-    Open([this] {
-      Tap("Draw");
-      WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the boxes");
+      EventSceneController::Instance()->Play(true, kStories);
+      Wait("EventScenePanel/FastForward");
     });
     RunFor(3);
-    Report("gacha page");
+    Report("story panel");
+    Back();
+    Tap("PopupBox2/Yes");
+    WaitUntil([] { return !EventSceneController::Instance()->IsPlaying(); }, "the story to end");
+    RunFor(1);
+  }
+
+  // Pays at the door and drafts the first card offered each time, until the deck is full.
+  void ArenaDraft() {
+    if (!IsVisible("Modes/Arena")) {
+      Tap("SetOut");
+    }
+    Tap("Modes/Arena");
+    Tap("Arena/Start");
+    Open([this] {
+      Tap("ArenaIntro/Next");
+      WaitUntil([this] { return Drafting() && CanTap("Candidate0"); }, "the draft");
+    });
+    while (Drafting()) {
+      WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && Idle()); },
+                "the candidates");
+      if (Drafting()) {
+        Drag("Candidate0", "DraftDeck");
+      }
+    }
+    Report("arena draft");
+    Home();
+  }
+
+  void Raid() {
+    if (!IsVisible("Modes/Raid")) {
+      Tap("SetOut");
+    }
+    Open([this] {
+      Tap("Modes/Raid");
+      Wait("Raid/List/Grid/RaidBar");
+    });
+    RunFor(3);
+    Report("raid list");
+    Open([this] {
+      Tap("Raid/List/Grid/RaidBar");
+      Wait("RaidDetail/Join");
+    });
+    RunFor(3);
+    Report("raid detail");
+    Tap("RaidDetail/Join");
+    Wait("RaidHelpers/Start");
+    Open([this] {
+      Tap("RaidHelpers/Start");
+      WaitUntil([] { return GameView::gv && GameView::gv->raidDamageMeter->IsShowing(); },
+                "the raid's battle");
+    });
+    // Each try waits a fifth of a second, and the battle may stop taking cards before its turns.
+    for (int turn = 0, tries = 0;
+         turn < kRaidTurns && tries < kMostTries && GameView::gv && !GameView::master->IsUserDead();
+         ++tries) {
+      const std::string card = fmt::format("Field{}", turn % GameMaster::FIELD_SIZE);
+      if (Idle() && CanTap(card)) {
+        ++turn;
+        DragBy(card, kUpToAttack);
+      }
+      RunFor(0.2f);
+    }
+    Report("raid battle");
+    Home();
   }
 
   void Reveal(std::string_view screen, std::string_view productType) {
@@ -181,21 +208,26 @@ class Bench : private Driver {
   }
 
  private:
-  static void Qualify(UserInfo& user) {
-    user.Cash = kDiamonds;
-    user.Level = 30;
-    user.SoulStone = 3;
-    user.DungeonStarRecord.assign(33, 3);
+  static bool Drafting() {
+    return GameView::gv && GameView::master &&
+           FindComponent(GameView::master->battle().DungeonInfo.ExtraComponents,
+                         ComponentType::kCandidates) != nullptr;
   }
 
-  void AwaitCandidates() {
-    WaitUntil(
-        [] {
-          return GameView::gv && !GameView::gv->waitingForProcess &&
-                 FindComponent(GameView::State().DungeonInfo.ExtraComponents,
-                               ComponentType::kCandidates) != nullptr;
-        },
-        "the candidates");
+  static bool Idle() { return GameView::gv && GameView::gv->IsIdle(); }
+
+  // Leaves a battle as the menu's own scene would be loaded.
+  void Home() {
+    OpenScene("MainMenu");
+    // The menu comes back on the page that it was left on.
+    WaitUntil([this] { return IsVisible("SetOut") || IsVisible("Modes/Raid"); }, "the menu");
+    RunFor(2);
+    // A guest who has drawn cards is asked once to link the account.
+    if (IsVisible("PopupBox2/No")) {
+      Tap("PopupBox2/No");
+      RunFor(1);
+    }
+    log_ = {};
   }
 
   static std::string Box(std::string_view productType) {
@@ -263,7 +295,8 @@ class Bench : private Driver {
 int main(int argc, char** argv) {
   using namespace orvalen;
 
-  CLI::App commandLine("Times the frames of Orvalen's newer screens.", "orvalen-gacha-bench");
+  CLI::App commandLine("Times the frames of Orvalen's card pedlar, its reveals and other screens.",
+                       "orvalen-gacha-bench");
   Path shotFolder;
   std::string size = "640x1136";
   commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
@@ -284,8 +317,9 @@ int main(int argc, char** argv) {
     bench.Reveal("nine lanterns", "MultiGacha");
     bench.CardList();
     bench.Town();
-    bench.Raid();
+    bench.Story();
     bench.ArenaDraft();
+    bench.Raid();
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-gacha-bench: {}\n", error.what());
     status = EXIT_FAILURE;
