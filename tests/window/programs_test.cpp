@@ -43,7 +43,7 @@ TEST_F(Programs, TheGameExplainsItselfWithoutADisplay) {
 
 TEST_F(Programs, TheDriveToolPlaysAScript) {
   const ShellResult result =
-      Drive("# A comment.\nwait Wall\ntap Wall\nmonkey 1 20\nshot wall.png\ntree\nstats\n");
+      Drive("# A comment.\nwait Wall\ntap Wall\nmonkey 1 20\ntree\nstats\nshot wall.png\n");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_THAT(result.output, HasSubstr("Wall *\n"));
   const Dict stats = ParseJson(result.output.substr(result.output.find('{'))).AsDict();

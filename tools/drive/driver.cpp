@@ -330,7 +330,7 @@ void Driver::Shot(const std::string& file) {
 
 double Driver::TimeDrawing() {
   return MillisecondsOf([this] {
-    drawCalls_ = Compositor::Get().DrawFrame();
+    drawCalls_ = std::max(drawCalls_, Compositor::Get().DrawFrame());
     gl::Device::Get().Finish();
   });
 }
@@ -341,7 +341,8 @@ Driver::Stats Driver::TakeStats() {
     frameTimes_.push_back(logic + TimeDrawing());
   } while (frameTimes_.size() < kFewestTimings);
   timingFrames_ = true;
-  return {logic, Percentile(std::exchange(frameTimes_, {}), 50), drawCalls_, ResidentMegabytes()};
+  return {logic, Percentile(std::exchange(frameTimes_, {}), 50), std::exchange(drawCalls_, 0),
+          ResidentMegabytes()};
 }
 
 }  // namespace orvalen

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "drive/driver.h"
+#include "drive/measures.h"
 #include "drive/script.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
@@ -14,17 +15,6 @@
 
 namespace orvalen {
 namespace {
-
-glm::ivec2 ParseSize(const std::string& text) {
-  const std::vector<std::string> sides = Split(text, 'x');
-  const glm::ivec2 size = {TryParseInt(sides.front()).value_or(0),
-                           TryParseInt(sides.back()).value_or(0)};
-  if (sides.size() != 2 || std::min(size.x, size.y) < 1 ||
-      std::max(size.x, size.y) > Bitmap::kMaxSide) {
-    throw Error("--size: \"{}\" is not WIDTHxHEIGHT, each from 1 to {}", text, Bitmap::kMaxSide);
-  }
-  return size;
-}
 
 void Drive(const GameOptions& options, const std::string& sizeText, const std::string& scriptPath) {
   std::ifstream file(scriptPath);

@@ -6,6 +6,10 @@
 #include <chrono>
 #include <fstream>
 
+#include "platform/core/error.h"
+#include "platform/core/strings.h"
+#include "platform/render/bitmap.h"
+
 namespace orvalen {
 
 double MillisecondsOf(const std::function<void()>& work) {
@@ -25,6 +29,17 @@ double ResidentMegabytes() {
   double residentPages = 0;
   std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
   return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+glm::ivec2 ParseSize(const std::string& text) {
+  const std::vector<std::string> sides = Split(text, 'x');
+  const glm::ivec2 size = {TryParseInt(sides.front()).value_or(0),
+                           TryParseInt(sides.back()).value_or(0)};
+  if (sides.size() != 2 || std::min(size.x, size.y) < 1 ||
+      std::max(size.x, size.y) > Bitmap::kMaxSide) {
+    throw Error("--size: \"{}\" is not WIDTHxHEIGHT, each from 1 to {}", text, Bitmap::kMaxSide);
+  }
+  return size;
 }
 
 }  // namespace orvalen

@@ -1,5 +1,6 @@
 // Draws and times every frame of the card pedlar's page and of two reveals, the free draw's one
-// card and the nine lanterns, and prints a line of JSON for each.
+// card and the nine lanterns, then of the card list, the town, a story, the arena's draft and a
+// raid's list, detail and battle, and prints a line of JSON for each.
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -7,6 +8,9 @@
 #include <fmt/core.h>
 
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "battle/engine/game_master.h"
+#include "battle/view/game_view.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
@@ -15,6 +19,7 @@
 #include "game_bench/frame_log.h"
 #include "game_bench/sign_in.h"
 #include "main/game.h"
+#include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
 #include "platform/scene/world.h"
@@ -23,21 +28,34 @@
 #include "server/store/player.h"
 #include "shop/gacha/card_gacha_get_view.h"
 #include "shop/gacha/gacha_menu.h"
+#include "story/kingdom/kingdom_panel.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
 
 constexpr int kDiamonds = 1000;
+// Enough for the arena and the raids to be open.
+constexpr int kLevel = 30;
+constexpr int kStarredDungeons = 33;
+constexpr int kGems = 50;
+constexpr int kStories = 30;
+constexpr int kRaidTurns = 6;
+constexpr int kMostTries = 300;
+constexpr Vec2 kUpToAttack = {0, 260};
 constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
 class Bench : private Driver {
  public:
-  explicit Bench(const Path& dataFolder) : options_{.dataFolder = dataFolder} {
+  Bench(const Path& dataFolder, Path shotFolder, glm::ivec2 size)
+      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+    Resize(size.x, size.y);
     patience = 600;
     afterStep = [this](double logicMs) {
       const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
       if (opening_) {
         openMs_ += frameMs;
+        openLogicMs_ += logicMs;
       }
     };
   }
@@ -48,9 +66,16 @@ class Bench : private Driver {
     SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
     // The server charges its own record; the box checks the client's.
+    const auto arrange = [](UserInfo& user) {
+      user.Cash = kDiamonds;
+      user.Level = kLevel;
+      user.SoulStone = 3;
+      user.FireGem = user.WaterGem = user.EarthGem = kGems;
+      user.DungeonStarRecord.assign(kStarredDungeons, 3);
+    };
     game_->server()->service().EditPlayer(Hub().user.objectId,
-                                          [](Player& player) { player.user.Cash = kDiamonds; });
-    Hub().user.Cash = kDiamonds;
+                                          [&](Player& player) { arrange(player.user); });
+    arrange(Hub().user);
     RunFor(3);
     // The title and the menu's first frames are not the page's.
     log_ = {};
@@ -63,6 +88,106 @@ class Bench : private Driver {
     });
     RunFor(3);
     Report("gacha page");
+  }
+
+  void CardList() {
+    Home();
+    Open([this] {
+      Tap("Cards");
+      WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+    });
+    RunFor(3);
+    Report("card list");
+    Tap("Adventure");
+    WaitUntil([] { return !MainMenuController::obj->cardListOpened; }, "the menu");
+    RunFor(1);
+  }
+
+  void Town() {
+    Open([this] {
+      Tap("TownButton/Tab");
+      WaitUntil([] { return KingdomPanel::OfMainMenu()->IsOpen(); }, "the town");
+    });
+    RunFor(3);
+    Report("town");
+    Back();
+    WaitUntil([] { return !KingdomPanel::OfMainMenu()->IsOpen(); }, "the town to close");
+    RunFor(1);
+  }
+
+  // A story over the menu, as a lesson plays one, and skipped.
+  void Story() {
+    EventSceneController::SetSkipIntro(false);
+    Open([this] {
+      EventSceneController::Instance()->Play(true, kStories);
+      Wait("EventScenePanel/FastForward");
+    });
+    RunFor(3);
+    Report("story panel");
+    Back();
+    Tap("PopupBox2/Yes");
+    WaitUntil([] { return !EventSceneController::Instance()->IsPlaying(); }, "the story to end");
+    RunFor(1);
+  }
+
+  // Pays at the door and drafts the first card offered each time, until the deck is full.
+  void ArenaDraft() {
+    if (!IsVisible("Modes/Arena")) {
+      Tap("SetOut");
+    }
+    Tap("Modes/Arena");
+    Tap("Arena/Start");
+    Open([this] {
+      Tap("ArenaIntro/Next");
+      WaitUntil([this] { return Drafting() && CanTap("Candidate0"); }, "the draft");
+    });
+    while (Drafting()) {
+      WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && Idle()); },
+                "the candidates");
+      if (Drafting()) {
+        Drag("Candidate0", "DraftDeck");
+      }
+    }
+    Report("arena draft");
+    Home();
+  }
+
+  void Raid() {
+    if (!IsVisible("Modes/Raid")) {
+      Tap("SetOut");
+    }
+    Open([this] {
+      Tap("Modes/Raid");
+      Wait("Raid/List/Grid/RaidBar");
+    });
+    RunFor(3);
+    Report("raid list");
+    Open([this] {
+      Tap("Raid/List/Grid/RaidBar");
+      Wait("RaidDetail/Join");
+    });
+    RunFor(3);
+    Report("raid detail");
+    Tap("RaidDetail/Join");
+    Wait("RaidHelpers/Start");
+    Open([this] {
+      Tap("RaidHelpers/Start");
+      WaitUntil([] { return GameView::gv && GameView::gv->raidDamageMeter->IsShowing(); },
+                "the raid's battle");
+    });
+    // Each try waits a fifth of a second, and the battle may stop taking cards before its turns.
+    for (int turn = 0, tries = 0;
+         turn < kRaidTurns && tries < kMostTries && GameView::gv && !GameView::master->IsUserDead();
+         ++tries) {
+      const std::string card = fmt::format("Field{}", turn % GameMaster::FIELD_SIZE);
+      if (Idle() && CanTap(card)) {
+        ++turn;
+        DragBy(card, kUpToAttack);
+      }
+      RunFor(0.2f);
+    }
+    Report("raid battle");
+    Home();
   }
 
   void Reveal(std::string_view screen, std::string_view productType) {
@@ -83,6 +208,28 @@ class Bench : private Driver {
   }
 
  private:
+  static bool Drafting() {
+    return GameView::gv && GameView::master &&
+           FindComponent(GameView::master->battle().DungeonInfo.ExtraComponents,
+                         ComponentType::kCandidates) != nullptr;
+  }
+
+  static bool Idle() { return GameView::gv && GameView::gv->IsIdle(); }
+
+  // Leaves a battle as the menu's own scene would be loaded.
+  void Home() {
+    OpenScene("MainMenu");
+    // The menu comes back on the page that it was left on.
+    WaitUntil([this] { return IsVisible("SetOut") || IsVisible("Modes/Raid"); }, "the menu");
+    RunFor(2);
+    // A guest who has drawn cards is asked once to link the account.
+    if (IsVisible("PopupBox2/No")) {
+      Tap("PopupBox2/No");
+      RunFor(1);
+    }
+    log_ = {};
+  }
+
   static std::string Box(std::string_view productType) {
     const std::vector<int> listed = GachaMenu::ListedItems();
     for (size_t index = 0; index < listed.size(); ++index) {
@@ -109,10 +256,11 @@ class Bench : private Driver {
     }
   }
 
-  // The work of every frame from the tap until the screen has shown itself: the waits that the
-  // screen makes on purpose count only by the frames drawn meanwhile.
+  // The work of every frame from the tap until the screen has shown itself, and of their steps
+  // alone: the waits that the screen makes on purpose count only by the frames drawn meanwhile.
   void Open(const std::function<void()>& open) {
     openMs_ = 0;
+    openLogicMs_ = 0;
     opening_ = true;
     open();
     Step();
@@ -121,16 +269,24 @@ class Bench : private Driver {
 
   void Report(std::string_view screen) {
     std::string figures = log_.Report(screen);
-    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f})", openMs_));
+    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f},"open_logic_ms":{:.0f})",
+                                                   openMs_, openLogicMs_));
     fmt::print("{}\n", figures);
     std::fflush(stdout);
+    if (!shotFolder_.empty()) {
+      std::string name(screen);
+      std::ranges::replace(name, ' ', '-');
+      Shot(shotFolder_ / (name + ".png"));
+    }
   }
 
   GameOptions options_;
+  Path shotFolder_;
   std::optional<Game> game_;
   FrameLog log_;
   bool opening_ = false;
   double openMs_ = 0;
+  double openLogicMs_ = 0;
 };
 
 }  // namespace
@@ -139,8 +295,13 @@ class Bench : private Driver {
 int main(int argc, char** argv) {
   using namespace orvalen;
 
-  CLI::App commandLine("Times the frames of Orvalen's card pedlar and of its reveals.",
+  CLI::App commandLine("Times the frames of Orvalen's card pedlar, its reveals and other screens.",
                        "orvalen-gacha-bench");
+  Path shotFolder;
+  std::string size = "640x1136";
+  commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
+      ->check(CLI::ExistingDirectory);
+  commandLine.add_option("--size", size, "The window's size in pixels")->capture_default_str();
   CLI11_PARSE(commandLine, argc, argv);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -149,11 +310,16 @@ int main(int argc, char** argv) {
   int status = EXIT_SUCCESS;
   try {
     Random::Seed(1);
-    Bench bench(dataFolder);
+    Bench bench(dataFolder, shotFolder, ParseSize(size));
     bench.Start();
     bench.Page();
     bench.Reveal("free draw", "TimeGacha");
     bench.Reveal("nine lanterns", "MultiGacha");
+    bench.CardList();
+    bench.Town();
+    bench.Story();
+    bench.ArenaDraft();
+    bench.Raid();
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-gacha-bench: {}\n", error.what());
     status = EXIT_FAILURE;

@@ -34,12 +34,24 @@ void Collect(Camera& camera, ArtCache& art, DrawList& list) {
   art.Load();
 }
 
-void Paint(Camera& camera, const DrawList& list, gl::Surface& target) {
+// The batches of a camera's list that one call draws. The camera's clear comes before the first of
+// them, and its effects after the last.
+struct Span {
+  size_t from = 0;
+  size_t to = SIZE_MAX;
+  bool begins = true;
+  bool ends = true;
+};
+
+void Paint(Camera& camera, const DrawList& list, gl::Surface& target, const Span& span = {}) {
   gl::Device& device = gl::Device::Get();
-  if (camera.clear) {
+  if (camera.clear && span.begins) {
     device.Clear(target, camera.ViewportInPixels(), camera.background);
   }
-  device.Draw(target, camera.ViewportInPixels(), list);
+  device.Draw(target, camera.ViewportInPixels(), list, span.from, span.to);
+  if (!span.ends) {
+    return;
+  }
   for (const Ref<ScreenEffect>& effect : camera.node().GetAll<ScreenEffect>()) {
     if (effect->IsEnabled()) {
       effect->Apply(target);
@@ -99,6 +111,7 @@ struct Compositor::Layer {
   Ref<Camera> camera;
   DrawList list;
   std::uint64_t settings = 0;
+  std::vector<std::uint64_t> changes;  // When each batch's picture was last changed.
 };
 
 namespace {
@@ -115,6 +128,9 @@ std::vector<Layer> VisibleLayers(ArtCache& art) {
     if (!covered || camera->target) {
       DrawList& list = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)}).list;
       Collect(*camera, art, list);
+      for (const DrawList::Batch& batch : list.Batches()) {
+        layers.back().changes.push_back(batch.state.texture->OnDevice().LastChange());
+      }
       covered =
           covered || (!camera->target && camera->viewport == kWholePicture && LastCover(list));
     }
@@ -146,6 +162,158 @@ std::vector<Rect> ChangedAreas(const std::vector<Layer>& before, const std::vect
 
 }  // namespace
 
+// A point in the drawing of the screen, back to front, at which the picture so far can be kept:
+// the layer's camera has drawn its batches before `batch`, and each camera behind it all of its.
+struct Compositor::Cut {
+  size_t layer = 0;
+  size_t batch = 0;
+};
+
+namespace {
+
+using Cut = Compositor::Cut;
+
+// Where the picture of the screen could be kept this frame, in the order of drawing. They end at
+// the first camera with an effect on all that is drawn before it; and once a camera has drawn with
+// depth, the only one left in it is at its end, since the depth buffer is not kept.
+std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
+  std::vector<Cut> cuts;
+  for (size_t layer = layers.size(); layer-- > 0;) {
+    const Camera& camera = *layers[layer].camera;
+    if (camera.target) {
+      continue;
+    }
+    if (!DrawsInParts(camera)) {
+      break;
+    }
+    const std::span<const DrawList::Batch> batches = layers[layer].list.Batches();
+    bool depth = false;
+    for (size_t batch = LastCover(layers[layer].list).value_or(0); batch <= batches.size();
+         ++batch) {
+      if (!depth || batch == batches.size()) {
+        cuts.push_back({layer, batch});
+      }
+      depth = depth || (batch < batches.size() && batches[batch].state.shader == Shader::Solid);
+    }
+  }
+  return cuts;
+}
+
+// Far less than a pixel on any screen: what a body at rest trembles by.
+constexpr float kStill = 1e-4f;
+
+bool SameVertex(const DrawList::DeviceVertex& a, const DrawList::DeviceVertex& b) {
+  const float reach = kStill * std::max({std::abs(a.position.w), std::abs(b.position.w), 1.0f});
+  return a.uv == b.uv && a.color == b.color &&
+         glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), Vec4(reach)));
+}
+
+bool SameBatch(const DrawList::Batch& a, std::uint64_t aChange, const DrawList::Batch& b,
+               std::uint64_t bChange) {
+  return a.state == b.state && aChange == bChange && a.vertices.size() == b.vertices.size() &&
+         std::ranges::equal(a.vertices, b.vertices, SameVertex);
+}
+
+bool SameStart(const Layer& a, const Layer& b) {
+  const auto rows = [](const DrawList& list) {
+    const OpenRows open = RowsLeftOpen(list).value_or(OpenRows{SIZE_MAX, 0, 0});
+    return std::tuple(open.hider, open.low, open.high);
+  };
+  return a.camera == b.camera && a.settings == b.settings &&
+         LastCover(a.list) == LastCover(b.list) && rows(a.list) == rows(b.list);
+}
+
+// How many of their first cuts two frames share, with all that is drawn before each the same but
+// for trembling.
+size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
+                const std::vector<Layer>& b, const std::vector<Cut>& bCuts) {
+  size_t same = 0;
+  for (; same < std::min(aCuts.size(), bCuts.size()); ++same) {
+    const Cut& x = aCuts[same];
+    const Cut& y = bCuts[same];
+    const bool starts = same == 0 || aCuts[same - 1].layer != x.layer;
+    const bool bStarts = same == 0 || bCuts[same - 1].layer != y.layer;
+    if (x.batch != y.batch || starts != bStarts || (starts && !SameStart(a[x.layer], b[y.layer]))) {
+      break;
+    }
+    const size_t from = starts ? LastCover(a[x.layer].list).value_or(0) : aCuts[same - 1].batch;
+    const std::span<const DrawList::Batch> aBatches = a[x.layer].list.Batches();
+    const std::span<const DrawList::Batch> bBatches = b[y.layer].list.Batches();
+    bool alike = true;
+    for (size_t batch = from; batch < x.batch && alike; ++batch) {
+      alike = SameBatch(aBatches[batch], a[x.layer].changes[batch], bBatches[batch],
+                        b[y.layer].changes[batch]);
+    }
+    if (!alike) {
+      break;
+    }
+  }
+  return same;
+}
+
+}  // namespace
+
+// Where a frame starts from the kept picture, and where it keeps a new one.
+struct Compositor::Reuse {
+  std::optional<Cut> resume;
+  std::optional<Cut> keep;
+};
+
+// A frame drawn whole starts from the picture kept at a cut up to which it draws the same, and
+// keeps a new one where it draws as the last frame did for longer.
+Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
+                                        const std::vector<Cut>& cuts) {
+  Reuse reuse;
+  const size_t same = SameCuts(layers, cuts, last_, cuts_);
+  if (kept_ && SameCuts(layers, cuts, keptLayers_, keptCuts_) > keptAt_) {
+    reuse.resume = cuts[keptAt_];
+  }
+  // The first cut holds only the clear.
+  if (same > 1 && (!reuse.resume || same - 1 > keptAt_)) {
+    keptAt_ = same - 1;
+    reuse.keep = cuts[keptAt_];
+    keptLayers_ = layers;
+    keptCuts_ = cuts;
+  }
+  return reuse;
+}
+
+void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
+                             const Reuse& reuse) {
+  gl::Device& device = gl::Device::Get();
+  device.Limit(area);
+  if (reuse.resume) {
+    screen_->CopyFrom(*kept_, 0, 0);
+  } else {
+    device.Clear(*screen_, {0, 0, Screen::Size().x, Screen::Size().y}, backdrop);
+  }
+  for (size_t layer = layers.size(); layer-- > 0;) {
+    Camera& camera = *layers[layer].camera;
+    const DrawList& list = layers[layer].list;
+    device.Limit(camera.target ? std::nullopt : std::optional(area));
+    if (camera.target) {
+      Paint(camera, list, camera.target->OnDevice());
+      continue;
+    }
+    Span span;
+    if (reuse.resume && layer >= reuse.resume->layer) {
+      if (layer > reuse.resume->layer) {
+        continue;
+      }
+      span = {.from = reuse.resume->batch, .begins = false};
+    }
+    if (reuse.keep && layer == reuse.keep->layer) {
+      Paint(camera, list, *screen_, {span.from, reuse.keep->batch, span.begins, false});
+      if (!kept_ || kept_->Width() != screen_->Width() || kept_->Height() != screen_->Height()) {
+        kept_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
+      }
+      kept_->CopyFrom(*screen_, 0, 0);
+      span = {.from = reuse.keep->batch, .begins = false};
+    }
+    Paint(camera, list, *screen_, span);
+  }
+}
+
 Compositor::Compositor() : art_(std::make_unique<ArtCache>()) {}
 
 Compositor::~Compositor() = default;
@@ -168,29 +336,30 @@ int Compositor::Draw(bool onlyIfChanged) {
   art_->Trim();
   std::vector<Layer> layers = VisibleLayers(*art_);
   const std::uint64_t frame = FrameHash();
-  std::vector<Rect> areas = {{0, 0, Screen::Size().x, Screen::Size().y}};
+  const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
+  std::vector<Rect> areas = {everything};
+  std::vector<Cut> cuts = CutsOf(layers);
   if (onlyIfChanged && screen_ && frame == lastFrame_) {
     areas = ChangedAreas(last_, layers);
     if (areas.empty()) {
       last_ = std::move(layers);
+      cuts_ = std::move(cuts);
       return -1;
     }
   }
 
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
+    kept_.reset();
   }
+  const Reuse reuse =
+      areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
   for (const Rect& area : areas) {
-    device.Limit(area);
-    device.Clear(*screen_, {0, 0, Screen::Size().x, Screen::Size().y}, backdrop);
-    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
-      Camera& camera = *layer->camera;
-      device.Limit(camera.target ? std::nullopt : std::optional(area));
-      Paint(camera, layer->list, camera.target ? camera.target->OnDevice() : *screen_);
-    }
+    PaintLayers(layers, area, reuse);
   }
   device.Limit(std::nullopt);
   last_ = std::move(layers);
+  cuts_ = std::move(cuts);
   lastFrame_ = FrameHash();
   return device.TakeDrawCalls();
 }

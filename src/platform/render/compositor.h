@@ -38,6 +38,8 @@ class Compositor : public WorldSystem {
   void Invalidate() { lastFrame_ = 0; }
 
   struct Layer;
+  struct Cut;
+  struct Reuse;
   void DrawCamera(Camera& camera, gl::Surface& target);
   // Decodes a large picture ahead of its first frame; see ArtCache::Foresee.
   void Foresee(const TexturePtr& art);
@@ -50,6 +52,8 @@ class Compositor : public WorldSystem {
 
  private:
   int Draw(bool onlyIfChanged);
+  Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
 
   std::unique_ptr<gl::Surface> screen_;
   std::unique_ptr<ArtCache> art_;
@@ -62,6 +66,13 @@ class Compositor : public WorldSystem {
   // What the last frame showed, and all else that its picture depended on.
   std::vector<Layer> last_;
   std::uint64_t lastFrame_ = 0;
+  // The screen as it was at a cut, from which a frame that draws the same up to it starts.
+  std::unique_ptr<gl::Surface> kept_;
+  std::vector<Cut> cuts_;  // The last frame's.
+  // The frame of the kept picture, and its cut.
+  std::vector<Layer> keptLayers_;
+  std::vector<Cut> keptCuts_;
+  size_t keptAt_ = 0;
 };
 
 }  // namespace orvalen

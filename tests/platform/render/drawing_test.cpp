@@ -360,5 +360,56 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
   }
 }
 
+TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
+  Compositor& compositor = Compositor::Get();
+  const auto backdrop = AddSquare(Color::White());
+  backdrop->texture = Plain(kBlue);
+  backdrop->size = {640, 1136};
+  const auto back = AddSquare(Color::White(), {-200, 300, 0});
+  back->texture = Plain(kRed);
+  const auto front = AddSquare(Color::White(), {200, -300, 0});
+  front->texture = Plain(kGreen);
+  // The first frame has nothing to go by, the second keeps the whole picture, and the third is that
+  // picture.
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+
+  front->node().SetLocalPosition({200, -300.0001f, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 0) << "a tremble far below a pixel";
+
+  struct Change {
+    std::function<void()> make;
+    int drawn;       // The calls of the frame that shows it first: all of its shapes.
+    int drawnAfter;  // Of the frame after it, which starts from a new picture.
+    Vec2 point;
+    const char* shows;
+  };
+  const Change changes[] = {
+      {[&] { front->node().SetLocalPosition({150, -250, 0}); }, 3, 1, {150, -250}, "#00FF00"},
+      {[&] { back->texture->Write(Bitmap(4, 4, Pixel::From(kGreen)), 0, 0); },
+       3,
+       2,
+       {-200, 300},
+       "#00FF00"},
+      {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 3, {0, 0}, "#000080"},
+      {[&] { back->node().SetActive(false); }, 2, 1, {-200, 300}, "#000080"},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    EXPECT_EQ(compositor.DrawFrame(), change.drawn) << change.shows;
+    EXPECT_EQ(compositor.DrawFrame(), change.drawnAfter) << change.shows;
+    EXPECT_THAT(PixelAt(change.point), HasColor(change.shows));
+    EXPECT_EQ(compositor.DrawFrame(), 0) << change.shows;
+  }
+
+  // An effect changes everything drawn before it, so nothing of it is kept: each frame draws the
+  // two shapes and the tone.
+  camera->node().Add<ScreenTone>()->ratio = 1;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(compositor.DrawFrame(), 3);
+  }
+}
+
 }  // namespace
 }  // namespace orvalen

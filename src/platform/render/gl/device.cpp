@@ -212,12 +212,14 @@ void Device::Clear(Surface& target, const Rect& area, Color color) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list) {
+void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, size_t from,
+                  size_t to) {
   target.BindAsTarget();
   SetViewport(viewport);
   const std::optional<glm::ivec4> limit = limit_ ? std::optional(Snap(*limit_)) : std::nullopt;
-  const std::span<const DrawList::Batch> batches = list.Batches();
-  const size_t first = LastCover(list).value_or(0);
+  const std::span<const DrawList::Batch> batches =
+      list.Batches().first(std::min(to, list.Batches().size()));
+  const size_t first = std::max(from, LastCover(list).value_or(0));
   std::optional<OpenRows> open = RowsLeftOpen(list);
   if (open && open->hider <= first) {
     open.reset();

@@ -105,7 +105,7 @@ std::uint64_t Surface::Changes() {
 }
 
 void Surface::Write(const Bitmap& patch, int x, int y) {
-  ++changes;
+  lastChange_ = ++changes;
   BindAsSource();
   Send(format_, patch, x, y);
   opaque_ = opaque_ && AllOpaque(patch);
@@ -155,7 +155,7 @@ void Surface::BindFramebuffer(unsigned role) {
 }
 
 void Surface::BindAsTarget() {
-  ++changes;
+  lastChange_ = ++changes;
   opaque_ = false;
   BindFramebuffer(GL_FRAMEBUFFER);
   glViewport(0, 0, width_, height_);

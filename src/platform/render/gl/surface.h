@@ -33,6 +33,8 @@ class Surface {
 
   // Counts every write to any surface, and every time one is bound to be drawn into.
   static std::uint64_t Changes();
+  // The same count when this one was last written or bound to be drawn into.
+  std::uint64_t LastChange() const { return lastChange_; }
 
   void BindAsSource();
   void BindForReading();
@@ -50,6 +52,7 @@ class Surface {
   int height_;
   PixelFormat format_;
   bool opaque_ = false;
+  std::uint64_t lastChange_ = 0;
   int filterInUse_ = 0;
   TextureFilter filter_ = TextureFilter::Bilinear;
   unsigned texture_ = 0;
