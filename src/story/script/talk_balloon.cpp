@@ -262,7 +262,7 @@ void TalkBalloon::RefreshBalloonSize() {
     LimitBalloonWidth(kMaxWidth, TALK_MARGIN.x, {label, labelForCalcWidth});
     balloon->SetHeight(std::max(kTalkMinSide, label->Height() + TALK_MARGIN.y));
     const Vec3 at = label->node().LocalPosition();
-    label->node().SetLocalPosition({-0.5f * source->Width(), 0.5f * balloon->Height() - 3, at.z});
+    label->node().SetLocalPosition({-0.5f * source->Width(), 0.5f * balloon->Height() + 3, at.z});
     return;
   }
   if (!label->IsActive()) {

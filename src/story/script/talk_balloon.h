@@ -20,7 +20,7 @@ class TalkBalloon : public Behaviour {
  public:
   enum class Type { Talk = 0, TalkMini = 1, Shout = 2 };
 
-  static constexpr Vec2 TALK_MARGIN = {24, 12};
+  static constexpr Vec2 TALK_MARGIN = {44, 24};
   static constexpr Vec2 TALK_MINI_MARGIN = {18, 9};
   static constexpr float MIN_TIME = 0.75f;
   static constexpr float AFTER_DELAY_RATIO = 1.1f;
