@@ -59,7 +59,7 @@ class ParamValue {
     if constexpr (kInside<Held>) {
       new (storage_) Held(std::forward<T>(value));
     } else {
-      *reinterpret_cast<Held**>(storage_) = new Held(std::forward<T>(value));
+      *reinterpret_cast<Held**>(storage_) = TakeOutside<Held>(std::forward<T>(value));
     }
     ops_ = &kOps<Held>;
     return *this;
@@ -98,6 +98,18 @@ class ParamValue {
   static T*& Outside(ParamValue& value) {
     return *reinterpret_cast<T**>(value.storage_);
   }
+  // A record too large to keep inside lives in the thread's pool, like the message itself.
+  template <class Held, class T>
+  static Held* TakeOutside(T&& value) {
+    static_assert(alignof(Held) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    void* block = block_pool::Take(sizeof(Held));
+    try {
+      return new (block) Held(std::forward<T>(value));
+    } catch (...) {
+      block_pool::Give(block, sizeof(Held));
+      throw;
+    }
+  }
   template <class T>
   static void CopyOf(const ParamValue& from, ParamValue& to) {
     to = *from.Get<T>();
@@ -117,7 +129,9 @@ class ParamValue {
     if constexpr (kInside<T>) {
       Inside<T>(value).~T();
     } else {
-      delete Outside<T>(value);
+      T* held = Outside<T>(value);
+      held->~T();
+      block_pool::Give(held, sizeof(T));
     }
   }
   // Its address tells the type apart.
