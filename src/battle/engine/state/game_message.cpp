@@ -10,6 +10,8 @@ namespace {
 
 // Nearly every message that has parameters or children has at most this many.
 constexpr size_t kUsualCount = 6;
+// The most parameters that any message has.
+constexpr size_t kMostParams = 8;
 
 // The one thing that engines on different threads share. Each thread takes its ids in blocks, so
 // that a message costs no shared write; a thread's ids still only grow.
@@ -29,19 +31,27 @@ int NextMessageID() {
 }  // namespace
 
 ParamValue& MessageParams::Slot(std::string_view key) {
-  for (auto& [name, value] : entries_) {
-    if (name == key) {
-      return value;
-    }
+  if (ParamValue* value = const_cast<ParamValue*>(FindAny(key))) {
+    return *value;
   }
-  if (entries_.capacity() == 0) {
-    entries_.reserve(kUsualCount);
+  if (inlineCount_ < kInline) {
+    Entry& entry = inline_[inlineCount_++];
+    entry.first = key;
+    return entry.second;
   }
-  return entries_.emplace_back(key, ParamValue()).second;
+  if (more_.capacity() == 0) {
+    more_.reserve(kMostParams - kInline);
+  }
+  return more_.emplace_back(key, ParamValue()).second;
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {
-  for (const auto& [name, value] : entries_) {
+  for (int i = 0; i < inlineCount_; ++i) {
+    if (inline_[i].first == key) {
+      return &inline_[i].second;
+    }
+  }
+  for (const auto& [name, value] : more_) {
     if (name == key) {
       return &value;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -185,7 +186,10 @@ class MessageParams {
   // Calls `visit(key, value)` for each parameter in the order in which they were set.
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (const auto& [key, value] : entries_) {
+    for (int i = 0; i < inlineCount_; ++i) {
+      visit(inline_[i].first, inline_[i].second);
+    }
+    for (const auto& [key, value] : more_) {
       visit(key, value);
     }
   }
@@ -229,7 +233,11 @@ class MessageParams {
   [[noreturn]] static void ThrowMissing(std::string_view key);
 
   using Entry = std::pair<std::string_view, ParamValue>;
-  std::vector<Entry, PoolAllocator<Entry>> entries_;
+  // Most messages have one parameter or two, kept inside the message; the rest follow in `more_`.
+  static constexpr int kInline = 3;
+  std::array<Entry, kInline> inline_;
+  int inlineCount_ = 0;
+  std::vector<Entry, PoolAllocator<Entry>> more_;
 };
 
 // One thing that happened in a battle, with what happened inside it as its children. Make them with
