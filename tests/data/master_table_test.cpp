@@ -131,5 +131,34 @@ TEST_F(MasterTableTest, LooksUpPricesLinksAndMines) {
   EXPECT_EQ(tables_.GetMasterMine(0, 2), nullptr);
 }
 
+// The index behind the look-up answers as a walk down the rows would, each time the rows change.
+TEST_F(MasterTableTest, ACombinationIsTheFirstRowOfItsKindAndLevel) {
+  const auto idOf = [&](CombinationType type, int level) {
+    const MasterCardCombination* row = tables_.GetCombinationSkill(type, level);
+    return row != nullptr ? row->ID : -1;
+  };
+  Load("CombinationSkill",
+       R"([{"Type":"Flush","Level":1},{"ID":1,"Type":"Double","Level":1},)"
+       R"({"ID":2,"Type":"Flush","Level":1},{"ID":3,"Type":"Flush","Level":3}])");
+  EXPECT_EQ(idOf(CombinationType::Flush, 1), 0);
+  EXPECT_EQ(idOf(CombinationType::Double, 1), 1);
+  EXPECT_EQ(idOf(CombinationType::Flush, 3), 3);
+  for (const auto [type, level] : {std::pair(CombinationType::Flush, 2),
+                                   {CombinationType::Flush, -1},
+                                   {CombinationType::Flush, 4},
+                                   {CombinationType::Classic, 1}}) {
+    EXPECT_EQ(idOf(type, level), -1) << EnumName(type) << level;
+  }
+
+  Load("CombinationSkill", R"([{"Type":"Classic","Level":1}])");
+  EXPECT_EQ(idOf(CombinationType::Classic, 1), 0);
+  EXPECT_EQ(idOf(CombinationType::Flush, 1), -1);
+
+  // A row of no kind stops the walk that reaches it, and only that one.
+  Load("CombinationSkill", R"([{"Type":"Double","Level":1},{"ID":1,"Type":"Nonsense","Level":2}])");
+  EXPECT_EQ(idOf(CombinationType::Double, 1), 0);
+  EXPECT_THROW(idOf(CombinationType::Double, 2), Error);
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -21,6 +21,82 @@ constexpr std::string_view kVersionSuffix = "_Ver";
 
 thread_local MasterTable* scopedTables = nullptr;
 
+// The combination rows by kind and level, the first of each as a walk down the table finds it,
+// worked out once for each version of the table. A battle asks for them several times an action.
+class CombinationIndex {
+ public:
+  // Null when the index cannot answer for the table, which is then walked.
+  static const CombinationIndex* For(const Table<MasterCardCombination>& table) {
+    thread_local CombinationIndex index;
+    // A copy of the table keeps its stamp but not the place of its rows.
+    if (index.stamp_ != table.stamp() || index.first_ != table.rows().data()) {
+      index.Build(table);
+    }
+    return index.usable_ ? &index : nullptr;
+  }
+
+  const MasterCardCombination* Find(CombinationType type, int level) const {
+    const int kind = static_cast<int>(type);
+    if (kind < 0 || kind >= kinds_ || level < lowest_ || level >= lowest_ + levels_) {
+      return nullptr;
+    }
+    return rows_[Slot(kind, level)];
+  }
+
+ private:
+  void Build(const Table<MasterCardCombination>& table) {
+    stamp_ = table.stamp();
+    first_ = table.rows().data();
+    usable_ = false;
+    rows_.clear();
+    if (table.empty()) {
+      return;
+    }
+    std::vector<CombinationType> types;
+    try {
+      for (const MasterCardCombination& row : table) {
+        types.push_back(row.type());
+      }
+    } catch (const Error&) {
+      // A row of no known kind throws when a walk reaches it, so the walk is kept.
+      return;
+    }
+    const auto [lowest, highest] = std::ranges::minmax(table, {}, &MasterCardCombination::Level);
+    const auto [first, last] = std::ranges::minmax(types);
+    const int64_t levels = int64_t{highest.Level} - lowest.Level + 1;
+    const int64_t slots = (int64_t{static_cast<int>(last)} + 1) * levels;
+    // Numbers of no kind and far-flung levels are left to the walk.
+    if (static_cast<int>(first) < 0 || lowest.Level < 0 || slots > kMostSlots) {
+      return;
+    }
+    lowest_ = lowest.Level;
+    levels_ = static_cast<int>(levels);
+    kinds_ = static_cast<int>(last) + 1;
+    rows_.assign(static_cast<size_t>(slots), nullptr);
+    for (int i = 0; i < table.size(); ++i) {
+      auto& slot = rows_[Slot(static_cast<int>(types[static_cast<size_t>(i)]), table[i].Level)];
+      if (slot == nullptr) {
+        slot = &table[i];
+      }
+    }
+    usable_ = true;
+  }
+
+  size_t Slot(int kind, int level) const {
+    return static_cast<size_t>(kind) * static_cast<size_t>(levels_) +
+           static_cast<size_t>(level - lowest_);
+  }
+
+  static constexpr int64_t kMostSlots = 1 << 16;
+  uint64_t stamp_ = 0;
+  const MasterCardCombination* first_ = nullptr;
+  bool usable_ = false;
+  int kinds_ = 0;
+  int lowest_ = 0;
+  int levels_ = 0;
+  std::vector<const MasterCardCombination*> rows_;
+};
+
 Path VersionFileOf(Path tableFile) {
   return tableFile += kVersionSuffix;
 }
@@ -150,6 +226,9 @@ const MasterUserSkill* MasterTable::GetUserSkill(std::string_view type, int leve
 
 const MasterCardCombination* MasterTable::GetCombinationSkill(CombinationType type,
                                                               int level) const {
+  if (const CombinationIndex* index = CombinationIndex::For(CombinationSkill)) {
+    return index->Find(type, level);
+  }
   return CombinationSkill.Find(
       [&](const auto& row) { return row.Level == level && row.type() == type; });
 }
