@@ -223,8 +223,8 @@ MonsterInfo* GameMaster::FindMonster(int monsterID) const {
   return found == stage->Monsters.end() ? nullptr : found->get();
 }
 
-MessagePtr GameMaster::NewMessage(std::string_view type) const {
-  travelWritten_ |= type == "TimeTravel";
+MessagePtr GameMaster::NewMessage(MessageType type) const {
+  travelWritten_ |= type.name() == "TimeTravel";
   return orvalen::NewMessage(battle(), type);
 }
 

@@ -134,7 +134,7 @@ class GameMaster {
   // The monster that the player aimed at, while it stands.
   MonsterInfo* ChosenTarget() const;
 
-  MessagePtr NewMessage(std::string_view type = "General") const;
+  MessagePtr NewMessage(MessageType type = "General") const;
   void ReportQuest(std::string_view type, double amount) const;
   void ReportAchievement(std::string_view type, int64_t value) const;
 

@@ -219,7 +219,7 @@ Routine GameView::HandleMessage(MessagePtr m) {
 }
 
 bool GameView::IsBlocking(const GameMessage& m) const {
-  return blockMessages.contains(m.Type) ||
+  return blockMessages.contains(std::string(m.Type)) ||
          (m.Type == "EnterStage" &&
           blockMessages.contains(fmt::format("EnterStage{}", m.Param1 + 1)));
 }

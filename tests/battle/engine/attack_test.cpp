@@ -194,7 +194,7 @@ TEST_F(AttackTest, TheAnswerTellsTheTurnInPlayingOrder) {
   const auto childrenOf = [](const GameMessage& message) {
     std::vector<std::string> types;
     for (const MessagePtr& child : message.children) {
-      types.push_back(child->Type);
+      types.emplace_back(child->Type);
     }
     return Join(types, " ");
   };

@@ -114,6 +114,15 @@ TEST_F(StateTest, MessagesOutliveTheThreadThatMadeThemAndMayEndOnAnother) {
   EXPECT_EQ(NewMessage(state(), "Again")->Type, "Again");
 }
 
+TEST_F(StateTest, AWorkedOutMessageTypeOutlivesTheTextItCameFrom) {
+  std::string name = "Shield";
+  name += "Start";
+  const MessagePtr m = NewMessage(state(), MessageType::Kept(name));
+  name.assign(40, 'x');
+  EXPECT_EQ(m->Type, "ShieldStart");
+  EXPECT_EQ(MessageType::Kept(std::string("ShieldStart")).name().data(), m->Type.data());
+}
+
 // Small values, large records and shared ones are each kept their own way.
 TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   const CardInfoInBattle& card = *state().cardinfos.front();

@@ -26,7 +26,7 @@ class BattleFrameTest : public BattleScreenTest {
  protected:
   void SetUp() override { SignIn(); }
 
-  static MessagePtr NewMessage(std::string_view type) { return GameView::master->NewMessage(type); }
+  static MessagePtr NewMessage(MessageType type) { return GameView::master->NewMessage(type); }
 
   static MessagePtr Pause(float seconds) {
     const MessagePtr pause = NewMessage("Wait");

@@ -61,7 +61,7 @@ class MonstersTest : public GameTest {
   static MonsterInfo& Record(int slot) { return *GameView::master->StageMonsters()[slot]; }
   static Ref<MonsterViewer> Shown(int slot) { return View().MonsterView(Record(slot).ID); }
 
-  static MessagePtr Message(std::string_view type, int param1 = 0) {
+  static MessagePtr Message(MessageType type, int param1 = 0) {
     const auto m = std::make_shared<GameMessage>(GameView::State(), type);
     m->Param1 = param1;
     return m;

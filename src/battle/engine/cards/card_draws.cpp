@@ -7,8 +7,8 @@
 namespace orvalen {
 namespace {
 
-MessagePtr DealMessage(const GameMaster& master, std::string_view type,
-                       const CardInfoInBattle& card, int slot) {
+MessagePtr DealMessage(const GameMaster& master, MessageType type, const CardInfoInBattle& card,
+                       int slot) {
   MessagePtr m = master.NewMessage(type);
   m->CardID = card.ID;
   m->Param1 = slot;

@@ -20,7 +20,7 @@ void TakeFromPiles(BattleSnapShot& battle, int cardID) {
   std::erase(battle.used, cardID);
 }
 
-MessagePtr MoveToUsed(GameMaster& master, std::string_view type, const CardInfoInBattle& card) {
+MessagePtr MoveToUsed(GameMaster& master, MessageType type, const CardInfoInBattle& card) {
   BattleSnapShot& battle = master.battle();
   // One of the card's own parting skills may have moved it already, and it must not be there twice.
   TakeFromPiles(battle, card.ID);

@@ -15,8 +15,8 @@ void AnnounceComponents(const GameMaster& master, const std::vector<ExtraCompone
   }
 }
 
-GameMessage& ShowMonster(const GameMaster& master, std::string_view type,
-                         const MonsterInfo& monster, GameMessage& parent) {
+GameMessage& ShowMonster(const GameMaster& master, MessageType type, const MonsterInfo& monster,
+                         GameMessage& parent) {
   GameMessage& shown = parent.Add(master.NewMessage(type));
   shown.Params.Set("MonID", monster.ID);
   shown.Params.Set("MonsterInfo", monster);

@@ -61,7 +61,7 @@ void HealLine(const Cast& c) {
   });
 }
 
-MessagePtr BlowMessage(const Cast& c, std::string_view type) {
+MessagePtr BlowMessage(const Cast& c, MessageType type) {
   const int damage = FloorToInt(c.Scaled(c.monster.attack));
   MessagePtr m = c.master.NewMessage(type);
   m->Params.Set("Damage", damage);

@@ -31,7 +31,7 @@ void Convert(double& from, double& to, double rate) {
   from = 0;
 }
 
-GameMessage& Announce(GameMaster& master, std::string_view type, const CardInfoInBattle& card,
+GameMessage& Announce(GameMaster& master, MessageType type, const CardInfoInBattle& card,
                       GameMessage& parent) {
   GameMessage& m = parent.Add(master.NewMessage(type));
   m.CardID = card.ID;
@@ -217,7 +217,7 @@ bool GameMaster::ApplyDungeonMagic(const Skill& skill, GameMessage& m) {
 }
 
 MessagePtr GameMaster::AnnounceComponent(const ExtraComponent& component) const {
-  MessagePtr m = NewMessage(component.Type + "Start");
+  MessagePtr m = NewMessage(MessageType::Kept(component.Type + "Start"));
   m->Param1 = TruncateToInt(component.Param1);
   m->Param2 = TruncateToInt(component.Param2);
   return m;

@@ -20,7 +20,7 @@ bool NeedsAnother(GameMaster& master, const Skill& skill, const NewCards& batch)
   return CountOf(batch) < BatchSize(skill, master.battle()) && master.limits.TakeStep();
 }
 
-GameMessage& AnnounceCard(GameMaster& master, std::string_view type, const Skill& skill, int depth,
+GameMessage& AnnounceCard(GameMaster& master, MessageType type, const Skill& skill, int depth,
                           GameMessage& parent) {
   GameMessage& m = parent.Add(master.NewMessage(type));
   m.Param1 = BatchSize(skill, master.battle());

@@ -5,7 +5,7 @@
 namespace orvalen {
 
 MessagePtr GameMaster::Do(const PreApplySkill& skill) {
-  MessagePtr m = NewMessage(skill.FromRune ? "RuneSkill" : "General");
+  MessagePtr m = skill.FromRune ? NewMessage("RuneSkill") : NewMessage("General");
   m->Params.Set("Effect", skill.ActivateEff);
   m->Params.Set("SkillName", skill.Name);
   // "HardCode" only announces itself.

@@ -1,6 +1,9 @@
 #include "battle/engine/state/game_message.h"
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "data/battle/battle_snapshot.h"
 #include "platform/core/error.h"
@@ -63,12 +66,24 @@ void MessageParams::ThrowMissing(std::string_view key) {
   throw Error("the battle message has no parameter \"{}\" of the type asked for", key);
 }
 
-MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type) {
+MessageType MessageType::Kept(std::string_view name) {
+  // Names are never dropped: those that are worked out come from the tables, and are few.
+  static std::mutex guard;
+  static std::set<std::string, std::less<>> names;
+  const std::scoped_lock lock(guard);
+  auto found = names.find(name);
+  if (found == names.end()) {
+    found = names.emplace(name).first;
+  }
+  return MessageType(std::string_view(*found));
+}
+
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type) {
   return MakePooled<GameMessage>(battleStatus, type);
 }
 
-GameMessage::GameMessage(const BattleSnapShot& battleStatus, std::string_view type)
-    : Type(type),
+GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
+    : Type(type.name()),
       ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 

@@ -22,7 +22,24 @@ using MessagePtr = std::shared_ptr<GameMessage>;
 // The children of a message, in memory that the thread's pool recycles.
 using MessageList = std::vector<MessagePtr, PoolAllocator<MessagePtr>>;
 
-MessagePtr NewMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
+// The type of a message: a literal, or a name that Kept() holds for the rest of the program's run.
+// Messages are made by the thousand, and keep only a view of it.
+class MessageType {
+ public:
+  template <size_t N>
+  MessageType(const char (&name)[N]) : name_(name, N - 1) {}
+  // For a name that is worked out: the same text always gives the same kept copy.
+  static MessageType Kept(std::string_view name);
+
+  std::string_view name() const { return name_; }
+
+ private:
+  explicit MessageType(std::string_view kept) : name_(kept) {}
+
+  std::string_view name_;
+};
+
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type = "General");
 
 // The parameter "StatMap": what each card now hits and heals for, by card id.
 struct ShownStats {
@@ -243,7 +260,7 @@ class MessageParams {
 // One thing that happened in a battle, with what happened inside it as its children. Make them with
 // NewMessage, whose memory the thread's pool recycles.
 struct GameMessage {
-  explicit GameMessage(const BattleSnapShot& battleStatus, std::string_view type = "General");
+  explicit GameMessage(const BattleSnapShot& battleStatus, MessageType type = "General");
 
   // Appends a child and returns it.
   GameMessage& Add(MessagePtr child);
@@ -251,7 +268,7 @@ struct GameMessage {
   const GameMessage* Find(std::string_view type) const;
 
   MessageParams Params;
-  std::string Type;
+  std::string_view Type;
   int Param1 = 0;
   int Param2 = 0;
   // Grows with every message of the program's run. It is no part of any battle.

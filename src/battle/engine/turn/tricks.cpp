@@ -14,7 +14,7 @@ bool CanAffordTrick(const GameMaster& master) {
   return !master.IsUserDead() && master.user().CurrentSwapChance > 0;
 }
 
-MessagePtr ManaMessage(const GameMaster& master, std::string_view type) {
+MessagePtr ManaMessage(const GameMaster& master, MessageType type) {
   MessagePtr m = master.NewMessage(type);
   m->Params.Set("CurrMana", master.user().currentMP);
   m->Params.Set("MaxMana", master.user().maxMP);
@@ -22,7 +22,7 @@ MessagePtr ManaMessage(const GameMaster& master, std::string_view type) {
   return m;
 }
 
-MessagePtr SwapMessage(const GameMaster& master, std::string_view type, int slot, int otherSlot,
+MessagePtr SwapMessage(const GameMaster& master, MessageType type, int slot, int otherSlot,
                        const std::vector<int>& otherPile) {
   MessagePtr m = master.NewMessage(type);
   m->Param1 = slot;
