@@ -204,7 +204,7 @@ constexpr float kStill = 1e-4f;
 
 bool SameVertex(const DrawList::DeviceVertex& a, const DrawList::DeviceVertex& b) {
   const float reach = kStill * std::max({std::abs(a.position.w), std::abs(b.position.w), 1.0f});
-  return a.uv == b.uv && a.color == b.color &&
+  return a.uv == b.uv && a.color == b.color && a.reach == b.reach && a.bounds == b.bounds &&
          glm::all(glm::lessThanEqual(glm::abs(a.position - b.position), Vec4(reach)));
 }
 

@@ -71,7 +71,8 @@ std::optional<Vec4> UprightRectangle(const DrawList::Batch& batch) {
 }  // namespace
 
 bool IsOpaque(const DrawList::Batch& batch) {
-  return batch.state.texture->OnDevice().IsOpaque() &&
+  // An outline leaves clear what lies beyond its shape's reach, whatever its picture.
+  return batch.state.shader != Shader::Outline && batch.state.texture->OnDevice().IsOpaque() &&
          std::ranges::all_of(batch.vertices,
                              [](const DeviceVertex& vertex) { return vertex.color.a == 255; });
 }

@@ -141,6 +141,46 @@ bool ReadsBeyondTheEdges(const DrawList::DeviceVertex& vertex) {
          std::max(vertex.uv.x, vertex.uv.y) > 1 + kRounding;
 }
 
+// Sides along x and y in its own space, and a picture laid on it without a turn or a slant.
+bool IsUprightRectangle(const Quad& quad) {
+  const auto& [a, b, c, d] = quad;
+  const bool flat =
+      a.position.z == b.position.z && a.position.z == c.position.z && a.position.z == d.position.z;
+  const bool upright = a.position.y == b.position.y && b.position.x == c.position.x &&
+                       c.position.y == d.position.y && d.position.x == a.position.x;
+  const bool wide = a.position.x != b.position.x && b.position.y != c.position.y;
+  const bool laidStraight = a.uv.y == b.uv.y && b.uv.x == c.uv.x && c.uv.y == d.uv.y &&
+                            d.uv.x == a.uv.x && a.color == b.color && a.color == c.color &&
+                            a.color == d.color;
+  return flat && upright && wide && laidStraight;
+}
+
+// An upright rectangle grown by an outline's width on every side, with how far that width reaches
+// in its picture.
+struct Grown {
+  Quad quad;
+  Vec4 reach;
+  Vec4 bounds;
+};
+
+Grown Grow(const Quad& quad, float width) {
+  const Vec2 side = Vec2(quad[2].position - quad[0].position);
+  // The picture's steps along the shape's own x and y.
+  const Vec2 alongX = (quad[1].uv - quad[0].uv) / side.x;
+  const Vec2 alongY = (quad[3].uv - quad[0].uv) / side.y;
+  const Vec2 outwards = glm::sign(side) * width;
+  Grown grown = {quad,
+                 {alongX * width, alongY * width},
+                 {glm::min(quad[0].uv, quad[2].uv), glm::max(quad[0].uv, quad[2].uv)}};
+  const Vec2 corners[] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (size_t i = 0; i < grown.quad.size(); ++i) {
+    const Vec2 step = corners[i] * outwards;
+    grown.quad[i].position += Vec3(step, 0);
+    grown.quad[i].uv += alongX * step.x + alongY * step.y;
+  }
+  return grown;
+}
+
 Shader ShaderFor(const Brush& brush) {
   switch (brush.material) {
     case Material::Grey:
@@ -179,6 +219,9 @@ void DrawList::Begin(const Camera& camera, ArtCache* art) {
 }
 
 void DrawList::AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads) {
+  if (brush.material == Material::Outline && AddOutline(brush, localToWorld, quads)) {
+    return;
+  }
   Add(brush, localToWorld, quads);
 }
 
@@ -213,28 +256,71 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
     }
   }
 
+  Submit(brush, ShaderFor(brush), std::ranges::any_of(projected_, ReadsBeyondTheEdges));
+}
+
+// An outline is the shape of its picture shifted by its width in eight directions. Grown by that
+// width on every side, one shape whose pixels each look at all eight places fills far less than
+// eight copies, and shows the same. Only upright rectangles are grown so; it says whether they
+// were.
+bool DrawList::AddOutline(const Brush& brush, const Mat4& localToWorld,
+                          std::span<const Quad> quads) {
+  if (!std::ranges::all_of(quads, IsUprightRectangle)) {
+    return false;
+  }
+  projected_.clear();
+  const Mat4 localToScreen = worldToScreen_ * localToWorld;
+  const float front = brush.oneSided && glm::determinant(glm::mat3(localToWorld)) < 0 ? -1 : 1;
+  CollectClipPlanes(brush.clip, localToWorld, clipPlanes_);
+  bool readsBeyond = false;
+  for (const Quad& quad : quads) {
+    if (brush.oneSided && Winding(localToScreen, quad) * front <= 0) {
+      continue;
+    }
+    readsBeyond = readsBeyond || std::ranges::any_of(quad, [](const Vertex& corner) {
+                    return ReadsBeyondTheEdges({.uv = corner.uv});
+                  });
+    const Grown grown = Grow(quad, brush.outlineWidth);
+    const size_t first = projected_.size();
+    Project(grown.quad, localToScreen, false);
+    for (DeviceVertex& vertex : std::span(projected_).subspan(first)) {
+      vertex.reach = grown.reach;
+      vertex.bounds = grown.bounds;
+    }
+  }
+  Submit(brush, Shader::Outline, readsBeyond);
+  return true;
+}
+
+// Puts the shapes just projected into a batch.
+void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
   const Vec4 footprint = FootprintOf(projected_);
-  if (Overlap(footprint, kWholeScreen)) {
-    Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
-    if (art_ != nullptr && texture->IsPacked()) {
-      texture = ReadFromCache(*texture);
-    }
-    Batch& batch = BatchFor({texture, ShaderFor(brush)}, footprint);
-    batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
-    if (batch.footprints.size() < kMaxFootprints) {
-      batch.footprints.push_back(footprint);
-    } else {
-      batch.footprints.back() = Union(batch.footprints.back(), footprint);
-    }
+  if (!Overlap(footprint, kWholeScreen)) {
+    return;
+  }
+  Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
+  if (art_ != nullptr && texture->IsPacked()) {
+    texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline);
+  }
+  Batch& batch = BatchFor({texture, shader}, footprint);
+  batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
+  if (batch.footprints.size() < kMaxFootprints) {
+    batch.footprints.push_back(footprint);
+  } else {
+    batch.footprints.back() = Union(batch.footprints.back(), footprint);
   }
 }
 
 // Points the shapes just projected at the cache's copy of their picture, and returns its texture.
-Texture* DrawList::ReadFromCache(Texture& art) {
-  const auto [texture, uv] = art_->Place(art, HalvingsFor(art, projected_, viewportSize_),
-                                         std::ranges::any_of(projected_, ReadsBeyondTheEdges));
+Texture* DrawList::ReadFromCache(Texture& art, bool readsBeyond, bool outline) {
+  const auto [texture, uv] =
+      art_->Place(art, HalvingsFor(art, projected_, viewportSize_), readsBeyond);
   for (DeviceVertex& vertex : projected_) {
     vertex.uv = uv.Min() + vertex.uv * uv.Size();
+    if (outline) {
+      vertex.reach *= Vec4(uv.Size(), uv.Size());
+      vertex.bounds = Vec4(uv.Min(), uv.Min()) + vertex.bounds * Vec4(uv.Size(), uv.Size());
+    }
   }
   return texture;
 }

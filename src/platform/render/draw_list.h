@@ -60,7 +60,7 @@ inline constexpr Rect kWholePicture = {0, 0, 1, 1};
 Quad MakeQuad(const Rect& area, const Rect& uv, Color color);
 
 // The device's programs. The last two filter whole pictures.
-enum class Shader { Tint, Grey, Silhouette, Solid, Blur, Tone };
+enum class Shader { Tint, Grey, Silhouette, Solid, Outline, Blur, Tone };
 
 // Collects what one camera sees, back to front, and packs it into as few draw calls as it can.
 // Shapes are clipped and projected here, so that neither costs a change of state on the device.
@@ -70,6 +70,10 @@ class DrawList {
     Vec4 position;
     Vec2 uv;
     Pixel color;
+    // Of an outline alone: how far its width reaches in the picture along the shape's two sides,
+    // and the corners of the picture that it surrounds, lower left and upper right.
+    Vec4 reach = Vec4(0);
+    Vec4 bounds = Vec4(0);
   };
 
   struct DeviceState {
@@ -101,8 +105,10 @@ class DrawList {
  private:
   template <typename Shape>
   void Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes);
+  bool AddOutline(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);
   void Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive);
-  Texture* ReadFromCache(Texture& art);
+  void Submit(const Brush& brush, Shader shader, bool readsBeyond);
+  Texture* ReadFromCache(Texture& art, bool readsBeyond, bool outline);
   Batch& BatchFor(const DeviceState& state, const Vec4& footprint);
 
   ArtCache* art_ = nullptr;

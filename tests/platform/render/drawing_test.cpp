@@ -120,6 +120,86 @@ TEST_F(Drawing, MaterialsBlendAsTheySay) {
   }
 }
 
+// The same rectangle, given as a quad or as two triangles: the one grown into a single outline, the
+// other drawn as eight copies.
+class TwoWays : public Drawable {
+ public:
+  Brush brush;
+  Color color;
+  bool asTriangles = false;
+
+  DrawOrder Order() const override { return {}; }
+  void Draw(DrawList& list) override {
+    const Quad quad = MakeQuad({-60, -45, 120, 90}, {0, 0, 1, 1}, color);
+    if (asTriangles) {
+      list.AddTriangles(
+          brush, node().WorldMatrix(),
+          std::array{Triangle{quad[0], quad[1], quad[2]}, Triangle{quad[0], quad[2], quad[3]}});
+    } else {
+      list.AddQuad(brush, node().WorldMatrix(), quad);
+    }
+  }
+};
+
+// A soft ring with a clear middle, on a clear ground.
+TexturePtr Ring() {
+  constexpr int kSide = 24;
+  Bitmap pixels(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) {
+      const float reach = glm::length(Vec2(x, y) + 0.5f - kSide / 2.0f);
+      const auto alpha =
+          static_cast<uint8_t>(255 * std::clamp(5 - std::abs(reach - 7), 0.0f, 1.0f));
+      pixels.At(x, y) = {alpha, alpha, alpha, alpha};
+    }
+  }
+  return Texture::FromBitmap("ring", pixels);
+}
+
+int LargestDifference(const Bitmap& a, const Bitmap& b) {
+  int largest = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const Pixel p = a.At(x, y);
+      const Pixel q = b.At(x, y);
+      largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                          std::abs(p.a - q.a)});
+    }
+  }
+  return largest;
+}
+
+TEST_F(Drawing, AnOutlineDrawnAsOneShapeLooksAsItsEightCopiesDo) {
+  AddSquare({0, 0, 0.5f, 1})->size = {600, 600};
+  const TexturePtr ring = Ring();
+  const Bitmap ground = Capture();
+  const auto shape = Node::Create("Shape")->Add<TwoWays>();
+  shape->brush = {.texture = ring.get(), .material = Material::Outline};
+  const struct {
+    float width;
+    Color color;
+    Vec3 angles;
+    Vec3 scale;
+  } cases[] = {
+      {3, kGreen, {0, 0, 0}, {1, 1, 1}},
+      {7.5f, {0.9f, 0.6f, 0.2f, 0.6f}, {0, 0, 30}, {1, 1, 1}},
+      {2, kRed, {0, 0, -50}, {-1.6f, 0.7f, 1}},
+      {5, kBlue, {0, 0, 10}, {0.5f, 2, 1}},
+  };
+  for (const auto& test : cases) {
+    shape->brush.outlineWidth = test.width;
+    shape->color = test.color;
+    shape->node().SetLocalAngles(test.angles);
+    shape->node().SetLocalScale(test.scale);
+    shape->asTriangles = true;
+    const Bitmap copies = Capture();
+    shape->asTriangles = false;
+    const Bitmap grown = Capture();
+    EXPECT_LE(LargestDifference(copies, grown), 3) << "width " << test.width;
+    EXPECT_GT(LargestDifference(ground, grown), 100) << "width " << test.width;
+  }
+}
+
 TEST_F(Drawing, ACardShowsOneFaceAsItTurnsInPerspective) {
   camera->perspective = true;
   camera->node().SetLocalZ(-1000);

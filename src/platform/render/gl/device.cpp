@@ -34,9 +34,9 @@ GLuint Compile(GLenum kind, std::initializer_list<const char*> sources) {
   return shader;
 }
 
-GLuint Link(const char* fragmentSource) {
+GLuint Link(const char* fragmentSource, const char* vertexSource = shaders::kVertex) {
   const GLuint program = glCreateProgram();
-  for (const GLuint shader : {Compile(GL_VERTEX_SHADER, {shaders::kVertex}),
+  for (const GLuint shader : {Compile(GL_VERTEX_SHADER, {vertexSource}),
                               Compile(GL_FRAGMENT_SHADER, {shaders::kPrelude, fragmentSource})}) {
     glAttachShader(program, shader);
     glDeleteShader(shader);
@@ -170,6 +170,8 @@ Device::Device(void* context) : context_(context) {
   DescribeAttribute(0, 4, GL_FLOAT, offsetof(DeviceVertex, position));
   DescribeAttribute(1, 2, GL_FLOAT, offsetof(DeviceVertex, uv));
   DescribeAttribute(2, 4, GL_UNSIGNED_BYTE, offsetof(DeviceVertex, color));
+  DescribeAttribute(3, 4, GL_FLOAT, offsetof(DeviceVertex, reach));
+  DescribeAttribute(4, 4, GL_FLOAT, offsetof(DeviceVertex, bounds));
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_DITHER);
@@ -181,11 +183,13 @@ Device::~Device() {
 }
 
 void Device::Use(Shader shader, Vec4 parameters) {
-  static constexpr std::array kSources = {shaders::kTint,  shaders::kGrey, shaders::kSilhouette,
-                                          shaders::kSolid, shaders::kBlur, shaders::kTone};
+  static constexpr std::array kSources = {shaders::kTint,  shaders::kGrey,    shaders::kSilhouette,
+                                          shaders::kSolid, shaders::kOutline, shaders::kBlur,
+                                          shaders::kTone};
   const auto index = static_cast<size_t>(shader);
   if (programs_[index] == 0) {
-    programs_[index] = Link(kSources[index]);
+    programs_[index] = shader == Shader::Outline ? Link(kSources[index], shaders::kOutlineVertex)
+                                                 : Link(kSources[index]);
   }
   glUseProgram(programs_[index]);
   if (shader == Shader::Blur || shader == Shader::Tone) {

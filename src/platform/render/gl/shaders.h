@@ -16,6 +16,25 @@ void main() {
   color = inColor;
 })";
 
+// The same, with what an outline needs besides.
+inline constexpr const char* kOutlineVertex = R"(#version 300 es
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec2 inUv;
+layout(location = 2) in vec4 inColor;
+layout(location = 3) in vec4 inReach;
+layout(location = 4) in vec4 inBounds;
+out vec2 uv;
+out vec4 color;
+out vec4 reach;
+out vec4 bounds;
+void main() {
+  gl_Position = inPosition;
+  uv = inUv;
+  color = inColor;
+  reach = inReach;
+  bounds = inBounds;
+})";
+
 // Comes before each fragment shader.
 inline constexpr const char* kPrelude = R"(#version 300 es
 precision highp float;
@@ -44,6 +63,29 @@ void main() {
   vec4 texel = texture(picture, uv);
   if (texel.a < 0.3) discard;
   result = texel * color;
+})";
+
+// The picture's shape shifted by the outline's width in eight directions, each copy laid over the
+// ones before as blending would: reach.xy is the width along the shape's x, reach.zw along its y,
+// and bounds the picture's corners, beyond which it is clear.
+inline constexpr const char* kOutline = R"(
+in vec4 reach;
+in vec4 bounds;
+float Cover(vec2 at) {
+  bool inside = all(greaterThanEqual(at, bounds.xy)) && all(lessThanEqual(at, bounds.zw));
+  return inside ? texture(picture, at).a : 0.0;
+}
+void main() {
+  const float diagonal = 0.70710678;
+  const vec2 directions[8] = vec2[8](vec2(1, 0), vec2(diagonal, diagonal), vec2(0, 1),
+      vec2(-diagonal, diagonal), vec2(-1, 0), vec2(-diagonal, -diagonal), vec2(0, -1),
+      vec2(diagonal, -diagonal));
+  float clear = 1.0;
+  for (int i = 0; i < 8; ++i) {
+    vec2 shift = directions[i].x * reach.xy + directions[i].y * reach.zw;
+    clear *= 1.0 - Cover(uv - shift) * color.a;
+  }
+  result = color.a > 0.0 ? color * ((1.0 - clear) / color.a) : vec4(0.0);
 })";
 
 // One direction of a nine-pixel Gaussian, in five filtered samples. parameters.xy is one step.
