@@ -170,10 +170,14 @@ class Bench : private Driver {
     Report("raid detail");
     Tap("RaidDetail/Join");
     Wait("RaidHelpers/Start");
+    // With no friend's card taken, the game asks first, and the player goes alone.
+    Tap("RaidHelpers/Start");
+    WaitUntil([this] { return IsVisible("PopupBox2/Yes") || RaidBattleShows(); }, "the question");
     Open([this] {
-      Tap("RaidHelpers/Start");
-      WaitUntil([] { return GameView::gv && GameView::gv->raidDamageMeter->IsShowing(); },
-                "the raid's battle");
+      if (!RaidBattleShows()) {
+        Tap("PopupBox2/Yes");
+      }
+      WaitUntil(RaidBattleShows, "the raid's battle");
     });
     // Each try waits a fifth of a second, and the battle may stop taking cards before its turns.
     for (int turn = 0, tries = 0;
@@ -212,6 +216,10 @@ class Bench : private Driver {
     return GameView::gv && GameView::master &&
            FindComponent(GameView::master->battle().DungeonInfo.ExtraComponents,
                          ComponentType::kCandidates) != nullptr;
+  }
+
+  static bool RaidBattleShows() {
+    return GameView::gv && GameView::gv->raidDamageMeter->IsShowing();
   }
 
   static bool Idle() { return GameView::gv && GameView::gv->IsIdle(); }

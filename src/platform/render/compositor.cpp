@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <tuple>
 
 #include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
@@ -112,6 +114,10 @@ struct Compositor::Layer {
   DrawList list;
   std::uint64_t settings = 0;
   std::vector<std::uint64_t> changes;  // When each batch's picture was last changed.
+  // How the list begins, told while its pictures live: a later frame compares itself with this
+  // one after the art cache may have freed some of them.
+  std::optional<size_t> cover;
+  std::tuple<size_t, float, float> openRows;
 };
 
 namespace {
@@ -126,13 +132,15 @@ std::vector<Layer> VisibleLayers(ArtCache& art) {
   bool covered = false;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
-      DrawList& list = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)}).list;
-      Collect(*camera, art, list);
-      for (const DrawList::Batch& batch : list.Batches()) {
-        layers.back().changes.push_back(batch.state.texture->OnDevice().LastChange());
+      Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
+      Collect(*camera, art, layer.list);
+      for (const DrawList::Batch& batch : layer.list.Batches()) {
+        layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
       }
-      covered =
-          covered || (!camera->target && camera->viewport == kWholePicture && LastCover(list));
+      layer.cover = LastCover(layer.list);
+      const OpenRows open = RowsLeftOpen(layer.list).value_or(OpenRows{SIZE_MAX, 0, 0});
+      layer.openRows = {open.hider, open.low, open.high};
+      covered = covered || (!camera->target && camera->viewport == kWholePicture && layer.cover);
     }
   }
   return layers;
@@ -188,8 +196,7 @@ std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
     }
     const std::span<const DrawList::Batch> batches = layers[layer].list.Batches();
     bool depth = false;
-    for (size_t batch = LastCover(layers[layer].list).value_or(0); batch <= batches.size();
-         ++batch) {
+    for (size_t batch = layers[layer].cover.value_or(0); batch <= batches.size(); ++batch) {
       if (!depth || batch == batches.size()) {
         cuts.push_back({layer, batch});
       }
@@ -215,12 +222,8 @@ bool SameBatch(const DrawList::Batch& a, std::uint64_t aChange, const DrawList::
 }
 
 bool SameStart(const Layer& a, const Layer& b) {
-  const auto rows = [](const DrawList& list) {
-    const OpenRows open = RowsLeftOpen(list).value_or(OpenRows{SIZE_MAX, 0, 0});
-    return std::tuple(open.hider, open.low, open.high);
-  };
-  return a.camera == b.camera && a.settings == b.settings &&
-         LastCover(a.list) == LastCover(b.list) && rows(a.list) == rows(b.list);
+  return a.camera == b.camera && a.settings == b.settings && a.cover == b.cover &&
+         a.openRows == b.openRows;
 }
 
 // How many of their first cuts two frames share, with all that is drawn before each the same but
@@ -236,7 +239,7 @@ size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
     if (x.batch != y.batch || starts != bStarts || (starts && !SameStart(a[x.layer], b[y.layer]))) {
       break;
     }
-    const size_t from = starts ? LastCover(a[x.layer].list).value_or(0) : aCuts[same - 1].batch;
+    const size_t from = starts ? a[x.layer].cover.value_or(0) : aCuts[same - 1].batch;
     const std::span<const DrawList::Batch> aBatches = a[x.layer].list.Batches();
     const std::span<const DrawList::Batch> bBatches = b[y.layer].list.Batches();
     bool alike = true;

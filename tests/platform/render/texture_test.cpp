@@ -1,5 +1,6 @@
 #include "platform/render/art_cache.h"
 #include "platform/render/compositor.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/stage.h"
 #include "support/expected_errors.h"
@@ -141,6 +142,29 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   cache.Place(*small, 0, false);
   cache.Trim();
   EXPECT_EQ(cache.Bytes(), sheetBytes);
+}
+
+// The kept picture of an earlier frame may show art that the cache has since freed, which the frame
+// that compares itself with it must not read.
+TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
+  const Ref<MeshRenderer> backdrop = AddSquare(Color::White());
+  backdrop->size = {640, 1136};
+  const Color colors[] = {kRed, kGreen, kBlue, kRed, kGreen, kBlue};
+  std::vector<TexturePtr> arts;
+  for (const Color color : colors) {
+    arts.push_back(Pack(fmt::format("Backdrop{}", arts.size()), 2048, color));
+  }
+  Compositor& compositor = Compositor::Get();
+  backdrop->texture = arts.front();
+  compositor.DrawFrame();
+  compositor.DrawFrame();
+  for (const TexturePtr& art : arts) {
+    backdrop->texture = art;
+    compositor.DrawFrame();
+  }
+  backdrop->texture = arts.front();
+  compositor.DrawFrame();
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
 }
 
 TEST_F(Textures, ArtThatFindsNoSnugShelfOnAFullSheetTakesATallerOne) {
