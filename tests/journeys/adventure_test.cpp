@@ -1,3 +1,5 @@
+#include "app/menu/main_menu_controller.h"
+#include "app/ui/slide_panel.h"
 #include "battle/engine/sim/simulator.h"
 #include "battle/view/cards/card_place.h"
 #include "battle/view/game_view.h"
@@ -7,9 +9,11 @@
 #include "foundations/core/localization.h"
 #include "foundations/core/server_time.h"
 #include "modes/adventure/chapters.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "modes/adventure/result/dungeon_result_viewer.h"
 #include "platform/core/lists.h"
 #include "platform/core/strings.h"
+#include "platform/render/screen.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -262,6 +266,30 @@ TEST_F(AdventureJourney, NoListOpensOnAMapThatSlidesAway) {
   RunFor(1);
   EXPECT_FALSE(IsVisible("ChapterBar1"));
   EXPECT_TRUE(CanTap("SetOut"));
+}
+
+// A swipe opens the map from the rune page too, over a menu whose lists are hidden. A mode that
+// is chosen there, before the rune page comes up over the map, dims the map, and no list can show.
+// The map's shade goes with the map all the same, and Set Out can be pressed once the menu is back.
+TEST_F(AdventureJourney, TheMapsShadeGoesWithTheMap) {
+  SignIn();
+  Tap("MainButtons/Runes");
+  RunFor(1);
+  PressAt(Screen::Size() * Vec2{0.8f, 0.5f});
+  MoveBy({-0.6f * Screen::Size().x, 0}, 0.2f);
+  Release();
+  RunFor(1);
+  const MainMenuController& menu = *MainMenuController::obj;
+  ASSERT_TRUE(menu.dungeonMap->IsOpen());
+  ASSERT_FALSE(menu.dungeonMenu->IsActive());
+  // The story's button, which the rune page covers by now.
+  menu.dungeonMenu->ShowNormalDungeon();
+  Back();
+  RunFor(1);
+  ASSERT_FALSE(menu.dungeonMap->IsOpen());
+  Tap("MainButtons/Adventure");
+  RunFor(2);
+  EXPECT_TRUE(CanTap("SetOut")) << Tree();
 }
 
 TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {

@@ -1,4 +1,5 @@
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
 #include "backend/game_server.h"
 #include "data/kingdom_shop_rules.h"
 #include "data/player/quest_state.h"
@@ -150,6 +151,24 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
   RunFor(0.8f);
   EXPECT_FALSE(Town().IsOpen());
   EXPECT_EQ(Clock::TimeScale(), 1);
+}
+
+// The adventure button below the open town closes it and opens the map at once: the town's slide
+// ends as the map opens, and its cover goes with it, so that the menu can be used once the map is
+// closed.
+TEST_F(TownJourney, TheMapOpenedAsTheTownSlidesShutLeavesNoCoverOverTheMenu) {
+  SignIn();
+  Tap("TownButton/Tab");
+  WaitUntil([] { return Town().IsOpen(); }, "the town to open");
+  ASSERT_TRUE(TapNow("MainButtons/Adventure"));
+  WaitUntil([] { return MainMenuController::obj->dungeonMap->IsOpen(); }, "the map");
+  RunFor(0.6f);
+  Back();
+  RunFor(0.8f);
+  EXPECT_FALSE(Town().IsOpen());
+  EXPECT_FALSE(Town().panel->IsActiveSelf()) << Tree();
+  EXPECT_TRUE(CanTap("SetOut")) << Tree();
+  EXPECT_TRUE(CanTap("TownButton/Tab")) << Tree();
 }
 
 // The whole of a town quest, by hand: the King's quest is taken in his place after a drag of the

@@ -26,12 +26,13 @@ ServerRecords ServerRecords::Read(const Path& serverFolder) {
     const Dict fields = ParseJson(row[2].AsText()).AsDict();
     if (row[1].AsText() == "UserActionLog") {
       records.actions.emplace_back(row[0].ToInt(), fields.At("Func").AsText());
+      records.entries[row[0].ToInt()] = fields;
       const Value* details = fields.Find("Param");
       if (const Value* dungeon =
               details && details->IsDict() ? details->AsDict().Find("DungeonID") : nullptr) {
         records.dungeons[row[0].ToInt()] = dungeon->ToInt();
       }
-    } else {
+    } else if (row[1].AsText() == "GameValidateLog") {
       records.refusedBattles.push_back(fields.At("detailMsg").AsText());
     }
   }

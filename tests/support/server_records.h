@@ -21,6 +21,9 @@ struct ServerRecords {
   std::vector<std::pair<int, std::string>> actions;
   // The dungeon that each logged action names, by the action's number.
   std::map<int, int> dungeons;
+  // Each logged action's whole entry: its "Param", the "ExtraReward" shown and the
+  // "AcquiredCardMIDs".
+  std::map<int, Dict> entries;
   std::vector<std::string> refusedBattles;
 };
 

@@ -261,6 +261,18 @@ bool KingdomPanel::Show(bool open, bool immediately) {
   return true;
 }
 
+// The map calls this as it opens, and may do so while the town slides shut: that slide's end would
+// never come, and the town's page would stay over the menu.
+void KingdomPanel::JustClose() {
+  if (opened || !panel->IsActiveSelf()) {
+    JustDragEnd();
+    return;
+  }
+  Tween::CancelOn(slide);
+  slide->SetLocalPosition(GetTargetPos(false));
+  OnTweenComplete();
+}
+
 // A pedlar whose time away is over comes back when the town is opened; the reply is applied by
 // the usual handling of every reply.
 void KingdomPanel::RenewEndedShops() const {

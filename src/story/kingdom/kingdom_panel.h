@@ -72,7 +72,9 @@ class KingdomPanel : public SlidePanel {
   void ReleaseFastForward();
   void ShowObj(bool show);
   void ShowQuestName();
-  void JustClose() { JustDragEnd(); }
+  // Settles the slide at the rest of its state. A town that was sliding shut is shut at once, with
+  // its page and its cover gone, as the end of its slide would have left it.
+  void JustClose();
   void RegisterClose();
   void UnRegisterClose();
   void PopOnOnHideOverrider();

@@ -43,12 +43,15 @@ constexpr int kFramesBeforeForeseeing = 30;
 // As many chapter bars as the list shows at once.
 constexpr int kForeseenSceneries = 3;
 
+// The lists give the map's shade back as they close, but a list that never showed, under a menu
+// that was hidden, gives nothing: the shade is lifted with them.
 void CloseWhatLiesOnTheMap() {
   const MainMenuController& menu = *MainMenuController::obj;
   menu.dungeonInfoPanel->SetActive(false);
   menu.dungeonMenu->dungeonList->SetActive(false);
   menu.dungeonMenu->chapterList->SetActive(false);
   menu.dungeonMenu->monsterDungeonList->SetActive(false);
+  menu.dungeonMenu->BackToDungeonTypeSelect();
   PopupManager::Instance()->backBtn->Hide();
 }
 
