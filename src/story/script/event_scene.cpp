@@ -107,6 +107,9 @@ void EventScene::OnWake() {
     backgroundWidget = background;
   }
   oriBackgroundSize = clipping->GivenSize();
+  if (blindTop) {
+    blindTopRise = blindTop->LocalPosition().y - oriBackgroundSize.y * 0.5f;
+  }
 }
 
 void EventScene::OnDisabled() {
@@ -243,7 +246,8 @@ void EventScene::SetBackgroundHeight(float sizeY) {
   clipping->SetSize({oriBackgroundSize.x, sizeY});
   clipping->node().SetLocalPosition(0, (sizeY - initial) * 0.5f);
   if (blindTop) {
-    blindTop->SetLocalPosition(0, initial * 0.5f + sizeY - initial);
+    // The bar keeps to the window's top edge as the window grows, and never reaches into it.
+    blindTop->SetLocalPosition(0, sizeY - initial * 0.5f + blindTopRise);
   }
   BackgroundScroll(scrollPosY, 0);
 }

@@ -82,6 +82,8 @@ class EventScene : public Behaviour {
   bool skip = false;
   bool pause = false;
   Vec2 oriBackgroundSize = {0, 0};
+  // How far the top bar's centre stands above the window's top edge, as laid out.
+  float blindTopRise = 0;
   float scrollPosY = 0;
   std::map<std::string, Ref<EventSceneCharacter>> createdChars;
   std::vector<Ref<EventSceneCharacter>> listForDepth;
