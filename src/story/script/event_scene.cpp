@@ -138,6 +138,13 @@ EventSceneCharacter& EventScene::Character(const std::string& key) const {
   return *found->second;
 }
 
+bool EventScene::Shows(int characterID) const {
+  return IsActive() && std::ranges::any_of(createdChars, [&](const auto& entry) {
+           const Ref<EventSceneCharacter>& character = entry.second;
+           return character && character->IsActive() && character->characterID == characterID;
+         });
+}
+
 void EventScene::SetActionListForLink(bool intro, int groupID) {
   actionList = MasterTable::Instance().GetEventSceneData(intro, groupID);
   curActionIndex = -1;

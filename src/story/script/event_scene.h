@@ -60,6 +60,8 @@ class EventScene : public Behaviour {
   virtual Vec2 GetBackgroundSize() const;
   // The character on this stage under the key that "AddChar" gave it; throws when there is none.
   EventSceneCharacter& Character(const std::string& key) const;
+  // Whether a figure of that character stands on the stage in view.
+  bool Shows(int characterID) const;
 
   void OnWake() override;
   void OnDisabled() override;
