@@ -20,6 +20,7 @@
 #include "story/panel/intro_movie.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
+#include "story/script/event_scene_talk_box.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -181,6 +182,10 @@ TEST_F(PrologueJourney, ANewPlayerReadsTheWholePrologueAndNamesThemselvesOnTheWa
   Wait("ChapterCard/Title");
   EXPECT_EQ(TextOf("ChapterCard/Chapter"), "Prologue");
   EXPECT_EQ(TextOf("ChapterCard/Title"), "The Night the Lamps Went Out");
+  // The King speaks from the stage, where he stands: the box shows no second figure of him.
+  ReadUntil([this] { return CanTap("TalkBox/Frame") && ShowsText("King Aldous"); },
+            "the King's word");
+  EXPECT_FALSE(Stories().eventScenePanel->talkBox->tellerPos->IsActiveSelf());
   ReadUntil([this] { return Script() == 2 && IsVisible("IntroMovie/Caption"); }, "the film");
   EXPECT_EQ(Hub().GetQuestState(IntroQuest()), EQuestState::Cleared);
   // The night falls over the map piece by piece, from the peaks down to the meadow, and the

@@ -198,6 +198,8 @@ class MainMenuController : public Behaviour {
   Ref<PresetSlotSelector> cardDeckSelector;
   Ref<CardSlot> selectedCardSlot;
   bool cardListOpened = false;
+  // The page that the bottom bar last opened; the table's is the main menu.
+  MenuType currentPage = MenuType::MainMenu;
 
  private:
   Routine Begin();

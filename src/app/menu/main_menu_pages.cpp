@@ -57,6 +57,7 @@ void EnablePressScale(const Button& button, bool enabled) {
 }  // namespace
 
 void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
+  currentPage = mt;
   const bool mapWasOpen = IsMapOpen();
   ShutPanel(*dungeonMap, mt == MenuType::MainMenu);
   if (kingdomPanel && !mapWasOpen) {

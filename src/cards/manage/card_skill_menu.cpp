@@ -1,5 +1,6 @@
 #include "cards/manage/card_skill_menu.h"
 
+#include "app/ui/popup_controller.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/skill_box.h"
 #include "foundations/radio_station.h"
@@ -8,9 +9,12 @@
 
 namespace orvalen {
 
-COMPONENT(CardSkillMenu, FIELD(skillBoxTemplate), OPTIONAL(mom), FIELD(grid));
+COMPONENT(CardSkillMenu, FIELD(skillBoxTemplate), OPTIONAL(mom), FIELD(grid), OPTIONAL(pop));
 
 void CardSkillMenu::OnEnabled() {
+  if (pop) {
+    pop->RegisterCloseRoutine(this, &CardSkillMenu::OnClose);
+  }
   ListenWhileEnabled(RadioStation::OnSelectedCardChangedOnManageMenu,
                      &CardSkillMenu::UpdateSelectedCardInfo);
   if (mom && mom->SelectedCard()) {
@@ -32,6 +36,13 @@ void CardSkillMenu::UpdateSelectedCardInfo(const std::shared_ptr<CardInfo>& ci) 
     skillBoxes[i]->Apply(ci, static_cast<int>(i), false);
   }
   grid->Reposition();
+}
+
+Routine CardSkillMenu::OnClose() {
+  co_await NextFrame();
+  if (mom) {
+    mom->ShowCardDetail();
+  }
 }
 
 }  // namespace orvalen

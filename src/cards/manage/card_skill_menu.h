@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "platform/scene/behaviour.h"
+#include "platform/scene/routine.h"
 
 namespace orvalen {
 
 class Grid;
 class SelectedCardManagePanel;
+class PopupController;
 class SkillBox;
 struct CardInfo;
 
@@ -27,6 +29,11 @@ class CardSkillMenu : public Behaviour {
   // The panel that holds the list, which sets it.
   Ref<SelectedCardManagePanel> mom;
   Ref<Grid> grid;
+  // The page's place on the popup stack: the back button returns to the card's page.
+  Ref<PopupController> pop;
+
+ private:
+  Routine OnClose();
 };
 
 }  // namespace orvalen

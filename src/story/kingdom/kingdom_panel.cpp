@@ -354,9 +354,11 @@ void KingdomPanel::ShowObj(bool show) {
 
 void KingdomPanel::OnFrame() {
   FollowSlide();
-  // Over the world map the town's tab would lead nowhere: the map closes the town.
+  // The tab belongs to the table: over the world map it would lead nowhere, since the map closes
+  // the town, and beside another page of the bar it would stand out of the page's shade.
   if (const MainMenuController* menu = Menu()) {
-    const bool tabWanted = !(menu->dungeonMap && menu->dungeonMap->IsOpen());
+    const bool tabWanted = menu->currentPage == MainMenuController::MenuType::MainMenu &&
+                           !(menu->dungeonMap && menu->dungeonMap->IsOpen());
     if (openBtn->IsActiveSelf() != tabWanted) {
       openBtn->SetActive(tabWanted);
     }

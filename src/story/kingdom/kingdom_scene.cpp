@@ -256,6 +256,14 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
 }
 
 void KingdomScene::TintCharacters(float value) {
+  // The place's name and its lock stand outside the dimmed picture, and darken with it.
+  const Color tint(value, value, value, 1);
+  for (Node* part :
+       std::array<Node*, 2>{placeName ? placeName->node().Parent().Get() : nullptr, empty.Get()}) {
+    if (const Ref<Widget> widget = part ? part->Get<Widget>() : Ref<Widget>()) {
+      widget->SetOverlay(tint, {0, 0});
+    }
+  }
   for (const auto& [key, character] : createdChars) {
     if (const Ref<KingdomCharacter> person =
             character ? character->Get<KingdomCharacter>() : Ref<KingdomCharacter>()) {

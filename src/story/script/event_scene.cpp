@@ -107,6 +107,9 @@ void EventScene::OnWake() {
     backgroundWidget = background;
   }
   oriBackgroundSize = clipping->GivenSize();
+  if (blindTop) {
+    blindTopRise = blindTop->LocalPosition().y - oriBackgroundSize.y * 0.5f;
+  }
 }
 
 void EventScene::OnDisabled() {
@@ -133,6 +136,13 @@ EventSceneCharacter& EventScene::Character(const std::string& key) const {
     throw Error(fmt::format("No story character '{}' on the stage", key));
   }
   return *found->second;
+}
+
+bool EventScene::Shows(int characterID) const {
+  return IsActive() && std::ranges::any_of(createdChars, [&](const auto& entry) {
+           const Ref<EventSceneCharacter>& character = entry.second;
+           return character && character->IsActive() && character->characterID == characterID;
+         });
 }
 
 void EventScene::SetActionListForLink(bool intro, int groupID) {
@@ -243,7 +253,8 @@ void EventScene::SetBackgroundHeight(float sizeY) {
   clipping->SetSize({oriBackgroundSize.x, sizeY});
   clipping->node().SetLocalPosition(0, (sizeY - initial) * 0.5f);
   if (blindTop) {
-    blindTop->SetLocalPosition(0, initial * 0.5f + sizeY - initial);
+    // The bar keeps to the window's top edge as the window grows, and never reaches into it.
+    blindTop->SetLocalPosition(0, sizeY - initial * 0.5f + blindTopRise);
   }
   BackgroundScroll(scrollPosY, 0);
 }

@@ -60,6 +60,8 @@ class EventScene : public Behaviour {
   virtual Vec2 GetBackgroundSize() const;
   // The character on this stage under the key that "AddChar" gave it; throws when there is none.
   EventSceneCharacter& Character(const std::string& key) const;
+  // Whether a figure of that character stands on the stage in view.
+  bool Shows(int characterID) const;
 
   void OnWake() override;
   void OnDisabled() override;
@@ -82,6 +84,8 @@ class EventScene : public Behaviour {
   bool skip = false;
   bool pause = false;
   Vec2 oriBackgroundSize = {0, 0};
+  // How far the top bar's centre stands above the window's top edge, as laid out.
+  float blindTopRise = 0;
   float scrollPosY = 0;
   std::map<std::string, Ref<EventSceneCharacter>> createdChars;
   std::vector<Ref<EventSceneCharacter>> listForDepth;

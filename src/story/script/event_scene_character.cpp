@@ -54,6 +54,7 @@ void EventSceneCharacter::Create(const std::string& param, Vec2 size) {
   const float x = ParseFloat(items.at(1));
   const float y = ParseFloat(items.at(2));
   const bool right = ToUpper(items.at(3)).find('R') != std::string::npos;
+  characterID = id;
   SetActive(true);
   CharAnimationViewer::SetAnimViewer(id, viewer, "Default", node(), "EventScene");
   node().SetLocalPosition(CalcPos(x, y));

@@ -38,6 +38,8 @@ class EventSceneCharacter : public Behaviour {
   Vec3 oriTalkPos = {0, 0, 0};
   Vec3 oriTalkMiniPos = {0, 0, 0};
   Vec2 backgroundSize = {1, 1};
+  // The figure that it wears, or -1 before it is made.
+  int characterID = -1;
 
  private:
   static int RaidBossCharacter();

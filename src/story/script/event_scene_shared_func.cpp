@@ -189,7 +189,11 @@ Routine EventScenePanelSharedFunc::TalkIn(EventSceneData row, bool mine) {
   }
   const std::vector<std::string> speaker = orvalen::Split(row.Param1, ',');
   const std::string owner(Trim(EventScene::ConvertStr(Trim(speaker.at(0)))));
-  const int charID = speaker.size() > 1 ? ParseInt(Trim(speaker[1])) : -1;
+  int charID = speaker.size() > 1 ? ParseInt(Trim(speaker[1])) : -1;
+  // A speaker who stands on the stage needs no second figure on the box.
+  if (const Ref<EventScene> stage = MainScene(); stage && charID != -1 && stage->Shows(charID)) {
+    charID = -1;
+  }
   const std::string text = EventScene::ConvertStr(row.Param2);
   co_await box->Talk(owner, text, charID, mine, this);
   if (dimmed && esp) {

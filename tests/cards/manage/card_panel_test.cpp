@@ -1,9 +1,11 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/open_close.h"
 #include "cards/manage/card_manage_box_spinner.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/master_table.h"
+#include "foundations/client_util.h"
 #include "foundations/radio_station.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
@@ -178,6 +180,15 @@ TEST_F(CardPanelTest, TheSkillPageRaisesASkillAndHoldingTheBlockerSpeedsTimeUp) 
   EXPECT_EQ(Clock::TimeScale(), 5);
   RadioStation::OnInvisibleBlockRelease.Raise();
   EXPECT_EQ(Clock::TimeScale(), 2);
+
+  // The page says where it is and leads back to the card, as the other pages do.
+  ASSERT_TRUE(IsVisible("BackSlide/Back"));
+  EXPECT_EQ(TextOf("BackSlide/Plate/Title"), ClientUtil::GetLocalStr("CARD_PAGE_SKILLS"));
+  Tap("BackSlide/Back");
+  RunFor(0.5f);
+  EXPECT_EQ(ViewPanel().cardManageBox->Page(), 0);
+  EXPECT_FALSE(ViewPanel().blockScreenForUpgrade->IsActive());
+  EXPECT_TRUE(CanTap("CardViewPanel/Close"));
 }
 
 }  // namespace

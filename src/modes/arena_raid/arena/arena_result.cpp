@@ -1,5 +1,7 @@
 #include "modes/arena_raid/arena/arena_result.h"
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
 #include "data/battle/lists.h"
@@ -10,6 +12,7 @@
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
 
@@ -17,8 +20,8 @@ namespace orvalen {
 
 COMPONENT(ArenaResult, FIELD(victory), FIELD(defeat), FIELD(clearInfo), FIELD(newRecordEff),
           FIELD(btnGoMenu), FIELD(chapterName), FIELD(userNameLv), FIELD(clearStageCount),
-          FIELD(rewardTableGrid), FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo),
-          FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
+          FIELD(rewardTableGrid), FIELD(prizeWindow), FIELD(prizeWell), FIELD(arenaRewardInfo),
+          FIELD(arenaDroppedRewardInfo), FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
 
 namespace {
 
@@ -29,6 +32,13 @@ constexpr float kAfterResult = 0.3f;
 constexpr float kBeforeRewards = 0.7f;
 constexpr float kLineWait = 0.5f;
 constexpr float kDiscountWidth = 200;
+// The well's room for its lines: a line's height, the room around them, and how many it holds.
+constexpr float kLineHeight = 64;
+constexpr float kWellMargin = 24;
+constexpr int kFewestLines = 1;
+constexpr int kMostLines = 6;
+// The window's room above the well, for its ribbon, and below it.
+constexpr float kWindowMargin = 120;
 
 // The price of the next entry against the full one; a run that leaves none costs the full price.
 double NextEntryRatio(const Dict& data) {
@@ -58,6 +68,11 @@ void ArenaResult::OnEnabled() {
 }
 
 void ArenaResult::OnStart() {
+  // The battle's pill of the next stage's prize means nothing once the run is over.
+  if (GameView::gv->arenaStageReward) {
+    GameView::gv->arenaStageReward->SetActive(false);
+  }
+  FitPrizes();
   chapterName->SetText(GameView::gv->curDungeonName);
   const DungeonInfo& dungeon = GameView::State().DungeonInfo;
   clearedStage_ = dungeon.IsClear() ? CountOf(dungeon.Stages) : dungeon.currentStage;
@@ -120,7 +135,16 @@ Ref<RewardBar> ArenaResult::AddLine(const Ref<RewardBar>& line) {
   const Ref<RewardBar> copy = Instantiate(line, rewardTableGrid);
   copy->SetActive(true);
   rewardTableGrid->Reposition();
+  FitPrizes();
   return copy;
+}
+
+// A short run's prizes sit in a window of their own size, not at the top of an empty one.
+void ArenaResult::FitPrizes() {
+  const int lines = std::clamp(rewardTableGrid->node().ChildCount(), kFewestLines, kMostLines);
+  const float well = static_cast<float>(lines) * kLineHeight + kWellMargin;
+  prizeWell->SetHeight(well);
+  prizeWindow->SetHeight(well + kWindowMargin);
 }
 
 void ArenaResult::AddDiscountLine(double ratio) {

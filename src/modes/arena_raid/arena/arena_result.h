@@ -9,6 +9,7 @@ namespace orvalen {
 class Grid;
 class Label;
 class RewardBar;
+class UiElement;
 
 // The end of an arena run, over the battle: how far it went, the prizes that it took home, and
 // after a fall what the next entry will cost less.
@@ -34,6 +35,9 @@ class ArenaResult : public BattleResultScreen {
   Ref<Label> userNameLv;
   Ref<Label> clearStageCount;
   Ref<Grid> rewardTableGrid;
+  // The prizes' window and its well, which grow with the lines from one up to the well's most.
+  Ref<UiElement> prizeWindow;
+  Ref<UiElement> prizeWell;
   // Stage prizes and the discount line; reserved drops.
   Ref<RewardBar> arenaRewardInfo;
   Ref<RewardBar> arenaDroppedRewardInfo;
@@ -44,6 +48,7 @@ class ArenaResult : public BattleResultScreen {
   Routine ShowRewardResult(Dict data);
   Ref<RewardBar> AddLine(const Ref<RewardBar>& line);
   void AddDiscountLine(double ratio);
+  void FitPrizes();
 
   int clearedStage_ = 0;
 };
