@@ -12,8 +12,8 @@
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "platform/ui/ui_element.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/ui_element.h"
 #include "shop/rewards/reward_bar.h"
 
 namespace orvalen {
