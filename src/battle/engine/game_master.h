@@ -16,6 +16,7 @@
 #include "battle/engine/state/game_message.h"
 #include "data/battle/battle_snapshot.h"
 #include "data/battle/lists.h"
+#include "platform/core/block_pool.h"
 #include "platform/core/error.h"
 
 namespace orvalen {
@@ -25,7 +26,8 @@ struct MasterLabPotion;
 struct UserInfo;
 
 using SkillPtr = std::shared_ptr<Skill>;
-using MonsterList = std::vector<MonsterInfo*>;
+// Lists of the monsters on the stage are made many times an action, in the thread's pool.
+using MonsterList = std::vector<MonsterInfo*, PoolAllocator<MonsterInfo*>>;
 
 // The monsters as they are now, for a message.
 std::vector<MonsterInfo> CopiesOf(const MonsterList& monsters);
@@ -141,8 +143,8 @@ class GameMaster {
   int RandomRange(int min, int max) { return battle().random.Range(min, max); }
   double RandomValue() { return battle().random.Fraction(); }
   // `what` names the list for the error that an empty one is.
-  template <class T>
-  T RandomPick(const std::vector<T>& list, std::string_view what) {
+  template <class T, class Allocator>
+  T RandomPick(const std::vector<T, Allocator>& list, std::string_view what) {
     if (list.empty()) {
       throw Error("there is no {} to pick from", what);
     }

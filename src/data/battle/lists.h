@@ -8,8 +8,8 @@
 
 namespace orvalen {
 
-template <class T>
-int CountOf(const std::vector<T>& list) {
+template <class T, class Allocator>
+int CountOf(const std::vector<T, Allocator>& list) {
   return static_cast<int>(list.size());
 }
 template <class T>

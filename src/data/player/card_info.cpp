@@ -206,6 +206,7 @@ int CardInfo::GetMinusdCost() const {
 std::vector<const MasterSkill*> CardInfo::GetMasterSkills(bool checkLevel) const {
   const auto designed = GetMasterCard().GetSkills();
   std::vector<const MasterSkill*> skills;
+  skills.reserve(2);
   if (!checkLevel || SkillLevel1 > 0) {
     skills.push_back(designed[0]);
   }
@@ -216,8 +217,10 @@ std::vector<const MasterSkill*> CardInfo::GetMasterSkills(bool checkLevel) const
 }
 
 std::vector<int> CardInfo::GetMasterSkillIDs() const {
+  const auto designed = GetMasterCard().GetSkills();
   std::vector<int> ids;
-  for (const MasterSkill* skill : GetMasterCard().GetSkills()) {
+  ids.reserve(designed.size());
+  for (const MasterSkill* skill : designed) {
     ids.push_back(skill->ID);
   }
   return ids;

@@ -25,6 +25,7 @@ std::vector<int> Where(const BattleSnapShot& battle, const std::vector<int>& pil
 // The cards in those of the slots that exist.
 std::vector<int> InSlots(const BattleSnapShot& battle, std::initializer_list<int> slots) {
   std::vector<int> ids;
+  ids.reserve(slots.size());
   for (const int slot : slots) {
     if (slot >= 0 && slot < CountOf(battle.field) && battle.field[slot] != kEmptySlot) {
       ids.push_back(battle.field[slot]);
