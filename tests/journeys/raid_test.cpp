@@ -1,5 +1,6 @@
 #include "battle/view/game_view.h"
 #include "data/raid_rules.h"
+#include "modes/adventure/chapters.h"
 #include "modes/arena_raid/raid/raid_bar.h"
 #include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "social/friends/friend_manager.h"
@@ -86,6 +87,36 @@ TEST_F(RaidJourney, LeavingTheRaidsGivesTheMapItsModeButtonsBack) {
   RunFor(0.5f);
   EXPECT_TRUE(CanTap("Modes/Story"));
   EXPECT_TRUE(CanTap("Modes/Raid"));
+}
+
+TEST_F(RaidJourney, BeginsAfreshWhateverBattleWasLeftSaved) {
+  Qualify();
+  // A dungeon's battle is saved as it is played, and here left without an end.
+  Tap("SetOut");
+  Tap("Story");
+  Tap("ChapterBar1");
+  Tap(fmt::format("DungeonBar{}", Chapters::Numbered(1)->Dungeons.at(0)));
+  Tap("FriendViewer0");
+  Tap("Entry/Start");
+  RunFor(0.5f);
+  if (IsVisible("PopupBox2/Yes")) {
+    Tap("PopupBox2/Yes");
+  }
+  WaitUntil([] { return GameView::gv && GameView::gv->IsIdle(); }, "the dungeon's battle");
+  OpenScene("MainMenu");
+  // The helper of that battle offers friendship on the way back.
+  if (Appears("AskFriend/No")) {
+    Tap("AskFriend/No");
+  }
+
+  Tap("Modes/Raid");
+  Tap("Raid/List/Grid/RaidBar");
+  Tap("RaidDetail/Join");
+  Tap("RaidHelpers/Start");
+  Tap("PopupBox2/Yes");
+  WaitUntil([] { return GameView::gv && GameView::gv->IsIdle(); }, "the raid's battle");
+  EXPECT_EQ(GameView::State().GameMod(), BattleMode::kRaid);
+  EXPECT_TRUE(GameView::gv->raidDamageMeter->IsShowing());
 }
 
 TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysTheBest) {

@@ -234,8 +234,9 @@ void RaidSelectCard::StartRaid() {
 }
 
 void RaidSelectCard::StartRaid_(std::vector<std::string> cards) {
-  const MasterTable& tables = MasterTable::Instance();
-  Hub().ShowBattleLoading(&tables.MasterDungeon[MasterTable::GetRaidDungeonID()]);
+  // As every other battle does, it forgets what an earlier battle left saved, which would
+  // otherwise be played in its place.
+  Hub().StartBattleLoading(MasterTable::GetRaidDungeonID());
   Send(std::move(cards), false);
 }
 
