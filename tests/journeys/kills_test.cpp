@@ -1,4 +1,5 @@
-// For a long run: ORVALEN_KILLS=100 ORVALEN_KILL_SEED=7 journey_tests --gtest_filter='Kill*'
+// For a long run: ORVALEN_KILLS=100 ORVALEN_KILL_SEED=7 journey_tests --gtest_filter='Kill*', or
+// ORVALEN_SPENDING_KILLS=100 for --gtest_filter='SpendingKills*'
 
 #include <fmt/ranges.h>
 #include <signal.h>
