@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "data/gacha.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/tables/master_table.h"
 #include "journeys/autopilot.h"
 #include "platform/core/json.h"
@@ -491,6 +492,11 @@ class SpendingKills : public KillJourney {
     const auto stall = [] { return Hub().user.KingdomShop.at(0); };
     OpenScene("KingdomShop0", LoadMode::Additive);
     if (std::ranges::all_of(stall().SellList, &KingdomShopItemInfo::SoldOut)) {
+      // The day's restocks are counted: once they are used up, the player comes back tomorrow.
+      if (KingdomShopRules::RefreshesUsedToday(stall(), Util::GetServerTime()) >=
+          stall().MaxRefreshCount) {
+        Clock::Advance(TimeSpan::FromHours(24));
+      }
       Gesture("Refresh");
       Confirm("restock", "PopupBox2/Yes", [&, version = stall().TotalRefreshCount] {
         return stall().TotalRefreshCount != version;
