@@ -1,4 +1,5 @@
-// For a long run: ORVALEN_KILLS=100 ORVALEN_KILL_SEED=7 journey_tests --gtest_filter='Kill*'
+// For a long run: ORVALEN_KILLS=100 ORVALEN_KILL_SEED=7 journey_tests --gtest_filter='Kill*', or
+// ORVALEN_SPENDING_KILLS=100 for --gtest_filter='SpendingKills*'
 
 #include <fmt/ranges.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "data/gacha.h"
+#include "data/kingdom_shop_rules.h"
 #include "data/tables/master_table.h"
 #include "journeys/autopilot.h"
 #include "platform/core/json.h"
@@ -490,6 +492,11 @@ class SpendingKills : public KillJourney {
     const auto stall = [] { return Hub().user.KingdomShop.at(0); };
     OpenScene("KingdomShop0", LoadMode::Additive);
     if (std::ranges::all_of(stall().SellList, &KingdomShopItemInfo::SoldOut)) {
+      // The day's restocks are counted: once they are used up, the player comes back tomorrow.
+      if (KingdomShopRules::RefreshesUsedToday(stall(), Util::GetServerTime()) >=
+          stall().MaxRefreshCount) {
+        Clock::Advance(TimeSpan::FromHours(24));
+      }
       Gesture("Refresh");
       Confirm("restock", "PopupBox2/Yes", [&, version = stall().TotalRefreshCount] {
         return stall().TotalRefreshCount != version;
