@@ -30,23 +30,8 @@ int DeckOverideInfo::TotalCardCount() const {
                          static_cast<int>(PresetDeck.size()));
 }
 
-CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) {
-  return const_cast<CardInfoInBattle*>(std::as_const(*this).GetBCB(cardID));
-}
-
-const CardInfoInBattle* BattleSnapShot::GetBCB(int cardID) const {
-  if (cardID == kEmptySlot) {
-    return nullptr;
-  }
-  return cardPlaces.Find(cardinfos, cardID);
-}
-
-const CardInfoInBattle* CardPlaces::Find(const ClonedList<CardInfoInBattle>& cards,
+const CardInfoInBattle* CardPlaces::Walk(const ClonedList<CardInfoInBattle>& cards,
                                          int cardID) const {
-  if (const int place = Place(cardID);
-      place >= 0 && place < CountOf(cards) && cards[place]->ID == cardID) {
-    return cards[place].get();
-  }
   // Ids that are no card's are asked for often, and cost no more than a walk down the list.
   const auto found = std::ranges::find(cards, cardID, [](const auto& card) { return card->ID; });
   if (found == cards.end()) {
@@ -54,19 +39,6 @@ const CardInfoInBattle* CardPlaces::Find(const ClonedList<CardInfoInBattle>& car
   }
   Build(cards);
   return found->get();
-}
-
-int CardPlaces::Place(int cardID) const {
-  if (places_.empty()) {
-    return -1;
-  }
-  const size_t mask = places_.size() - 1;
-  for (size_t slot = Slot(cardID, mask);; slot = (slot + 1) & mask) {
-    const auto [id, place] = places_[slot];
-    if (place < 0 || id == cardID) {
-      return place;
-    }
-  }
 }
 
 void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {

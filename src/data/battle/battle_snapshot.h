@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/battle/battle_user.h"
@@ -57,12 +58,33 @@ class CardPlaces {
     return *this;
   }
 
-  // The first card with the id, or null.
-  const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards, int cardID) const;
+  // The first card with the id, or null. Kept inline: an action asks dozens of times.
+  const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards, int cardID) const {
+    if (const size_t place = Place(cardID); place < cards.size()) {
+      const CardInfoInBattle* card = cards[place].get();
+      if (card->ID == cardID) {
+        return card;
+      }
+    }
+    return Walk(cards, cardID);
+  }
 
  private:
   // The place that the index gives, which may be out of date; -1 for none.
-  int Place(int cardID) const;
+  int Place(int cardID) const {
+    if (places_.empty()) {
+      return -1;
+    }
+    const size_t mask = places_.size() - 1;
+    for (size_t slot = Slot(cardID, mask);; slot = (slot + 1) & mask) {
+      const auto [id, place] = places_[slot];
+      if (place < 0 || id == cardID) {
+        return place;
+      }
+    }
+  }
+  // Finds the card down the list, and builds the index afresh when it is there.
+  const CardInfoInBattle* Walk(const ClonedList<CardInfoInBattle>& cards, int cardID) const;
   void Build(const ClonedList<CardInfoInBattle>& cards) const;
   static size_t Slot(int cardID, size_t mask) {
     return (static_cast<uint32_t>(cardID) * size_t{2654435761}) >> 8 & mask;
@@ -75,8 +97,12 @@ class CardPlaces {
 // The complete state of a battle. A copy is independent of its source.
 struct BattleSnapShot {
   int GetNextID() { return extraIDGenerator++; }
-  CardInfoInBattle* GetBCB(int cardID);
-  const CardInfoInBattle* GetBCB(int cardID) const;
+  CardInfoInBattle* GetBCB(int cardID) {
+    return const_cast<CardInfoInBattle*>(std::as_const(*this).GetBCB(cardID));
+  }
+  const CardInfoInBattle* GetBCB(int cardID) const {
+    return cardID == kEmptySlot ? nullptr : cardPlaces.Find(cardinfos, cardID);
+  }
   void InitRandomState(int randomSeed);
 
   void AddUsed(int cardID) { used.push_back(cardID); }
