@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::string_view kVersionSuffix = "_Ver";
 
-thread_local MasterTable* scopedTables = nullptr;
-
 // The combination rows by kind and level, the first of each as a walk down the table finds it,
 // worked out once for each version of the table. A battle asks for them several times an action.
 class CombinationIndex {
@@ -135,15 +133,17 @@ auto ReadingTable(std::string_view name, Read read) {
 
 }  // namespace
 
-MasterTable& MasterTable::Instance() {
+MasterTable& MasterTable::MakeClientTables() {
   static MasterTable clientTables;
-  return scopedTables ? *scopedTables : clientTables;
+  client_.store(&clientTables, std::memory_order_release);
+  return clientTables;
 }
 
-ScopedTables::ScopedTables(MasterTable& tables) : previous_(std::exchange(scopedTables, &tables)) {}
+ScopedTables::ScopedTables(MasterTable& tables)
+    : previous_(std::exchange(MasterTable::scoped_, &tables)) {}
 
 ScopedTables::~ScopedTables() {
-  scopedTables = previous_;
+  MasterTable::scoped_ = previous_;
 }
 
 void MasterTable::LoadPacked(const Path& folder) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
@@ -37,8 +38,17 @@ struct DataTime : MasterData {
 // server, tools and tests make their own and put it in force with ScopedTables.
 class MasterTable {
  public:
-  // The calling thread's tables: the innermost ScopedTables, or else the client's.
-  static MasterTable& Instance();
+  // The calling thread's tables: the innermost ScopedTables, or else the client's. Inline, for a
+  // battle action asks hundreds of times.
+  static MasterTable& Instance() {
+    if (MasterTable* scoped = scoped_) {
+      return *scoped;
+    }
+    if (MasterTable* client = client_.load(std::memory_order_acquire)) {
+      return *client;
+    }
+    return MakeClientTables();
+  }
 
   // Reads the packed tables, whose failures reach the caller, then any in the download cache.
   void InitFromLocalData(const Path& cacheFolder, const Path& packedFolder = PackedFolder());
@@ -141,6 +151,14 @@ class MasterTable {
   std::string TimeStamp;
 
  private:
+  friend class ScopedTables;
+
+  static MasterTable& MakeClientTables();
+
+  static inline constinit thread_local MasterTable* scoped_ = nullptr;
+  // Set once the client's tables are made.
+  static inline constinit std::atomic<MasterTable*> client_ = nullptr;
+
   template <class Self>
   static auto AllTables(Self& t) {
     return std::tie(t.ConstValue, t.MasterCard, t.MasterCardBack, t.MasterRune,
