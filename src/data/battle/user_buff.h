@@ -81,7 +81,15 @@ struct UserBuff {
              std::string_view extra);
   const std::string& GetName() const { return name; }
   std::string icon() const;
-  bool operator==(const UserBuff&) const = default;
+  // Every field alike. The numbers come first, since they are cheaper to tell apart.
+  bool operator==(const UserBuff& other) const {
+    return ID == other.ID && buffType == other.buffType && atb == other.atb &&
+           lifeTime == other.lifeTime && value == other.value && maxValue == other.maxValue &&
+           ownerCardID == other.ownerCardID && showIcon == other.showIcon && tier == other.tier &&
+           fromEnemy == other.fromEnemy && isInstantBuff == other.isInstantBuff &&
+           extraParam == other.extraParam && effectName == other.effectName && name == other.name &&
+           iconNameOverride == other.iconNameOverride;
+  }
 
   int ID = 0;
   BuffType buffType = BuffType::NONE;
