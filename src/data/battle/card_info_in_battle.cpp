@@ -38,6 +38,19 @@ int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battl
   return sum;
 }
 
+// Adds to a list, and takes the new one whole where the list was empty.
+void Append(SharedList<int>& list, std::vector<int>&& more) {
+  if (more.empty()) {
+    return;
+  }
+  if (list.empty()) {
+    list = SharedList<int>(std::move(more));
+    return;
+  }
+  std::vector<int>& items = list.Edit();
+  items.insert(items.end(), more.begin(), more.end());
+}
+
 }  // namespace
 
 const MasterSkill& SkillRow(int masterSkillID) {
@@ -76,17 +89,24 @@ void CardInfoInBattle::TakeBaseValues(const CardInfo& owned) {
 
 void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
   const std::vector<int> designed = owned.GetMasterSkillIDs();
+  // Gathered first, so that each list is written once and grows at most once.
+  std::vector<int> ids;
+  std::vector<int> levels;
+  ids.reserve(designed.size() + owned.extraSkill.size());
+  levels.reserve(ids.capacity());
   for (int i = 0; i < std::ssize(designed); ++i) {
     const int level = owned.GetSkillLevel(i);
     if (level >= lowestLevel) {
-      SkillIDs.push_back(designed[i]);
-      SkillLevels.push_back(level);
+      ids.push_back(designed[i]);
+      levels.push_back(level);
     }
   }
   for (const CardInfo::ExtraSkill& extra : owned.extraSkill) {
-    SkillIDs.push_back(extra.skillID);
-    SkillLevels.push_back(extra.skillLevel);
+    ids.push_back(extra.skillID);
+    levels.push_back(extra.skillLevel);
   }
+  Append(SkillIDs, std::move(ids));
+  Append(SkillLevels, std::move(levels));
 }
 
 Job CardInfoInBattle::GetJob() const {
