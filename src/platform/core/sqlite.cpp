@@ -266,6 +266,9 @@ Database::Database(const Path& file, Durability durability) : file_(file) {
           sync_.get());
     }
     Run("PRAGMA foreign_keys = ON");
+    // What a nested transaction may have to take back is kept in memory, not in a file of its own
+    // that each one would open and write.
+    Run("PRAGMA temp_store = MEMORY");
   } catch (const Error&) {
     Close();
     throw;
