@@ -73,6 +73,50 @@ TEST_F(ServerBattles, AnHonestWinIsPaidOnceAndSurvivesARestart) {
   EXPECT_EQ(me.ErrNo("NormalEnd", report), "NO_BATTLE_IN_PROGRESS");
 }
 
+// The server plays an end again from the start state that it set up, and after a restart from the
+// one that it stored: both must come to the same, for a win and a loss alike.
+TEST_F(ServerBattles, AnEndPaysTheSameFromTheStartKeptInMemoryAsFromTheOneStored) {
+  Arrange(MakeStrong);
+  for (const int dungeonID : {0, 1, 2}) {
+    ASSERT_EQ(me.StartDungeon(dungeonID)["ErrNo"].ToString(), "0");
+    const GameMaster played = me.PlayBattle();
+    Dict report = me.WinReport(played.battle().userActions);
+    report.Set("Win", !played.IsUserDead());
+    const TempFolder copy;
+    GameService::BackUp(folder.path(), copy.path() / "accounts.db");
+    std::filesystem::copy_file(folder.path() / "settings.json", copy.path() / "settings.json");
+    GameService restarted({.dataFolder = copy.path(), .seed = 7});
+    TestClient again(restarted);
+    again.token = me.token;
+    again.tableStamp = me.tableStamp;
+    again.user = me.user;
+
+    Dict kept = me.Call("NormalEnd", report);
+    Dict read = again.Call("NormalEnd", report);
+    ASSERT_EQ(kept["ErrNo"].ToString(), "0") << dungeonID;
+    // Lucky finds are the server's own draws, which the two do not share.
+    const auto earned = [](const Dict& reply) {
+      List rewards = reply["Rewards"].AsList();
+      std::erase_if(rewards, [](const Value& reward) {
+        return reward.AsDict()["Name"] == Value("REWARD_LUCKY_FIND");
+      });
+      return ToJson(rewards);
+    };
+    EXPECT_EQ(earned(kept), earned(read)) << dungeonID;
+    for (const char* key : {"CardExp", "ExpUserCard"}) {
+      EXPECT_EQ(ToJson(kept[key]), ToJson(read[key])) << dungeonID << " " << key;
+    }
+    EXPECT_EQ(me.user.CurrentExp, again.user.CurrentExp) << dungeonID;
+    EXPECT_EQ(me.user.GetClearRecord(dungeonID), again.user.GetClearRecord(dungeonID));
+    EXPECT_EQ(me.user.GetDungeonStarRecord(dungeonID), again.user.GetDungeonStarRecord(dungeonID));
+    // What the server counted of the battle shows in how much of a claim it believes.
+    const std::vector<int64_t> forged(tables.MasterAchievement.size(), 1'000'000'000);
+    me.Call("GameBoot", {{"AchievementProgress", ToValue(forged)}});
+    again.Call("GameBoot", {{"AchievementProgress", ToValue(forged)}});
+    EXPECT_EQ(me.user.AchievementProgress, again.user.AchievementProgress) << dungeonID;
+  }
+}
+
 TEST_F(ServerBattles, WhatWasAnsweredSurvivesAPowerCutAndABrokenDiskAnswersNoSuccess) {
   PowerCut cut;
   Restart();

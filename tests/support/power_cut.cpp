@@ -134,6 +134,11 @@ void PowerCut::FillTheDisk() {
   full = true;
 }
 
+void PowerCut::MendTheDisk() {
+  broken = false;
+  full = false;
+}
+
 void PowerCut::BreakTheDisk() {
   broken = true;
 }

@@ -266,6 +266,9 @@ Database::Database(const Path& file, Durability durability) : file_(file) {
           sync_.get());
     }
     Run("PRAGMA foreign_keys = ON");
+    // What a nested transaction may have to take back is kept in memory, not in a file of its own
+    // that each one would open and write.
+    Run("PRAGMA temp_store = MEMORY");
   } catch (const Error&) {
     Close();
     throw;
@@ -316,23 +319,31 @@ void Database::SyncCommitted(uint64_t commit) {
 }
 
 void Database::Transaction(const std::function<void()>& work) {
-  const bool outermost = sqlite3_get_autocommit(handle_) != 0;
-  Run(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  if (!InTransaction()) {
+    Begin();
+    try {
+      work();
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+    Commit();
+    return;
+  }
+  Run("SAVEPOINT nested");
   for (Observer* observer : observers_) {
     observer->Began();
   }
   try {
     work();
-    if (outermost) {
-      for (Observer* observer : observers_) {
-        observer->Committing();
-      }
+    for (Observer* observer : observers_) {
+      observer->Committing();
     }
-    Run(outermost ? "COMMIT" : "RELEASE nested");
+    Run("RELEASE nested");
   } catch (...) {
-    // After some failures SQLite has rolled back already, so the result does not matter.
-    sqlite3_exec(handle_, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
-                 nullptr, nullptr);
+    // After some failures SQLite has rolled back the whole transaction already, so the result does
+    // not matter.
+    sqlite3_exec(handle_, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
     for (Observer* observer : observers_) {
       observer->Ended(false);
     }
@@ -341,6 +352,39 @@ void Database::Transaction(const std::function<void()>& work) {
   for (Observer* observer : observers_) {
     observer->Ended(true);
   }
+}
+
+void Database::Begin() {
+  Run("BEGIN IMMEDIATE");
+  for (Observer* observer : observers_) {
+    observer->Began();
+  }
+}
+
+void Database::Commit() {
+  try {
+    for (Observer* observer : observers_) {
+      observer->Committing();
+    }
+    Run("COMMIT");
+  } catch (...) {
+    Rollback();
+    throw;
+  }
+  for (Observer* observer : observers_) {
+    observer->Ended(true);
+  }
+}
+
+void Database::Rollback() {
+  sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  for (Observer* observer : observers_) {
+    observer->Ended(false);
+  }
+}
+
+bool Database::InTransaction() const {
+  return sqlite3_get_autocommit(handle_) == 0;
 }
 
 bool Database::PassesIntegrityCheck() {

@@ -155,9 +155,11 @@ void Battles::Open(Call& call) {
   const UserInfo copy = call.user;
   GameMaster master;
   master.GameInit(copy);
-  call.player.books.battle = OpenBattle{.originJson = ToJson(master.battle()),
-                                        .tableStamp = call.tables.TimeStamp,
-                                        .deck = call.user.CurrentStartingCards()};
+  call.player.books.battle =
+      OpenBattle{.originJson = ToJson(master.battle()),
+                 .origin = std::make_shared<const BattleSnapShot>(master.battle()),
+                 .tableStamp = call.tables.TimeStamp,
+                 .deck = call.user.CurrentStartingCards()};
   call.SendPlayer();
 }
 
@@ -238,7 +240,8 @@ std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
   if (!player.books.battle) {
     return std::shared_ptr<const PlayedAgain>(replay);
   }
-  replay->originJson = player.books.battle->originJson;
+  const OpenBattle& open = *player.books.battle;
+  replay->originJson = open.originJson;
   replay->actionsJson = ReadParameter<std::string>(parameters, "UserActions", "");
   try {
     const std::vector<UserAction>& actions =
@@ -246,9 +249,12 @@ std::any Battles::PlayAgain(const Player& player, const Dict& parameters) {
     if (actions.size() > kMostActions) {
       throw Error("it has {} actions", actions.size());
     }
+    const std::shared_ptr<const BattleSnapShot> origin =
+        open.origin ? open.origin
+                    : std::make_shared<const BattleSnapShot>(
+                          FromJson<BattleSnapShot>(open.originJson.str()));
     AchievementEvents heard(replay->events);
-    replay->master.emplace(
-        CheckBattle(FromJson<BattleSnapShot>(replay->originJson.str()), actions, &heard));
+    replay->master.emplace(CheckBattle(*origin, actions, &heard));
   } catch (const std::exception& error) {
     replay->failure = error.what();
     replay->events.clear();

@@ -12,10 +12,15 @@
 
 namespace orvalen {
 
+struct BattleSnapShot;
+
 // The battle in progress, as the server set it up.
 struct OpenBattle {
   // Shared by the copies of the player that each request makes.
   SharedText originJson;
+  // The same state as it was set up, kept in memory alone so that its end need not read the text:
+  // null in a player read from the disk.
+  std::shared_ptr<const BattleSnapShot> origin;
   std::string tableStamp;
   // The ids of the cards that were taken into it, by slot.
   std::vector<int> deck;
