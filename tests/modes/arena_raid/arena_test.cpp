@@ -125,6 +125,8 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
   const std::vector<Ref<RewardBar>> lines = ResultLines();
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]->GetName(), ClientUtil::GetLocalStr("ArenaEarlyDead"));
+  // The well is filled with its line, so it says nothing of being empty.
+  EXPECT_FALSE(IsVisible("ArenaResult/Prizes/Nothing"));
   EXPECT_EQ(lines[0]->specialRewardText->Text(),
             Format(ClientUtil::GetLocalStr("NextEnterPriceDiscount"), 1 - ratio));
   Tap("ArenaResult/Exits/Retry");
