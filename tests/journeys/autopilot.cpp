@@ -4,7 +4,7 @@
 
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
-#include "campaign/campaign.h"
+#include "campaign/takeover.h"
 #include "data/tables/master_table.h"
 #include "drive/sight.h"
 #include "foundations/core/localization.h"
@@ -178,38 +178,16 @@ bool AutopilotTest::SetOut() {
   return TapFirstOf({"SetOut", "Story"}) || TapRow("DungeonBar", 0) || TapRow("ChapterBar", 0);
 }
 
-// The campaign ends a day or more ago, so that every time in its record has passed.
 Player AutopilotTest::BecomeTheCampaignsPlayer(int chapters) {
   std::string stored;
   {
-    MasterTable tables;
-    tables.LoadPacked();
-    const ScopedTables inForce(tables);
     const TempFolder folder;
-    const DateTime start = Clock::UtcNow().Date().AddDays(-9) + TimeSpan::FromHours(9);
-    const CampaignResult played =
-        PlayCampaign({.chapters = chapters, .serverFolder = folder.path(), .firstDay = start});
-    if (!played.cleared || !(played.finishedAt < Clock::UtcNow())) {
-      throw Error("the campaign did not clear {} chapters by today", chapters);
-    }
-    stored = played.storedPlayer;
+    stored = PlayCampaignUntilYesterday(chapters, folder.path());
   }
   SignIn();
-  const Player campaign = Player::FromStoredJson(stored);
-  Player taken;
-  server().service().EditPlayer(Hub().user.objectId, [&campaign, &taken](Player& player) {
-    const std::string id = player.user.objectId;
-    const std::string nickname = player.user.Nickname;
-    player.user = campaign.user;
-    player.user.objectId = id;
-    player.user.Nickname = nickname;
-    player.books.mails = campaign.books.mails;
-    player.books.storyRewards = campaign.books.storyRewards;
-    taken = player;
-  });
+  const Player taken = TakeOverCampaignPlayer(server().service(), Hub().user.objectId, stored);
   Launch();
-  WaitUntil([&campaign] { return Hub().user.Level == campaign.user.Level; },
-            "the campaign's player");
+  WaitUntil([&taken] { return Hub().user.Level == taken.user.Level; }, "the campaign's player");
   return taken;
 }
 

@@ -6,9 +6,11 @@
 #include "cards/reveal/gacha_card_area.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
 #include "platform/render/particles.h"
+#include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -225,6 +227,58 @@ TEST_F(GachaJourney, NineCardsListTheirRepeatsTogetherWithTheBonusTheServerPaid)
     CloseReveal();
   }
   EXPECT_TRUE(repeated);
+}
+
+// While the rows are locked for the bonuses, their cards keep the look that they have at the end,
+// so that nothing shines over a list that looks switched off.
+TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
+  SignIn();
+  const MasterShopItem& nine = *MasterTable::Instance().Shop.Find(
+      [](const MasterShopItem& item) { return item.ProductType == "MultiGacha"; });
+  Arrange([&](UserInfo& user) { user.Cash = nine.CurrencyAmount; });
+  OpenDraws();
+  Tap(Box("MultiGacha", "Cash"));
+  Tap("PopupBox2/Yes");
+  // The mean brightness of the card's whole picture, which bobs a little in its place.
+  const auto brightness = [this] {
+    const Rect area = *Sight::DrawnArea(*Find("DrawnRows/Drawn4"));
+    const Vec2 low = Screen::ToWindow(area.Min());
+    const Vec2 high = Screen::ToWindow(area.Max());
+    const Bitmap picture = Capture();
+    double sum = 0;
+    int count = 0;
+    for (int y = static_cast<int>(low.y); y < static_cast<int>(high.y); y += 2) {
+      for (int x = static_cast<int>(low.x); x < static_cast<int>(high.x); x += 2) {
+        const Pixel pixel = picture.At(x, y);
+        sum += pixel.r + pixel.g + pixel.b;
+        ++count;
+      }
+    }
+    return count > 0 ? sum / (3 * count) : 0;
+  };
+  double locked = 0;
+  for (int taps = 0; !IsVisible("DrawnRows/Drawn4"); ++taps) {
+    ASSERT_LT(taps, 400) << "the rows never came";
+    if (IsVisible(kCard)) {
+      TapNow(kCard);
+    }
+    RunFor(0.25f);
+  }
+  // Once the card has come to rest in its row, and before it can be tapped.
+  RunFor(0.4f);
+  ASSERT_FALSE(CanTap("DrawnRows/Drawn4"));
+  locked = brightness();
+  for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
+    ASSERT_LT(taps, 400) << "the reveal never ends";
+    if (CanTap("RewardPopup/OK")) {
+      Tap("RewardPopup/OK");
+    }
+    RunFor(0.25f);
+  }
+  RunFor(1);
+  // A disabled button's grey would take some 40% off.
+  EXPECT_NEAR(locked, brightness(), 0.1 * brightness());
+  CloseReveal();
 }
 
 TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {

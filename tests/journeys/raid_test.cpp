@@ -179,6 +179,8 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   EXPECT_EQ(MeterDamage(resident), residentDamage);
   WaitUntil([this] { return IsVisible("RaidResult/Rows/Standing"); }, "the numbers");
   EXPECT_EQ(TextOf("RaidResult/Damage"), std::to_string(dealt));
+  // Under its heading, the count of tries is a bare number like the rows below it.
+  EXPECT_EQ(TextOf("RaidResult/Rows/Tries/Value"), "1");
   Tap("RaidResult/Exits/Menu");
 
   // The attacks end, and the blows are counted for a while.

@@ -4,19 +4,60 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/hub/game_manager.h"
+#include "campaign/takeover.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
 #include "drive/script.h"
+#include "drive/welcome.h"
+#include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
+#include "server/game_service.h"
+#include "server/local_server.h"
 
 namespace orvalen {
 namespace {
 
-void Drive(const GameOptions& options, const std::string& sizeText, const std::string& scriptPath) {
+// Signs in as a guest who takes over the account of the campaign's player after `chapters`, then
+// quits, so that the next start plays on it.
+void BecomeTheCampaignsPlayer(Driver& driver, const GameOptions& options, int chapters) {
+  const Path serverFolder =
+      std::filesystem::temp_directory_path() / ("orvalen-drive-campaign-" + RandomHex(8));
+  std::string stored;
+  try {
+    stored = PlayCampaignUntilYesterday(chapters, serverFolder);
+  } catch (...) {
+    std::filesystem::remove_all(serverFolder);
+    throw;
+  }
+  std::filesystem::remove_all(serverFolder);
+  Game game(options);
+  if (!game.server()) {
+    throw Error("the campaign's account can only be taken over on the built-in server");
+  }
+  driver.Step();
+  SignInAsGuest(driver);
+  PassTheWelcome(driver);
+  TakeOverCampaignPlayer(game.server()->service(), Hub().user.objectId, stored);
+}
+
+// The menu may come back on the map; its first page is where the day's popups are shown.
+void StartOnTheMenusFirstPage(Driver& driver) {
+  driver.RunFor(4);
+  if (!driver.IsVisible("SetOut")) {
+    driver.Tap("Hub/BackSlide/Back");
+  }
+  driver.Wait("SetOut");
+  PassTheWelcome(driver);
+  driver.RunFor(1);
+}
+
+void Drive(const GameOptions& options, const std::string& sizeText, int chapters,
+           const std::string& scriptPath) {
   std::ifstream file(scriptPath);
   if (scriptPath != "-" && !file) {
     throw Error("cannot read {}", scriptPath);
@@ -25,7 +66,15 @@ void Drive(const GameOptions& options, const std::string& sizeText, const std::s
   Random::Seed(1);
   Driver driver;
   driver.Resize(size.x, size.y);
+  if (chapters > 0) {
+    BecomeTheCampaignsPlayer(driver, options, chapters);
+  }
   const Game game(options);
+  if (chapters > 0) {
+    driver.Step();
+    SignInAsGuest(driver);
+    StartOnTheMenusFirstPage(driver);
+  }
   RunScript(driver, scriptPath == "-" ? std::cin : file, std::cout);
 }
 
@@ -38,6 +87,7 @@ int main(int argc, char** argv) {
   GameOptions options;
   std::string size = "640x1136";
   std::string script;
+  int chapters = 0;
   CLI::App commandLine("Plays Orvalen off screen from a script, as fast as it can.",
                        "orvalen-drive");
   commandLine.footer(ScriptHelp());
@@ -56,6 +106,11 @@ int main(int argc, char** argv) {
   commandLine.add_option("--assets", options.extraAssetFolders, "Also find assets in this folder")
       ->type_name("DIR")
       ->allow_extra_args(false);
+  commandLine
+      .add_option("--campaign", chapters,
+                  "Start on the main menu as the campaign's player after this many chapters")
+      ->type_name("CHAPTERS")
+      ->check(CLI::Range(1, 6));
   commandLine.add_option("SCRIPT", script, "The script's file, or - for standard input")
       ->required();
   CLI11_PARSE(commandLine, argc, argv);
@@ -73,7 +128,7 @@ int main(int argc, char** argv) {
     return false;
   });
   try {
-    Drive(options, size, script);
+    Drive(options, size, chapters, script);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-drive: {}\n", error.what());
     failed = true;

@@ -246,12 +246,15 @@ std::string BattleScreenTest::PlayStatusOnServer() {
 
 std::string BattleScreenTest::Mismatch() {
   Differences found;
-  found.Compare("the health", view().userInfo->currentHP, battle().User.currentHP);
-  found.Compare("the greatest health", view().userInfo->maxHP, battle().User.maxHP);
-  // The cards of a dead player have fallen off the table, and those of an arena's draft stand
-  // on its own deck until it is full.
+  // An arena's draft shows the health drafted so far, which the rules count once the deck is
+  // full (the arena's own tests hold it to the totals), and its cards stand on its own deck.
   const bool drafting =
       FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates) != nullptr;
+  if (!drafting) {
+    found.Compare("the health", view().userInfo->currentHP, battle().User.currentHP);
+    found.Compare("the greatest health", view().userInfo->maxHP, battle().User.maxHP);
+  }
+  // The cards of a dead player have fallen off the table.
   if (!GameView::master->IsUserDead() && !drafting) {
     CompareCards(view(), battle(), found);
     CompareSlots(view(), battle(), found);

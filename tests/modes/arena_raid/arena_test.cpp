@@ -125,6 +125,8 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
   const std::vector<Ref<RewardBar>> lines = ResultLines();
   ASSERT_EQ(lines.size(), 1U);
   EXPECT_EQ(lines[0]->GetName(), ClientUtil::GetLocalStr("ArenaEarlyDead"));
+  // The well is filled with its line, so it says nothing of being empty.
+  EXPECT_FALSE(IsVisible("ArenaResult/Prizes/Nothing"));
   EXPECT_EQ(lines[0]->specialRewardText->Text(),
             Format(ClientUtil::GetLocalStr("NextEnterPriceDiscount"), 1 - ratio));
   Tap("ArenaResult/Exits/Retry");
@@ -173,10 +175,16 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
                                 std::stoll(TextOf("Totals/Recovery/Value")),
                                 std::stoll(TextOf("Totals/Health/Value"))};
   };
+  // The health gauge holds the health drafted so far, whatever card is held over the deck.
+  const auto gauge = [this] { return TextOf("HealthText"); };
+  const auto health = [](int64_t value) {
+    return Format(ClientUtil::GetLocalStr("HP_FORMAT"), value, value);
+  };
   std::vector<int> deck = battle().used;
   const std::vector<int64_t> before = DeckTotals(deck);
   ASSERT_GT(before[0], 0);
   EXPECT_EQ(shown(), before);
+  EXPECT_EQ(gauge(), health(before[2]));
 
   const int held =
       FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params[0];
@@ -185,6 +193,7 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
   MoveTo("DraftDeck");
   EXPECT_EQ(shown(), DeckTotals(deck));
   EXPECT_TRUE(IsVisible("DraftDeck/Hint"));
+  EXPECT_EQ(gauge(), health(before[2]));
   // What it adds rises once over each total, however long it is held there.
   EXPECT_EQ(Find("Totals/Attack/Value")->GetAllInChildren<NumEffect>().size(), 1U);
   MoveTo("Candidate2");
@@ -193,6 +202,9 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
   Release();
   WaitUntil([held] { return Contains(battle().used, held); }, "the pick");
   EXPECT_EQ(shown(), DeckTotals(battle().used));
+  // Once the pick has played out and the next offer is in.
+  Settle();
+  EXPECT_EQ(gauge(), health(DeckTotals(battle().used)[2]));
 }
 
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
@@ -212,6 +224,12 @@ TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
             "the draft again");
   EXPECT_EQ(FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)->Params,
             offered);
+  // The draft taken up again shows its totals, and the gauge the same health.
+  Settle();
+  RunFor(1);
+  const int64_t health = DeckTotals(battle().used)[2];
+  EXPECT_EQ(TextOf("Totals/Health/Value"), std::to_string(health));
+  EXPECT_EQ(TextOf("HealthText"), Format(ClientUtil::GetLocalStr("HP_FORMAT"), health, health));
   EXPECT_EQ(Me().Cash, cash);
 }
 

@@ -3,6 +3,7 @@
 #include "battle/view/cards/card_viewer.h"
 #include "battle/view/effects/num_effect.h"
 #include "battle/view/game_view.h"
+#include "battle/view/hud/user_info_viewer.h"
 #include "data/tables/card_rows.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
@@ -131,9 +132,26 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
   show(totalAtk, static_cast<double>(attack));
   show(totalRcv, static_cast<double>(recovery));
   show(totalHlh, std::trunc(static_cast<double>(health) * ratio));
+  ShowDraftedHealth();
   AddNumEff(totalAtk, atk);
   AddNumEff(totalRcv, rcv);
   AddNumEff(totalHlh, TruncateToInt(hlh * ratio));
+}
+
+// The rules count the deck's health once it is whole; until then the gauge below holds what the
+// cards drafted so far bring, as the totals do without the card held over the deck.
+void ArenaCardsSelector::ShowDraftedHealth() const {
+  const BattleSnapShot& state = GameView::State();
+  int64_t health = 0;
+  for (const int id : state.used) {
+    health += GameView::master->Card(id).Hlh;
+  }
+  const int drafted = TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio);
+  UserInfoViewer& gauges = *GameView::gv->userInfo;
+  gauges.UpdateHealthShieldBar(drafted, 0, drafted, true);
+  for (const Ref<Label>& label : {gauges.hpText, gauges.manaBar->text}) {
+    label->node().SetLocalScale(Vec3(1, 1, 1));
+  }
 }
 
 void ArenaCardsSelector::CalcStat(const CardInfoInBattle& candidate) const {

@@ -71,6 +71,7 @@ class ArenaCardsSelector : public Behaviour {
   void CalcStat(int atk, int rcv, int hlh) const;
   // The totals with that candidate added.
   void CalcStat(const CardInfoInBattle& candidate) const;
+  void ShowDraftedHealth() const;
 
   void OnWake() override;
 

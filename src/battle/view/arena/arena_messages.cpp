@@ -26,10 +26,13 @@ constexpr float kRebuilt = 1000;
 
 }  // namespace
 
+// The draft has no field, so the combinations' plaque has nothing to multiply, and until the draft
+// opens the gauges have nothing to hold; they go on counting, unseen. The draft shows the gauges'
+// figures again with the deck's health so far.
 void GameView::HideTextInArenaBegin(bool isTransparent) const {
   const Vec3 scale = isTransparent ? Vec3(0, 0, 0) : Vec3(1, 1, 1);
-  // They go on counting, unseen.
-  for (const Ref<Label>& label : {totalMulText->text, userInfo->hpText, userInfo->manaBar->text}) {
+  totalMulText->node().Parent()->SetLocalScale(scale);
+  for (const Ref<Label>& label : {userInfo->hpText, userInfo->manaBar->text}) {
     label->node().SetLocalScale(scale);
   }
 }
@@ -62,6 +65,8 @@ Routine GameView::FlyPresetsToDraft() {
     arenaCardSelector->UpdateCardCount();
     co_await Seconds(0.02);
   }
+  // A run taken up again comes this way without the panel's opening, which counts the totals.
+  arenaCardSelector->CalcStat(0, 0, 0);
 }
 
 Routine GameView::ArenaCardCandidate(MessagePtr m) {
@@ -104,6 +109,8 @@ void GameView::RebuildArenaDraft(const ExtraComponent& offer) {
     card->node().SetPosition(arenaCardSelector->battleDeckPos->Position());
     arenaCardSelector->GoToSelectedDeck(card, depth++, kRebuilt);
   }
+  arenaCardSelector->UpdateCardCount();
+  arenaCardSelector->CalcStat(0, 0, 0);
   StartRoutine(arenaCardSelector->OnCandidate(offer.Params, TruncateToInt(offer.Param1),
                                               TruncateToInt(offer.Param2)));
 }

@@ -1,6 +1,7 @@
 // What the screen shows between a touch and an action. Rules are tried out on copies only.
 #include "app/hub/game_manager.h"
 #include "battle/engine/game_master.h"
+#include "battle/view/arena/arena_draft.h"
 #include "battle/view/cards/card_controll_center.h"
 #include "battle/view/cards/card_faces.h"
 #include "battle/view/cards/card_place.h"
@@ -166,6 +167,9 @@ void GameView::UpdateDefaultSkill(bool immidiate, bool updateIcon) {
   if (updateIcon) {
     userInfo->UpdateUserMagicIcon(preview.user().userBuffList);
     userInfo->UpdateInfo(preview.user());
+    if (arenaCardSelector && arenaCardSelector->IsActiveSelf()) {
+      arenaCardSelector->ShowDraftedHealth();
+    }
   }
 }
 

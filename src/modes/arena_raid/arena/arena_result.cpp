@@ -20,8 +20,9 @@ namespace orvalen {
 
 COMPONENT(ArenaResult, FIELD(victory), FIELD(defeat), FIELD(clearInfo), FIELD(newRecordEff),
           FIELD(btnGoMenu), FIELD(chapterName), FIELD(userNameLv), FIELD(clearStageCount),
-          FIELD(rewardTableGrid), FIELD(prizeWindow), FIELD(prizeWell), FIELD(arenaRewardInfo),
-          FIELD(arenaDroppedRewardInfo), FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
+          FIELD(rewardTableGrid), FIELD(noPrizes), FIELD(prizeWindow), FIELD(prizeWell),
+          FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo), FIELD(soundComplete),
+          HANDLER(GoMenu), HANDLER(Retry));
 
 namespace {
 
@@ -57,6 +58,7 @@ void ArenaResult::OnWake() {
   chapterName->SetActive(false);
   arenaRewardInfo->SetActive(false);
   arenaDroppedRewardInfo->SetActive(false);
+  noPrizes->SetActive(false);
 }
 
 void ArenaResult::OnEnabled() {
@@ -81,6 +83,7 @@ void ArenaResult::OnStart() {
 Routine ArenaResult::ShowResultAll(Dict data) {
   co_await ShowStateResult(data["Win"].ToBool());
   co_await ShowRewardResult(data);
+  noPrizes->SetActive(rewardTableGrid->node().ChildCount() == 0);
   for (const auto& [kind, amount] : GameView::State().User.GetTakenItemDictionary(true)) {
     Hub().OnQuestEvent("TakeItem", amount, kind, "None");
   }

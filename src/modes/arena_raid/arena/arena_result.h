@@ -35,6 +35,8 @@ class ArenaResult : public BattleResultScreen {
   Ref<Label> userNameLv;
   Ref<Label> clearStageCount;
   Ref<Grid> rewardTableGrid;
+  // Said in the well when a run brings nothing home.
+  Ref<Label> noPrizes;
   // The prizes' window and its well, which grow with the lines from one up to the well's most.
   Ref<UiElement> prizeWindow;
   Ref<UiElement> prizeWell;

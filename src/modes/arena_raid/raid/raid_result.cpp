@@ -56,7 +56,8 @@ Routine RaidResult::Apply(Dict data) {
     retryBtn->SetActive(false);
   } else {
     ShowDroppedPiece();
-    tryCount->SetText(Format(GetLocalStr("CODE_RAID_TRY_COUNT"), data["PlayCount"].ToString()));
+    // The row is headed "Tries" already; its value is the bare count, as the others are.
+    tryCount->SetText(data["PlayCount"].ToString());
     maxDamage->SetText(data["MaxDamage"].ToString());
     accDamage->SetText(data["AccDamage"].ToString());
     rank->SetText(Format(GetLocalStr("CODE_RANK"),
