@@ -173,6 +173,7 @@ void ArtCache::Load() {
   for (size_t i = 0; i < jobs.size(); ++i) {
     const auto& [page, corner] = jobs[i].spot;
     if (results[i].fault.empty()) {
+      jobs[i].art->KnowOpaque(results[i].pixels.IsOpaque());
       page->texture->Write(std::move(results[i].pixels), corner.x, corner.y);
     } else {
       // A damaged picture shows as nothing.

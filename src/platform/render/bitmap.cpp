@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/core/error.h"
@@ -145,6 +146,10 @@ Pixel& Bitmap::At(int x, int y) {
 
 Pixel Bitmap::At(int x, int y) const {
   return pixels_[IndexOf(x, y)];
+}
+
+bool Bitmap::IsOpaque() const {
+  return std::ranges::all_of(pixels_, [](Pixel pixel) { return pixel.a == kOpaque; });
 }
 
 }  // namespace orvalen

@@ -40,6 +40,8 @@ class Bitmap {
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Empty() const { return pixels_.empty(); }
+  // Whether no pixel lets anything through.
+  bool IsOpaque() const;
   Pixel& At(int x, int y);
   Pixel At(int x, int y) const;
   Pixel* Data() { return pixels_.data(); }

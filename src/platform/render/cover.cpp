@@ -72,7 +72,9 @@ std::optional<Vec4> UprightRectangle(const DrawList::Batch& batch) {
 
 bool IsOpaque(const DrawList::Batch& batch) {
   // An outline leaves clear what lies beyond its shape's reach, whatever its picture.
-  return batch.state.shader != Shader::Outline && batch.state.texture->OnDevice().IsOpaque() &&
+  const bool opaquePicture = batch.state.texture->OnDevice().IsOpaque() ||
+                             (batch.picture != nullptr && batch.picture->IsKnownOpaque());
+  return batch.state.shader != Shader::Outline && opaquePicture &&
          std::ranges::all_of(batch.vertices,
                              [](const DeviceVertex& vertex) { return vertex.color.a == 255; });
 }

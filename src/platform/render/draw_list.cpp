@@ -299,10 +299,13 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
     return;
   }
   Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
+  const Texture* picture = nullptr;
   if (art_ != nullptr && texture->IsPacked()) {
+    picture = texture;
     texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline);
   }
   Batch& batch = BatchFor({texture, shader}, footprint);
+  batch.picture = batch.vertices.empty() || batch.picture == picture ? picture : nullptr;
   batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
   if (batch.footprints.size() < kMaxFootprints) {
     batch.footprints.push_back(footprint);
@@ -385,6 +388,7 @@ DrawList::Batch& DrawList::BatchFor(const DeviceState& state, const Vec4& footpr
   batch.state = state;
   batch.vertices.clear();
   batch.footprints.clear();
+  batch.picture = nullptr;
   return batch;
 }
 

@@ -88,6 +88,9 @@ class DrawList {
     DeviceState state;
     std::vector<DeviceVertex> vertices;
     std::vector<Vec4> footprints;  // Screen rectangles: left, bottom, right, top.
+    // The packed picture of all its shapes when they have one, which may be opaque on a sheet that
+    // is not.
+    const Texture* picture = nullptr;
   };
 
   // Empties the list for another camera. Its memory is kept. Without `art`, the list is good only

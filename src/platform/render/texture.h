@@ -69,6 +69,10 @@ class Texture {
   // Copies all of `source` in the same way, without leaving the device.
   void CopyFrom(Texture& source, int x, int y);
   Bitmap Read();
+  // Of packed art: whether each of its pixels is opaque, which is known once it has been decoded
+  // for drawing. It lets a picture hide what lies under it although its sheet does not.
+  bool IsKnownOpaque() const { return knownOpaque_; }
+  void KnowOpaque(bool opaque) { knownOpaque_ = opaque; }
   // The texture coordinates of a rectangle of pixels.
   Rect UvOf(int x, int y, int width, int height) const;
 
@@ -92,6 +96,7 @@ class Texture {
   Vec2 size_;
   TextureFilter filter_ = TextureFilter::Bilinear;
   PixelFormat format_ = PixelFormat::Colour;
+  bool knownOpaque_ = false;
   std::function<std::string()> packedBytes_;
   std::vector<Patch> patches_;
   std::unique_ptr<gl::Surface> surface_;

@@ -85,6 +85,19 @@ TEST_F(Textures, SmallArtSharesACallAndNeverShowsItsNeighbours) {
   EXPECT_THAT(PixelAt({0, 260}), HasColor("#FF0000"));
 }
 
+TEST_F(Textures, AnOpaquePictureHidesWhatIsBehindItThoughItsSheetIsNot) {
+  const auto behind = AddSquare(kRed, {260, 0, 0});
+  const auto shade = AddSquare(Color::White());
+  shade->texture = Pack("Shade", 4, kBlue);
+  shade->size = {640, 1136};
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 1);
+  EXPECT_THAT(PixelAt({260, 0}), HasColor("#0000FF"));
+
+  shade->color.a = 0.5f;
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 2);
+  EXPECT_THAT(PixelAt({260, 0}), HasColor("#800080"));
+}
+
 TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
   const TexturePtr steady = Pack("Steady", 8, kBlue);
   Pack("Large", 2048, kRed);

@@ -16,11 +16,6 @@ constexpr int kStripHeight = 16;
 
 std::uint64_t changes = 0;
 
-bool AllOpaque(const Bitmap& pixels) {
-  return std::all_of(pixels.Data(), pixels.Data() + ptrdiff_t{pixels.Width()} * pixels.Height(),
-                     [](Pixel pixel) { return pixel.a == 255; });
-}
-
 // The alpha of each pixel, one byte to a pixel.
 std::vector<uint8_t> Coverage(const Bitmap& pixels) {
   std::vector<uint8_t> alpha(static_cast<size_t>(pixels.Width()) * pixels.Height());
@@ -89,7 +84,7 @@ Surface::Surface(const Bitmap& pixels, PixelFormat format)
       width_(pixels.Width()),
       height_(pixels.Height()),
       format_(format),
-      opaque_(AllOpaque(pixels)),
+      opaque_(pixels.IsOpaque()),
       texture_(MakeTexture(width_, height_, &pixels, format)) {}
 
 Surface::~Surface() {
@@ -108,7 +103,7 @@ void Surface::Write(const Bitmap& patch, int x, int y) {
   lastChange_ = ++changes;
   BindAsSource();
   Send(format_, patch, x, y);
-  opaque_ = opaque_ && AllOpaque(patch);
+  opaque_ = opaque_ && patch.IsOpaque();
 }
 
 void Surface::CopyFrom(Surface& source, int x, int y) {
