@@ -1,7 +1,6 @@
 #include "server/game_service.h"
 
 #include <atomic>
-#include <deque>
 #include <mutex>
 #include <semaphore>
 
@@ -96,47 +95,6 @@ Database& RequireSound(Database& database, const Path& folder) {
 // The last commit that the request of this thread has seen or made: it is answered only once that
 // is on the disk, lest a power cut take back what it was told.
 thread_local uint64_t seenCommit = 0;
-
-// A lock taken in the order in which it was asked for, each holder handing it on to the next: with
-// many waiting, none is passed over again and again by those who come later, which made the
-// slowest answers several times as slow as the usual ones.
-class FairLock {
- public:
-  void lock() {
-    std::unique_lock guard(mutex_);
-    if (!held_) {
-      held_ = true;
-      return;
-    }
-    Waiter me;
-    queue_.push_back(&me);
-    guard.unlock();
-    me.turn.wait(false);
-    // The holder lets go of `me` only under the guard.
-    guard.lock();
-  }
-
-  void unlock() {
-    const std::lock_guard guard(mutex_);
-    if (queue_.empty()) {
-      held_ = false;
-      return;
-    }
-    Waiter* next = queue_.front();
-    queue_.pop_front();
-    next->turn = true;
-    next->turn.notify_one();
-  }
-
- private:
-  struct Waiter {
-    std::atomic<bool> turn = false;
-  };
-
-  std::mutex mutex_;
-  bool held_ = false;
-  std::deque<Waiter*> queue_;
-};
 
 Dict RefusalReply(const Refusal& refusal) {
   Dict reply = refusal.keys.Copy();
@@ -311,7 +269,7 @@ class GameService::State {
   Raids& raids() { return raids_; }
 
   const Path folder;
-  FairLock mutex;
+  std::mutex mutex;
   TimeSpan clockLead;
 
  private:
