@@ -44,6 +44,9 @@ TexturePtr Texture::Find(std::string_view path) {
   if (const auto known = packed->loaded.find(path); known != packed->loaded.end()) {
     return known->second;
   }
+  if (path == White()->Name()) {
+    return White();
+  }
   const std::string name(path);
   const std::optional<Path> file = AssetStore::Locate(name + ".png");
   if (!file) {

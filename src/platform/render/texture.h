@@ -44,7 +44,8 @@ class Texture {
   // A transparent picture, to be filled by Write or CopyFrom or to be a camera's target.
   static TexturePtr Blank(std::string name, int width, int height,
                           PixelFormat format = PixelFormat::Colour);
-  // What is drawn where no texture is given.
+  // What is drawn where no texture is given. Scene files name it "white": a shape of plain colour
+  // that draws in a call of its own, so that what changes above it can be drawn without it.
   static const TexturePtr& White();
 
   ~Texture();

@@ -98,6 +98,15 @@ TEST_F(Textures, AnOpaquePictureHidesWhatIsBehindItThoughItsSheetIsNot) {
   EXPECT_THAT(PixelAt({260, 0}), HasColor("#800080"));
 }
 
+TEST_F(Textures, ScenesNameThePlainWhiteThatDrawsInACallOfItsOwn) {
+  EXPECT_EQ(Texture::Load("white"), Texture::White());
+  AddSquare(Color::White())->texture = Pack("Red", 4, kRed);
+  const auto plain = AddSquare(kBlue, {200, 0, 0});
+  plain->texture = Texture::Load("white");
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 2);
+  EXPECT_THAT(PixelAt({200, 0}), HasColor("#0000FF"));
+}
+
 TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
   const TexturePtr steady = Pack("Steady", 8, kBlue);
   Pack("Large", 2048, kRed);
