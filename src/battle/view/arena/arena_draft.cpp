@@ -155,8 +155,9 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
 void ArenaCardsSelector::ShowDraftedHealth() const {
   const BattleSnapShot& state = GameView::State();
   int64_t health = 0;
+  // As the rules will count it when the deck is whole, from each card's own health.
   for (const int id : state.used) {
-    health += GameView::master->Card(id).Hlh;
+    health += GameView::master->Card(id).HthOrigin;
   }
   // Once the deck is whole, the rules have counted its health themselves.
   const int drafted = DraftIsOver()
