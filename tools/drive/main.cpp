@@ -36,9 +36,6 @@ void BecomeTheCampaignsPlayer(Driver& driver, const GameOptions& options, int ch
   }
   std::filesystem::remove_all(serverFolder);
   Game game(options);
-  if (!game.server()) {
-    throw Error("the campaign's account can only be taken over on the built-in server");
-  }
   driver.Step();
   SignInAsGuest(driver);
   PassTheWelcome(driver);
@@ -114,6 +111,11 @@ int main(int argc, char** argv) {
   commandLine.add_option("SCRIPT", script, "The script's file, or - for standard input")
       ->required();
   CLI11_PARSE(commandLine, argc, argv);
+  if (chapters > 0 && !options.serverUrl.empty()) {
+    fmt::print(stderr,
+               "orvalen-drive: the campaign's account is taken over on the built-in server\n");
+    return EXIT_FAILURE;
+  }
 
   // A script must never play on the user's own saved game by accident.
   const bool isThrowaway = options.dataFolder.empty();

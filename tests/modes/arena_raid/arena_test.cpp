@@ -207,6 +207,39 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
   EXPECT_EQ(gauge(), health(DeckTotals(battle().used)[2]));
 }
 
+// The rules deal the whole deck into the battle at the last pick, while the panel still plays it
+// out: its count and the health gauge stay those of the full deck until the battle begins.
+TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBegins) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  Tap("ArenaIntro/Next");
+  WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
+  while (Drafting()) {
+    WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
+              "the candidates");
+    if (Drafting()) {
+      Drag("Candidate0", "DraftDeck");
+    }
+  }
+  // Before the pick has played out they may still show the deck without it, but never an empty one.
+  const int total = battle().DeckOverideInfo.TotalCardCount();
+  const int health = battle().User.maxHP;
+  const auto shown = [](int value) {
+    return Format(ClientUtil::GetLocalStr("HP_FORMAT"), value, value);
+  };
+  bool full = false;
+  for (int frame = 0; frame < 600 && IsVisible("DraftDeck"); ++frame) {
+    ASSERT_NE(TextOf("DraftDeck/Caption/Count/Count"), fmt::format("0 / {}", total)) << frame;
+    ASSERT_NE(TextOf("HealthText"), shown(0)) << frame;
+    full = full || TextOf("HealthText") == shown(health);
+    Step();
+  }
+  EXPECT_TRUE(full);
+  EXPECT_FALSE(IsVisible("DraftDeck"));
+  EXPECT_EQ(TextOf("HealthText"), shown(health));
+}
+
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Tap("SetOut");
   Tap("Modes/Arena");

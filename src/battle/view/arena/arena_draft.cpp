@@ -42,6 +42,13 @@ const DeckOverideInfo& Draft() {
   return GameView::State().DeckOverideInfo;
 }
 
+// After the last pick the rules have dealt the deck into the battle, while the panel still plays
+// the pick out; what it counts then is no longer the draft's.
+bool DraftIsOver() {
+  return FindComponent(GameView::State().DungeonInfo.ExtraComponents, ComponentType::kCandidates) ==
+         nullptr;
+}
+
 }  // namespace
 
 void CandidateCardPlace::OnPress(bool pressed) {
@@ -94,8 +101,9 @@ void ArenaCardsSelector::BlockInput(bool blocked) {
 }
 
 void ArenaCardsSelector::UpdateCardCount() const {
+  const int total = Draft().TotalCardCount();
   cardCount->SetText(
-      fmt::format("{} / {}", GameView::State().used.size(), Draft().TotalCardCount()));
+      fmt::format("{} / {}", DraftIsOver() ? total : CountOf(GameView::State().used), total));
 }
 
 void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
@@ -113,6 +121,10 @@ void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
 }
 
 void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
+  if (DraftIsOver()) {
+    ShowDraftedHealth();
+    return;
+  }
   const BattleSnapShot& state = GameView::State();
   int64_t attack = atk;
   int64_t recovery = rcv;
@@ -143,10 +155,14 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
 void ArenaCardsSelector::ShowDraftedHealth() const {
   const BattleSnapShot& state = GameView::State();
   int64_t health = 0;
+  // As the rules will count it when the deck is whole, from each card's own health.
   for (const int id : state.used) {
-    health += GameView::master->Card(id).Hlh;
+    health += GameView::master->Card(id).HthOrigin;
   }
-  const int drafted = TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio);
+  // Once the deck is whole, the rules have counted its health themselves.
+  const int drafted = DraftIsOver()
+                          ? state.User.maxHP
+                          : TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio);
   UserInfoViewer& gauges = *GameView::gv->userInfo;
   gauges.UpdateHealthShieldBar(drafted, 0, drafted, true);
   for (const Ref<Label>& label : {gauges.hpText, gauges.manaBar->text}) {
