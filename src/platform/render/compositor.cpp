@@ -34,6 +34,7 @@ void Collect(Camera& camera, ArtCache& art, DrawList& list) {
                [&] { return component->Describe(); });
   }
   art.Load();
+  list.DropHidden();
 }
 
 // The batches of a camera's list that one call draws. The camera's clear comes before the first of

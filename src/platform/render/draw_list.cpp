@@ -299,10 +299,12 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
     return;
   }
   Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
+  const Rect* core = nullptr;
   if (art_ != nullptr && texture->IsPacked()) {
-    texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline);
+    texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline, core);
   }
   Batch& batch = BatchFor({texture, shader}, footprint);
+  batch.shapes.push_back({batch.vertices.size(), projected_.size(), core});
   batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
   if (batch.footprints.size() < kMaxFootprints) {
     batch.footprints.push_back(footprint);
@@ -312,9 +314,10 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
 }
 
 // Points the shapes just projected at the cache's copy of their picture, and returns its texture.
-Texture* DrawList::ReadFromCache(Texture& art, bool readsBeyond, bool outline) {
-  const auto [texture, uv] =
+Texture* DrawList::ReadFromCache(Texture& art, bool readsBeyond, bool outline, const Rect*& core) {
+  const auto [texture, uv, opaque] =
       art_->Place(art, HalvingsFor(art, projected_, viewportSize_), readsBeyond);
+  core = opaque;
   for (DeviceVertex& vertex : projected_) {
     vertex.uv = uv.Min() + vertex.uv * uv.Size();
     if (outline) {
@@ -385,6 +388,7 @@ DrawList::Batch& DrawList::BatchFor(const DeviceState& state, const Vec4& footpr
   batch.state = state;
   batch.vertices.clear();
   batch.footprints.clear();
+  batch.shapes.clear();
   return batch;
 }
 
