@@ -542,5 +542,31 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   }
 }
 
+TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
+  Compositor& compositor = Compositor::Get();
+  const auto backdrop = AddSquare(Color::White());
+  backdrop->texture = Plain(kBlue);
+  backdrop->size = {640, 1136};
+  const auto back = AddSquare(Color::White(), {-200, 300, 0});
+  back->texture = Plain(kRed);
+  const auto front = AddSquare(Color::White(), {200, -300, 0});
+  front->texture = Plain(kGreen);
+  const auto move = [&](float x) { front->node().SetLocalPosition({x, -300, 0}); };
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  move(150);
+  EXPECT_EQ(compositor.DrawFrame(), 3) << "nothing was kept before the front square yet";
+  move(100);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "still again, so the whole picture is kept";
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  move(50);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+}
+
 }  // namespace
 }  // namespace orvalen
