@@ -1,7 +1,7 @@
 // What an opaque shape hides need not be filled: a pile of cards shows little of the cards below
 // its top one, and a panel little of what lies under it. Each pixel that is left out would have
 // been painted over by a pixel that shows nothing of what lies behind it, so the picture stays
-// the same.
+// the same; only the pieces that a shape is cut into may round a rare pixel of it by one step.
 
 #include <algorithm>
 #include <array>
