@@ -22,6 +22,7 @@ constexpr size_t kMostDecoders = 4;
 struct Decoded {
   Bitmap pixels;
   std::string fault;
+  Rect core = {0, 0, 0, 0};  // In the picture's pixels, without its rim.
 };
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
@@ -66,6 +67,52 @@ Bitmap WithRim(const Bitmap& inner, int rim) {
   return outer;
 }
 
+bool OpaqueSpan(const Bitmap& pixels, int y, int from, int to) {
+  const Pixel* row = Row(pixels, y);
+  return std::all_of(row + from, row + to, [](const Pixel& pixel) { return pixel.a == 255; });
+}
+
+// The opaque columns of a row around its middle.
+glm::ivec2 OpaqueRun(const Bitmap& pixels, int y) {
+  const Pixel* row = Row(pixels, y);
+  int from = pixels.Width() / 2;
+  int to = from;
+  while (from > 0 && row[from - 1].a == 255) {
+    --from;
+  }
+  while (to < pixels.Width() && row[to].a == 255) {
+    ++to;
+  }
+  return {from, to};
+}
+
+// A large rectangle of opaque pixels about the middle: the opaque run of the middle row, grown up
+// and down as far as it stays opaque. It is shrunk by a pixel on every side, since filtering
+// blends each pixel of the screen with the picture's neighbouring pixels.
+Rect OpaqueCore(const Bitmap& pixels) {
+  if (pixels.Width() < 3 || pixels.Height() < 3) {
+    return {0, 0, 0, 0};
+  }
+  const int middle = pixels.Height() / 2;
+  const glm::ivec2 run = OpaqueRun(pixels, middle);
+  if (run.y - run.x < 3) {
+    return {0, 0, 0, 0};
+  }
+  int low = middle;
+  int high = middle + 1;
+  while (low > 0 && OpaqueSpan(pixels, low - 1, run.x, run.y)) {
+    --low;
+  }
+  while (high < pixels.Height() && OpaqueSpan(pixels, high, run.x, run.y)) {
+    ++high;
+  }
+  if (high - low < 3) {
+    return {0, 0, 0, 0};
+  }
+  return {static_cast<float>(run.x + 1), static_cast<float>(low + 1),
+          static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
+}
+
 // From the foreseen pixels when there are some.
 Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, int rim) {
   try {
@@ -73,7 +120,8 @@ Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, 
     for (int i = 0; i < halvings; ++i) {
       pixels = Halved(pixels);
     }
-    return {rim > 0 ? WithRim(pixels, rim) : std::move(pixels)};
+    const Rect core = OpaqueCore(pixels);
+    return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels), .core = core};
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }
@@ -85,27 +133,27 @@ ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
   const auto [known, isNew] = entries_.try_emplace({&art, halvings, alone});
   Entry& entry = known->second;
   if (isNew) {
-    entry = Admit(art, halvings, alone);
+    Admit(art, halvings, alone, entry);
   }
   entry.page->lastDrawn = frame_;
-  return {entry.page->texture.get(), entry.uv};
+  return {entry.page->texture.get(), entry.uv, &entry.core};
 }
 
-ArtCache::Entry ArtCache::Admit(Texture& art, int halvings, bool alone) {
+void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
   alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const int rim = alone ? 0 : kRim;
   const Spot spot =
       alone ? Spot{&pages_.emplace_back(Page{Texture::Blank(art.Name(), size.x, size.y)})}
             : SpotOnSheet(size + 2 * rim);
-  jobs_.push_back({&art, halvings, rim, spot});
+  jobs_.push_back({&art, halvings, rim, spot, &entry});
 
   const Texture& page = *spot.page->texture;
   const Vec2 pageSize(page.Width(), page.Height());
   const Vec2 corner = Vec2(spot.corner + rim) / pageSize;
   const Vec2 extent =
       Vec2(art.Width(), art.Height()) / static_cast<float>(1 << halvings) / pageSize;
-  return {spot.page, {corner.x, corner.y, extent.x, extent.y}};
+  entry = {spot.page, {corner.x, corner.y, extent.x, extent.y}};
 }
 
 // Only the newest sheet is filled, so that what appears together is drawn from one sheet.
@@ -174,6 +222,10 @@ void ArtCache::Load() {
     const auto& [page, corner] = jobs[i].spot;
     if (results[i].fault.empty()) {
       jobs[i].art->KnowOpaque(results[i].pixels.IsOpaque());
+      const Vec2 pageSize(page->texture->Width(), page->texture->Height());
+      const Rect& core = results[i].core;
+      const Vec2 from = (Vec2(corner + jobs[i].rim) + core.Min()) / pageSize;
+      jobs[i].entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
       page->texture->Write(std::move(results[i].pixels), corner.x, corner.y);
     } else {
       // A damaged picture shows as nothing.

@@ -18,6 +18,8 @@ class ArtCache {
   struct Placement {
     Texture* texture = nullptr;
     Rect uv;
+    // Where the picture is opaque beyond the reach of filtering, on its page, once it is loaded.
+    const Rect* core = nullptr;
   };
 
   // Where `art` is, at its size halved that many times. `alone` keeps it off the sheets, for a
@@ -59,6 +61,7 @@ class ArtCache {
   struct Entry {
     Page* page = nullptr;
     Rect uv;
+    Rect core = {0, 0, 0, 0};
   };
   struct Foreseen {
     TexturePtr art;
@@ -69,9 +72,10 @@ class ArtCache {
     int halvings = 0;
     int rim = 0;
     Spot spot;
+    Entry* entry = nullptr;
   };
 
-  Entry Admit(Texture& art, int halvings, bool alone);
+  void Admit(Texture& art, int halvings, bool alone, Entry& entry);
   Spot SpotOnSheet(glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
 

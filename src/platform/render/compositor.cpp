@@ -34,6 +34,7 @@ void Collect(Camera& camera, ArtCache& art, DrawList& list) {
                [&] { return component->Describe(); });
   }
   art.Load();
+  list.DropHidden();
 }
 
 // The batches of a camera's list that one call draws. The camera's clear comes before the first of
@@ -256,27 +257,38 @@ size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
 
 }  // namespace
 
-// Where a frame starts from the kept picture, and where it keeps a new one.
+// Where a frame starts from a kept picture, and where it keeps a new one.
 struct Compositor::Reuse {
   std::optional<Cut> resume;
+  size_t from = 0;  // The kept picture that it starts from.
   std::optional<Cut> keep;
 };
 
-// A frame drawn whole starts from the picture kept at a cut up to which it draws the same, and
-// keeps a new one where it draws as the last frame did for longer.
+// A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
+// and keeps a new one where it draws as the last frame did for longer.
 Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
-  if (kept_ && SameCuts(layers, cuts, keptLayers_, keptCuts_) > keptAt_) {
-    reuse.resume = cuts[keptAt_];
+  for (size_t slot = 0; slot < kept_.size() && !reuse.resume; ++slot) {
+    const Kept& kept = kept_[slot];
+    if (kept.picture && SameCuts(layers, cuts, kept.layers, kept.cuts) > kept.at) {
+      reuse.resume = cuts[kept.at];
+      reuse.from = slot;
+    }
   }
+  const size_t resumedAt = reuse.resume ? kept_[reuse.from].at : 0;
   // The first cut holds only the clear.
-  if (same > 1 && (!reuse.resume || same - 1 > keptAt_)) {
-    keptAt_ = same - 1;
-    reuse.keep = cuts[keptAt_];
-    keptLayers_ = layers;
-    keptCuts_ = cuts;
+  if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
+    if (kept_[0].picture && kept_[0].at < same - 1) {
+      std::swap(kept_[0], kept_[1]);
+      reuse.from = 1 - reuse.from;
+    }
+    Kept& kept = kept_[0];
+    kept.at = same - 1;
+    kept.layers = layers;
+    kept.cuts = cuts;
+    reuse.keep = cuts[kept.at];
   }
   return reuse;
 }
@@ -286,7 +298,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   if (reuse.resume) {
-    screen_->CopyFrom(*kept_, 0, 0);
+    screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
   } else {
     device.Clear(*screen_, {0, 0, Screen::Size().x, Screen::Size().y}, backdrop);
   }
@@ -307,10 +319,11 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
     }
     if (reuse.keep && layer == reuse.keep->layer) {
       Paint(camera, list, *screen_, {span.from, reuse.keep->batch, span.begins, false});
-      if (!kept_ || kept_->Width() != screen_->Width() || kept_->Height() != screen_->Height()) {
-        kept_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
+      std::unique_ptr<gl::Surface>& kept = kept_[0].picture;
+      if (!kept || kept->Width() != screen_->Width() || kept->Height() != screen_->Height()) {
+        kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
       }
-      kept_->CopyFrom(*screen_, 0, 0);
+      kept->CopyFrom(*screen_, 0, 0);
       span = {.from = reuse.keep->batch, .begins = false};
     }
     Paint(camera, list, *screen_, span);
@@ -353,7 +366,7 @@ int Compositor::Draw(bool onlyIfChanged) {
 
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
-    kept_.reset();
+    kept_ = {};
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,13 +67,17 @@ class Compositor : public WorldSystem {
   // What the last frame showed, and all else that its picture depended on.
   std::vector<Layer> last_;
   std::uint64_t lastFrame_ = 0;
-  // The screen as it was at a cut, from which a frame that draws the same up to it starts.
-  std::unique_ptr<gl::Surface> kept_;
   std::vector<Cut> cuts_;  // The last frame's.
-  // The frame of the kept picture, and its cut.
-  std::vector<Layer> keptLayers_;
-  std::vector<Cut> keptCuts_;
-  size_t keptAt_ = 0;
+  // The screen as it was at a cut, from which a frame that draws the same up to it starts.
+  struct Kept {
+    std::unique_ptr<gl::Surface> picture;
+    std::vector<Layer> layers;  // Its frame, and its cut.
+    std::vector<Cut> cuts;
+    size_t at = 0;
+  };
+  // The deepest first. The one before it stays when a deeper one is kept, so that a still screen
+  // that starts to move again need not be drawn whole.
+  std::array<Kept, 2> kept_;
 };
 
 }  // namespace orvalen

@@ -300,12 +300,14 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
   }
   Texture* texture = brush.texture != nullptr ? brush.texture : Texture::White().get();
   const Texture* picture = nullptr;
+  const Rect* core = nullptr;
   if (art_ != nullptr && texture->IsPacked()) {
     picture = texture;
-    texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline);
+    texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline, core);
   }
   Batch& batch = BatchFor({texture, shader}, footprint);
   batch.picture = batch.vertices.empty() || batch.picture == picture ? picture : nullptr;
+  batch.shapes.push_back({batch.vertices.size(), projected_.size(), core});
   batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());
   if (batch.footprints.size() < kMaxFootprints) {
     batch.footprints.push_back(footprint);
@@ -315,9 +317,10 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
 }
 
 // Points the shapes just projected at the cache's copy of their picture, and returns its texture.
-Texture* DrawList::ReadFromCache(Texture& art, bool readsBeyond, bool outline) {
-  const auto [texture, uv] =
+Texture* DrawList::ReadFromCache(Texture& art, bool readsBeyond, bool outline, const Rect*& core) {
+  const auto [texture, uv, opaque] =
       art_->Place(art, HalvingsFor(art, projected_, viewportSize_), readsBeyond);
+  core = opaque;
   for (DeviceVertex& vertex : projected_) {
     vertex.uv = uv.Min() + vertex.uv * uv.Size();
     if (outline) {
@@ -389,6 +392,7 @@ DrawList::Batch& DrawList::BatchFor(const DeviceState& state, const Vec4& footpr
   batch.vertices.clear();
   batch.footprints.clear();
   batch.picture = nullptr;
+  batch.shapes.clear();
   return batch;
 }
 

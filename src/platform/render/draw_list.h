@@ -83,6 +83,15 @@ class DrawList {
     bool operator==(const DeviceState&) const = default;
   };
 
+  // The triangles of one submission within its batch.
+  struct Shape {
+    size_t first = 0;
+    size_t count = 0;
+    // Where its picture is opaque beyond the reach of filtering, in the batch's texture. It is read
+    // only once the art cache has loaded the frame's pictures.
+    const Rect* core = nullptr;
+  };
+
   // Triangles that go to the device in one call.
   struct Batch {
     DeviceState state;
@@ -91,6 +100,7 @@ class DrawList {
     // The packed picture of all its shapes when they have one, which may be opaque on a sheet that
     // is not.
     const Texture* picture = nullptr;
+    std::vector<Shape> shapes;
   };
 
   // Empties the list for another camera. Its memory is kept. Without `art`, the list is good only
@@ -105,13 +115,16 @@ class DrawList {
 
   std::span<const Batch> Batches() const { return {batches_.data(), batchCount_}; }
 
+  // Leaves out what later opaque shapes hide, once the pictures are loaded; see hidden.cpp.
+  void DropHidden();
+
  private:
   template <typename Shape>
   void Add(const Brush& brush, const Mat4& localToWorld, std::span<const Shape> shapes);
   bool AddOutline(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);
   void Project(std::span<const Vertex> corners, const Mat4& localToScreen, bool additive);
   void Submit(const Brush& brush, Shader shader, bool readsBeyond);
-  Texture* ReadFromCache(Texture& art, bool readsBeyond, bool outline);
+  Texture* ReadFromCache(Texture& art, bool readsBeyond, bool outline, const Rect*& core);
   Batch& BatchFor(const DeviceState& state, const Vec4& footprint);
 
   ArtCache* art_ = nullptr;

@@ -297,6 +297,57 @@ TEST_F(Drawing, OnlyAnOpaqueRectangleAcrossTheWholeWidthLeavesRowsOpen) {
   }
 }
 
+// The area of the triangles, in pixels of the viewport.
+float AreaOf(const Camera& camera, std::span<const DrawList::DeviceVertex> vertices) {
+  float area = 0;
+  for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    const auto at = [&](size_t k) { return Vec2(vertices[i + k].position); };
+    area += std::abs(glm::determinant(glm::mat2(at(1) - at(0), at(2) - at(0)))) / 2;
+  }
+  const Vec2 half = camera.ViewportInPixels().Size() / 2.0f;
+  return area * half.x * half.y;
+}
+
+TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
+  struct Case {
+    Vec2 place;  // Of a square of 100 over another at the middle.
+    float alpha;
+    float left;  // Of the one below.
+  };
+  const Case cases[] = {
+      {{30, 0}, 1, 3000},    {{30, 30}, 1, 5100}, {{0, 0}, 1, 0},
+      {{30, 0}, 0.5f, 1e4f}, {{120, 0}, 1, 1e4f}, {{-10, 95}, 1, 9550},
+  };
+  const TexturePtr red = Plain(kRed);
+  const TexturePtr green = Plain(kGreen);
+  for (const Case& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuad({.texture = red.get()}, Mat4(1),
+                 MakeQuad({-50, -50, 100, 100}, kWholePicture, Color::White()));
+    list.AddQuad({.texture = green.get()}, Mat4(1),
+                 MakeQuad({test.place.x - 50, test.place.y - 50, 100, 100}, kWholePicture,
+                          {1, 1, 1, test.alpha}));
+    list.DropHidden();
+    EXPECT_NEAR(AreaOf(*camera, list.Batches()[0].vertices), test.left, 1)
+        << test.place.x << " " << test.place.y << " " << test.alpha;
+    EXPECT_NEAR(AreaOf(*camera, list.Batches()[1].vertices), 1e4f, 1);
+  }
+
+  // What is left still shows, mirrored pictures included.
+  const auto below = AddSquare(Color::White(), {0, 0, 0});
+  below->texture = Quarters();
+  below->node().SetLocalScale({-1, 1, 1});
+  const auto above = AddSquare(Color::White(), {30, 30, 0});
+  above->texture = Plain(kBlue);
+  EXPECT_THAT(PixelAt({-45, -45}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({-45, 45}), HasColor("#FFFFFF"));
+  EXPECT_THAT(PixelAt({45, -45}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#0000FF"));
+  above->color.a = 0.5f;
+  EXPECT_THAT(PixelAt({10, -10}), HasColor("#800080"));
+}
+
 TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   const TexturePtr layers[] = {Plain(kRed), Plain(kGreen), Plain(kBlue)};
   for (const float x : {-220.0f, -110.0f, 0.0f, 110.0f, 220.0f}) {
@@ -489,6 +540,32 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   for (int frame = 0; frame < 3; ++frame) {
     EXPECT_EQ(compositor.DrawFrame(), 3);
   }
+}
+
+TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
+  Compositor& compositor = Compositor::Get();
+  const auto backdrop = AddSquare(Color::White());
+  backdrop->texture = Plain(kBlue);
+  backdrop->size = {640, 1136};
+  const auto back = AddSquare(Color::White(), {-200, 300, 0});
+  back->texture = Plain(kRed);
+  const auto front = AddSquare(Color::White(), {200, -300, 0});
+  front->texture = Plain(kGreen);
+  const auto move = [&](float x) { front->node().SetLocalPosition({x, -300, 0}); };
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  move(150);
+  EXPECT_EQ(compositor.DrawFrame(), 3) << "nothing was kept before the front square yet";
+  move(100);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "still again, so the whole picture is kept";
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  move(50);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
 }
 
 }  // namespace

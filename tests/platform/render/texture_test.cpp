@@ -1,5 +1,6 @@
 #include "platform/render/art_cache.h"
 #include "platform/render/compositor.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/stage.h"
@@ -105,6 +106,27 @@ TEST_F(Textures, ScenesNameThePlainWhiteThatDrawsInACallOfItsOwn) {
   plain->texture = Texture::Load("white");
   EXPECT_EQ(Compositor::Get().DrawFrame(), 2);
   EXPECT_THAT(PixelAt({200, 0}), HasColor("#0000FF"));
+}
+
+TEST_F(Textures, PackedArtHidesWhatIsBehindItsOpaquePixelsBeyondTheReachOfFiltering) {
+  const TexturePtr blue = Pack("Blue", 8, kBlue);
+  const TexturePtr red = Texture::FromBitmap("red", Bitmap(4, 4, Pixel::From(kRed)));
+  ArtCache cache;
+  DrawList list;
+  list.Begin(*camera, &cache);
+  const Quad square = MakeQuad({-50, -50, 100, 100}, kWholePicture, Color::White());
+  list.AddQuad({.texture = red.get()}, Mat4(1), square);
+  list.AddQuad({.texture = blue.get()}, Mat4(1), square);
+  cache.Load();
+  list.DropHidden();
+  // A pixel of the picture, 12.5 of the screen, is left round the edge.
+  float area = 0;
+  const auto& vertices = list.Batches()[0].vertices;
+  for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+    const auto at = [&](size_t k) { return Vec2(vertices[i + k].position) * Vec2(320, 568); };
+    area += std::abs(glm::determinant(glm::mat2(at(1) - at(0), at(2) - at(0)))) / 2;
+  }
+  EXPECT_NEAR(area, 100 * 100 - 75 * 75, 1);
 }
 
 TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
