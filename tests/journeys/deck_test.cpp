@@ -194,9 +194,12 @@ TEST_F(DeckJourney, AnEditMadeJustBeforeAKillIsAcknowledgedOnTheNextLaunch) {
 
   std::optional<std::string> line;
   {
-    ChildProcess victim(fmt::format("env {}='{}' '{}' --gtest_filter='DeckJourney.AnEdit*'",
-                                    kVictimFolder, dataFolder.path().string(),
-                                    (ProgramFolder() / "journey_tests").string()));
+    // The victim's own temporary folders go in here, as a kill leaves them behind.
+    const TempFolder scratch;
+    ChildProcess victim(
+        fmt::format("env {}='{}' TMPDIR='{}' '{}' --gtest_filter='DeckJourney.AnEdit*'",
+                    kVictimFolder, dataFolder.path().string(), scratch.path().string(),
+                    (ProgramFolder() / "journey_tests").string()));
     for (line = victim.ReadLine(); line && !line->starts_with("edited ");
          line = victim.ReadLine()) {
     }

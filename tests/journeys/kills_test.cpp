@@ -71,8 +71,11 @@ class KillJourney : public AutopilotTest {
   }
   Told PlayAndKillTelling(int gestures, std::chrono::microseconds delay, int firstStep = 0) {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    ChildProcess victim(fmt::format("env {}={} {}='{}' '{}' --gtest_filter='{}.{}'", kFirstStep,
-                                    firstStep, kVictimFolder, dataFolder.path().string(),
+    // The victim's own temporary folders go in here, as a kill leaves them behind.
+    const TempFolder scratch;
+    ChildProcess victim(fmt::format("env {}={} {}='{}' TMPDIR='{}' '{}' --gtest_filter='{}.{}'",
+                                    kFirstStep, firstStep, kVictimFolder,
+                                    dataFolder.path().string(), scratch.path().string(),
                                     std::filesystem::read_symlink("/proc/self/exe").string(),
                                     test.test_suite_name(), test.name()));
     Told told;
