@@ -1,6 +1,5 @@
 #include "server/game_service.h"
 
-#include <atomic>
 #include <mutex>
 #include <semaphore>
 
@@ -29,8 +28,6 @@ constexpr int kFailedSignInsPerAddress = 30;
 constexpr int kSignUpsPerAddressAnHour = 20;
 constexpr int kRefusedEndsPerPlayer = 5;
 constexpr int kWrongGuessesPerPlayerAnHour = 10;
-// Requests committed at once, at most: the first of them waits for the others' work.
-constexpr int kMostInAGroup = 4;
 
 RequestError TooManyTries() {
   return {kTooManyRequests, "TOO_MANY_TRIES"};
@@ -140,49 +137,16 @@ class GameService::State {
   }
 
   // Under the server's own tables and clock, whatever a client in this process is using.
-  //
-  // Those who wait for the lock meanwhile share one commit: each does its work in a transaction of
-  // its own within the group's, which takes back only its own work when it throws, and the last of
-  // them, or the one that fills the group, commits the whole. Each returns once that is done, and
-  // throws if the group was taken back.
   void Transaction(const std::function<void()>& work) {
-    ++waiting_;
-    std::unique_lock lock(mutex);
-    --waiting_;
+    const std::lock_guard lock(mutex);
+    const ScopedTables tables(tableSet_.tables());
+    const ScopedServerTime time(Clock::UtcNow() + clockLead);
+    GameContext nobody;
+    const ScopedGameContext context(nobody);
+    settings_ = &settingsFile->Current();
     seenCommit = std::max(seenCommit, database_.LastCommit());
-    if (!group_) {
-      database_.Begin();
-      group_ = std::make_shared<Group>();
-    }
-    const std::shared_ptr<Group> group = group_;
-    std::exception_ptr failure;
-    try {
-      const ScopedTables tables(tableSet_.tables());
-      const ScopedServerTime time(Clock::UtcNow() + clockLead);
-      GameContext nobody;
-      const ScopedGameContext context(nobody);
-      settings_ = &settingsFile->Current();
-      database_.Transaction(work);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!database_.InTransaction()) {
-      // The failure took the whole group back.
-      database_.Rollback();
-      EndGroup(failure);
-    } else if (++group->joined >= kMostInAGroup || waiting_ == 0) {
-      CommitGroup();
-    } else {
-      lock.unlock();
-      group->ended.wait(false);
-    }
-    seenCommit = group->commit;
-    if (group->failure) {
-      std::rethrow_exception(group->failure);
-    }
-    if (failure) {
-      std::rethrow_exception(failure);
-    }
+    database_.Transaction(work);
+    seenCommit = database_.LastCommit();
   }
 
   // Outside the lock, so that those who commit meanwhile share the sync.
@@ -264,8 +228,6 @@ class GameService::State {
   }
 
   Players& players() { return players_; }
-  uint64_t Commits() const { return database_.LastCommit(); }
-  int RequestsWaiting() const { return waiting_; }
   Raids& raids() { return raids_; }
 
   const Path folder;
@@ -538,40 +500,7 @@ class GameService::State {
     return reply;
   }
 
-  // Transactions committed together.
-  struct Group {
-    int joined = 0;
-    // Set before it ends: the commit to wait for on the disk, or what took all of them back.
-    uint64_t commit = 0;
-    std::exception_ptr failure;
-    std::atomic<bool> ended = false;
-  };
-
-  void CommitGroup() {
-    try {
-      const ScopedTables tables(tableSet_.tables());
-      GameContext nobody;
-      const ScopedGameContext context(nobody);
-      database_.Commit();
-      EndGroup(nullptr);
-    } catch (...) {
-      EndGroup(std::current_exception());
-    }
-  }
-
-  // Wakes those who joined the open group, which failed when `failure` is set.
-  void EndGroup(std::exception_ptr failure) {
-    group_->commit = database_.LastCommit();
-    group_->failure = std::move(failure);
-    group_->ended = true;
-    group_->ended.notify_all();
-    group_.reset();
-  }
-
   const OperatorSettings* settings_ = nullptr;
-  // Those blocked on the lock in Transaction, who would join an open group.
-  std::atomic<int> waiting_ = 0;
-  std::shared_ptr<Group> group_;
   const bool onLoopback_;
   std::counting_semaphore<> hashing_{kHashesAtOnce};
   Limiter failedSignIns_{kFailedSignInsPerAccount, kSignInWindow};
@@ -666,14 +595,6 @@ void GameService::EditRaid(const std::string& raidObjectID,
     state_->raids().Save(raid);
   });
   state_->AwaitStored();
-}
-
-uint64_t GameService::Commits() const {
-  return state_->Commits();
-}
-
-int GameService::RequestsWaiting() const {
-  return state_->RequestsWaiting();
 }
 
 }  // namespace orvalen

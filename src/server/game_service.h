@@ -64,9 +64,6 @@ class GameService {
   void EditSettings(const std::function<void(OperatorSettings&)>& edit);
   void EditPlayer(const std::string& playerId, const std::function<void(Player&)>& edit);
   void EditRaid(const std::string& raidObjectID, const std::function<void(UserRaid&)>& edit);
-  // The commits that changed anything so far, and the requests waiting to join the next one.
-  uint64_t Commits() const;
-  int RequestsWaiting() const;
 
  private:
   // Before what it changed is on the disk.

@@ -134,11 +134,6 @@ void PowerCut::FillTheDisk() {
   full = true;
 }
 
-void PowerCut::MendTheDisk() {
-  broken = false;
-  full = false;
-}
-
 void PowerCut::BreakTheDisk() {
   broken = true;
 }

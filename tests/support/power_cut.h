@@ -19,8 +19,6 @@ class PowerCut {
   void BreakTheDisk();
   // From then on every write fails for want of room.
   void FillTheDisk();
-  // From then on writes and syncs succeed again.
-  void MendTheDisk();
 };
 
 }  // namespace orvalen

@@ -319,31 +319,23 @@ void Database::SyncCommitted(uint64_t commit) {
 }
 
 void Database::Transaction(const std::function<void()>& work) {
-  if (!InTransaction()) {
-    Begin();
-    try {
-      work();
-    } catch (...) {
-      Rollback();
-      throw;
-    }
-    Commit();
-    return;
-  }
-  Run("SAVEPOINT nested");
+  const bool outermost = sqlite3_get_autocommit(handle_) != 0;
+  Run(outermost ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
   for (Observer* observer : observers_) {
     observer->Began();
   }
   try {
     work();
-    for (Observer* observer : observers_) {
-      observer->Committing();
+    if (outermost) {
+      for (Observer* observer : observers_) {
+        observer->Committing();
+      }
     }
-    Run("RELEASE nested");
+    Run(outermost ? "COMMIT" : "RELEASE nested");
   } catch (...) {
-    // After some failures SQLite has rolled back the whole transaction already, so the result does
-    // not matter.
-    sqlite3_exec(handle_, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
+    // After some failures SQLite has rolled back already, so the result does not matter.
+    sqlite3_exec(handle_, outermost ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested", nullptr,
+                 nullptr, nullptr);
     for (Observer* observer : observers_) {
       observer->Ended(false);
     }
@@ -352,39 +344,6 @@ void Database::Transaction(const std::function<void()>& work) {
   for (Observer* observer : observers_) {
     observer->Ended(true);
   }
-}
-
-void Database::Begin() {
-  Run("BEGIN IMMEDIATE");
-  for (Observer* observer : observers_) {
-    observer->Began();
-  }
-}
-
-void Database::Commit() {
-  try {
-    for (Observer* observer : observers_) {
-      observer->Committing();
-    }
-    Run("COMMIT");
-  } catch (...) {
-    Rollback();
-    throw;
-  }
-  for (Observer* observer : observers_) {
-    observer->Ended(true);
-  }
-}
-
-void Database::Rollback() {
-  sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
-  for (Observer* observer : observers_) {
-    observer->Ended(false);
-  }
-}
-
-bool Database::InTransaction() const {
-  return sqlite3_get_autocommit(handle_) == 0;
 }
 
 bool Database::PassesIntegrityCheck() {

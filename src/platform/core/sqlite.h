@@ -54,23 +54,13 @@ class Database {
   // Commits what `work` did, or takes all of it back if it throws. Transactions may nest.
   void Transaction(const std::function<void()>& work);
 
-  // A transaction left open between calls, in which those of Transaction nest: several pieces of
-  // work committed at once, each of which is taken back alone if it throws. Commit throws when it
-  // fails, and then takes all of it back.
-  void Begin();
-  void Commit();
-  void Rollback();
-  // False once a failure has made SQLite take back the whole of an open transaction.
-  bool InTransaction() const;
-
   // Told when each transaction begins and ends, so that a copy in memory of what is stored can
   // take a change in once it is committed, and forget it when it is taken back. An inner
   // transaction ends before its outer one; a committed inner one is lost with its outer one.
   class Observer {
    public:
     virtual void Began() = 0;
-    // The last moment to write into a transaction that ends, inner or outermost. What it throws
-    // takes all of that one back.
+    // The last moment to write into the outermost transaction. What it throws takes all back.
     virtual void Committing() = 0;
     virtual void Ended(bool committed) = 0;
 

@@ -99,7 +99,7 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
   Save(player);
 }
 
-// Written as its transaction ends, or when a query needs it, so that a request that saves a
+// Written when the transaction commits, or when a query needs it, so that a request that saves a
 // player twice writes once.
 void Players::Save(const Player& player) {
   const std::optional<Kept>* stored = Look(player.user.objectId);

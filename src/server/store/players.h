@@ -15,7 +15,7 @@ namespace orvalen {
 // The stored players. Each is found by its own id, its account or its friend id.
 //
 // Players once read are kept in memory, so that a request reads no record. A saved player is
-// written as the transaction that saved it ends, once however often it was saved, and only where it
+// written before its transaction commits, once however often it was saved, and only where it
 // differs from what is stored; what a transaction that is taken back changed is forgotten with it.
 class Players final : Database::Observer {
  public:
