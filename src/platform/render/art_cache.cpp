@@ -146,7 +146,9 @@ void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const Spot spot =
       alone ? Spot{&pages_.emplace_back(Page{Texture::Blank(art.Name(), size.x, size.y)})}
             : SpotOnSheet(size + 2 * rim);
-  jobs_.push_back({&art, halvings, rim, spot, &entry});
+  const auto salvaged = rim > 0 ? salvaged_.find({&art, halvings, false}) : salvaged_.end();
+  jobs_.push_back({&art, halvings, rim, spot, &entry,
+                   salvaged != salvaged_.end() ? &salvaged->second : nullptr});
 
   const Texture& page = *spot.page->texture;
   const Vec2 pageSize(page.Width(), page.Height());
@@ -203,12 +205,19 @@ void ArtCache::Load() {
       foreseen_.erase(known);
     }
   }
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].salvaged != nullptr) {
+      results[i] = {.pixels = SalvagedPixels(jobs[i]), .core = jobs[i].salvaged->core};
+    }
+  }
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
-      results[i] =
-          Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
+      if (job.salvaged == nullptr) {
+        results[i] =
+            Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
+      }
     }
   };
   std::vector<std::jthread> helpers;
@@ -246,6 +255,11 @@ void ArtCache::Foresee(const TexturePtr& art) {
 }
 
 void ArtCache::Trim() {
+  if (salvageAge_++ > 0) {
+    salvaged_.clear();
+    salvagedPixels_.clear();
+    salvage_.clear();
+  }
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
     if (page->carried && page->lastDrawn != frame_) {
@@ -272,11 +286,49 @@ void ArtCache::StartAfreshIfCrowded() {
     const auto next = std::next(page);
     if (page->shelves.empty() && page->lastDrawn == frame_) {
       page->carried = true;
+    } else if (page->lastDrawn == frame_) {
+      Salvage(page);
     } else {
       Drop(page);
     }
     page = next;
   }
+}
+
+void ArtCache::Salvage(std::list<Page>::iterator page) {
+  const Vec2 pageSize(page->texture->Width(), page->texture->Height());
+  for (const auto& [key, entry] : entries_) {
+    if (entry.page == &*page) {
+      const Vec2 inner = entry.uv.Min() * pageSize;
+      const Vec2 core = entry.core.Min() * pageSize - inner;
+      salvaged_[key] = {
+          &*page,
+          glm::ivec2(glm::round(inner)) - kRim,
+          {std::round(core.x), std::round(core.y), std::round(entry.core.width * pageSize.x),
+           std::round(entry.core.height * pageSize.y)}};
+    }
+  }
+  salvageAge_ = 0;
+  salvage_.splice(salvage_.end(), pages_, page);
+  std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &salvage_.back(); });
+}
+
+// The pixels of a salvaged picture, rim and all, as they were written to its old sheet.
+Bitmap ArtCache::SalvagedPixels(const Job& job) {
+  const Salvaged& from = *job.salvaged;
+  auto [sheet, isNew] = salvagedPixels_.try_emplace(from.page);
+  if (isNew) {
+    sheet->second = from.page->texture->Read();
+  }
+
+  const glm::ivec2 size =
+      HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
+  Bitmap pixels(size.x, size.y);
+  for (int y = 0; y < size.y; ++y) {
+    const Pixel* row = Row(sheet->second, from.corner.y + y) + from.corner.x;
+    std::copy_n(row, size.x, pixels.Data() + ptrdiff_t{y} * size.x);
+  }
+  return pixels;
 }
 
 void ArtCache::Drop(std::list<Page>::iterator page) {

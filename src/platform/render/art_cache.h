@@ -37,7 +37,9 @@ class ArtCache {
   // The same, for when the picture is about to change completely anyway. Pieces that are drawn
   // together drift apart over the sheets, and starting again brings them together. A picture with
   // a page to itself that the last frame showed stays until a frame goes without it, since a scene
-  // may be drawn over one that is still there, and the large ones are slow to decode.
+  // may be drawn over one that is still there, and the large ones are slow to decode. What the next
+  // frame draws again from a freed sheet, such as the title over the menu as it loads, is copied
+  // from it rather than decoded again; it is laid out as if it were new, so it looks the same.
   void StartAfreshIfCrowded();
 
   size_t Bytes() const;
@@ -67,23 +69,39 @@ class ArtCache {
     TexturePtr art;
     std::future<Bitmap> pixels;
   };
+  // Where a picture was on a sheet freed by the last fresh start, in pixels.
+  struct Salvaged {
+    const Page* page = nullptr;
+    glm::ivec2 corner = {0, 0};  // With the rim.
+    Rect core = {0, 0, 0, 0};    // In the picture's pixels.
+  };
+  using Key = std::tuple<const Texture*, int, bool>;
   struct Job {
     Texture* art = nullptr;
     int halvings = 0;
     int rim = 0;
     Spot spot;
     Entry* entry = nullptr;
+    const Salvaged* salvaged = nullptr;
   };
 
   void Admit(Texture& art, int halvings, bool alone, Entry& entry);
   Spot SpotOnSheet(glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
+  void Salvage(std::list<Page>::iterator page);
+  Bitmap SalvagedPixels(const Job& job);
 
   std::list<Page> pages_;
-  std::map<std::tuple<const Texture*, int, bool>, Entry> entries_;
+  std::map<Key, Entry> entries_;
   std::vector<Job> jobs_;
   std::map<const Texture*, Foreseen> foreseen_;
   int frame_ = 0;
+  // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
+  // held and their pixels once read.
+  std::list<Page> salvage_;
+  std::map<Key, Salvaged> salvaged_;
+  std::map<const Page*, Bitmap> salvagedPixels_;
+  int salvageAge_ = 0;
 };
 
 }  // namespace orvalen

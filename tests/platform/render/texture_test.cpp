@@ -188,6 +188,43 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+// As the title stays over the menu while the menu loads: its pictures are copied from the sheet
+// that the fresh start frees, not decoded again, and that sheet goes after the frame.
+TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
+  const auto bundled = [&](const std::string& name, int side, Color color) {
+    Pack(name, side, color);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> gone = {bundled("Gone", 2048, kRed), bundled("Gone", 2048, kRed)};
+  const TexturePtr title = bundled("Title", 8, kBlue);
+  const TexturePtr menu = Pack("Menu", 8, kGreen);
+  const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
+  ArtCache cache;
+  for (const TexturePtr& art : gone) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Load();
+  cache.Trim();
+  cache.Place(*title, 0, false);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  // Decoding it again would fail, and show nothing.
+  std::filesystem::remove(assetFolder / "Title.png");
+  const auto [sheet, uv, core] = cache.Place(*title, 0, false);
+  EXPECT_EQ(cache.Place(*menu, 0, false).texture, sheet);
+  cache.Load();
+  const glm::ivec2 pixel(uv.Min() * Vec2(sheet->Width(), sheet->Height()));
+  const Bitmap pixels = sheet->Read();
+  EXPECT_THAT(pixels.At(pixel.x - 1, pixel.y - 1), HasColor("#0000FF"));
+  EXPECT_THAT(pixels.At(pixel.x + 7, pixel.y + 7), HasColor("#0000FF"));
+  EXPECT_EQ(core->width, 6.0f / static_cast<float>(sheet->Width()));
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), sheetBytes);
+}
+
 // The kept picture of an earlier frame may show art that the cache has since freed, which the frame
 // that compares itself with it must not read.
 TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
