@@ -40,6 +40,11 @@ class ArenaRunTest : public BattleScreenTest {
 
   // Pays at the door and drafts the first card offered each time, until the deck is full.
   void EnterAndDraft() {
+    DraftTheFirstOffered();
+    Settle();
+  }
+  // As that, but leaves as soon as the last card is dropped, while its pick still plays out.
+  void DraftTheFirstOffered() {
     Tap("SetOut");
     Tap("Modes/Arena");
     Tap("Arena/Start");
@@ -52,7 +57,6 @@ class ArenaRunTest : public BattleScreenTest {
         Drag("Candidate0", "DraftDeck");
       }
     }
-    Settle();
   }
 
   // Plays sensibly until the first stage falls, or the player does.
@@ -210,18 +214,7 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
 // The rules deal the whole deck into the battle at the last pick, while the panel still plays it
 // out: its count and the health gauge stay those of the full deck until the battle begins.
 TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBegins) {
-  Tap("SetOut");
-  Tap("Modes/Arena");
-  Tap("Arena/Start");
-  Tap("ArenaIntro/Next");
-  WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
-  while (Drafting()) {
-    WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
-              "the candidates");
-    if (Drafting()) {
-      Drag("Candidate0", "DraftDeck");
-    }
-  }
+  DraftTheFirstOffered();
   // Before the pick has played out they may still show the deck without it, but never an empty one.
   const int total = battle().DeckOverideInfo.TotalCardCount();
   const int health = battle().User.maxHP;

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "platform/render/compositor.h"
 #include "platform/render/cover.h"
 #include "platform/render/screen.h"
@@ -8,13 +10,27 @@
 namespace orvalen {
 namespace {
 
-using Drawing = StageTest;
-
 const bool kFrontDeclared = SortingLayer::Declare("Front", 50);
 
 TexturePtr Plain(Color color) {
   return Texture::FromBitmap("plain", Bitmap(4, 4, Pixel::From(color)));
 }
+
+class Drawing : public StageTest {
+ protected:
+  // A blue backdrop under a red square at the upper left and a green one, in front, at the lower
+  // right.
+  static std::array<Ref<MeshRenderer>, 3> ThreeSquares() {
+    const auto backdrop = AddSquare(Color::White());
+    backdrop->texture = Plain(kBlue);
+    backdrop->size = {640, 1136};
+    const auto back = AddSquare(Color::White(), {-200, 300, 0});
+    back->texture = Plain(kRed);
+    const auto front = AddSquare(Color::White(), {200, -300, 0});
+    front->texture = Plain(kGreen);
+    return {backdrop, back, front};
+  }
+};
 
 // Red at the lower left, green at the lower right, blue at the upper left and white.
 TexturePtr Quarters() {
@@ -493,13 +509,7 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
 
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   Compositor& compositor = Compositor::Get();
-  const auto backdrop = AddSquare(Color::White());
-  backdrop->texture = Plain(kBlue);
-  backdrop->size = {640, 1136};
-  const auto back = AddSquare(Color::White(), {-200, 300, 0});
-  back->texture = Plain(kRed);
-  const auto front = AddSquare(Color::White(), {200, -300, 0});
-  front->texture = Plain(kGreen);
+  const auto [backdrop, back, front] = ThreeSquares();
   // The first frame has nothing to go by, the second keeps the whole picture, and the third is that
   // picture.
   EXPECT_EQ(compositor.DrawFrame(), 3);
@@ -544,13 +554,7 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
 
 TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
   Compositor& compositor = Compositor::Get();
-  const auto backdrop = AddSquare(Color::White());
-  backdrop->texture = Plain(kBlue);
-  backdrop->size = {640, 1136};
-  const auto back = AddSquare(Color::White(), {-200, 300, 0});
-  back->texture = Plain(kRed);
-  const auto front = AddSquare(Color::White(), {200, -300, 0});
-  front->texture = Plain(kGreen);
+  const auto [backdrop, back, front] = ThreeSquares();
   const auto move = [&](float x) { front->node().SetLocalPosition({x, -300, 0}); };
   EXPECT_EQ(compositor.DrawFrame(), 3);
   EXPECT_EQ(compositor.DrawFrame(), 3);
