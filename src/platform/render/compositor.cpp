@@ -18,6 +18,7 @@
 #include "platform/render/screen_effects.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scenes.h"
+#include "platform/scene/world.h"
 
 namespace orvalen {
 namespace {
@@ -286,6 +287,19 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     }
     Kept& kept = kept_[0];
     kept.at = same - 1;
+    kept.layers = layers;
+    kept.cuts = cuts;
+    reuse.keep = cuts[kept.at];
+  } else if (Clock::IsAmbientFrame() && cuts.size() > 1 + resumedAt) {
+    // The ambient loops have moved, and stand still until the next such frame: the whole picture
+    // kept now lets the frames between start from it, and the one resumed from stays for the next
+    // ambient frame.
+    if (!reuse.resume || reuse.from == 0) {
+      std::swap(kept_[0], kept_[1]);
+      reuse.from = 1;
+    }
+    Kept& kept = kept_[0];
+    kept.at = cuts.size() - 1;
     kept.layers = layers;
     kept.cuts = cuts;
     reuse.keep = cuts[kept.at];

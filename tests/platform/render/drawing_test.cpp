@@ -509,6 +509,7 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
 
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
   const auto [backdrop, back, front] = ThreeSquares();
   // The first frame has nothing to go by, the second keeps the whole picture, and the third is that
   // picture.
@@ -554,6 +555,7 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
 
 TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
   Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
   const auto [backdrop, back, front] = ThreeSquares();
   const auto move = [&](float x) { front->node().SetLocalPosition({x, -300, 0}); };
   EXPECT_EQ(compositor.DrawFrame(), 3);
@@ -570,6 +572,56 @@ TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
   EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+}
+
+// The ambient loops move ten times a second and stand still between: the frame that shows them
+// keeps the whole picture for the frames after it, and still starts from the picture kept before
+// them.
+TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
+  Compositor& compositor = Compositor::Get();
+  bool& ambient = World::Current().clocks.ambientFrame;
+  const auto [backdrop, back, front] = ThreeSquares();
+  ambient = false;
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+
+  struct Pulse {
+    float alpha;  // Of the square behind, which pulses like a glow.
+    int drawn;    // The calls of the ambient frame.
+    int after;    // Of the still frame after it.
+    const char* shows;
+  };
+  // The first pulse has nothing kept before the glow yet, so it keeps that and the frame after it
+  // draws from there. Later pulses start from that picture, and the frames after them from theirs.
+  const Pulse pulses[] = {
+      {0.5f, 3, 2, "#800080"},
+      {1, 2, 0, "#FF0000"},
+      {0.5f, 2, 0, "#800080"},
+      {1, 2, 0, "#FF0000"},
+  };
+  for (const Pulse& pulse : pulses) {
+    ambient = true;
+    back->color.a = pulse.alpha;
+    EXPECT_EQ(compositor.DrawFrame(), pulse.drawn) << pulse.shows;
+    ambient = false;
+    EXPECT_EQ(compositor.DrawFrame(), pulse.after) << pulse.shows;
+    EXPECT_EQ(compositor.DrawFrame(), 0) << pulse.shows;
+    EXPECT_THAT(PixelAt({-200, 300}), HasColor(pulse.shows));
+    EXPECT_THAT(PixelAt({200, -300}), HasColor("#00FF00"));
+  }
+
+  // What moves in the frame after an ambient one starts from the picture kept before the glow, not
+  // from the whole one, which shows it where it stood.
+  ambient = true;
+  back->color.a = 0.5f;
+  compositor.DrawFrame();
+  ambient = false;
+  front->node().SetLocalPosition({150, -250, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 2);
+  EXPECT_THAT(PixelAt({150, -250}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({240, -340}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));
 }
 
 }  // namespace
