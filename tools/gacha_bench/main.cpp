@@ -137,9 +137,14 @@ class Bench : private Driver {
     }
     Tap("Modes/Arena");
     Tap("Arena/Start");
+    // The title and the deck's preview take the time that they are meant to; the draft opens on the
+    // tap that follows them.
+    WaitUntil([this] { return CanTap("ArenaIntro/Next"); }, "the intro's button");
+    RunFor(0.5f);
     Open([this] {
       Tap("ArenaIntro/Next");
-      WaitUntil([this] { return Drafting() && CanTap("Candidate0"); }, "the draft");
+      // Until the first three candidates are dealt and can be dragged.
+      WaitUntil([this] { return Drafting() && CanTap("Candidate0") && Idle(); }, "the draft");
     });
     while (Drafting()) {
       WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && Idle()); },
