@@ -17,10 +17,127 @@ namespace orvalen {
 
 struct BattleSnapShot;
 struct GameMessage;
+class MessagePtr;
+class MessageType;
 
-using MessagePtr = std::shared_ptr<GameMessage>;
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+
+// Where the messages of one action live together. The tree is dropped in one step when the last
+// handle to any message in it goes, so the links from a message to its children count nothing.
+// A tree is used on one thread at a time.
+class MessageArena {
+ public:
+  MessageArena(const MessageArena&) = delete;
+  MessageArena& operator=(const MessageArena&) = delete;
+
+  // An empty arena that nothing holds yet.
+  static MessageArena* Open();
+  // Room for one message; Fill says that it now holds one.
+  void* Room();
+  void Fill() noexcept { ++used_; }
+
+  void Hold() noexcept { ++holders_; }
+  void Let() noexcept {
+    if (--holders_ == 0) {
+      Close();
+    }
+  }
+  // Whether something beside the caller holds it.
+  bool HeldElsewhere() const { return holders_ > 1; }
+
+  struct Chunk;
+
+ private:
+  MessageArena() = default;
+  ~MessageArena() = default;
+  void Close() noexcept;
+
+  int holders_ = 0;
+  // The messages in the newest chunk.
+  int used_ = 0;
+  Chunk* newest_ = nullptr;
+};
+
+// While one lives, the thread's new messages go to one arena of their own. Each action has one.
+class MessageScope {
+ public:
+  MessageScope();
+  ~MessageScope();
+  MessageScope(const MessageScope&) = delete;
+  MessageScope& operator=(const MessageScope&) = delete;
+
+ private:
+  MessageArena* arena_;
+  MessageArena* outer_;
+};
+
+// A handle that keeps a message, and every message of its action with it, alive.
+class MessagePtr {
+ public:
+  MessagePtr() = default;
+  MessagePtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): as a pointer
+  MessagePtr(const MessagePtr& other) noexcept : message_(other.message_) { Hold(); }
+  // A child link of a tree moves out as a handle of its own.
+  MessagePtr(MessagePtr&& other) noexcept
+      : message_(std::exchange(other.message_, nullptr)), counted_(other.counted_) {
+    if (!counted_) {
+      other.message_ = message_;
+      counted_ = true;
+      Hold();
+    }
+  }
+  MessagePtr& operator=(MessagePtr other) noexcept {
+    std::swap(message_, other.message_);
+    std::swap(counted_, other.counted_);
+    return *this;
+  }
+  ~MessagePtr() { Let(); }
+
+  GameMessage* get() const { return message_; }
+  GameMessage* operator->() const { return message_; }
+  GameMessage& operator*() const { return *message_; }
+  explicit operator bool() const { return message_ != nullptr; }
+  void reset() noexcept { *this = nullptr; }
+  friend bool operator==(const MessagePtr& a, const MessagePtr& b) {
+    return a.message_ == b.message_;
+  }
+  friend bool operator==(const MessagePtr& a, std::nullptr_t) { return a.message_ == nullptr; }
+
+ protected:
+  friend MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+
+  inline void Hold() noexcept;
+  inline void Let() noexcept;
+
+  GameMessage* message_ = nullptr;
+  // False for the link from a message to a child in its own arena.
+  bool counted_ = true;
+};
+
+// The link from a message to a child. It counts only a child from another arena, and moves as it
+// is when its list grows.
+class ChildLink : public MessagePtr {
+ public:
+  ChildLink(MessagePtr child, const MessageArena* parentArena) noexcept;
+  ChildLink(ChildLink&& other) noexcept {
+    message_ = std::exchange(other.message_, nullptr);
+    counted_ = other.counted_;
+  }
+  ChildLink& operator=(ChildLink&& other) noexcept {
+    if (this != &other) {
+      Let();
+      message_ = std::exchange(other.message_, nullptr);
+      counted_ = other.counted_;
+    }
+    return *this;
+  }
+  ChildLink(const ChildLink&) = delete;
+  ChildLink& operator=(const ChildLink&) = delete;
+  ~ChildLink() = default;
+};
+
 // The children of a message, in memory that the thread's pool recycles.
-using MessageList = std::vector<MessagePtr, PoolAllocator<MessagePtr>>;
+using MessageList = std::vector<ChildLink, PoolAllocator<ChildLink>>;
 
 // The type of a message: a literal, or a name that Kept() holds for the rest of the program's run.
 // Messages are made by the thousand, and keep only a view of it.
@@ -258,9 +375,12 @@ class MessageParams {
 };
 
 // One thing that happened in a battle, with what happened inside it as its children. Make them with
-// NewMessage, whose memory the thread's pool recycles.
+// NewMessage, which puts them in the arena of the action that writes them.
 struct GameMessage {
   explicit GameMessage(const BattleSnapShot& battleStatus, MessageType type = "General");
+  GameMessage(const GameMessage&) = delete;
+  GameMessage& operator=(const GameMessage&) = delete;
+  ~GameMessage() = default;
 
   // Appends a child and returns it.
   GameMessage& Add(MessagePtr child);
@@ -279,6 +399,26 @@ struct GameMessage {
   int CardID = 0;
   int TargetMonID = 0;
   bool Crit = false;
+
+ private:
+  friend MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+  friend class MessagePtr;
+  friend class ChildLink;
+
+  // Null for a message made outside NewMessage, which no handle may hold.
+  MessageArena* arena_ = nullptr;
 };
+
+void MessagePtr::Hold() noexcept {
+  if (message_ != nullptr) {
+    message_->arena_->Hold();
+  }
+}
+
+void MessagePtr::Let() noexcept {
+  if (counted_ && message_ != nullptr) {
+    message_->arena_->Let();
+  }
+}
 
 }  // namespace orvalen
