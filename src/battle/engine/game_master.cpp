@@ -150,7 +150,7 @@ bool GameMaster::ProcessTimeTravel(GameMessage& m) {
   }
   for (size_t i = 0; i < m.children.size(); ++i) {
     if (ProcessTimeTravel(*m.children[i])) {
-      m.children.erase(m.children.begin() + static_cast<std::ptrdiff_t>(i) + 1, m.children.end());
+      m.children.KeepFirst(i + 1);
       return true;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -13,7 +14,7 @@ namespace orvalen {
 namespace {
 
 // Nearly every message that has parameters or children has at most this many.
-constexpr size_t kUsualCount = 6;
+constexpr uint32_t kUsualCount = 6;
 // The most parameters that any message has.
 constexpr size_t kMostParams = 8;
 
@@ -50,13 +51,18 @@ ParamValue& MessageParams::Slot(std::string_view key) {
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {
+  // Keys are literals, and one text is mostly one literal: the address settles most comparisons.
+  const auto same = [&](std::string_view name) {
+    return name.size() == key.size() &&
+           (name.data() == key.data() || std::memcmp(name.data(), key.data(), key.size()) == 0);
+  };
   for (int i = 0; i < inlineCount_; ++i) {
-    if (inline_[i].first == key) {
+    if (same(inline_[i].first)) {
       return &inline_[i].second;
     }
   }
   for (const auto& [name, value] : more_) {
-    if (name == key) {
+    if (same(name)) {
       return &value;
     }
   }
@@ -201,11 +207,23 @@ MessageScope::~MessageScope() {
   arena_->Let();
 }
 
-ChildLink::ChildLink(MessagePtr child, const MessageArena* parentArena) noexcept
-    : MessagePtr(std::move(child)) {
-  if (message_ != nullptr && message_->arena_ == parentArena && parentArena->HeldElsewhere()) {
+ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept {
+  message_ = child.message_;
+  if (message_ == nullptr) {
+    return;
+  }
+  // Whatever holds the parent holds a child of its own arena too.
+  const bool within = message_->arena_ == parentArena;
+  if (child.counted_) {
+    child.message_ = nullptr;
+    if (within && parentArena->HeldElsewhere()) {
+      counted_ = false;
+      message_->arena_->Let();
+    }
+  } else if (within) {
     counted_ = false;
-    message_->arena_->Let();
+  } else {
+    Hold();
   }
 }
 
@@ -226,11 +244,23 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
       ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
-GameMessage& GameMessage::Add(MessagePtr child) {
-  if (children.capacity() == 0) {
-    children.reserve(kUsualCount);
+void MessageList::Grow() {
+  // Past the two inside, nearly every list that has more has at most this many.
+  const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
+  auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
+  for (uint32_t i = 0; i < size_; ++i) {
+    new (items + i) ChildLink(std::move(items_[i]));
+    items_[i].~ChildLink();
   }
-  return *children.emplace_back(std::move(child), arena_);
+  if (items_ != Inside()) {
+    block_pool::Give(items_, capacity_ * sizeof(ChildLink));
+  }
+  items_ = items;
+  capacity_ = capacity;
+}
+
+GameMessage& GameMessage::Add(MessagePtr child) {
+  return *children.Append(std::move(child), arena_);
 }
 
 const GameMessage* GameMessage::Find(std::string_view type) const {

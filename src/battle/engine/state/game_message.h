@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -105,6 +106,7 @@ class MessagePtr {
 
  protected:
   friend MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+  friend class ChildLink;
 
   inline void Hold() noexcept;
   inline void Let() noexcept;
@@ -118,7 +120,7 @@ class MessagePtr {
 // is when its list grows.
 class ChildLink : public MessagePtr {
  public:
-  ChildLink(MessagePtr child, const MessageArena* parentArena) noexcept;
+  ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept;
   ChildLink(ChildLink&& other) noexcept {
     message_ = std::exchange(other.message_, nullptr);
     counted_ = other.counted_;
@@ -136,8 +138,61 @@ class ChildLink : public MessagePtr {
   ~ChildLink() = default;
 };
 
-// The children of a message, in memory that the thread's pool recycles.
-using MessageList = std::vector<ChildLink, PoolAllocator<ChildLink>>;
+// The children of a message. The first two are kept inside the message, since most messages have
+// at most two; a longer list moves to memory that the thread's pool recycles.
+class MessageList {
+ public:
+  using value_type = ChildLink;
+  using iterator = ChildLink*;
+  using const_iterator = const ChildLink*;
+
+  MessageList() noexcept {}  // NOLINT(modernize-use-equals-default): leaves the room as it is
+  MessageList(const MessageList&) = delete;
+  MessageList& operator=(const MessageList&) = delete;
+  ~MessageList() {
+    clear();
+    if (items_ != Inside()) {
+      block_pool::Give(items_, capacity_ * sizeof(ChildLink));
+    }
+  }
+
+  ChildLink* begin() { return items_; }
+  ChildLink* end() { return items_ + size_; }
+  const ChildLink* begin() const { return items_; }
+  const ChildLink* end() const { return items_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ChildLink& operator[](size_t index) { return items_[index]; }
+  const ChildLink& operator[](size_t index) const { return items_[index]; }
+  ChildLink& front() { return items_[0]; }
+  const ChildLink& front() const { return items_[0]; }
+  ChildLink& back() { return items_[size_ - 1]; }
+  const ChildLink& back() const { return items_[size_ - 1]; }
+
+  ChildLink& Append(MessagePtr&& child, const MessageArena* parentArena) {
+    if (size_ == capacity_) {
+      Grow();
+    }
+    return *new (items_ + size_++) ChildLink(std::move(child), parentArena);
+  }
+  // Keeps the first `count` children.
+  void KeepFirst(size_t count) {
+    while (size_ > count) {
+      items_[--size_].~ChildLink();
+    }
+  }
+  void clear() { KeepFirst(0); }
+
+ private:
+  static constexpr uint32_t kInside = 2;
+  ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
+  void Grow();
+
+  ChildLink* items_ = Inside();
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInside;
+  alignas(ChildLink) std::byte inside_[kInside * sizeof(ChildLink)];
+};
 
 // The type of a message: a literal, or a name that Kept() holds for the rest of the program's run.
 // Messages are made by the thousand, and keep only a view of it.
@@ -169,7 +224,8 @@ using StatMap = OrderedMap<int, ShownStats>;
 // inside it rather than on the heap, since a battle action writes thousands of them.
 class ParamValue {
  public:
-  ParamValue() = default;
+  // Leaves the room as it is: a message is made with three empty values.
+  ParamValue() noexcept {}  // NOLINT(modernize-use-equals-default)
   ParamValue(const ParamValue& other) { CopyFrom(other); }
   ParamValue(ParamValue&& other) noexcept { MoveFrom(other); }
   ParamValue& operator=(const ParamValue& other) {
@@ -269,13 +325,18 @@ class ParamValue {
       block_pool::Give(held, sizeof(T));
     }
   }
-  // Its address tells the type apart.
+  // Its address tells the type apart. A number or a flag needs nothing done when it goes.
   template <class T>
-  static constexpr Ops kOps = {&CopyOf<T>, &MoveOf<T>, &DestroyOf<T>};
+  static constexpr Ops kOps = {
+      &CopyOf<T>, &MoveOf<T>,
+      kInside<T>&& std::is_trivially_destructible_v<T> ? nullptr : &DestroyOf<T>};
 
   void Reset() noexcept {
     if (ops_ != nullptr) {
-      std::exchange(ops_, nullptr)->destroy(*this);
+      const Ops* ops = std::exchange(ops_, nullptr);
+      if (ops->destroy != nullptr) {
+        ops->destroy(*this);
+      }
     }
   }
   void CopyFrom(const ParamValue& other) {
