@@ -72,6 +72,8 @@ MessagePtr GameMaster::Action(const UserAction& act, bool save) {
     return nullptr;
   }
   const bool couldDie = !IsUserDead() || act.Action == actionCodeResurrect;
+  // The tree goes in one step when its holders drop it.
+  const MessageScope messages;
   MessagePtr m;
   {
     const ScopedValue reporting(reporting_, save && observer_ != nullptr);
@@ -148,7 +150,7 @@ bool GameMaster::ProcessTimeTravel(GameMessage& m) {
   }
   for (size_t i = 0; i < m.children.size(); ++i) {
     if (ProcessTimeTravel(*m.children[i])) {
-      m.children.resize(i + 1);
+      m.children.KeepFirst(i + 1);
       return true;
     }
   }

@@ -123,8 +123,10 @@ Routine GameView::PlayGroup(std::vector<MessagePtr> group) {
 
 namespace {
 
-// Counts the monsters that fall in the messages, up to a winning end, and returns that end.
-MessagePtr FindVictory(std::span<const MessagePtr> messages, int& falls) {
+// Counts the monsters that fall in the messages, up to a winning end, and returns that end. The
+// messages are a group of trees, or the children of a message.
+template <class Messages>
+MessagePtr FindVictory(const Messages& messages, int& falls) {
   for (const MessagePtr& m : messages) {
     if (!m) {
       continue;

@@ -97,10 +97,11 @@ class CardPlaces {
 // The complete state of a battle. A copy is independent of its source.
 struct BattleSnapShot {
   int GetNextID() { return extraIDGenerator++; }
-  CardInfoInBattle* GetBCB(int cardID) {
+  [[gnu::always_inline]] CardInfoInBattle* GetBCB(int cardID) {
     return const_cast<CardInfoInBattle*>(std::as_const(*this).GetBCB(cardID));
   }
-  const CardInfoInBattle* GetBCB(int cardID) const {
+  // Kept inline: an action asks some sixty times.
+  [[gnu::always_inline]] const CardInfoInBattle* GetBCB(int cardID) const {
     return cardID == kEmptySlot ? nullptr : cardPlaces.Find(cardinfos, cardID);
   }
   void InitRandomState(int randomSeed);

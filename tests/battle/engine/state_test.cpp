@@ -114,6 +114,26 @@ TEST_F(StateTest, MessagesOutliveTheThreadThatMadeThemAndMayEndOnAnother) {
   EXPECT_EQ(NewMessage(state(), "Again")->Type, "Again");
 }
 
+// The screen plays an action's messages long after it, keeping some of them on their own.
+TEST_F(StateTest, AnActionsMessagesLiveWhileAnyOfThemIsHeld) {
+  MessagePtr kept;
+  {
+    const MessagePtr root = Act("Attack", 0);
+    ASSERT_TRUE(root);
+    ASSERT_FALSE(root->children.empty());
+    kept = root->children.front();
+    // A message of no action, held by the tree alone.
+    root->Add(NewMessage(state(), "Loose"));
+    EXPECT_EQ(root->children.back()->Type, "Loose");
+    const MessagePtr travelled = std::move(root->children.front());
+    EXPECT_EQ(travelled, kept);
+  }
+  EXPECT_FALSE(kept->Type.empty());
+  for (const MessagePtr& child : kept->children) {
+    EXPECT_FALSE(child->Type.empty());
+  }
+}
+
 TEST_F(StateTest, AWorkedOutMessageTypeOutlivesTheTextItCameFrom) {
   std::string name = "Shield";
   name += "Start";

@@ -41,7 +41,7 @@ class BattleFrameTest : public BattleScreenTest {
 
 TEST_F(BattleFrameTest, CardsCannotBePickedUpUntilEveryTreeOfAnActionHasBeenPlayed) {
   Enter(0);
-  const auto unknown = std::make_shared<GameMessage>(battle(), "NoSuchMessage");
+  const MessagePtr unknown = orvalen::NewMessage(battle(), "NoSuchMessage");
   unknown->Add(Pause(1));
   view().PushHistory(unknown);
   view().PushHistory(nullptr);

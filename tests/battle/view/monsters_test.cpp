@@ -62,7 +62,7 @@ class MonstersTest : public GameTest {
   static Ref<MonsterViewer> Shown(int slot) { return View().MonsterView(Record(slot).ID); }
 
   static MessagePtr Message(MessageType type, int param1 = 0) {
-    const auto m = std::make_shared<GameMessage>(GameView::State(), type);
+    const MessagePtr m = NewMessage(GameView::State(), type);
     m->Param1 = param1;
     return m;
   }

@@ -1,6 +1,8 @@
 #include "battle/engine/state/game_message.h"
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -12,7 +14,7 @@ namespace orvalen {
 namespace {
 
 // Nearly every message that has parameters or children has at most this many.
-constexpr size_t kUsualCount = 6;
+constexpr uint32_t kUsualCount = 6;
 // The most parameters that any message has.
 constexpr size_t kMostParams = 8;
 
@@ -49,13 +51,18 @@ ParamValue& MessageParams::Slot(std::string_view key) {
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {
+  // Keys are literals, and one text is mostly one literal: the address settles most comparisons.
+  const auto same = [&](std::string_view name) {
+    return name.size() == key.size() &&
+           (name.data() == key.data() || std::memcmp(name.data(), key.data(), key.size()) == 0);
+  };
   for (int i = 0; i < inlineCount_; ++i) {
-    if (inline_[i].first == key) {
+    if (same(inline_[i].first)) {
       return &inline_[i].second;
     }
   }
   for (const auto& [name, value] : more_) {
-    if (name == key) {
+    if (same(name)) {
       return &value;
     }
   }
@@ -78,8 +85,158 @@ MessageType MessageType::Kept(std::string_view name) {
   return MessageType(std::string_view(*found));
 }
 
+// A chunk holds the messages of a short action; a long one takes more chunks.
+constexpr int kChunkRoom = 16;
+
+struct MessageArena::Chunk {
+  Chunk* older = nullptr;
+  alignas(GameMessage) std::byte room[kChunkRoom][sizeof(GameMessage)];
+
+  GameMessage* At(int index) { return std::launder(reinterpret_cast<GameMessage*>(room[index])); }
+};
+
+namespace {
+
+// An arena and its first chunk come as one block, the arena first.
+struct ArenaBlock {
+  alignas(MessageArena) std::byte arena[sizeof(MessageArena)];
+  MessageArena::Chunk first;
+};
+
+// Each thread keeps some blocks and chunks for the next actions, since an action opens an arena
+// and its caller soon drops it.
+class Kept {
+ public:
+  Kept() {
+    arenas_.reserve(kMost);
+    chunks_.reserve(kMost);
+  }
+  ~Kept() {
+    gone = true;
+    for (void* block : arenas_) {
+      ::operator delete(block);
+    }
+    for (void* chunk : chunks_) {
+      ::operator delete(chunk);
+    }
+  }
+  Kept(const Kept&) = delete;
+  Kept& operator=(const Kept&) = delete;
+
+  static void* TakeArena() { return Take(kept.arenas_, sizeof(ArenaBlock)); }
+  static void* TakeChunk() { return Take(kept.chunks_, sizeof(MessageArena::Chunk)); }
+  static void GiveArena(void* block) noexcept { Give(kept.arenas_, block); }
+  static void GiveChunk(void* chunk) noexcept { Give(kept.chunks_, chunk); }
+
+ private:
+  static constexpr size_t kMost = 64;
+
+  static void* Take(std::vector<void*>& shelf, size_t bytes) {
+    if (gone || shelf.empty()) {
+      return ::operator new(bytes);
+    }
+    void* block = shelf.back();
+    shelf.pop_back();
+    return block;
+  }
+  // A tree may outlive its thread's shelves, and then goes straight to the heap.
+  static void Give(std::vector<void*>& shelf, void* block) noexcept {
+    if (gone || shelf.size() >= kMost) {
+      ::operator delete(block);
+      return;
+    }
+    shelf.push_back(block);
+  }
+
+  static thread_local bool gone;
+  static thread_local Kept kept;
+
+  std::vector<void*> arenas_;
+  std::vector<void*> chunks_;
+};
+
+thread_local bool Kept::gone = false;
+thread_local Kept Kept::kept;
+thread_local MessageArena* currentArena = nullptr;
+
+}  // namespace
+
+MessageArena* MessageArena::Open() {
+  auto* block = static_cast<ArenaBlock*>(Kept::TakeArena());
+  auto* arena = new (block->arena) MessageArena();
+  // Default-initialised, so that the room is not cleared first.
+  arena->newest_ = new (&block->first) Chunk;
+  return arena;
+}
+
+void* MessageArena::Room() {
+  if (used_ == kChunkRoom) {
+    Chunk* chunk = new (Kept::TakeChunk()) Chunk;
+    chunk->older = newest_;
+    newest_ = chunk;
+    used_ = 0;
+  }
+  return newest_->room[used_];
+}
+
+void MessageArena::Close() noexcept {
+  // Dropping a message may let go of messages in other arenas, but never of this one.
+  Chunk* chunk = newest_;
+  for (int used = used_;; used = kChunkRoom) {
+    for (int i = 0; i < used; ++i) {
+      chunk->At(i)->~GameMessage();
+    }
+    if (chunk->older == nullptr) {
+      break;
+    }
+    Kept::GiveChunk(std::exchange(chunk, chunk->older));
+  }
+  // The first chunk is in the arena's own block, which starts with the arena.
+  void* block = this;
+  this->~MessageArena();
+  Kept::GiveArena(block);
+}
+
+MessageScope::MessageScope() : arena_(MessageArena::Open()), outer_(currentArena) {
+  arena_->Hold();
+  currentArena = arena_;
+}
+
+MessageScope::~MessageScope() {
+  currentArena = outer_;
+  arena_->Let();
+}
+
+ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept {
+  message_ = child.message_;
+  if (message_ == nullptr) {
+    return;
+  }
+  // Whatever holds the parent holds a child of its own arena too.
+  const bool within = message_->arena_ == parentArena;
+  if (child.counted_) {
+    child.message_ = nullptr;
+    if (within && parentArena->HeldElsewhere()) {
+      counted_ = false;
+      message_->arena_->Let();
+    }
+  } else if (within) {
+    counted_ = false;
+  } else {
+    Hold();
+  }
+}
+
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type) {
-  return MakePooled<GameMessage>(battleStatus, type);
+  // Outside an action, a message has an arena of its own.
+  MessageArena* arena = currentArena != nullptr ? currentArena : MessageArena::Open();
+  auto* message = new (arena->Room()) GameMessage(battleStatus, type);
+  arena->Fill();
+  message->arena_ = arena;
+  MessagePtr made;
+  made.message_ = message;
+  made.Hold();
+  return made;
 }
 
 GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
@@ -87,11 +244,23 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
       ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
-GameMessage& GameMessage::Add(MessagePtr child) {
-  if (children.capacity() == 0) {
-    children.reserve(kUsualCount);
+void MessageList::Grow() {
+  // Past the two inside, nearly every list that has more has at most this many.
+  const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
+  auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
+  for (uint32_t i = 0; i < size_; ++i) {
+    new (items + i) ChildLink(std::move(items_[i]));
+    items_[i].~ChildLink();
   }
-  return *children.emplace_back(std::move(child));
+  if (items_ != Inside()) {
+    block_pool::Give(items_, capacity_ * sizeof(ChildLink));
+  }
+  items_ = items;
+  capacity_ = capacity;
+}
+
+GameMessage& GameMessage::Add(MessagePtr child) {
+  return *children.Append(std::move(child), arena_);
 }
 
 const GameMessage* GameMessage::Find(std::string_view type) const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -17,10 +18,181 @@ namespace orvalen {
 
 struct BattleSnapShot;
 struct GameMessage;
+class MessagePtr;
+class MessageType;
 
-using MessagePtr = std::shared_ptr<GameMessage>;
-// The children of a message, in memory that the thread's pool recycles.
-using MessageList = std::vector<MessagePtr, PoolAllocator<MessagePtr>>;
+MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+
+// Where the messages of one action live together. The tree is dropped in one step when the last
+// handle to any message in it goes, so the links from a message to its children count nothing.
+// A tree is used on one thread at a time.
+class MessageArena {
+ public:
+  MessageArena(const MessageArena&) = delete;
+  MessageArena& operator=(const MessageArena&) = delete;
+
+  // An empty arena that nothing holds yet.
+  static MessageArena* Open();
+  // Room for one message; Fill says that it now holds one.
+  void* Room();
+  void Fill() noexcept { ++used_; }
+
+  void Hold() noexcept { ++holders_; }
+  void Let() noexcept {
+    if (--holders_ == 0) {
+      Close();
+    }
+  }
+  // Whether something beside the caller holds it.
+  bool HeldElsewhere() const { return holders_ > 1; }
+
+  struct Chunk;
+
+ private:
+  MessageArena() = default;
+  ~MessageArena() = default;
+  void Close() noexcept;
+
+  int holders_ = 0;
+  // The messages in the newest chunk.
+  int used_ = 0;
+  Chunk* newest_ = nullptr;
+};
+
+// While one lives, the thread's new messages go to one arena of their own. Each action has one.
+class MessageScope {
+ public:
+  MessageScope();
+  ~MessageScope();
+  MessageScope(const MessageScope&) = delete;
+  MessageScope& operator=(const MessageScope&) = delete;
+
+ private:
+  MessageArena* arena_;
+  MessageArena* outer_;
+};
+
+// A handle that keeps a message, and every message of its action with it, alive.
+class MessagePtr {
+ public:
+  MessagePtr() = default;
+  MessagePtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): as a pointer
+  MessagePtr(const MessagePtr& other) noexcept : message_(other.message_) { Hold(); }
+  // A child link of a tree moves out as a handle of its own.
+  MessagePtr(MessagePtr&& other) noexcept
+      : message_(std::exchange(other.message_, nullptr)), counted_(other.counted_) {
+    if (!counted_) {
+      other.message_ = message_;
+      counted_ = true;
+      Hold();
+    }
+  }
+  MessagePtr& operator=(MessagePtr other) noexcept {
+    std::swap(message_, other.message_);
+    std::swap(counted_, other.counted_);
+    return *this;
+  }
+  ~MessagePtr() { Let(); }
+
+  GameMessage* get() const { return message_; }
+  GameMessage* operator->() const { return message_; }
+  GameMessage& operator*() const { return *message_; }
+  explicit operator bool() const { return message_ != nullptr; }
+  void reset() noexcept { *this = nullptr; }
+  friend bool operator==(const MessagePtr& a, const MessagePtr& b) {
+    return a.message_ == b.message_;
+  }
+  friend bool operator==(const MessagePtr& a, std::nullptr_t) { return a.message_ == nullptr; }
+
+ protected:
+  friend MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+  friend class ChildLink;
+
+  inline void Hold() noexcept;
+  inline void Let() noexcept;
+
+  GameMessage* message_ = nullptr;
+  // False for the link from a message to a child in its own arena.
+  bool counted_ = true;
+};
+
+// The link from a message to a child. It counts only a child from another arena, and moves as it
+// is when its list grows.
+class ChildLink : public MessagePtr {
+ public:
+  ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept;
+  ChildLink(ChildLink&& other) noexcept {
+    message_ = std::exchange(other.message_, nullptr);
+    counted_ = other.counted_;
+  }
+  ChildLink& operator=(ChildLink&& other) noexcept {
+    if (this != &other) {
+      Let();
+      message_ = std::exchange(other.message_, nullptr);
+      counted_ = other.counted_;
+    }
+    return *this;
+  }
+  ChildLink(const ChildLink&) = delete;
+  ChildLink& operator=(const ChildLink&) = delete;
+  ~ChildLink() = default;
+};
+
+// The children of a message. The first two are kept inside the message, since most messages have
+// at most two; a longer list moves to memory that the thread's pool recycles.
+class MessageList {
+ public:
+  using value_type = ChildLink;
+  using iterator = ChildLink*;
+  using const_iterator = const ChildLink*;
+
+  MessageList() noexcept {}  // NOLINT(modernize-use-equals-default): leaves the room as it is
+  MessageList(const MessageList&) = delete;
+  MessageList& operator=(const MessageList&) = delete;
+  ~MessageList() {
+    clear();
+    if (items_ != Inside()) {
+      block_pool::Give(items_, capacity_ * sizeof(ChildLink));
+    }
+  }
+
+  ChildLink* begin() { return items_; }
+  ChildLink* end() { return items_ + size_; }
+  const ChildLink* begin() const { return items_; }
+  const ChildLink* end() const { return items_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ChildLink& operator[](size_t index) { return items_[index]; }
+  const ChildLink& operator[](size_t index) const { return items_[index]; }
+  ChildLink& front() { return items_[0]; }
+  const ChildLink& front() const { return items_[0]; }
+  ChildLink& back() { return items_[size_ - 1]; }
+  const ChildLink& back() const { return items_[size_ - 1]; }
+
+  ChildLink& Append(MessagePtr&& child, const MessageArena* parentArena) {
+    if (size_ == capacity_) {
+      Grow();
+    }
+    return *new (items_ + size_++) ChildLink(std::move(child), parentArena);
+  }
+  // Keeps the first `count` children.
+  void KeepFirst(size_t count) {
+    while (size_ > count) {
+      items_[--size_].~ChildLink();
+    }
+  }
+  void clear() { KeepFirst(0); }
+
+ private:
+  static constexpr uint32_t kInside = 2;
+  ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
+  void Grow();
+
+  ChildLink* items_ = Inside();
+  uint32_t size_ = 0;
+  uint32_t capacity_ = kInside;
+  alignas(ChildLink) std::byte inside_[kInside * sizeof(ChildLink)];
+};
 
 // The type of a message: a literal, or a name that Kept() holds for the rest of the program's run.
 // Messages are made by the thousand, and keep only a view of it.
@@ -52,7 +224,8 @@ using StatMap = OrderedMap<int, ShownStats>;
 // inside it rather than on the heap, since a battle action writes thousands of them.
 class ParamValue {
  public:
-  ParamValue() = default;
+  // Leaves the room as it is: a message is made with three empty values.
+  ParamValue() noexcept {}  // NOLINT(modernize-use-equals-default)
   ParamValue(const ParamValue& other) { CopyFrom(other); }
   ParamValue(ParamValue&& other) noexcept { MoveFrom(other); }
   ParamValue& operator=(const ParamValue& other) {
@@ -152,13 +325,18 @@ class ParamValue {
       block_pool::Give(held, sizeof(T));
     }
   }
-  // Its address tells the type apart.
+  // Its address tells the type apart. A number or a flag needs nothing done when it goes.
   template <class T>
-  static constexpr Ops kOps = {&CopyOf<T>, &MoveOf<T>, &DestroyOf<T>};
+  static constexpr Ops kOps = {
+      &CopyOf<T>, &MoveOf<T>,
+      kInside<T>&& std::is_trivially_destructible_v<T> ? nullptr : &DestroyOf<T>};
 
   void Reset() noexcept {
     if (ops_ != nullptr) {
-      std::exchange(ops_, nullptr)->destroy(*this);
+      const Ops* ops = std::exchange(ops_, nullptr);
+      if (ops->destroy != nullptr) {
+        ops->destroy(*this);
+      }
     }
   }
   void CopyFrom(const ParamValue& other) {
@@ -258,9 +436,12 @@ class MessageParams {
 };
 
 // One thing that happened in a battle, with what happened inside it as its children. Make them with
-// NewMessage, whose memory the thread's pool recycles.
+// NewMessage, which puts them in the arena of the action that writes them.
 struct GameMessage {
   explicit GameMessage(const BattleSnapShot& battleStatus, MessageType type = "General");
+  GameMessage(const GameMessage&) = delete;
+  GameMessage& operator=(const GameMessage&) = delete;
+  ~GameMessage() = default;
 
   // Appends a child and returns it.
   GameMessage& Add(MessagePtr child);
@@ -279,6 +460,26 @@ struct GameMessage {
   int CardID = 0;
   int TargetMonID = 0;
   bool Crit = false;
+
+ private:
+  friend MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type);
+  friend class MessagePtr;
+  friend class ChildLink;
+
+  // Null for a message made outside NewMessage, which no handle may hold.
+  MessageArena* arena_ = nullptr;
 };
+
+void MessagePtr::Hold() noexcept {
+  if (message_ != nullptr) {
+    message_->arena_->Hold();
+  }
+}
+
+void MessagePtr::Let() noexcept {
+  if (counted_ && message_ != nullptr) {
+    message_->arena_->Let();
+  }
+}
 
 }  // namespace orvalen

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
+#include "battle/engine/state/game_message.h"
 #include "platform/scene/behaviour.h"
 
 namespace orvalen {
 
-struct GameMessage;
 class RigidBody2D;
 
 // Drops away for a moment, steers at its target, and destroys its node on arrival. Distances and
@@ -27,8 +27,8 @@ class HomingMissile : public Behaviour {
   float babyTime = 0.2f;
   bool slowDownOnArrive = true;
 
-  std::shared_ptr<GameMessage> msg;
-  std::function<void(std::shared_ptr<GameMessage>)> onFin;
+  MessagePtr msg;
+  std::function<void(MessagePtr)> onFin;
 
  private:
   void Arrive();
