@@ -1,9 +1,12 @@
 #include "platform/render/bitmap.h"
 
 #include <SDL_image.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/core/error.h"
 
@@ -52,6 +55,140 @@ Pixel Premultiplied(Pixel pixel) {
                                     Scale(pixel.b, pixel.a), pixel.a};
 }
 
+// Rows of red, green, blue and perhaps alpha, a byte each, from the top down.
+Bitmap FromRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, int step) {
+  Bitmap bitmap(size.x, size.y);
+  Pixel* to = bitmap.Data();
+  for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
+    const uint8_t* from = top + row * pitch;
+    for (int x = 0; x < size.x; ++x, from += step) {
+      *to++ = Premultiplied({from[0], from[1], from[2], step == 4 ? from[3] : kOpaque});
+    }
+  }
+  return bitmap;
+}
+
+uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upLeft) {
+  const int guess = left + up - upLeft;
+  const int toLeft = std::abs(guess - left);
+  const int toUp = std::abs(guess - up);
+  const int toUpLeft = std::abs(guess - upLeft);
+  if (toLeft <= toUp && toLeft <= toUpLeft) {
+    return left;
+  }
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// Undoes a row's filter in place; `step` is the bytes of a pixel, and the row above the first is
+// all zeros.
+bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t step) {
+  const auto add = [&](size_t i, int value) { row[i] = static_cast<uint8_t>(row[i] + value); };
+  const size_t first = std::min(step, length);
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = step; i < length; ++i) {
+        add(i, row[i - step]);
+      }
+      return true;
+    case 2:
+      for (size_t i = 0; i < length; ++i) {
+        add(i, above[i]);
+      }
+      return true;
+    case 3:
+      for (size_t i = 0; i < first; ++i) {
+        add(i, above[i] / 2);
+      }
+      for (size_t i = step; i < length; ++i) {
+        add(i, (row[i - step] + above[i]) / 2);
+      }
+      return true;
+    case 4:
+      for (size_t i = 0; i < first; ++i) {
+        add(i, above[i]);
+      }
+      for (size_t i = step; i < length; ++i) {
+        add(i, Paeth(row[i - step], above[i], above[i - step]));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct PlainPng {
+  glm::ivec2 size = {0, 0};
+  int step = 0;
+  std::string compressed;
+};
+
+// The chunks of the kind of PNG that the art is packed as: eight bits to a channel, RGB or RGBA,
+// with no transparent colour and no interlacing. Nothing for any other kind, or any fault.
+std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
+  PlainPng png;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const auto length = static_cast<size_t>(static_cast<uint32_t>(ReadBigEndian(bytes, at, 4)));
+    if (length > bytes.size() - at - 12) {
+      return std::nullopt;
+    }
+    const std::string_view type = bytes.substr(at + 4, 4);
+    const std::string_view data = bytes.substr(at + 8, length);
+    const auto sum = static_cast<uint32_t>(ReadBigEndian(bytes, at + 8 + length, 4));
+    if (libdeflate_crc32(0, bytes.data() + at + 4, length + 4) != sum) {
+      return std::nullopt;
+    }
+    at += 12 + length;
+    if (type == "IHDR") {
+      if (length != 13 || data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[10] != 0 ||
+          data[11] != 0 || data[12] != 0) {
+        return std::nullopt;
+      }
+      png.size = {ReadBigEndian(data, 0, 4), ReadBigEndian(data, 4, 4)};
+      png.step = data[9] == 6 ? 4 : 3;
+    } else if (type == "IDAT") {
+      png.compressed.append(data);
+    } else if (type == "IEND") {
+      return png.step > 0 ? std::optional(std::move(png)) : std::nullopt;
+    } else if (type == "PLTE" || type == "tRNS" || png.step == 0) {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// Inflates the whole picture at once, which is several times faster than the streaming decoder.
+// Any other kind of PNG, or a damaged one, is left to SDL_image, which says what is wrong.
+std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
+  std::optional<PlainPng> png = ReadPlainPng(bytes);
+  if (!png || png->size != size) {
+    return std::nullopt;
+  }
+  const size_t pitch = static_cast<size_t>(size.x) * static_cast<size_t>(png->step);
+  std::vector<uint8_t> raw((pitch + 1) * static_cast<size_t>(size.y));
+  thread_local const std::unique_ptr<libdeflate_decompressor,
+                                     decltype(&libdeflate_free_decompressor)>
+      inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  size_t inflated = 0;
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
+                                 raw.data(), raw.size(), &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != raw.size()) {
+    return std::nullopt;
+  }
+  // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
+  const std::vector<uint8_t> zeros(pitch);
+  for (size_t row = 0; row < static_cast<size_t>(size.y); ++row) {
+    uint8_t* line = raw.data() + row * (pitch + 1);
+    const uint8_t* above = row > 0 ? line - pitch : zeros.data();
+    if (!Unfilter(line[0], line + 1, above, pitch, static_cast<size_t>(png->step))) {
+      return std::nullopt;
+    }
+  }
+  return FromRows(raw.data() + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
+}
+
 // Red, green, blue and perhaps alpha, a byte each.
 bool IsPlainBytes(SDL_Surface& surface) {
   const uint32_t format = surface.format->format;
@@ -91,7 +228,12 @@ glm::ivec2 Bitmap::Measure(std::string_view bytes) {
 }
 
 Bitmap Bitmap::Decode(std::string_view bytes) {
-  Measure(bytes);
+  const glm::ivec2 size = Measure(bytes);
+  if (IsPng(bytes)) {
+    if (std::optional<Bitmap> plain = DecodePlainPng(bytes, size)) {
+      return std::move(*plain);
+    }
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SurfacePtr decoded(IsPng(bytes) ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream),
                      SDL_FreeSurface);
@@ -102,16 +244,8 @@ Bitmap Bitmap::Decode(std::string_view bytes) {
   if (!decoded) {
     throw Error("the picture is damaged: {}", SDL_GetError());
   }
-  Bitmap bitmap(decoded->w, decoded->h);
-  const int step = decoded->format->BytesPerPixel;
-  Pixel* to = bitmap.Data();
-  for (ptrdiff_t row = decoded->h - 1; row >= 0; --row) {
-    const uint8_t* from = static_cast<const uint8_t*>(decoded->pixels) + row * decoded->pitch;
-    for (int x = 0; x < bitmap.Width(); ++x, from += step) {
-      *to++ = Premultiplied({from[0], from[1], from[2], step == 4 ? from[3] : kOpaque});
-    }
-  }
-  return bitmap;
+  return FromRows(static_cast<const uint8_t*>(decoded->pixels), decoded->pitch,
+                  {decoded->w, decoded->h}, decoded->format->BytesPerPixel);
 }
 
 void Bitmap::SavePng(const std::string& path) const {
