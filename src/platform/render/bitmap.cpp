@@ -49,34 +49,37 @@ uint8_t Scale(uint8_t value, uint8_t alpha) {
   return static_cast<uint8_t>((value * alpha + 127) / 255);
 }
 
-Pixel Premultiplied(Pixel pixel) {
-  return pixel.a == kOpaque ? pixel
-                            : Pixel{Scale(pixel.r, pixel.a), Scale(pixel.g, pixel.a),
-                                    Scale(pixel.b, pixel.a), pixel.a};
-}
-
 // Rows of red, green, blue and perhaps alpha, a byte each, from the top down.
-Bitmap FromRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, int step) {
-  Bitmap bitmap(size.x, size.y);
-  Pixel* to = bitmap.Data();
+// Scaling by an alpha of 255 changes nothing, so every pixel takes the same steps, which the
+// compiler can do several at a time.
+template <int kStep>
+void CopyRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
   for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
     const uint8_t* from = top + row * pitch;
-    for (int x = 0; x < size.x; ++x, from += step) {
-      *to++ = Premultiplied({from[0], from[1], from[2], step == 4 ? from[3] : kOpaque});
+    for (int x = 0; x < size.x; ++x, from += kStep) {
+      const uint8_t alpha = kStep == 4 ? from[3] : kOpaque;
+      *to++ = {Scale(from[0], alpha), Scale(from[1], alpha), Scale(from[2], alpha), alpha};
     }
+  }
+}
+
+Bitmap FromRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, int step) {
+  Bitmap bitmap(size.x, size.y);
+  if (step == 4) {
+    CopyRows<4>(top, pitch, size, bitmap.Data());
+  } else {
+    CopyRows<3>(top, pitch, size, bitmap.Data());
   }
   return bitmap;
 }
 
-uint8_t Paeth(uint8_t left, uint8_t up, uint8_t upLeft) {
-  const int guess = left + up - upLeft;
-  const int toLeft = std::abs(guess - left);
-  const int toUp = std::abs(guess - up);
-  const int toUpLeft = std::abs(guess - upLeft);
-  if (toLeft <= toUp && toLeft <= toUpLeft) {
-    return left;
-  }
-  return toUp <= toUpLeft ? up : upLeft;
+// Chosen without branches, which noise would mispredict.
+uint8_t Paeth(int left, int up, int upLeft) {
+  const int toLeft = std::abs(up - upLeft);
+  const int toUp = std::abs(left - upLeft);
+  const int toUpLeft = std::abs(left + up - 2 * upLeft);
+  const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+  return static_cast<uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
 }
 
 // Undoes a row's filter in place; `step` is the bytes of a pixel, and the row above the first is
