@@ -2,9 +2,13 @@
 
 #include <SDL_image.h>
 #include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -82,11 +86,68 @@ uint8_t Paeth(int left, int up, int upLeft) {
   return static_cast<uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
 }
 
+#if defined(__SSE2__)
+// Each pixel depends on the one to its left, so its three or four channels go together, in
+// sixteen bits each. `predict` takes the left, upper and upper left pixels.
+template <size_t kStep, typename Predict>
+void UnfilterPixels(uint8_t* row, const uint8_t* above, size_t length, const Predict& predict) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](const uint8_t* from) {
+    int32_t bytes = 0;
+    std::memcpy(&bytes, from, kStep);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+  };
+  __m128i left = zero;
+  __m128i upLeft = zero;
+  for (size_t i = 0; i + kStep <= length; i += kStep) {
+    const __m128i up = load(above + i);
+    const __m128i sum = _mm_add_epi16(load(row + i), predict(left, up, upLeft));
+    left = _mm_and_si128(sum, _mm_set1_epi16(0xFF));
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(left, zero));
+    std::memcpy(row + i, &bytes, kStep);
+    upLeft = up;
+  }
+}
+
+__m128i AverageOfTwo(__m128i left, __m128i up, __m128i /*upLeft*/) {
+  return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+}
+
+__m128i Distance(__m128i a, __m128i b) {
+  const __m128i difference = _mm_sub_epi16(a, b);
+  return _mm_max_epi16(difference, _mm_sub_epi16(_mm_setzero_si128(), difference));
+}
+
+// The same choice as Paeth's, with its ties broken the same way.
+__m128i PaethOfEach(__m128i left, __m128i up, __m128i upLeft) {
+  const __m128i toLeft = Distance(up, upLeft);
+  const __m128i toUp = Distance(left, upLeft);
+  const __m128i toUpLeft = Distance(_mm_add_epi16(left, up), _mm_add_epi16(upLeft, upLeft));
+  const __m128i least = _mm_min_epi16(_mm_min_epi16(toLeft, toUp), toUpLeft);
+  const __m128i isLeft = _mm_cmpeq_epi16(least, toLeft);
+  const __m128i isUp = _mm_andnot_si128(isLeft, _mm_cmpeq_epi16(least, toUp));
+  const __m128i isUpLeft = _mm_andnot_si128(_mm_or_si128(isLeft, isUp), _mm_set1_epi16(-1));
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(isLeft, left), _mm_and_si128(isUp, up)),
+                      _mm_and_si128(isUpLeft, upLeft));
+}
+#endif
+
 // Undoes a row's filter in place; `step` is the bytes of a pixel, and the row above the first is
 // all zeros.
 bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t step) {
   const auto add = [&](size_t i, int value) { row[i] = static_cast<uint8_t>(row[i] + value); };
   const size_t first = std::min(step, length);
+#if defined(__SSE2__)
+  if ((step == 3 || step == 4) && (filter == 3 || filter == 4)) {
+    const auto predict = filter == 3 ? AverageOfTwo : PaethOfEach;
+    if (step == 4) {
+      UnfilterPixels<4>(row, above, length, predict);
+    } else {
+      UnfilterPixels<3>(row, above, length, predict);
+    }
+    return true;
+  }
+#endif
   switch (filter) {
     case 0:
       return true;
