@@ -1,6 +1,4 @@
-#include <libdeflate.h>
-
-#include <memory>
+#include <array>
 
 #include "platform/core/error.h"
 #include "platform/render/bitmap.h"
@@ -16,19 +14,42 @@ std::string BigEndian(uint32_t number) {
           static_cast<char>(number >> 8), static_cast<char>(number)};
 }
 
-std::string Chunk(std::string_view type, std::string_view data) {
-  const std::string typed = std::string(type) + std::string(data);
-  return BigEndian(static_cast<uint32_t>(data.size())) + typed +
-         BigEndian(libdeflate_crc32(0, typed.data(), typed.size()));
+uint32_t Crc(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= static_cast<uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1)));
+    }
+  }
+  return ~crc;
 }
 
+std::string Chunk(std::string_view type, std::string_view data) {
+  const std::string typed = std::string(type) + std::string(data);
+  return BigEndian(static_cast<uint32_t>(data.size())) + typed + BigEndian(Crc(typed));
+}
+
+// A zlib stream of stored blocks, which every inflater reads.
 std::string Deflated(const std::string& raw) {
-  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> squeezer(
-      libdeflate_alloc_compressor(6), libdeflate_free_compressor);
-  std::string packed(libdeflate_zlib_compress_bound(squeezer.get(), raw.size()), '\0');
-  packed.resize(libdeflate_zlib_compress(squeezer.get(), raw.data(), raw.size(), packed.data(),
-                                         packed.size()));
-  return packed;
+  std::string stream = "\x78\x01";
+  constexpr size_t kLongestBlock = 65535;
+  for (size_t at = 0; at == 0 || at < raw.size(); at += kLongestBlock) {
+    const auto length = static_cast<uint16_t>(std::min(kLongestBlock, raw.size() - at));
+    stream += static_cast<char>(at + length >= raw.size() ? 1 : 0);
+    for (const uint16_t half : {length, static_cast<uint16_t>(~length)}) {
+      stream += static_cast<char>(half & 0xFF);
+      stream += static_cast<char>(half >> 8);
+    }
+    stream += raw.substr(at, length);
+  }
+  uint32_t low = 1;
+  uint32_t high = 0;
+  for (const char byte : raw) {
+    low = (low + static_cast<uint8_t>(byte)) % 65521;
+    high = (high + low) % 65521;
+  }
+  return stream + BigEndian((high << 16) | low);
 }
 
 // The channels of the pixel at x of row y, counted from the top: noise and ramps, with every
@@ -99,11 +120,19 @@ TEST(Bitmaps, PngsDecodeToTheirPixelsWhateverFilterEachRowUses) {
   ExpectPixels(Bitmap::Decode(Png(1, 0)), 1);
 }
 
+// Each goes the long way, and fails as it always did.
 TEST(Bitmaps, DamagedPngsAreRefused) {
   const std::string png = Png(4, 6);
   const size_t idat = png.find("IDAT");
-  std::string flipped = png;
-  flipped[idat + 20] = static_cast<char>(flipped[idat + 20] ^ 0x10);
+  const size_t inRows = idat + 4 + 20;
+  std::string badSum = png;
+  badSum[inRows] = static_cast<char>(badSum[inRows] ^ 0x10);
+  // Damaged within the stream, with the chunk's sum made to match.
+  std::string badStream = badSum;
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[idat - 1]));
+  badStream.replace(idat + 4 + length, 4, BigEndian(Crc(badStream.substr(idat, length + 4))));
+  std::string badLength = png;
+  badLength[idat - 2] = '\x7F';
   // Its first row's filter does not exist.
   std::string raw(static_cast<size_t>(kHeight) * (1 + kWidth * 4), '\0');
   raw[0] = 7;
@@ -111,15 +140,11 @@ TEST(Bitmaps, DamagedPngsAreRefused) {
       std::string("\x89PNG\r\n\x1a\n") +
       Chunk("IHDR", BigEndian(kWidth) + BigEndian(kHeight) + std::string{8, 6, 0, 0, 0}) +
       Chunk("IDAT", Deflated(raw)) + Chunk("IEND", "");
-  // Damaged inside the stream, but with the chunk's sum made to match.
-  std::string resummed = png;
-  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[idat - 1]));
-  resummed[idat + 8] = static_cast<char>(resummed[idat + 8] ^ 0x10);
-  const std::string fixedSum = BigEndian(libdeflate_crc32(0, resummed.data() + idat, length + 4));
-  resummed.replace(idat + 4 + length, 4, fixedSum);
 
-  for (const std::string& bytes : {flipped, badFilter, resummed, png.substr(0, idat + 30)}) {
-    EXPECT_THROW(Bitmap::Decode(bytes), Error);
+  for (const std::string& bytes :
+       {badSum, badStream, badLength, badFilter, png.substr(0, idat + 30)}) {
+    EXPECT_THAT([&] { Bitmap::Decode(bytes); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("damaged")));
   }
 }
 
