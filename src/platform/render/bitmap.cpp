@@ -189,9 +189,11 @@ struct PlainPng {
 };
 
 // The chunks of the kind of PNG that the art is packed as: eight bits to a channel, RGB or RGBA,
-// with no transparent colour and no interlacing. Nothing for any other kind, or any fault.
+// with no transparent colour and no interlacing. Nothing for any other kind, or for chunks out of
+// their order, which the longer way then judges.
 std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
   PlainPng png;
+  bool pastPixels = false;
   for (size_t at = 8; at + 12 <= bytes.size();) {
     const auto length = static_cast<size_t>(static_cast<uint32_t>(ReadBigEndian(bytes, at, 4)));
     if (length > bytes.size() - at - 12) {
@@ -200,7 +202,8 @@ std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
     const std::string_view type = bytes.substr(at + 4, 4);
     const std::string_view data = bytes.substr(at + 8, length);
     const auto sum = static_cast<uint32_t>(ReadBigEndian(bytes, at + 8 + length, 4));
-    if (libdeflate_crc32(0, bytes.data() + at + 4, length + 4) != sum) {
+    if (libdeflate_crc32(0, bytes.data() + at + 4, length + 4) != sum ||
+        (at == 8) != (type == "IHDR")) {
       return std::nullopt;
     }
     at += 12 + length;
@@ -212,11 +215,18 @@ std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
       png.size = {ReadBigEndian(data, 0, 4), ReadBigEndian(data, 4, 4)};
       png.step = data[9] == 6 ? 4 : 3;
     } else if (type == "IDAT") {
+      if (pastPixels) {
+        return std::nullopt;
+      }
       png.compressed.append(data);
     } else if (type == "IEND") {
-      return png.step > 0 ? std::optional(std::move(png)) : std::nullopt;
-    } else if (type == "PLTE" || type == "tRNS" || png.step == 0) {
-      return std::nullopt;
+      return png.compressed.empty() ? std::nullopt : std::optional(std::move(png));
+    } else {
+      pastPixels = pastPixels || !png.compressed.empty();
+      // A chunk named with a capital must be understood, and a transparent colour changes pixels.
+      if ((type[0] >= 'A' && type[0] <= 'Z') || type == "tRNS") {
+        return std::nullopt;
+      }
     }
   }
   return std::nullopt;
