@@ -1,9 +1,16 @@
 #include "platform/render/bitmap.h"
 
 #include <SDL_image.h>
+#include <libdeflate.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/core/error.h"
 
@@ -46,10 +53,214 @@ uint8_t Scale(uint8_t value, uint8_t alpha) {
   return static_cast<uint8_t>((value * alpha + 127) / 255);
 }
 
-Pixel Premultiplied(Pixel pixel) {
-  return pixel.a == kOpaque ? pixel
-                            : Pixel{Scale(pixel.r, pixel.a), Scale(pixel.g, pixel.a),
-                                    Scale(pixel.b, pixel.a), pixel.a};
+// Rows of red, green, blue and perhaps alpha, a byte each, from the top down.
+// Scaling by an alpha of 255 changes nothing, so every pixel takes the same steps, which the
+// compiler can do several at a time.
+template <int kStep>
+void CopyRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
+  for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
+    const uint8_t* from = top + row * pitch;
+    for (int x = 0; x < size.x; ++x, from += kStep) {
+      const uint8_t alpha = kStep == 4 ? from[3] : kOpaque;
+      *to++ = {Scale(from[0], alpha), Scale(from[1], alpha), Scale(from[2], alpha), alpha};
+    }
+  }
+}
+
+Bitmap FromRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, int step) {
+  Bitmap bitmap(size.x, size.y);
+  if (step == 4) {
+    CopyRows<4>(top, pitch, size, bitmap.Data());
+  } else {
+    CopyRows<3>(top, pitch, size, bitmap.Data());
+  }
+  return bitmap;
+}
+
+// Chosen without branches, which noise would mispredict.
+uint8_t Paeth(int left, int up, int upLeft) {
+  const int toLeft = std::abs(up - upLeft);
+  const int toUp = std::abs(left - upLeft);
+  const int toUpLeft = std::abs(left + up - 2 * upLeft);
+  const int upOrUpLeft = toUp <= toUpLeft ? up : upLeft;
+  return static_cast<uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : upOrUpLeft);
+}
+
+#if defined(__SSE2__)
+// Each pixel depends on the one to its left, so its three or four channels go together, in
+// sixteen bits each. `predict` takes the left, upper and upper left pixels.
+template <size_t kStep, typename Predict>
+void UnfilterPixels(uint8_t* row, const uint8_t* above, size_t length, const Predict& predict) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [&](const uint8_t* from) {
+    int32_t bytes = 0;
+    std::memcpy(&bytes, from, kStep);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero);
+  };
+  __m128i left = zero;
+  __m128i upLeft = zero;
+  for (size_t i = 0; i + kStep <= length; i += kStep) {
+    const __m128i up = load(above + i);
+    const __m128i sum = _mm_add_epi16(load(row + i), predict(left, up, upLeft));
+    left = _mm_and_si128(sum, _mm_set1_epi16(0xFF));
+    const int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(left, zero));
+    std::memcpy(row + i, &bytes, kStep);
+    upLeft = up;
+  }
+}
+
+__m128i AverageOfTwo(__m128i left, __m128i up, __m128i /*upLeft*/) {
+  return _mm_srli_epi16(_mm_add_epi16(left, up), 1);
+}
+
+__m128i Distance(__m128i a, __m128i b) {
+  const __m128i difference = _mm_sub_epi16(a, b);
+  return _mm_max_epi16(difference, _mm_sub_epi16(_mm_setzero_si128(), difference));
+}
+
+// The same choice as Paeth's, with its ties broken the same way.
+__m128i PaethOfEach(__m128i left, __m128i up, __m128i upLeft) {
+  const __m128i toLeft = Distance(up, upLeft);
+  const __m128i toUp = Distance(left, upLeft);
+  const __m128i toUpLeft = Distance(_mm_add_epi16(left, up), _mm_add_epi16(upLeft, upLeft));
+  const __m128i least = _mm_min_epi16(_mm_min_epi16(toLeft, toUp), toUpLeft);
+  const __m128i isLeft = _mm_cmpeq_epi16(least, toLeft);
+  const __m128i isUp = _mm_andnot_si128(isLeft, _mm_cmpeq_epi16(least, toUp));
+  const __m128i isUpLeft = _mm_andnot_si128(_mm_or_si128(isLeft, isUp), _mm_set1_epi16(-1));
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(isLeft, left), _mm_and_si128(isUp, up)),
+                      _mm_and_si128(isUpLeft, upLeft));
+}
+#endif
+
+// Undoes a row's filter in place; `step` is the bytes of a pixel, and the row above the first is
+// all zeros.
+bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t step) {
+  const auto add = [&](size_t i, int value) { row[i] = static_cast<uint8_t>(row[i] + value); };
+  const size_t first = std::min(step, length);
+#if defined(__SSE2__)
+  if ((step == 3 || step == 4) && (filter == 3 || filter == 4)) {
+    const auto predict = filter == 3 ? AverageOfTwo : PaethOfEach;
+    if (step == 4) {
+      UnfilterPixels<4>(row, above, length, predict);
+    } else {
+      UnfilterPixels<3>(row, above, length, predict);
+    }
+    return true;
+  }
+#endif
+  switch (filter) {
+    case 0:
+      return true;
+    case 1:
+      for (size_t i = step; i < length; ++i) {
+        add(i, row[i - step]);
+      }
+      return true;
+    case 2:
+      for (size_t i = 0; i < length; ++i) {
+        add(i, above[i]);
+      }
+      return true;
+    case 3:
+      for (size_t i = 0; i < first; ++i) {
+        add(i, above[i] / 2);
+      }
+      for (size_t i = step; i < length; ++i) {
+        add(i, (row[i - step] + above[i]) / 2);
+      }
+      return true;
+    case 4:
+      for (size_t i = 0; i < first; ++i) {
+        add(i, above[i]);
+      }
+      for (size_t i = step; i < length; ++i) {
+        add(i, Paeth(row[i - step], above[i], above[i - step]));
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct PlainPng {
+  glm::ivec2 size = {0, 0};
+  int step = 0;
+  std::string compressed;
+};
+
+// The chunks of the kind of PNG that the art is packed as: eight bits to a channel, RGB or RGBA,
+// with no transparent colour and no interlacing. Nothing for any other kind, or for chunks out of
+// their order, which the longer way then judges.
+std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
+  PlainPng png;
+  bool pastPixels = false;
+  for (size_t at = 8; at + 12 <= bytes.size();) {
+    const auto length = static_cast<size_t>(static_cast<uint32_t>(ReadBigEndian(bytes, at, 4)));
+    if (length > bytes.size() - at - 12) {
+      return std::nullopt;
+    }
+    const std::string_view type = bytes.substr(at + 4, 4);
+    const std::string_view data = bytes.substr(at + 8, length);
+    const auto sum = static_cast<uint32_t>(ReadBigEndian(bytes, at + 8 + length, 4));
+    if (libdeflate_crc32(0, bytes.data() + at + 4, length + 4) != sum ||
+        (at == 8) != (type == "IHDR")) {
+      return std::nullopt;
+    }
+    at += 12 + length;
+    if (type == "IHDR") {
+      if (length != 13 || data[8] != 8 || (data[9] != 2 && data[9] != 6) || data[10] != 0 ||
+          data[11] != 0 || data[12] != 0) {
+        return std::nullopt;
+      }
+      png.size = {ReadBigEndian(data, 0, 4), ReadBigEndian(data, 4, 4)};
+      png.step = data[9] == 6 ? 4 : 3;
+    } else if (type == "IDAT") {
+      if (pastPixels) {
+        return std::nullopt;
+      }
+      png.compressed.append(data);
+    } else if (type == "IEND") {
+      return png.compressed.empty() ? std::nullopt : std::optional(std::move(png));
+    } else {
+      pastPixels = pastPixels || !png.compressed.empty();
+      // A chunk named with a capital must be understood, and a transparent colour changes pixels.
+      if ((type[0] >= 'A' && type[0] <= 'Z') || type == "tRNS") {
+        return std::nullopt;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Inflates the whole picture at once, which is several times faster than the streaming decoder.
+// Any other kind of PNG, or a damaged one, is left to SDL_image, which says what is wrong.
+std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
+  std::optional<PlainPng> png = ReadPlainPng(bytes);
+  if (!png || png->size != size) {
+    return std::nullopt;
+  }
+  const size_t pitch = static_cast<size_t>(size.x) * static_cast<size_t>(png->step);
+  std::vector<uint8_t> raw((pitch + 1) * static_cast<size_t>(size.y));
+  thread_local const std::unique_ptr<libdeflate_decompressor,
+                                     decltype(&libdeflate_free_decompressor)>
+      inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  size_t inflated = 0;
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
+                                 raw.data(), raw.size(), &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != raw.size()) {
+    return std::nullopt;
+  }
+  // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
+  const std::vector<uint8_t> zeros(pitch);
+  for (size_t row = 0; row < static_cast<size_t>(size.y); ++row) {
+    uint8_t* line = raw.data() + row * (pitch + 1);
+    const uint8_t* above = row > 0 ? line - pitch : zeros.data();
+    if (!Unfilter(line[0], line + 1, above, pitch, static_cast<size_t>(png->step))) {
+      return std::nullopt;
+    }
+  }
+  return FromRows(raw.data() + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
 }
 
 // Red, green, blue and perhaps alpha, a byte each.
@@ -91,7 +302,12 @@ glm::ivec2 Bitmap::Measure(std::string_view bytes) {
 }
 
 Bitmap Bitmap::Decode(std::string_view bytes) {
-  Measure(bytes);
+  const glm::ivec2 size = Measure(bytes);
+  if (IsPng(bytes)) {
+    if (std::optional<Bitmap> plain = DecodePlainPng(bytes, size)) {
+      return std::move(*plain);
+    }
+  }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   SurfacePtr decoded(IsPng(bytes) ? IMG_LoadPNG_RW(stream) : IMG_LoadJPG_RW(stream),
                      SDL_FreeSurface);
@@ -102,16 +318,8 @@ Bitmap Bitmap::Decode(std::string_view bytes) {
   if (!decoded) {
     throw Error("the picture is damaged: {}", SDL_GetError());
   }
-  Bitmap bitmap(decoded->w, decoded->h);
-  const int step = decoded->format->BytesPerPixel;
-  Pixel* to = bitmap.Data();
-  for (ptrdiff_t row = decoded->h - 1; row >= 0; --row) {
-    const uint8_t* from = static_cast<const uint8_t*>(decoded->pixels) + row * decoded->pitch;
-    for (int x = 0; x < bitmap.Width(); ++x, from += step) {
-      *to++ = Premultiplied({from[0], from[1], from[2], step == 4 ? from[3] : kOpaque});
-    }
-  }
-  return bitmap;
+  return FromRows(static_cast<const uint8_t*>(decoded->pixels), decoded->pitch,
+                  {decoded->w, decoded->h}, decoded->format->BytesPerPixel);
 }
 
 void Bitmap::SavePng(const std::string& path) const {

@@ -1,0 +1,152 @@
+#include <array>
+
+#include "platform/core/error.h"
+#include "platform/render/bitmap.h"
+
+namespace orvalen {
+namespace {
+
+constexpr int kWidth = 7;
+constexpr int kHeight = 5;  // A row for each of the five filters.
+
+std::string BigEndian(uint32_t number) {
+  return {static_cast<char>(number >> 24), static_cast<char>(number >> 16),
+          static_cast<char>(number >> 8), static_cast<char>(number)};
+}
+
+uint32_t Crc(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFF;
+  for (const char byte : bytes) {
+    crc ^= static_cast<uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320U & (0U - (crc & 1)));
+    }
+  }
+  return ~crc;
+}
+
+std::string Chunk(std::string_view type, std::string_view data) {
+  const std::string typed = std::string(type) + std::string(data);
+  return BigEndian(static_cast<uint32_t>(data.size())) + typed + BigEndian(Crc(typed));
+}
+
+// A zlib stream of stored blocks, which every inflater reads.
+std::string Deflated(const std::string& raw) {
+  std::string stream = "\x78\x01";
+  constexpr size_t kLongestBlock = 65535;
+  for (size_t at = 0; at == 0 || at < raw.size(); at += kLongestBlock) {
+    const auto length = static_cast<uint16_t>(std::min(kLongestBlock, raw.size() - at));
+    stream += static_cast<char>(at + length >= raw.size() ? 1 : 0);
+    for (const uint16_t half : {length, static_cast<uint16_t>(~length)}) {
+      stream += static_cast<char>(half & 0xFF);
+      stream += static_cast<char>(half >> 8);
+    }
+    stream += raw.substr(at, length);
+  }
+  uint32_t low = 1;
+  uint32_t high = 0;
+  for (const char byte : raw) {
+    low = (low + static_cast<uint8_t>(byte)) % 65521;
+    high = (high + low) % 65521;
+  }
+  return stream + BigEndian((high << 16) | low);
+}
+
+// The channels of the pixel at x of row y, counted from the top: noise and ramps, with every
+// kind of alpha.
+uint8_t Channel(int x, int y, int channel) {
+  return static_cast<uint8_t>((x * 67 + y * 29 + channel * 101 + x * y * 13) % 256);
+}
+
+uint8_t Paeth(int left, int up, int upLeft) {
+  const int guess = left + up - upLeft;
+  const int toLeft = std::abs(guess - left);
+  const int toUp = std::abs(guess - up);
+  const int toUpLeft = std::abs(guess - upLeft);
+  return static_cast<uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left
+                              : toUp <= toUpLeft                   ? up
+                                                                   : upLeft);
+}
+
+// A PNG whose row y is filtered with filter y + shift, written as an encoder would.
+std::string Png(int channels, uint8_t colourType, int shift = 0) {
+  const int pitch = kWidth * channels;
+  std::string raw;
+  for (int y = 0; y < kHeight; ++y) {
+    const auto at = [&](int row, int i) -> int {
+      return row < 0 || i < 0 ? 0 : Channel(i / channels, row, i % channels);
+    };
+    const int filter = (y + shift) % kHeight;
+    raw += static_cast<char>(filter);
+    for (int i = 0; i < pitch; ++i) {
+      const int left = at(y, i - channels);
+      const int up = at(y - 1, i);
+      const int predicted = std::array{0, left, up, (left + up) / 2,
+                                       int{Paeth(left, up, at(y - 1, i - channels))}}[filter];
+      raw += static_cast<char>(at(y, i) - predicted);
+    }
+  }
+  const std::string header = BigEndian(kWidth) + BigEndian(kHeight) +
+                             std::string{8, static_cast<char>(colourType), 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + Chunk("IDAT", Deflated(raw)) +
+         Chunk("IEND", "");
+}
+
+Pixel Expected(int x, int y, int channels) {
+  const uint8_t alpha = channels == 4 ? Channel(x, y, 3) : 255;
+  const auto scaled = [&](int channel) {
+    const uint8_t value = Channel(x, y, channels == 1 ? 0 : channel);
+    return static_cast<uint8_t>((value * alpha + 127) / 255);
+  };
+  return {scaled(0), scaled(1), scaled(2), alpha};
+}
+
+void ExpectPixels(const Bitmap& bitmap, int channels) {
+  ASSERT_EQ(bitmap.Width(), kWidth);
+  ASSERT_EQ(bitmap.Height(), kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      EXPECT_EQ(bitmap.At(x, kHeight - 1 - y), Expected(x, y, channels)) << x << ", " << y;
+    }
+  }
+}
+
+TEST(Bitmaps, PngsDecodeToTheirPixelsWhateverFilterEachRowUses) {
+  for (const int shift : {0, 3}) {
+    ExpectPixels(Bitmap::Decode(Png(4, 6, shift)), 4);
+    ExpectPixels(Bitmap::Decode(Png(3, 2, shift)), 3);
+  }
+  // Grey is not the kind that the art is packed as, and takes the longer way.
+  ExpectPixels(Bitmap::Decode(Png(1, 0)), 1);
+}
+
+// Each goes the long way, and fails as it always did.
+TEST(Bitmaps, DamagedPngsAreRefused) {
+  const std::string png = Png(4, 6);
+  const size_t idat = png.find("IDAT");
+  const size_t inRows = idat + 4 + 20;
+  std::string badSum = png;
+  badSum[inRows] = static_cast<char>(badSum[inRows] ^ 0x10);
+  // Damaged within the stream, with the chunk's sum made to match.
+  std::string badStream = badSum;
+  const auto length = static_cast<size_t>(static_cast<uint8_t>(png[idat - 1]));
+  badStream.replace(idat + 4 + length, 4, BigEndian(Crc(badStream.substr(idat, length + 4))));
+  std::string badLength = png;
+  badLength[idat - 2] = '\x7F';
+  // Its first row's filter does not exist.
+  std::string raw(static_cast<size_t>(kHeight) * (1 + kWidth * 4), '\0');
+  raw[0] = 7;
+  const std::string badFilter =
+      std::string("\x89PNG\r\n\x1a\n") +
+      Chunk("IHDR", BigEndian(kWidth) + BigEndian(kHeight) + std::string{8, 6, 0, 0, 0}) +
+      Chunk("IDAT", Deflated(raw)) + Chunk("IEND", "");
+
+  for (const std::string& bytes :
+       {badSum, badStream, badLength, badFilter, png.substr(0, idat + 30)}) {
+    EXPECT_THAT([&] { Bitmap::Decode(bytes); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("damaged")));
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
