@@ -257,7 +257,6 @@ void ArtCache::Foresee(const TexturePtr& art) {
 void ArtCache::Trim() {
   if (salvageAge_++ > 0) {
     salvaged_.clear();
-    salvagedPixels_.clear();
     salvage_.clear();
   }
   for (auto page = pages_.begin(); page != pages_.end();) {
@@ -313,22 +312,13 @@ void ArtCache::Salvage(std::list<Page>::iterator page) {
   std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &salvage_.back(); });
 }
 
-// The pixels of a salvaged picture, rim and all, as they were written to its old sheet.
+// The pixels of a salvaged picture, rim and all, as they were written to its old sheet. Only they
+// are read back: a whole sheet would be 16 MB for each sheet salvaged.
 Bitmap ArtCache::SalvagedPixels(const Job& job) {
   const Salvaged& from = *job.salvaged;
-  auto [sheet, isNew] = salvagedPixels_.try_emplace(from.page);
-  if (isNew) {
-    sheet->second = from.page->texture->Read();
-  }
-
   const glm::ivec2 size =
       HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
-  Bitmap pixels(size.x, size.y);
-  for (int y = 0; y < size.y; ++y) {
-    const Pixel* row = Row(sheet->second, from.corner.y + y) + from.corner.x;
-    std::copy_n(row, size.x, pixels.Data() + ptrdiff_t{y} * size.x);
-  }
-  return pixels;
+  return from.page->texture->Read(from.corner.x, from.corner.y, size.x, size.y);
 }
 
 void ArtCache::Drop(std::list<Page>::iterator page) {

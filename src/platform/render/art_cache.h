@@ -97,10 +97,9 @@ class ArtCache {
   std::map<const Texture*, Foreseen> foreseen_;
   int frame_ = 0;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
-  // held and their pixels once read.
+  // held.
   std::list<Page> salvage_;
   std::map<Key, Salvaged> salvaged_;
-  std::map<const Page*, Bitmap> salvagedPixels_;
   int salvageAge_ = 0;
 };
 

@@ -152,6 +152,11 @@ Bitmap Texture::Read() {
   return OnDevice().Read();
 }
 
+Bitmap Texture::Read(int x, int y, int width, int height) {
+  RequireInside(x, y, width, height);
+  return OnDevice().Read(x, y, width, height);
+}
+
 Rect Texture::UvOf(int x, int y, int width, int height) const {
   const Vec4 uv = Vec4(x, y, width, height) / Vec4(width_, height_, width_, height_);
   return {uv.x, uv.y, uv.z, uv.w};

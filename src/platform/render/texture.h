@@ -70,6 +70,7 @@ class Texture {
   // Copies all of `source` in the same way, without leaving the device.
   void CopyFrom(Texture& source, int x, int y);
   Bitmap Read();
+  Bitmap Read(int x, int y, int width, int height);
   // Of packed art: whether each of its pixels is opaque, which is known once it has been decoded
   // for drawing. It lets a picture hide what lies under it although its sheet does not.
   bool IsKnownOpaque() const { return knownOpaque_; }

@@ -114,12 +114,16 @@ void Surface::CopyFrom(Surface& source, int x, int y) {
 }
 
 Bitmap Surface::Read() {
-  Bitmap pixels(width_, height_);
+  return Read(0, 0, width_, height_);
+}
+
+Bitmap Surface::Read(int x, int y, int width, int height) {
+  Bitmap pixels(width, height);
   BindForReading();
-  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
+  glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.Data());
   if (format_ == PixelFormat::Coverage) {
     // A framebuffer is read without the swizzle: the coverage comes in the red channel alone.
-    std::for_each(pixels.Data(), pixels.Data() + ptrdiff_t{width_} * height_,
+    std::for_each(pixels.Data(), pixels.Data() + ptrdiff_t{width} * height,
                   [](Pixel& pixel) { pixel = {pixel.r, pixel.r, pixel.r, pixel.r}; });
   }
   return pixels;

@@ -30,6 +30,8 @@ class Surface {
   void Write(const Bitmap& patch, int x, int y);
   void CopyFrom(Surface& source, int x, int y);
   Bitmap Read();
+  // Only a rectangle of it, which must lie inside.
+  Bitmap Read(int x, int y, int width, int height);
 
   // Counts every write to any surface, and every time one is bound to be drawn into.
   static std::uint64_t Changes();
