@@ -137,6 +137,8 @@ TEST_F(LabTest, ALostLabBattleTakesAKeyDrinksAPotionAndPaysItsNotes) {
   const int notes = Hub().user.DoctorNote;
   Tap("Defeat/Stop");
   Wait("Result/Exits/Menu");
+  // The lab feeds no cards, and shows no sockets for them.
+  EXPECT_FALSE(IsVisible("Result/Cards/Place0/Socket"));
   EXPECT_EQ(PlayStatusOnServer(), "");
   EXPECT_EQ(Hub().user.DoctorNote, notes + cleared);
   EXPECT_EQ(Hub().user.DoctorNoteTaken, cleared);
