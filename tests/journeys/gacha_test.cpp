@@ -9,6 +9,8 @@
 #include "drive/sight.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
+#include "platform/render/draw_order.h"
+#include "platform/render/drawable.h"
 #include "platform/render/particles.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
@@ -278,6 +280,20 @@ TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
   RunFor(1);
   // A disabled button's grey would take some 40% off.
   EXPECT_NEAR(locked, brightness(), 0.1 * brightness());
+
+  // A repeat's sparkle is drawn over the card that it marks.
+  const Ref<Node> card = Find("DrawnRows/Drawn4");
+  Find<CardGachaGetView>("GachaGetView")->ShowSameCardEffect(card);
+  const std::vector<Component*> order = InDrawOrder(LayerMask{}, [](Component& component) {
+    const auto* drawable = dynamic_cast<Drawable*>(&component);
+    return drawable != nullptr ? std::optional(drawable->Order()) : std::nullopt;
+  });
+  const auto place = [&order](const Component& component) {
+    return std::ranges::find(order, &component) - order.begin();
+  };
+  const Ref<Particles> sparkle = card->FindDescendant("SameCardEffect")->Get<Particles>();
+  ASSERT_TRUE(sparkle);
+  EXPECT_GT(place(*sparkle), place(*card->FindDescendant("Face")->Get<Picture>()));
   CloseReveal();
 }
 

@@ -545,7 +545,11 @@ class TownShopJourney : public TownJourney {
 // leaves Marla's choices.
 TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   const int gems = Me().FireGem;
+  // The pedlar's countdown stands over the market, but not over the stall that opens there.
+  OpenTown();
+  WaitUntil([this] { return IsVisible("Touches/Pedlar/BoxRoot/Timer"); }, "the pedlar's time");
   OpenStall();
+  EXPECT_FALSE(IsVisible("Touches/Pedlar/BoxRoot/Timer"));
   Tap("KingdomShopItem0/Buy");
   Tap("BuyQuestion/Yes");
   WaitUntil([] { return Me().Gold == 500; }, "the purchase");
@@ -567,10 +571,13 @@ TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   WaitUntil([] { return !IsSceneLoaded("KingdomShop0"); }, "the stall to close");
   RunFor(0.5f);
   EXPECT_TRUE(Town().IsFocused());
+  EXPECT_FALSE(IsVisible("Touches/Pedlar/BoxRoot/Timer"));
   EXPECT_TRUE(Town().IsOpen());
   Back();
   WaitUntil([] { return !Town().IsFocused(); }, "the focus to end");
   EXPECT_TRUE(Town().IsOpen());
+  WaitUntil([this] { return IsVisible("Touches/Pedlar/BoxRoot/Timer"); },
+            "the pedlar's time again");
 }
 
 // A rune sold by level names its levels, and its tooltip the chance of each tier, as the question

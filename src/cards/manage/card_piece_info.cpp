@@ -16,8 +16,8 @@
 
 namespace orvalen {
 
-COMPONENT(CardPieceInfo, FIELD(summonBtn), FIELD(summonCount), FIELD(summonBlink), OPTIONAL(pieces),
-          HANDLER(SummonByPiece));
+COMPONENT(CardPieceInfo, FIELD(summonBtn), FIELD(summonCount), FIELD(summonBadge),
+          FIELD(summonBlink), OPTIONAL(pieces), HANDLER(SummonByPiece));
 
 void CardPieceInfo::Apply(std::shared_ptr<CardInfo> card, Ref<SelectedCardManagePanel> panel) {
   ci = std::move(card);
@@ -31,6 +31,8 @@ void CardPieceInfo::Apply(std::shared_ptr<CardInfo> card, Ref<SelectedCardManage
   const int summons = CardPieces::Summons(ci->PieceCount, ci->MasterCardID);
   summonBtn->SetEnabled(summons > 0);
   summonBlink->SetActive(summons > 0);
+  // The badge counts the cards that the pieces make, and a badge never shows a zero.
+  summonBadge->SetActive(summons > 0);
   summonCount->SetText(ToText(summons));
   if (pieces) {
     pieces->SetText(fmt::format("{} / {}", ci->PieceCount, ci->GetMasterCard().PieceCount));

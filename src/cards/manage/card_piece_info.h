@@ -21,7 +21,9 @@ class CardPieceInfo : public Behaviour {
   void OnSummoned(bool success, const Dict& reply);
 
   Ref<Button> summonBtn;
+  // How many cards the pieces make, on a badge of its own.
   Ref<Label> summonCount;
+  Ref<Node> summonBadge;
   Ref<Node> summonBlink;
   // Held of asked, "45 / 20".
   Ref<Label> pieces;

@@ -31,6 +31,14 @@ std::vector<UserBuff> BattleUser::BuffsOf(BuffType type) const {
   return buffs;
 }
 
+int BattleUser::StartingMaxHP(int deckHealth) const {
+  int maxHP = deckHealth;
+  for (const UserBuff& buff : userBuffList) {
+    maxHP += buff.MaxHPRaise(maxHP);
+  }
+  return maxHP;
+}
+
 double BattleUser::SumOfBuffs(BuffType type) const {
   double sum = 0;
   for (const UserBuff& buff : userBuffList) {

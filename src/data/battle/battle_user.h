@@ -28,6 +28,9 @@ struct BattleUser {
   // Copies, so that a loop over them may change the list.
   std::vector<UserBuff> BuffsOf(BuffType type) const;
   double SumOfBuffs(BuffType type) const;
+  // The health limit that a deck of this much health starts its battle with: the buffs held come
+  // into force at the start, one after the other, and some raise it.
+  int StartingMaxHP(int deckHealth) const;
   bool IsImmortal() const;
 
   // Unless forced, damage leaves an immortal player with 1 health. Health may go below 0.

@@ -167,6 +167,17 @@ void UserBuff::Apply(std::string_view magic, double param1, double param2, int s
   }
 }
 
+int UserBuff::MaxHPRaise(int maxHP) const {
+  switch (buffType) {
+    case BuffType::IncreaseHealth:
+      return FloorToInt(maxHP * value);
+    case BuffType::ExtraHealth:
+      return TruncateToInt(value);
+    default:
+      return 0;
+  }
+}
+
 std::string UserBuff::icon() const {
   if (!iconNameOverride.empty()) {
     return iconNameOverride;

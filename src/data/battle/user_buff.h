@@ -81,6 +81,8 @@ struct UserBuff {
              std::string_view extra);
   const std::string& GetName() const { return name; }
   std::string icon() const;
+  // How much it raises a health limit of `maxHP` when it comes into force.
+  int MaxHPRaise(int maxHP) const;
   // Every field alike. The numbers come first, since they are cheaper to tell apart.
   bool operator==(const UserBuff& other) const {
     return ID == other.ID && buffType == other.buffType && atb == other.atb &&

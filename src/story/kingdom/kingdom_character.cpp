@@ -191,6 +191,7 @@ void KingdomCharacter::ShowFuncBox() {
   const bool hasFunc = HasFunc(false);
   const bool daily = IsDaily();
   const bool shown = hasFunc || hasQuests || daily;
+  funcBoxRoot->SetActive(true);
   funcBox->SetActive(shown);
   collider->SetEnabled(shown);
   bool actionable = false;
@@ -259,8 +260,11 @@ void KingdomCharacter::ShowBadge(bool hasQuests, bool actionable) {
   }
 }
 
+// The shop's countdown goes with the box, so that nothing of the town stands over what a
+// townsperson opens.
 void KingdomCharacter::HideFuncBox() {
   if (funcBox && collider) {
+    funcBoxRoot->SetActive(false);
     funcBox->SetActive(false);
     collider->SetEnabled(false);
   }

@@ -75,14 +75,14 @@ TEST_F(CardPiecesTest, PiecesMakeTheirCardWhileThereAreEnoughAndAShortageIsRefus
   EXPECT_EQ(ServerPieces(1), 5);
 }
 
-TEST_F(CardPiecesTest, TooFewPiecesOrARowWithoutACountMakeNothingAndSayZero) {
+TEST_F(CardPiecesTest, TooFewPiecesOrARowWithoutACountMakeNothingAndShowNoCount) {
   OpenScene("CardPieceViewer", LoadMode::Additive);
   RunFor(1);
   for (const auto& [place, pieces] : {std::pair{1, "12 / 20"}, {2, "50 / 0"}}) {
     Tap(fmt::format("CardPieceViewer/StripCard{}", place));
     RunFor(1);
     EXPECT_EQ(TextOf("Pieces/Count"), pieces);
-    EXPECT_EQ(TextOf("Pieces/Makes/Count"), "0");
+    EXPECT_FALSE(IsVisible("Pieces/Makes"));
     EXPECT_FALSE(CanTap("Pieces/Summon"));
     EXPECT_FALSE(IsVisible("Pieces/Ready"));
   }

@@ -1,6 +1,7 @@
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
+#include "foundations/radio_station.h"
 #include "modes/adventure/lab/enter_doctors_lab_popup.h"
 #include "platform/core/format.h"
 #include "platform/ui/controls/button.h"
@@ -65,6 +66,21 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
+// Without a key the way in is shut, and a key that comes while the lab is open opens it.
+TEST_F(LabTest, OnlyAKeyOpensTheWayIn) {
+  Qualify(0, 0);
+  OpenLab();
+  EXPECT_EQ(TextOf("DoctorsLab/Keys"),
+            fmt::format("0 / {}", MasterTable::Instance().Constants().MaxLabKey));
+  EXPECT_FALSE(CanTap("DoctorsLab/Enter"));
+
+  // As a reply that brings the player's record tells the screens.
+  Hub().user.LabKey = 1;
+  RadioStation::UserDataUpdated(Hub().user);
+  RunFor(0.5f);
+  EXPECT_TRUE(CanTap("DoctorsLab/Enter"));
+}
+
 TEST_F(LabTest, EnoughNotesHireTheDoctor) {
   Qualify(0, 1);
   const int needed = EnterDoctorsLabPopup::GetCraftNoteCount();
@@ -121,6 +137,8 @@ TEST_F(LabTest, ALostLabBattleTakesAKeyDrinksAPotionAndPaysItsNotes) {
   const int notes = Hub().user.DoctorNote;
   Tap("Defeat/Stop");
   Wait("Result/Exits/Menu");
+  // The lab feeds no cards, and shows no sockets for them.
+  EXPECT_FALSE(IsVisible("Result/Cards/Place0/Socket"));
   EXPECT_EQ(PlayStatusOnServer(), "");
   EXPECT_EQ(Hub().user.DoctorNote, notes + cleared);
   EXPECT_EQ(Hub().user.DoctorNoteTaken, cleared);

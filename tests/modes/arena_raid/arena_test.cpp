@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "battle/engine/sim/simulator.h"
 #include "battle/random_battle.h"
 #include "battle/view/arena/arena_draft.h"
@@ -44,12 +46,16 @@ class ArenaRunTest : public BattleScreenTest {
     Settle();
   }
   // As that, but leaves as soon as the last card is dropped, while its pick still plays out.
-  void DraftTheFirstOffered() {
+  // `atTheDraft` runs as the draft opens.
+  void DraftTheFirstOffered(const std::function<void()>& atTheDraft = {}) {
     Tap("SetOut");
     Tap("Modes/Arena");
     Tap("Arena/Start");
     Tap("ArenaIntro/Next");
     WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
+    if (atTheDraft) {
+      atTheDraft();
+    }
     while (Drafting()) {
       WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
                 "the candidates");
@@ -149,8 +155,8 @@ TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
   EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
-// Paid for, a run must be found again even when the game ended before the battle's first save.
-// The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it.
+// The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it
+// and the buffs held at the start raise it.
 std::vector<int64_t> DeckTotals(const std::vector<int>& cards) {
   const BattleSnapShot& state = GameView::master->battle();
   int64_t attack = 0;
@@ -162,7 +168,9 @@ std::vector<int64_t> DeckTotals(const std::vector<int>& cards) {
     recovery += TruncateToInt(card.GetRcv(state));
     health += card.Hlh;
   }
-  return {attack, recovery, TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio)};
+  return {
+      attack, recovery,
+      state.User.StartingMaxHP(TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio))};
 }
 
 TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
@@ -212,9 +220,15 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
 }
 
 // The rules deal the whole deck into the battle at the last pick, while the panel still plays it
-// out: its count and the health gauge stay those of the full deck until the battle begins.
+// out: its count and the health gauge stay those of the full deck until the battle begins. A buff
+// held at the start raises the health, and the draft's total counts it as the battle does.
 TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBegins) {
-  DraftTheFirstOffered();
+  DraftTheFirstOffered([] {
+    UserBuff stout;
+    stout.buffType = UserBuff::BuffType::IncreaseHealth;
+    stout.value = 0.1;
+    GameView::master->battle().User.userBuffList.push_back(stout);
+  });
   // Before the pick has played out they may still show the deck without it, but never an empty one.
   const int total = battle().DeckOverideInfo.TotalCardCount();
   const int health = battle().User.maxHP;
@@ -222,13 +236,16 @@ TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBeg
     return Format(ClientUtil::GetLocalStr("HP_FORMAT"), value, value);
   };
   bool full = false;
+  std::string totals;
   for (int frame = 0; frame < 600 && IsVisible("DraftDeck"); ++frame) {
     ASSERT_NE(TextOf("DraftDeck/Caption/Count/Count"), fmt::format("0 / {}", total)) << frame;
     ASSERT_NE(TextOf("HealthText"), shown(0)) << frame;
     full = full || TextOf("HealthText") == shown(health);
+    totals = Find<Label>("Totals/Health/Value")->Text();
     Step();
   }
   EXPECT_TRUE(full);
+  EXPECT_EQ(totals, std::to_string(health));
   EXPECT_FALSE(IsVisible("DraftDeck"));
   EXPECT_EQ(TextOf("HealthText"), shown(health));
 }

@@ -104,10 +104,10 @@ MessagePtr GameMaster::ActivateUserBuff(const UserBuff& buff, bool attachStatMap
 
   MessagePtr m = ShowBuff(*this, buff);
   if (buff.buffType == BuffType::IncreaseHealth) {
-    const int raise = FloorToInt(user().maxHP * buff.value);
+    const int raise = buff.MaxHPRaise(user().maxHP);
     m->Add(ChangeMaxHP(user().maxHP + raise, std::nullopt)).Params.Set("Diff", raise);
   } else if (buff.buffType == BuffType::ExtraHealth) {
-    const int raise = TruncateToInt(buff.value);
+    const int raise = buff.MaxHPRaise(user().maxHP);
     m->Add(ChangeMaxHP(user().maxHP + raise, raise)).Params.Set("Diff", raise);
   }
   if (attachStatMap) {

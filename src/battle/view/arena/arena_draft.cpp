@@ -121,9 +121,10 @@ void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
 }
 
 void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
-  if (DraftIsOver()) {
-    ShowDraftedHealth();
-    return;
+  // Once the deck is whole, the last card is in it, and the rules have counted its health.
+  const bool over = DraftIsOver();
+  if (over) {
+    atk = rcv = hlh = 0;
   }
   const BattleSnapShot& state = GameView::State();
   int64_t attack = atk;
@@ -135,19 +136,23 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
     recovery += TruncateToInt(card.GetRcv(state));
     health += card.Hlh;
   }
-  const double ratio = state.User.MaxHPRatio;
   const auto show = [](const Ref<Count>& total, double value) {
     if (total) {
       total->SetGauge(value, value, false);
     }
   };
+  // The health that the battle will start with, as the buffs held at its start raise it.
+  const auto starting = [&state](int64_t deckHealth) {
+    return state.User.StartingMaxHP(
+        TruncateToInt(static_cast<double>(deckHealth) * state.User.MaxHPRatio));
+  };
   show(totalAtk, static_cast<double>(attack));
   show(totalRcv, static_cast<double>(recovery));
-  show(totalHlh, std::trunc(static_cast<double>(health) * ratio));
+  show(totalHlh, over ? state.User.maxHP : starting(health));
   ShowDraftedHealth();
   AddNumEff(totalAtk, atk);
   AddNumEff(totalRcv, rcv);
-  AddNumEff(totalHlh, TruncateToInt(hlh * ratio));
+  AddNumEff(totalHlh, starting(health) - starting(health - hlh));
 }
 
 // The rules count the deck's health once it is whole; until then the gauge below holds what the
@@ -160,9 +165,9 @@ void ArenaCardsSelector::ShowDraftedHealth() const {
     health += GameView::master->Card(id).HthOrigin;
   }
   // Once the deck is whole, the rules have counted its health themselves.
-  const int drafted = DraftIsOver()
-                          ? state.User.maxHP
-                          : TruncateToInt(static_cast<double>(health) * state.User.MaxHPRatio);
+  const int drafted = DraftIsOver() ? state.User.maxHP
+                                    : state.User.StartingMaxHP(TruncateToInt(
+                                          static_cast<double>(health) * state.User.MaxHPRatio));
   UserInfoViewer& gauges = *GameView::gv->userInfo;
   gauges.UpdateHealthShieldBar(drafted, 0, drafted, true);
   for (const Ref<Label>& label : {gauges.hpText, gauges.manaBar->text}) {

@@ -80,6 +80,7 @@ class EnterDoctorsLabPopup : public Behaviour {
 
  private:
   Routine BuildLadder();
+  void ShowCanEnter(const UserInfo& user);
 
   std::vector<Ref<LabElt>> elts_;
   Ref<LabElt> curLab_;

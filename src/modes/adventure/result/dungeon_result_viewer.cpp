@@ -168,6 +168,11 @@ void DungeonResultViewer::OnWake() {
   }
   userLvName->SetActive(!IsLab());
   userLvNameNoExp->SetActive(IsLab());
+  // A battle that feeds no cards, such as the lab's, leaves no empty sockets for them.
+  const bool feeds = !lastUser.PreDefinedThreeCards.empty();
+  for (const Ref<Node>& field : threeCardPicker->field) {
+    field->Parent()->SetActive(feeds);
+  }
   victory->SetActive(false);
   defeated->SetActive(false);
   friendPoint->SetText(std::to_string(MulliganPrice()));
