@@ -1,6 +1,6 @@
 // Draws and times every frame of the card pedlar's page and of two reveals, the free draw's one
-// card and the nine lanterns, then of the card list, the town, a story, the arena's draft and a
-// raid's list, detail and battle, and prints a line of JSON for each.
+// card and the nine lanterns, then of the card list, the town, a story, the arena's intro and draft
+// and a raid's list, detail and battle, and prints a line of JSON for each.
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
@@ -98,6 +98,11 @@ class Bench : private Driver {
     });
     RunFor(3);
     Report("card list");
+    // The next class's page turns in, with cards that the list has not shown yet.
+    log_ = {};
+    Open([this] { Tap("CardList/Header/Next"); });
+    RunFor(2);
+    Report("card list page");
     Tap("Adventure");
     WaitUntil([] { return !MainMenuController::obj->cardListOpened; }, "the menu");
     RunFor(1);
@@ -136,7 +141,16 @@ class Bench : private Driver {
       Tap("SetOut");
     }
     Tap("Modes/Arena");
-    Tap("Arena/Start");
+    // The battle's scene loads, then the arena's name shows, and after it the deck's preview; the
+    // intro has shown once the preview's first frame is drawn.
+    log_ = {};
+    Open([this] {
+      Tap("Arena/Start");
+      WaitUntil([this] { return IsVisible("ArenaIntro/Title") && IsVisible("ArenaIntro/Sheet"); },
+                "the arena's intro");
+    });
+    Report("arena intro");
+    log_ = {};
     // The title and the deck's preview take the time that they are meant to; the draft opens on the
     // tap that follows them.
     WaitUntil([this] { return CanTap("ArenaIntro/Next"); }, "the intro's button");
