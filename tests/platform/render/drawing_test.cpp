@@ -374,8 +374,10 @@ TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   AddSquare(Color::White(), {5000, 0, 0})->texture = Quarters();
   EXPECT_EQ(Compositor::Get().DrawFrame(), 3);
 
+  // A fourth call, and one more where the frame keeps what it drew as before: the middle blue
+  // square, now hidden, is the first shape that changed.
   AddSquare(Color::White())->texture = layers[0];
-  EXPECT_EQ(Compositor::Get().DrawFrame(), 4);
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 5);
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
   EXPECT_THAT(PixelAt({220, 0}), HasColor("#0000FF"));
 }
@@ -570,6 +572,41 @@ TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
   EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+}
+
+TEST_F(Drawing, AStillShapeThatSharesACallWithAMoverIsKeptWithoutIt) {
+  Compositor& compositor = Compositor::Get();
+  const auto [backdrop, still, between] = ThreeSquares();
+  // In front of the blue square, but clear of it, so it joins the red one's call.
+  const auto mover = AddSquare(Color::White(), {200, 300, 0});
+  mover->texture = still->texture;
+  compositor.DrawFrame();
+  compositor.DrawFrame();
+
+  struct Change {
+    std::function<void()> make;
+    std::vector<std::pair<Vec2, const char*>> shows;
+  };
+  const Change changes[] = {
+      {[&] { mover->node().SetLocalPosition({150, 250, 0}); },
+       {{{150, 250}, "#FF0000"}, {{240, 340}, "#0000FF"}, {{-200, 300}, "#FF0000"}}},
+      {[&] { mover->node().SetLocalPosition({100, 200, 0}); },
+       {{{100, 200}, "#FF0000"}, {{190, 290}, "#0000FF"}, {{200, -300}, "#00FF00"}}},
+      {[&] { still->color = {0.5f, 0.5f, 0.5f, 1}; }, {{{-200, 300}, "#800000"}}},
+      {[&] { mover->node().SetActive(false); },
+       {{{100, 200}, "#0000FF"}, {{-200, 300}, "#800000"}}},
+      {[&] { mover->node().SetActive(true); }, {{{100, 200}, "#FF0000"}, {{-200, 300}, "#800000"}}},
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i].make();
+    // The first frame keeps what it drew as before, and the next two start from there.
+    for (int frame = 0; frame < 3; ++frame) {
+      compositor.DrawFrame();
+      for (const auto& [point, color] : changes[i].shows) {
+        EXPECT_THAT(PixelAt(point), HasColor(color)) << "change " << i << ", frame " << frame;
+      }
+    }
+  }
 }
 
 }  // namespace
