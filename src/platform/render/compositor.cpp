@@ -267,6 +267,10 @@ bool SameBetween(const Layer& a, const Layer& b, DrawList::Place from, DrawList:
   return true;
 }
 
+bool SamePlace(const Compositor::Cut& a, const Compositor::Cut& b) {
+  return a.layer == b.layer && a.at.batch == b.at.batch && a.at.shape == b.at.shape;
+}
+
 bool SameStart(const Layer& a, const Layer& b) {
   return a.camera == b.camera && a.settings == b.settings && a.cover == b.cover &&
          a.openRows == b.openRows;
@@ -309,17 +313,23 @@ struct Compositor::Reuse {
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
 // picture that this frame does not draw as, or else the deepest: the shallower ones are what a
 // frame falls back on when something early on changes, as a candle's flicker does ten times a
-// second.
+// second. Such a change seldom comes again in the next frame, so a frame that draws differently
+// from its start keeps a picture again where it lost a deeper one.
 Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
   std::optional<size_t> useless;
   std::optional<size_t> deepest;
+  std::optional<size_t> lost;
   for (size_t slot = 0; slot < kept_.size(); ++slot) {
     const Kept& kept = kept_[slot];
     if (!kept.picture || SameCuts(layers, cuts, kept.layers, kept.cuts) <= kept.at) {
       useless = useless.value_or(slot);
+      if (kept.picture && kept.at < cuts.size() && SamePlace(cuts[kept.at], kept.cuts[kept.at]) &&
+          (!lost || kept.at > kept_[*lost].at)) {
+        lost = slot;
+      }
     } else if (!deepest || kept.at > kept_[*deepest].at) {
       deepest = slot;
     }
@@ -332,12 +342,16 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   // The first cut holds only the clear.
   if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     reuse.into = useless.value_or(reuse.from);
-    Kept& kept = kept_[reuse.into];
-    kept.at = same - 1;
-    kept.layers = layers;
-    kept.cuts = cuts;
-    reuse.keep = cuts[kept.at];
+    kept_[reuse.into].at = same - 1;
+  } else if (lost && kept_[*lost].at > resumedAt) {
+    reuse.into = *lost;
+  } else {
+    return reuse;
   }
+  Kept& kept = kept_[reuse.into];
+  kept.layers = layers;
+  kept.cuts = cuts;
+  reuse.keep = cuts[kept.at];
   return reuse;
 }
 

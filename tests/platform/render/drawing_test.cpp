@@ -535,7 +535,8 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
        2,
        {-200, 300},
        "#00FF00"},
-      {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 3, {0, 0}, "#000080"},
+      // Nothing is drawn as before, so the frame keeps the whole picture again where it had one.
+      {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 0, {0, 0}, "#000080"},
       {[&] { back->node().SetActive(false); }, 2, 1, {-200, 300}, "#000080"},
   };
   for (const Change& change : changes) {
