@@ -45,9 +45,17 @@ void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {
   // At most half full, so that a look-up seldom tries a second slot.
   const size_t size = std::bit_ceil(std::max<size_t>(32, cards.size() * 2));
   places_.assign(size, {0, -1});
+  direct_.fill(-1);
   const size_t mask = size - 1;
   for (int place = 0; place < CountOf(cards); ++place) {
     const int id = cards[place]->ID;
+    if (static_cast<uint32_t>(id) < kDirect) {
+      // The first of two cards with one id wins, as a walk down the list would find it.
+      if (direct_[id] < 0) {
+        direct_[id] = place;
+      }
+      continue;
+    }
     size_t slot = Slot(id, mask);
     while (places_[slot].second >= 0 && places_[slot].first != id) {
       slot = (slot + 1) & mask;

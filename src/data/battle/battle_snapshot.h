@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,7 @@ class CardPlaces {
   CardPlaces(const CardPlaces& /*other*/) {}
   CardPlaces& operator=(const CardPlaces& /*other*/) {
     places_.clear();
+    direct_.fill(-1);
     return *this;
   }
 
@@ -72,6 +75,9 @@ class CardPlaces {
  private:
   // The place that the index gives, which may be out of date; -1 for none.
   int Place(int cardID) const {
+    if (static_cast<uint32_t>(cardID) < kDirect) {
+      return direct_[cardID];
+    }
     if (places_.empty()) {
       return -1;
     }
@@ -90,7 +96,16 @@ class CardPlaces {
     return (static_cast<uint32_t>(cardID) * size_t{2654435761}) >> 8 & mask;
   }
 
-  // Ids and places in a table of open slots, whose size is a power of two; -1 marks a free one.
+  // The ids that a battle's own cards have are small, and their places are kept by id. Other ids,
+  // such as those of clones, go with their places in a table of open slots, whose size is a power
+  // of two. -1 marks a free one.
+  static constexpr uint32_t kDirect = 64;
+  static std::array<int, kDirect> NoPlaces() {
+    std::array<int, kDirect> places;
+    places.fill(-1);
+    return places;
+  }
+  mutable std::array<int, kDirect> direct_ = NoPlaces();
   mutable std::vector<std::pair<int, int>> places_;
 };
 

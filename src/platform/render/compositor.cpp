@@ -18,7 +18,6 @@
 #include "platform/render/screen_effects.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scenes.h"
-#include "platform/scene/world.h"
 
 namespace orvalen {
 namespace {
@@ -38,11 +37,11 @@ void Collect(Camera& camera, ArtCache& art, DrawList& list) {
   list.DropHidden();
 }
 
-// The batches of a camera's list that one call draws. The camera's clear comes before the first of
+// The shapes of a camera's list that one call draws. The camera's clear comes before the first of
 // them, and its effects after the last.
 struct Span {
-  size_t from = 0;
-  size_t to = SIZE_MAX;
+  DrawList::Place from;
+  DrawList::Place to = DrawList::kEnd;
   bool begins = true;
   bool ends = true;
 };
@@ -116,6 +115,7 @@ struct Compositor::Layer {
   DrawList list;
   std::uint64_t settings = 0;
   std::vector<std::uint64_t> changes;  // When each batch's picture was last changed.
+  std::vector<bool> opaque;            // Whether each batch is drawn without blending.
   // How the list begins, told while its pictures live: a later frame compares itself with this
   // one after the art cache may have freed some of them.
   std::optional<size_t> cover;
@@ -138,6 +138,7 @@ std::vector<Layer> VisibleLayers(ArtCache& art) {
       Collect(*camera, art, layer.list);
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
+        layer.opaque.push_back(IsOpaque(batch));
       }
       layer.cover = LastCover(layer.list);
       const OpenRows open = RowsLeftOpen(layer.list).value_or(OpenRows{SIZE_MAX, 0, 0});
@@ -173,10 +174,11 @@ std::vector<Rect> ChangedAreas(const std::vector<Layer>& before, const std::vect
 }  // namespace
 
 // A point in the drawing of the screen, back to front, at which the picture so far can be kept:
-// the layer's camera has drawn its batches before `batch`, and each camera behind it all of its.
+// the layer's camera has drawn the shapes of its list before `at`, and each camera behind it all of
+// its. A point within a batch lets a frame keep the still shapes that share a call with a mover.
 struct Compositor::Cut {
   size_t layer = 0;
-  size_t batch = 0;
+  DrawList::Place at;
 };
 
 namespace {
@@ -200,9 +202,13 @@ std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
     bool depth = false;
     for (size_t batch = layers[layer].cover.value_or(0); batch <= batches.size(); ++batch) {
       if (!depth || batch == batches.size()) {
-        cuts.push_back({layer, batch});
+        cuts.push_back({layer, {batch, 0}});
       }
       depth = depth || (batch < batches.size() && batches[batch].state.shader == Shader::Solid);
+      for (size_t shape = 1;
+           !depth && batch < batches.size() && shape < batches[batch].shapes.size(); ++shape) {
+        cuts.push_back({layer, {batch, shape}});
+      }
     }
   }
   return cuts;
@@ -223,6 +229,48 @@ bool SameBatch(const DrawList::Batch& a, std::uint64_t aChange, const DrawList::
          std::ranges::equal(a.vertices, b.vertices, SameVertex);
 }
 
+// Where a shape of the batch begins among its vertices; its count of shapes is its end.
+size_t VertexAt(const DrawList::Batch& batch, size_t shape) {
+  return shape < batch.shapes.size() ? batch.shapes[shape].first : batch.vertices.size();
+}
+
+// Whether two layers draw the same from one place in their lists up to another.
+bool SameBetween(const Layer& a, const Layer& b, DrawList::Place from, DrawList::Place to) {
+  const std::span<const DrawList::Batch> aBatches = a.list.Batches();
+  const std::span<const DrawList::Batch> bBatches = b.list.Batches();
+  const size_t last = to.shape > 0 ? to.batch + 1 : to.batch;
+  for (size_t batch = from.batch; batch < last; ++batch) {
+    const DrawList::Batch& x = aBatches[batch];
+    const DrawList::Batch& y = bBatches[batch];
+    const size_t first = batch == from.batch ? from.shape : 0;
+    const size_t end = batch == to.batch ? to.shape : SIZE_MAX;
+    if (first == 0 && end == SIZE_MAX) {
+      if (!SameBatch(x, a.changes[batch], y, b.changes[batch])) {
+        return false;
+      }
+      continue;
+    }
+    // Part of a batch: its shapes there, drawn with or without blending as the whole batch is.
+    const size_t xFirst = VertexAt(x, first);
+    const size_t xEnd = VertexAt(x, end);
+    if (xFirst >= xEnd) {
+      continue;
+    }
+    if (x.state != y.state || a.changes[batch] != b.changes[batch] ||
+        a.opaque[batch] != b.opaque[batch] || xFirst != VertexAt(y, first) ||
+        xEnd != VertexAt(y, end) ||
+        !std::ranges::equal(std::span(x.vertices).subspan(xFirst, xEnd - xFirst),
+                            std::span(y.vertices).subspan(xFirst, xEnd - xFirst), SameVertex)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SamePlace(const Compositor::Cut& a, const Compositor::Cut& b) {
+  return a.layer == b.layer && a.at.batch == b.at.batch && a.at.shape == b.at.shape;
+}
+
 bool SameStart(const Layer& a, const Layer& b) {
   return a.camera == b.camera && a.settings == b.settings && a.cover == b.cover &&
          a.openRows == b.openRows;
@@ -238,18 +286,13 @@ size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
     const Cut& y = bCuts[same];
     const bool starts = same == 0 || aCuts[same - 1].layer != x.layer;
     const bool bStarts = same == 0 || bCuts[same - 1].layer != y.layer;
-    if (x.batch != y.batch || starts != bStarts || (starts && !SameStart(a[x.layer], b[y.layer]))) {
+    if (x.at.batch != y.at.batch || x.at.shape != y.at.shape || starts != bStarts ||
+        (starts && !SameStart(a[x.layer], b[y.layer]))) {
       break;
     }
-    const size_t from = starts ? a[x.layer].cover.value_or(0) : aCuts[same - 1].batch;
-    const std::span<const DrawList::Batch> aBatches = a[x.layer].list.Batches();
-    const std::span<const DrawList::Batch> bBatches = b[y.layer].list.Batches();
-    bool alike = true;
-    for (size_t batch = from; batch < x.batch && alike; ++batch) {
-      alike = SameBatch(aBatches[batch], a[x.layer].changes[batch], bBatches[batch],
-                        b[y.layer].changes[batch]);
-    }
-    if (!alike) {
+    const DrawList::Place from =
+        starts ? DrawList::Place{a[x.layer].cover.value_or(0), 0} : aCuts[same - 1].at;
+    if (!SameBetween(a[x.layer], b[y.layer], from, x.at)) {
       break;
     }
   }
@@ -263,47 +306,52 @@ struct Compositor::Reuse {
   std::optional<Cut> resume;
   size_t from = 0;  // The kept picture that it starts from.
   std::optional<Cut> keep;
+  size_t into = 0;  // The one that it replaces.
 };
 
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
-// and keeps a new one where it draws as the last frame did for longer.
+// and keeps a new one where it draws as the last frame did for longer. The new one replaces a
+// picture that this frame does not draw as, or else the deepest: the shallower ones are what a
+// frame falls back on when something early on changes, as a candle's flicker does ten times a
+// second. Such a change seldom comes again in the next frame, so a frame that draws differently
+// from its start keeps a picture again where it lost a deeper one.
 Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
-  for (size_t slot = 0; slot < kept_.size() && !reuse.resume; ++slot) {
+  std::optional<size_t> useless;
+  std::optional<size_t> deepest;
+  std::optional<size_t> lost;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
     const Kept& kept = kept_[slot];
-    if (kept.picture && SameCuts(layers, cuts, kept.layers, kept.cuts) > kept.at) {
-      reuse.resume = cuts[kept.at];
-      reuse.from = slot;
+    if (!kept.picture || SameCuts(layers, cuts, kept.layers, kept.cuts) <= kept.at) {
+      useless = useless.value_or(slot);
+      if (kept.picture && kept.at < cuts.size() && SamePlace(cuts[kept.at], kept.cuts[kept.at]) &&
+          (!lost || kept.at > kept_[*lost].at)) {
+        lost = slot;
+      }
+    } else if (!deepest || kept.at > kept_[*deepest].at) {
+      deepest = slot;
     }
   }
-  const size_t resumedAt = reuse.resume ? kept_[reuse.from].at : 0;
+  if (deepest) {
+    reuse.resume = cuts[kept_[*deepest].at];
+    reuse.from = *deepest;
+  }
+  const size_t resumedAt = deepest ? kept_[*deepest].at : 0;
   // The first cut holds only the clear.
   if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
-    if (kept_[0].picture && kept_[0].at < same - 1) {
-      std::swap(kept_[0], kept_[1]);
-      reuse.from = 1 - reuse.from;
-    }
-    Kept& kept = kept_[0];
-    kept.at = same - 1;
-    kept.layers = layers;
-    kept.cuts = cuts;
-    reuse.keep = cuts[kept.at];
-  } else if (Clock::IsAmbientFrame() && cuts.size() > 1 + resumedAt) {
-    // The ambient loops have moved, and stand still until the next such frame: the whole picture
-    // kept now lets the frames between start from it, and the one resumed from stays for the next
-    // ambient frame.
-    if (!reuse.resume || reuse.from == 0) {
-      std::swap(kept_[0], kept_[1]);
-      reuse.from = 1;
-    }
-    Kept& kept = kept_[0];
-    kept.at = cuts.size() - 1;
-    kept.layers = layers;
-    kept.cuts = cuts;
-    reuse.keep = cuts[kept.at];
+    reuse.into = useless.value_or(reuse.from);
+    kept_[reuse.into].at = same - 1;
+  } else if (lost && kept_[*lost].at > resumedAt) {
+    reuse.into = *lost;
+  } else {
+    return reuse;
   }
+  Kept& kept = kept_[reuse.into];
+  kept.layers = layers;
+  kept.cuts = cuts;
+  reuse.keep = cuts[kept.at];
   return reuse;
 }
 
@@ -329,16 +377,16 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
       if (layer > reuse.resume->layer) {
         continue;
       }
-      span = {.from = reuse.resume->batch, .begins = false};
+      span = {.from = reuse.resume->at, .begins = false};
     }
     if (reuse.keep && layer == reuse.keep->layer) {
-      Paint(camera, list, *screen_, {span.from, reuse.keep->batch, span.begins, false});
-      std::unique_ptr<gl::Surface>& kept = kept_[0].picture;
+      Paint(camera, list, *screen_, {span.from, reuse.keep->at, span.begins, false});
+      std::unique_ptr<gl::Surface>& kept = kept_[reuse.into].picture;
       if (!kept || kept->Width() != screen_->Width() || kept->Height() != screen_->Height()) {
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
       }
       kept->CopyFrom(*screen_, 0, 0);
-      span = {.from = reuse.keep->batch, .begins = false};
+      span = {.from = reuse.keep->at, .begins = false};
     }
     Paint(camera, list, *screen_, span);
   }

@@ -75,9 +75,9 @@ class Compositor : public WorldSystem {
     std::vector<Cut> cuts;
     size_t at = 0;
   };
-  // The deepest first. The one before it stays when a deeper one is kept, so that a still screen
-  // that starts to move again need not be drawn whole.
-  std::array<Kept, 2> kept_;
+  // In no order. The shallower ones stay when a deeper one is kept, so that a still screen that
+  // starts to move again need not be drawn whole.
+  std::array<Kept, 3> kept_;
 };
 
 }  // namespace orvalen

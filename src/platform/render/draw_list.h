@@ -113,6 +113,14 @@ class DrawList {
   void AddTriangles(const Brush& brush, const Mat4& localToWorld,
                     std::span<const Triangle> triangles);
 
+  // A point in the drawing of the list: the batches before `batch` are drawn, and of that one the
+  // shapes before `shape`.
+  struct Place {
+    size_t batch = 0;
+    size_t shape = 0;
+  };
+  static constexpr Place kEnd = {SIZE_MAX, 0};
+
   std::span<const Batch> Batches() const { return {batches_.data(), batchCount_}; }
 
   // Leaves out what later opaque shapes hide, once the pictures are loaded; see hidden.cpp.

@@ -374,8 +374,10 @@ TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   AddSquare(Color::White(), {5000, 0, 0})->texture = Quarters();
   EXPECT_EQ(Compositor::Get().DrawFrame(), 3);
 
+  // A fourth call, and one more where the frame keeps what it drew as before: the middle blue
+  // square, now hidden, is the first shape that changed.
   AddSquare(Color::White())->texture = layers[0];
-  EXPECT_EQ(Compositor::Get().DrawFrame(), 4);
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 5);
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
   EXPECT_THAT(PixelAt({220, 0}), HasColor("#0000FF"));
 }
@@ -534,7 +536,8 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
        2,
        {-200, 300},
        "#00FF00"},
-      {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 3, {0, 0}, "#000080"},
+      // Nothing is drawn as before, so the frame keeps the whole picture again where it had one.
+      {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 0, {0, 0}, "#000080"},
       {[&] { back->node().SetActive(false); }, 2, 1, {-200, 300}, "#000080"},
   };
   for (const Change& change : changes) {
@@ -622,6 +625,41 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
   EXPECT_THAT(PixelAt({150, -250}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({240, -340}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));
+}
+
+TEST_F(Drawing, AStillShapeThatSharesACallWithAMoverIsKeptWithoutIt) {
+  Compositor& compositor = Compositor::Get();
+  const auto [backdrop, still, between] = ThreeSquares();
+  // In front of the blue square, but clear of it, so it joins the red one's call.
+  const auto mover = AddSquare(Color::White(), {200, 300, 0});
+  mover->texture = still->texture;
+  compositor.DrawFrame();
+  compositor.DrawFrame();
+
+  struct Change {
+    std::function<void()> make;
+    std::vector<std::pair<Vec2, const char*>> shows;
+  };
+  const Change changes[] = {
+      {[&] { mover->node().SetLocalPosition({150, 250, 0}); },
+       {{{150, 250}, "#FF0000"}, {{240, 340}, "#0000FF"}, {{-200, 300}, "#FF0000"}}},
+      {[&] { mover->node().SetLocalPosition({100, 200, 0}); },
+       {{{100, 200}, "#FF0000"}, {{190, 290}, "#0000FF"}, {{200, -300}, "#00FF00"}}},
+      {[&] { still->color = {0.5f, 0.5f, 0.5f, 1}; }, {{{-200, 300}, "#800000"}}},
+      {[&] { mover->node().SetActive(false); },
+       {{{100, 200}, "#0000FF"}, {{-200, 300}, "#800000"}}},
+      {[&] { mover->node().SetActive(true); }, {{{100, 200}, "#FF0000"}, {{-200, 300}, "#800000"}}},
+  };
+  for (size_t i = 0; i < std::size(changes); ++i) {
+    changes[i].make();
+    // The first frame keeps what it drew as before, and the next two start from there.
+    for (int frame = 0; frame < 3; ++frame) {
+      compositor.DrawFrame();
+      for (const auto& [point, color] : changes[i].shows) {
+        EXPECT_THAT(PixelAt(point), HasColor(color)) << "change " << i << ", frame " << frame;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -216,14 +216,22 @@ void Device::Clear(Surface& target, const Rect& area, Color color) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, size_t from,
-                  size_t to) {
+void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, DrawList::Place from,
+                  DrawList::Place to) {
   target.BindAsTarget();
   SetViewport(viewport);
   const std::optional<glm::ivec4> limit = limit_ ? std::optional(Snap(*limit_)) : std::nullopt;
   const std::span<const DrawList::Batch> batches =
-      list.Batches().first(std::min(to, list.Batches().size()));
-  const size_t first = std::max(from, LastCover(list).value_or(0));
+      list.Batches().first(std::min(to.shape > 0 ? to.batch + 1 : to.batch, list.Batches().size()));
+  const size_t cover = LastCover(list).value_or(0);
+  if (cover > from.batch) {
+    from = {cover, 0};
+  }
+  const size_t first = from.batch;
+  // Where a place within a batch begins among its vertices.
+  const auto vertexAt = [](const DrawList::Batch& batch, size_t shape) {
+    return shape < batch.shapes.size() ? batch.shapes[shape].first : batch.vertices.size();
+  };
   std::optional<OpenRows> open = RowsLeftOpen(list);
   if (open && open->hider <= first) {
     open.reset();
@@ -245,7 +253,12 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, s
     batch.state.texture->OnDevice().BindAsSource();
     IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
     Use(batch.state.shader);
-    DrawTriangles(batch.vertices);
+    const size_t begin = i == from.batch ? vertexAt(batch, from.shape) : 0;
+    const size_t end = i == to.batch ? vertexAt(batch, to.shape) : batch.vertices.size();
+    const bool whole = begin == 0 && end == batch.vertices.size();
+    if (whole || begin < end) {
+      DrawTriangles(std::span(batch.vertices).subspan(begin, end - begin));
+    }
   }
   if (hasDepth) {
     target.EndDepth();

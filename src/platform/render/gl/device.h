@@ -30,10 +30,10 @@ class Device : public std::enable_shared_from_this<Device> {
   // Until it is lifted, Clear and Draw change only this area.
   void Limit(std::optional<Rect> area) { limit_ = area; }
   void Clear(Surface& target, const Rect& area, Color color);
-  // Draws the batches of the list from `from` up to `to`, in the state that drawing all of them
+  // Draws the shapes of the list from `from` up to `to`, in the state that drawing all of them
   // would give them.
-  void Draw(Surface& target, const Rect& viewport, const DrawList& list, size_t from = 0,
-            size_t to = SIZE_MAX);
+  void Draw(Surface& target, const Rect& viewport, const DrawList& list, DrawList::Place from = {},
+            DrawList::Place to = DrawList::kEnd);
   // Softens what has been drawn so far, over about `radius` pixels.
   void Blur(Surface& target, float radius);
   // Blends what has been drawn so far towards its grey plus `added`.

@@ -81,7 +81,9 @@ void main() {
       vec2(-diagonal, diagonal), vec2(-1, 0), vec2(-diagonal, -diagonal), vec2(0, -1),
       vec2(diagonal, -diagonal));
   float clear = 1.0;
-  for (int i = 0; i < 8; ++i) {
+  // Once one copy hides the pixel wholly, the others cannot change it: most of the shape is inside
+  // its picture, and takes one look instead of eight.
+  for (int i = 0; i < 8 && clear > 0.0; ++i) {
     vec2 shift = directions[i].x * reach.xy + directions[i].y * reach.zw;
     clear *= 1.0 - Cover(uv - shift) * color.a;
   }
