@@ -188,6 +188,21 @@ struct PlainPng {
   std::string compressed;
 };
 
+// A chunk that claims to run past the end of the file would have SDL_image read on for as long as
+// it claims, which may be gigabytes, so such a file is refused first.
+void RequireWholeChunks(std::string_view bytes) {
+  for (size_t at = 8; at + 8 <= bytes.size();) {
+    const auto length = static_cast<size_t>(static_cast<uint32_t>(ReadBigEndian(bytes, at, 4)));
+    if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4) {
+      throw Error("the picture is damaged: a chunk runs past its end");
+    }
+    if (bytes.substr(at + 4, 4) == "IEND") {
+      return;
+    }
+    at += 12 + length;
+  }
+}
+
 // The chunks of the kind of PNG that the art is packed as: eight bits to a channel, RGB or RGBA,
 // with no transparent colour and no interlacing. Nothing for any other kind, or for chunks out of
 // their order, which the longer way then judges.
@@ -304,6 +319,7 @@ glm::ivec2 Bitmap::Measure(std::string_view bytes) {
 Bitmap Bitmap::Decode(std::string_view bytes) {
   const glm::ivec2 size = Measure(bytes);
   if (IsPng(bytes)) {
+    RequireWholeChunks(bytes);
     if (std::optional<Bitmap> plain = DecodePlainPng(bytes, size)) {
       return std::move(*plain);
     }

@@ -1,7 +1,6 @@
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
-#include "foundations/radio_station.h"
 #include "modes/adventure/lab/enter_doctors_lab_popup.h"
 #include "platform/core/format.h"
 #include "platform/ui/controls/button.h"
@@ -64,21 +63,6 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   WaitUntilGone("DoctorsLab/Enter");
   RunFor(0.5f);
   EXPECT_TRUE(CanTap("Modes/Story"));
-}
-
-// Without a key the way in is shut, and a key that comes while the lab is open opens it.
-TEST_F(LabTest, OnlyAKeyOpensTheWayIn) {
-  Qualify(0, 0);
-  OpenLab();
-  EXPECT_EQ(TextOf("DoctorsLab/Keys"),
-            fmt::format("0 / {}", MasterTable::Instance().Constants().MaxLabKey));
-  EXPECT_FALSE(CanTap("DoctorsLab/Enter"));
-
-  // As a reply that brings the player's record tells the screens.
-  Hub().user.LabKey = 1;
-  RadioStation::UserDataUpdated(Hub().user);
-  RunFor(0.5f);
-  EXPECT_TRUE(CanTap("DoctorsLab/Enter"));
 }
 
 TEST_F(LabTest, EnoughNotesHireTheDoctor) {

@@ -133,6 +133,9 @@ TEST(Bitmaps, DamagedPngsAreRefused) {
   badStream.replace(idat + 4 + length, 4, BigEndian(Crc(badStream.substr(idat, length + 4))));
   std::string badLength = png;
   badLength[idat - 2] = '\x7F';
+  // Its text would run on for two gigabytes.
+  std::string endless = png;
+  endless.insert(idat - 4, BigEndian(0x7FFFFFF0U) + "tEXtabc");
   // Its first row's filter does not exist.
   std::string raw(static_cast<size_t>(kHeight) * (1 + kWidth * 4), '\0');
   raw[0] = 7;
@@ -142,7 +145,7 @@ TEST(Bitmaps, DamagedPngsAreRefused) {
       Chunk("IDAT", Deflated(raw)) + Chunk("IEND", "");
 
   for (const std::string& bytes :
-       {badSum, badStream, badLength, badFilter, png.substr(0, idat + 30)}) {
+       {badSum, badStream, badLength, endless, badFilter, png.substr(0, idat + 30)}) {
     EXPECT_THAT([&] { Bitmap::Decode(bytes); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("damaged")));
   }

@@ -197,6 +197,8 @@ TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
     return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
   };
   const std::vector<TexturePtr> gone = {bundled("Gone", 2048, kRed), bundled("Gone", 2048, kRed)};
+  // Beside the title on its sheet, so that the title is not read from the sheet's corner.
+  const TexturePtr beside = Pack("Beside", 8, kRed);
   const TexturePtr title = bundled("Title", 8, kBlue);
   const TexturePtr menu = Pack("Menu", 8, kGreen);
   const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
@@ -206,6 +208,7 @@ TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
   }
   cache.Load();
   cache.Trim();
+  cache.Place(*beside, 0, false);
   cache.Place(*title, 0, false);
   cache.Load();
 

@@ -121,12 +121,17 @@ void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
 }
 
 void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
-  // Once the deck is whole, the last card is in it, and the rules have counted its health.
-  const bool over = DraftIsOver();
-  if (over) {
-    atk = rcv = hlh = 0;
-  }
   const BattleSnapShot& state = GameView::State();
+  // Once the deck is whole, the rules have dealt it into the battle: its attack and recovery stay
+  // as they were last counted, and its health is what the battle starts with, which the skills
+  // that work at the start may raise further still.
+  if (DraftIsOver()) {
+    if (totalHlh) {
+      totalHlh->SetGauge(state.User.maxHP, state.User.maxHP, false);
+    }
+    ShowDraftedHealth();
+    return;
+  }
   int64_t attack = atk;
   int64_t recovery = rcv;
   int64_t health = hlh;
@@ -148,7 +153,7 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
   };
   show(totalAtk, static_cast<double>(attack));
   show(totalRcv, static_cast<double>(recovery));
-  show(totalHlh, over ? state.User.maxHP : starting(health));
+  show(totalHlh, starting(health));
   ShowDraftedHealth();
   AddNumEff(totalAtk, atk);
   AddNumEff(totalRcv, rcv);

@@ -123,7 +123,6 @@ void EnterDoctorsLabPopup::UpdateHasNote(const UserInfo& user) {
   const bool enough = user.DoctorNote >= needed;
   btnNote->SetEnabled(enough);
   hasNoteCount->SetText(fmt::format("{} / {}", user.DoctorNote, needed));
-  ShowCanEnter(user);
   if (enough) {
     hasNoteAlarm->ResetToBeginning();
     hasNoteAlarm->PlayForward();
@@ -211,13 +210,7 @@ void EnterDoctorsLabPopup::UpdateLabInfo(const Ref<LabElt>& elt) {
   const MasterDoctorsLab& lab = MasterTable::Instance().MasterDoctorsLab[labID];
   noteGetCount->SetText(fmt::format("{} / {}", Hub().user.DoctorNoteTaken, lab.LimitToGetNote));
   stageRewardCount->SetText(ToText(lab.StaminaReward));
-  ShowCanEnter(Hub().user);
-}
-
-// Only the current lab can be broken into, while the lab is open, and each time takes a key.
-void EnterDoctorsLabPopup::ShowCanEnter(const UserInfo& user) {
-  btnEnter->SetEnabled(curLab_ && curLab_->LabID() == PlayingLab() &&
-                       !unlockByUITag->IsActiveSelf() && user.LabKey >= 1);
+  btnEnter->SetEnabled(current && !unlockByUITag->IsActiveSelf());
 }
 
 void EnterDoctorsLabPopup::OnEnter() {

@@ -80,7 +80,6 @@ class EnterDoctorsLabPopup : public Behaviour {
 
  private:
   Routine BuildLadder();
-  void ShowCanEnter(const UserInfo& user);
 
   std::vector<Ref<LabElt>> elts_;
   Ref<LabElt> curLab_;
