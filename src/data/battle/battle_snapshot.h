@@ -62,7 +62,8 @@ class CardPlaces {
   }
 
   // The first card with the id, or null. Kept inline: an action asks dozens of times.
-  const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards, int cardID) const {
+  [[gnu::always_inline]] const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards,
+                                                      int cardID) const {
     if (const size_t place = Place(cardID); place < cards.size()) {
       const CardInfoInBattle* card = cards[place].get();
       if (card->ID == cardID) {
@@ -75,9 +76,9 @@ class CardPlaces {
  private:
   // The place that the index gives, which may be out of date; -1 for none.
   int Place(int cardID) const {
-    if (static_cast<uint32_t>(cardID) < kDirect) {
-      return direct_[cardID];
-    }
+    return static_cast<uint32_t>(cardID) < kDirect ? direct_[cardID] : PlaceInTable(cardID);
+  }
+  [[gnu::noinline]] int PlaceInTable(int cardID) const {
     if (places_.empty()) {
       return -1;
     }

@@ -30,13 +30,9 @@ constexpr int kMomentBits = 40;
 constexpr uint64_t kAllMoments = (uint64_t{1} << kMomentBits) - 1;
 static_assert(std::ranges::count(Members(Timing{}), ',') < kMomentBits);
 
-// The moments at which one of the card's skills may fire; one with sub-skills may fire at any.
-// They are kept beside the card's list of skills, which its copies share, until either changes.
-uint64_t MomentsOf(const SkillTable& rows, const CardInfoInBattle& card) {
-  const uint64_t stamp = rows.stamp() << kMomentBits;
-  if (const uint64_t kept = card.SkillIDs.Memo(); kept != 0 && (kept & ~kAllMoments) == stamp) {
-    return kept & kAllMoments;
-  }
+// Works out the moments of a card's skills afresh, and keeps them with its list.
+[[gnu::noinline]] uint64_t WorkOutMoments(const SkillTable& rows, const CardInfoInBattle& card,
+                                          uint64_t stamp) {
   uint64_t moments = 0;
   for (const int id : card.SkillIDs) {
     const MasterSkill& row = RowIn(rows, id);
@@ -47,8 +43,21 @@ uint64_t MomentsOf(const SkillTable& rows, const CardInfoInBattle& card) {
   return moments;
 }
 
-// The quick test that spares most cards at most moments the full one.
-bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card, Timing timing) {
+// The moments at which one of the card's skills may fire; one with sub-skills may fire at any.
+// They are kept beside the card's list of skills, which its copies share, until either changes.
+[[gnu::always_inline]] inline uint64_t MomentsOf(const SkillTable& rows,
+                                                 const CardInfoInBattle& card) {
+  const uint64_t stamp = rows.stamp() << kMomentBits;
+  if (const uint64_t kept = card.SkillIDs.Memo(); kept != 0 && (kept & ~kAllMoments) == stamp) {
+    return kept & kAllMoments;
+  }
+  return WorkOutMoments(rows, card, stamp);
+}
+
+// The quick test that spares most cards at most moments the full one. It is asked dozens of times
+// an action, nearly always to say no, so it stays in its callers.
+[[gnu::always_inline]] inline bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card,
+                                              Timing timing) {
   return (MomentsOf(rows, card) >> static_cast<int>(timing) & 1) != 0;
 }
 

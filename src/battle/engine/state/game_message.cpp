@@ -40,9 +40,7 @@ ParamValue& MessageParams::Slot(std::string_view key) {
     return *value;
   }
   if (inlineCount_ < kInline) {
-    Entry& entry = inline_[inlineCount_++];
-    entry.first = key;
-    return entry.second;
+    return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
   }
   if (more_.capacity() == 0) {
     more_.reserve(kMostParams - kInline);
@@ -56,9 +54,10 @@ const ParamValue* MessageParams::FindAny(std::string_view key) const {
     return name.size() == key.size() &&
            (name.data() == key.data() || std::memcmp(name.data(), key.data(), key.size()) == 0);
   };
+  const Entry* inside = Inline();
   for (int i = 0; i < inlineCount_; ++i) {
-    if (same(inline_[i].first)) {
-      return &inline_[i].second;
+    if (same(inside[i].first)) {
+      return &inside[i].second;
     }
   }
   for (const auto& [name, value] : more_) {

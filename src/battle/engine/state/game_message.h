@@ -359,6 +359,26 @@ class ParamValue {
 // docs/battle.md lists the type of each.
 class MessageParams {
  public:
+  // Leaves the room for the values inside as it is: a message is made before it is given any.
+  MessageParams() noexcept {}  // NOLINT(modernize-use-equals-default)
+  MessageParams(const MessageParams& other) : more_(other.more_) {
+    for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
+      new (&Inline()[inlineCount_]) Entry(other.Inline()[inlineCount_]);
+    }
+  }
+  MessageParams(MessageParams&& other) noexcept : more_(std::move(other.more_)) {
+    for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
+      new (&Inline()[inlineCount_]) Entry(std::move(other.Inline()[inlineCount_]));
+    }
+  }
+  MessageParams& operator=(const MessageParams&) = delete;
+  MessageParams& operator=(MessageParams&&) = delete;
+  ~MessageParams() {
+    for (int i = 0; i < inlineCount_; ++i) {
+      Inline()[i].~Entry();
+    }
+  }
+
   // The key is a literal, because only a view of it is kept.
   template <size_t N, class T>
   void Set(const char (&key)[N], T&& value) {
@@ -382,7 +402,7 @@ class MessageParams {
   template <class Visit>
   void ForEach(Visit visit) const {
     for (int i = 0; i < inlineCount_; ++i) {
-      visit(inline_[i].first, inline_[i].second);
+      visit(Inline()[i].first, Inline()[i].second);
     }
     for (const auto& [key, value] : more_) {
       visit(key, value);
@@ -429,8 +449,12 @@ class MessageParams {
 
   using Entry = std::pair<std::string_view, ParamValue>;
   // Most messages have one parameter or two, kept inside the message; the rest follow in `more_`.
+  // Only the first `inlineCount_` places inside hold an entry.
   static constexpr int kInline = 3;
-  std::array<Entry, kInline> inline_;
+  Entry* Inline() { return std::launder(reinterpret_cast<Entry*>(inline_)); }
+  const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(inline_)); }
+
+  alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
   int inlineCount_ = 0;
   std::vector<Entry, PoolAllocator<Entry>> more_;
 };
