@@ -1,6 +1,7 @@
 #include "data/battle/monster_info.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "data/battle/lists.h"
@@ -177,11 +178,89 @@ CardAttribute MonsterInfo::GetAtb() const {
   return element;
 }
 
+namespace {
+
+// What a monster's skills answer and what they are, in a word kept beside its list of skills, which
+// its copies share, until either changes. Above bit 40 is the stamp of the table that it was read
+// from; below it, a bit for each event and a bit for each type. The types asked after on every hit
+// have bits of their own, and the others share theirs: a clear bit says that no skill has the type,
+// a set one only that one may. A list that is not empty always sets an event's bit.
+constexpr int kStampShift = 40;
+constexpr uint64_t kBelowStamp = (uint64_t{1} << kStampShift) - 1;
+constexpr int kEventBits = 16;
+constexpr uint64_t kAllEvents = (uint64_t{1} << kEventBits) - 1;
+constexpr int kOwnTypeBits = 6;
+constexpr int kSharedTypeBits = kStampShift - kEventBits - kOwnTypeBits;
+
+// An event past the room stands for every one.
+uint64_t EventBit(MonsterEvent event) {
+  const int bit = static_cast<int>(event);
+  return bit >= 0 && bit < kEventBits ? uint64_t{1} << bit : kAllEvents;
+}
+
+uint64_t TypeBit(MonsterSkillType type) {
+  const auto bit = [](int place) { return uint64_t{1} << (kEventBits + place); };
+  switch (type) {
+    case MonsterSkillType::Taunt:
+      return bit(0);
+    case MonsterSkillType::IgnoreSameElement:
+      return bit(1);
+    case MonsterSkillType::IgnoreElement:
+      return bit(2);
+    case MonsterSkillType::AbsorbSameElement:
+      return bit(3);
+    case MonsterSkillType::LimitMaxDamage:
+      return bit(4);
+    case MonsterSkillType::Invincibility:
+      return bit(5);
+    default:
+      return bit(kOwnTypeBits + static_cast<int>(type) % kSharedTypeBits);
+  }
+}
+
+// 0 when a skill names no row, and then every question takes the long way.
+[[gnu::noinline]] uint64_t WorkOutSummary(const SharedList<int>& ids,
+                                          const Table<MasterMonsterSkill>& rows, uint64_t stamp) {
+  uint64_t summary = stamp;
+  for (const int id : ids) {
+    if (!rows.Has(id)) {
+      return 0;
+    }
+    summary |= EventBit(rows[id].getConditionType()) | TypeBit(rows[id].getSkillType());
+  }
+  ids.KeepMemo(summary);
+  return summary;
+}
+
+// For a list that is not empty.
+uint64_t SkillSummary(const SharedList<int>& ids, const Table<MasterMonsterSkill>& rows) {
+  const uint64_t stamp = rows.stamp() << kStampShift;
+  if (const uint64_t kept = ids.Memo(); kept != 0 && (kept & ~kBelowStamp) == stamp) {
+    return kept;
+  }
+  return WorkOutSummary(ids, rows, stamp);
+}
+
+}  // namespace
+
+bool MonsterInfo::MayAnswer(MonsterEvent event) const {
+  if (skill.empty()) {
+    return false;
+  }
+  const uint64_t summary = SkillSummary(skill, MasterTable::Instance().MasterMonsterSkill);
+  return summary == 0 || (summary & EventBit(event)) != 0;
+}
+
 const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
   if (skill.empty()) {
     return nullptr;
   }
   const Table<MasterMonsterSkill>& rows = MasterTable::Instance().MasterMonsterSkill;
+  // Most questions are about a type that the monster has not got.
+  if (const uint64_t summary = SkillSummary(skill, rows);
+      summary != 0 && (summary & TypeBit(type)) == 0) {
+    return nullptr;
+  }
   for (const int id : skill) {
     const MasterMonsterSkill& row = rows[id];
     if (row.getSkillType() == type) {

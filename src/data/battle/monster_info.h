@@ -86,6 +86,8 @@ struct MonsterInfo {
   CardAttribute GetAtb() const;
   bool HasSkill(MonsterSkillType type) const { return GetSkill(type) != nullptr; }
   const MasterMonsterSkill* GetSkill(MonsterSkillType type) const;
+  // False when none of the monster's skills answers the event; true when one may.
+  bool MayAnswer(MonsterEvent event) const;
   void RemoveSkill(MonsterSkillType type);
   void RemoveSkill(MonsterEvent trigger);
   // The longest life left among the debuffs of a kind.

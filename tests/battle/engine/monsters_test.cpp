@@ -31,6 +31,43 @@ TEST_F(MonstersTest, StatsGrowWithDeltasAndPassiveSkills) {
               ElementsAre(1002, 31, 35, 4000, 2, 4500));
 }
 
+// What a monster's skills are and answer is kept with its list, which its copies share: it must
+// follow a changed list, a changed table and rows that are missing.
+TEST_F(MonstersTest, SkillQuestionsFollowTheListAndTheTable) {
+  constexpr int kNone = -1;
+  const auto idOf = [](const MonsterInfo& monster, MonsterSkillType type) {
+    const MasterMonsterSkill* row = monster.GetSkill(type);
+    return row != nullptr ? row->ID : kNone;
+  };
+  MonsterInfo& monster = this->monster();
+  monster.skill.clear();
+  const int taunt = TeachMonster("Type=Taunt Condition=None");
+  const int recover = TeachMonster("Type=Recover Condition=Die");
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Taunt), taunt);
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Recover), recover);
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Invincibility), kNone);
+  EXPECT_TRUE(monster.MayAnswer(MonsterEvent::Die));
+  EXPECT_FALSE(monster.MayAnswer(MonsterEvent::Damaged));
+
+  const MonsterInfo before = monster;
+  monster.RemoveSkill(MonsterSkillType::Taunt);
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Taunt), kNone);
+  EXPECT_EQ(idOf(before, MonsterSkillType::Taunt), taunt);
+
+  tables.MasterMonsterSkill.Put(
+      With(tables.MasterMonsterSkill[recover], "Type=Invincibility Condition=Damaged"));
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Recover), kNone);
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Invincibility), recover);
+  EXPECT_TRUE(monster.MayAnswer(MonsterEvent::Damaged));
+  EXPECT_FALSE(monster.MayAnswer(MonsterEvent::Die));
+
+  // A row that no table has is only found missing when a question reaches it.
+  monster.skill.push_back(tables.MasterMonsterSkill.size() + 5);
+  EXPECT_EQ(idOf(monster, MonsterSkillType::Invincibility), recover);
+  EXPECT_TRUE(monster.MayAnswer(MonsterEvent::Appear));
+  EXPECT_THROW(monster.GetSkill(MonsterSkillType::Taunt), Error);
+}
+
 TEST(MonsterSkillTest, ChangesTheMonsterOrThePlayer) {
   struct Case {
     const char* skill;

@@ -106,7 +106,7 @@ std::vector<const MasterMonsterSkill*> SkillsOn(const MonsterInfo& monster, Mons
 
 void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
   RollDrops(*this, monster, event, parent);
-  if (monster.HpBelowZero() && !IsDeathEvent(event)) {
+  if ((monster.HpBelowZero() && !IsDeathEvent(event)) || !monster.MayAnswer(event)) {
     return;
   }
   const bool stunned = monster.HasDebuff(DebuffType::Stun) > 0;
