@@ -151,7 +151,10 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   params.Set("Name", std::string(40, 'n'));
   params.Set("Card", card);
   params.Share("Shared", std::make_shared<std::vector<int>>(std::vector{1, 2}));
-  params.Set("Count", 4);
+  params.Set("Count", 2);
+  // The same key kept elsewhere in memory is still the same key.
+  static const char kCountAgain[] = "Count";
+  params.Set(kCountAgain, 4);
 
   const MessageParams copy = params;
   const MessageParams moved = std::move(params);

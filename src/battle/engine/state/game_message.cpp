@@ -36,16 +36,51 @@ int NextMessageID() {
 }  // namespace
 
 ParamValue& MessageParams::Slot(std::string_view key) {
+  // Nearly every value set is a message's first of its key, and its key is no other key's length:
+  // that is settled without comparing any text, and the rest take the long way.
+  bool sameLength = false;
+  const auto look = [&](Entry& entry) -> ParamValue* {
+    if (entry.first.size() != key.size()) {
+      return nullptr;
+    }
+    sameLength = true;
+    return entry.first.data() == key.data() ? &entry.second : nullptr;
+  };
+  Entry* inside = Inline();
+  for (int i = 0; i < inlineCount_; ++i) {
+    if (ParamValue* value = look(inside[i])) {
+      return *value;
+    }
+  }
+  for (Entry& entry : more_) {
+    if (ParamValue* value = look(entry)) {
+      return *value;
+    }
+  }
+  if (sameLength) {
+    return SlotAfterLooking(key);
+  }
+  if (inlineCount_ < kInline) {
+    return (new (&inside[inlineCount_++]) Entry(key, ParamValue()))->second;
+  }
+  return AppendAfterInside(key);
+}
+
+ParamValue& MessageParams::AppendAfterInside(std::string_view key) {
+  if (more_.capacity() == 0) {
+    more_.reserve(kMostParams - kInline);
+  }
+  return more_.emplace_back(key, ParamValue()).second;
+}
+
+ParamValue& MessageParams::SlotAfterLooking(std::string_view key) {
   if (ParamValue* value = const_cast<ParamValue*>(FindAny(key))) {
     return *value;
   }
   if (inlineCount_ < kInline) {
     return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
   }
-  if (more_.capacity() == 0) {
-    more_.reserve(kMostParams - kInline);
-  }
-  return more_.emplace_back(key, ParamValue()).second;
+  return AppendAfterInside(key);
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {

@@ -444,6 +444,9 @@ class MessageParams {
 
  private:
   ParamValue& Slot(std::string_view key);
+  [[gnu::noinline]] ParamValue& SlotAfterLooking(std::string_view key);
+  // A new key's value, when the room inside is full.
+  ParamValue& AppendAfterInside(std::string_view key);
   const ParamValue* FindAny(std::string_view key) const;
   [[noreturn]] static void ThrowMissing(std::string_view key);
 
