@@ -225,11 +225,6 @@ MonsterInfo* GameMaster::FindMonster(int monsterID) const {
   return found == stage->Monsters.end() ? nullptr : found->get();
 }
 
-MessagePtr GameMaster::NewMessage(MessageType type) const {
-  travelWritten_ |= type.name() == "TimeTravel";
-  return orvalen::NewMessage(battle(), type);
-}
-
 void GameMaster::ReportQuest(std::string_view type, double amount) const {
   if (reporting_) {
     observer_->OnQuestEvent(type, 1, fmt::format("{}", amount), "None");

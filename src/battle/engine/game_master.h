@@ -136,7 +136,11 @@ class GameMaster {
   // The monster that the player aimed at, while it stands.
   MonsterInfo* ChosenTarget() const;
 
-  MessagePtr NewMessage(MessageType type = "General") const;
+  // Kept inline: an action makes some twenty.
+  MessagePtr NewMessage(MessageType type = "General") const {
+    travelWritten_ |= type.name() == "TimeTravel";
+    return orvalen::NewMessage(battle(), type);
+  }
   void ReportQuest(std::string_view type, double amount) const;
   void ReportAchievement(std::string_view type, int64_t value) const;
 
