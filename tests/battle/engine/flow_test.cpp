@@ -132,6 +132,26 @@ TEST_F(FlowTest, TheDraftRisesThroughTheTiersAndThenStarts) {
   EXPECT_TRUE(state().Clear);
 }
 
+// An offer draws from the cards that the tables in force show in the arena, and names the tier
+// that has run out of them.
+TEST_F(FlowTest, TheDraftOffersWhatTheTablesShowNow) {
+  tables.MasterDungeonConfig.Add(With(MasterDungeonConfig(),
+                                      "PresetDeck=[0,1,2,3] ExtraCardTier=[2,0,1] CardLevel=1 "
+                                      "MaxHPRatio=2 HandCount=1 MasteryLevel=[0,0,0,0,0,0,0,0]"));
+  BattleSetup::Arena(player, 0, 1, {{"Gold", 1}, {"Gold", 2}});
+  gm.GameInit(player);
+  ASSERT_NE(Act("ArenaStart"), nullptr);
+  for (const int id : {0, 1, 2}) {
+    tables.MasterCard.Put(With(tables.MasterCard[id], "ShowArena=false"));
+  }
+  try {
+    Act("ExtraCardMulligan");
+    ADD_FAILURE() << "three cards were offered from a tier that shows one";
+  } catch (const Error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("MasterCard row of tier 0"));
+  }
+}
+
 TEST_F(FlowTest, ALabLevelIsTheSameForAllAndOffersPotionsFromItsSecondStage) {
   AddLab("StageCnt=3");
   const int potion = tables.MasterLabPotion.Add(With(

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "battle/engine/game_master.h"
 #include "data/player/card_info.h"
@@ -59,6 +61,28 @@ void SetHealthFromDeck(GameMaster& master) {
   user.currentHP = user.maxHP;
 }
 
+// The cards of a tier that the arena offers, in table order. Every offer asks, and the answer is
+// kept for the rows that it was worked out from.
+std::vector<int> ArenaPool(const Table<MasterCard>& rows, int tier) {
+  struct Kept {
+    uint64_t stamp = 0;
+    int tier = -1;
+    std::vector<int> ids;
+  };
+  thread_local Kept kept;
+  if (kept.stamp != rows.stamp() || kept.tier != tier) {
+    kept.ids.clear();
+    for (const MasterCard& row : rows) {
+      if (row.ShowArena && row.Tier == tier) {
+        kept.ids.push_back(row.ID);
+      }
+    }
+    kept.stamp = rows.stamp();
+    kept.tier = tier;
+  }
+  return kept.ids;
+}
+
 }  // namespace
 
 MessagePtr GameMaster::ArenaStart(const UserAction&) {
@@ -72,17 +96,15 @@ MessagePtr GameMaster::MakeArenaCandidate(int redraws) {
   const DeckOverideInfo& draft = battle().DeckOverideInfo;
   const int tier =
       TierOfPick(draft.ExtraCardTier, CountOf(battle().used) - CountOf(draft.PresetDeck) + 1);
-  std::vector<int> pool;
-  for (const MasterCard& row : MasterTable::Instance().MasterCard) {
-    if (row.ShowArena && row.Tier == tier) {
-      pool.push_back(row.ID);
-    }
-  }
+  std::vector<int> pool = ArenaPool(MasterTable::Instance().MasterCard, tier);
 
   ExtraComponent offer = MakeComponent(ComponentType::kCandidates, tier, redraws);
   for (int i = 0; i < kCandidateCount; ++i) {
-    const int masterCardID =
-        RandomPick(pool, fmt::format("MasterCard row of tier {} left for the arena", tier));
+    // The error names the tier, which is only worth writing out when it is thrown.
+    if (pool.empty()) {
+      throw Error("there is no MasterCard row of tier {} left for the arena to pick from", tier);
+    }
+    const int masterCardID = RandomPick(pool, "MasterCard row left for the arena");
     std::erase(pool, masterCardID);
     const int id = battle().cardIndexToClone++;
     AddCard(*CardInfo::CreateMockCardInfo(id, masterCardID, draft.CardLevel, draft.CardGrade,

@@ -33,7 +33,11 @@ const MasterLabPotion& GameMaster::GetRandomLabPotion(double tierBase, bool mono
       candidates.push_back(&row);
     }
   }
-  return *RandomPick(candidates, fmt::format("MasterLabPotion row of tier {}", tier));
+  // The error names the tier, which is only worth writing out when it is thrown.
+  if (candidates.empty()) {
+    throw Error("there is no MasterLabPotion row of tier {} to pick from", tier);
+  }
+  return *RandomPick(candidates, "MasterLabPotion row");
 }
 
 void GameMaster::OfferPotions(GameMessage& parent) {

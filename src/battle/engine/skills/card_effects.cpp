@@ -1,6 +1,7 @@
 // What a skill does to cards and to the dungeon.
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/engine/game_master.h"
 #include "platform/core/numeric.h"
@@ -161,11 +162,12 @@ bool GameMaster::ApplyCardSkill(const SkillPtr& skill, GameMessage& m) {
   if (skill->CardMagic == CardEffect::None) {
     return false;
   }
-  const std::vector<int> targets = GetTargetCards(*skill);
-  if (targets.empty()) {
+  std::vector<int> found = GetTargetCards(*skill);
+  if (found.empty()) {
     return false;
   }
-  skill->affectedCardIds = targets;
+  skill->affectedCardIds = std::move(found);
+  const IdsAsTheyWere targets(skill->affectedCardIds);
   // The caster of a spirit bomb carries the skill itself, from before the lenders and after them.
   const bool bomb = skill->CardMagic == CardEffect::SpiritBomb;
   if (bomb) {
