@@ -171,6 +171,23 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared"));
 }
 
+// A buff names the hand it raises by the hand's type, its category or its job, spelt as in the
+// tables; a number that is no member's is spelt in digits.
+TEST(CombinationNameTest, AHandAnswersToItsTypeItsCategoryAndItsJob) {
+  CardCombinationInfo hand;
+  hand.Type = CombinationType::Flush;
+  hand.jobCategory = JobCategory::Magic;
+  hand.job = Job::Thief;
+  for (const std::string_view name : {"Flush", "Magic", "Thief"}) {
+    EXPECT_TRUE(hand.IsNamed(name)) << name;
+  }
+  for (const std::string_view name : {"Straight", "Sword", "Knight", "Flus", "Thiefs", "", "2"}) {
+    EXPECT_FALSE(hand.IsNamed(name)) << name;
+  }
+  hand.job = static_cast<Job>(99);
+  EXPECT_TRUE(hand.IsNamed("99"));
+}
+
 TEST_F(StateTest, ImmortalityAndCursesBendDamageAndHeals) {
   user().currentHP = 5;
   AddBuff("buffType=CursedImmortal value=10");
