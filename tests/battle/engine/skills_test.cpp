@@ -249,6 +249,22 @@ TEST_F(SkillsTest, ASkillFiresAtItsMomentOnlyWhileTheCardKnowsIt) {
   EXPECT_EQ(fired(gm), 0u);
 }
 
+TEST_F(SkillsTest, SubSkillsFireAtTheirOwnMoments) {
+  const int sub = SkillRowOf("ActivateTiming=Wait CardMagic=Stay ReactivateOnActivated=true");
+  Teach(0, fmt::format("ActivateTiming=OnKill SubSkillIDs=[{}]", sub));
+  const auto fired = [&](Timing timing) {
+    const MessagePtr m = gm.NewMessage();
+    gm.activatedSkills.clear();
+    gm.CardSkillActivate(0, timing, *m);
+    return AllOf(*m, "CardSkill").size();
+  };
+  EXPECT_EQ(fired(Timing::Wait), 1u);
+  EXPECT_EQ(fired(Timing::BeforeHit), 0u);
+  tables.MasterSkill.Put(With(SkillRow(sub), "ActivateTiming=BeforeHit"));
+  EXPECT_EQ(fired(Timing::Wait), 0u);
+  EXPECT_EQ(fired(Timing::BeforeHit), 1u) << "the sub-skill's row moved to this moment";
+}
+
 TEST_F(SkillsTest, RandomSubSkillsDrawAtEveryMoment) {
   const int sub = SkillRowOf("ActivateTiming=OnKill CardMagic=Stay");
   Teach(0, fmt::format("CardMagic=RandomSubSkill Param1=[1] SubSkillIDs=[{0},{0},{0}]", sub));

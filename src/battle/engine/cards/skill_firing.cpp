@@ -30,21 +30,38 @@ constexpr int kMomentBits = 40;
 constexpr uint64_t kAllMoments = (uint64_t{1} << kMomentBits) - 1;
 static_assert(std::ranges::count(Members(Timing{}), ',') < kMomentBits);
 
-// Works out the moments of a card's skills afresh, and keeps them with its list.
+uint64_t MomentOf(const MasterSkill& row) {
+  return uint64_t{1} << static_cast<int>(row.ActivateTiming.kind());
+}
+
+// Works out the moments of a card's skills afresh, and keeps them with its list. A skill with
+// sub-skills fires at its own moment and at theirs; one that picks among them at random draws at
+// every moment, and so does one with a sub-skill that no row has, which only a look at every
+// moment finds.
 [[gnu::noinline]] uint64_t WorkOutMoments(const SkillTable& rows, const CardInfoInBattle& card,
                                           uint64_t stamp) {
   uint64_t moments = 0;
   for (const int id : card.SkillIDs) {
     const MasterSkill& row = RowIn(rows, id);
-    moments |= row.SubSkillIDs.empty() ? uint64_t{1} << static_cast<int>(row.ActivateTiming.kind())
-                                       : kAllMoments;
+    moments |= MomentOf(row);
+    if (row.SubSkillIDs.empty()) {
+      continue;
+    }
+    if (row.CardMagic == CardEffect::RandomSubSkill) {
+      moments |= kAllMoments;
+      continue;
+    }
+    for (const int subSkillID : row.SubSkillIDs) {
+      const int subRow = subSkillID == -1 ? 0 : subSkillID;
+      moments |= rows.Has(subRow) ? MomentOf(rows[subRow]) : kAllMoments;
+    }
   }
   card.SkillIDs.KeepMemo(stamp | moments);
   return moments;
 }
 
-// The moments at which one of the card's skills may fire; one with sub-skills may fire at any.
-// They are kept beside the card's list of skills, which its copies share, until either changes.
+// The moments at which one of the card's skills may fire, kept beside the card's list of skills,
+// which its copies share, until either changes.
 [[gnu::always_inline]] inline uint64_t MomentsOf(const SkillTable& rows,
                                                  const CardInfoInBattle& card) {
   const uint64_t stamp = rows.stamp() << kMomentBits;
