@@ -129,8 +129,9 @@ void GameMaster::RunUpkeep(GameMessage& m) {
   m.Add(UpdateUserBuff(false, false));
   EachCardSkillActivate(waiting, Timing::Wait, m);
   RecomputeCombinations();
-  EachCardSkillActivate(waiting, Timing::WaitAfterCombi, m);
-  m.Add(UpdateCombination());
+  // The hands change only when a skill fires.
+  const bool fired = EachCardSkillActivate(waiting, Timing::WaitAfterCombi, m);
+  m.Add(fired ? UpdateCombination() : ShowCombination());
 
   if (battle().DungeonInfo.IsStageClear()) {
     if (!IsUserDead() && !battle().droppedItems.empty()) {

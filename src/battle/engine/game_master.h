@@ -328,6 +328,8 @@ class GameMaster {
                                                 const BattleUser* buffed, Job job,
                                                 JobCategory category);
   MessagePtr UpdateCombination();
+  // The message of the hands as they were last worked out.
+  MessagePtr ShowCombination() const;
   void RecomputeCombinations();
   static double GetMultiplier(std::span<const CardCombinationInfo> combinations) {
     return CombinedMultiplier(combinations);
@@ -335,8 +337,9 @@ class GameMaster {
   double GetMultiplier(Cards cards, bool onlyCardCombination) const;
 
   void CardSkillActivate(int cardID, Timing timing, GameMessage& parent);
-  // Fires the timing for one card after the other.
-  void EachCardSkillActivate(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
+  // Fires the timing for one card after the other. False when no skill was ready to fire, and so
+  // nothing has changed.
+  bool EachCardSkillActivate(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
   // Fires the timing for all the cards together, in the order that their skills ask for.
   void CardsSkillActivate(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
   // `nested` for a skill's child skill, which fires with it.

@@ -3,8 +3,11 @@
 namespace orvalen {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
+using testing::Not;
 
 using SkillsTest = BattleTest;
 
@@ -263,6 +266,24 @@ TEST_F(SkillsTest, SubSkillsFireAtTheirOwnMoments) {
   tables.MasterSkill.Put(With(SkillRow(sub), "ActivateTiming=BeforeHit"));
   EXPECT_EQ(fired(Timing::Wait), 0u);
   EXPECT_EQ(fired(Timing::BeforeHit), 1u) << "the sub-skill's row moved to this moment";
+}
+
+// The hands are worked out again after the last skills of an action only when one fires.
+TEST_F(SkillsTest, TheHandsShownAfterAnActionCountItsLastSkills) {
+  const auto shown = [](const MessagePtr& m) {
+    std::vector<CombinationType> types;
+    const std::vector<const GameMessage*> updates = AllOf(*m, "NewCombination");
+    for (const CardCombinationInfo& hand :
+         updates.back()->Params.Get<std::vector<CardCombinationInfo>>("Combos")) {
+      types.push_back(hand.Type);
+    }
+    return types;
+  };
+  EXPECT_THAT(shown(Act("SwapCardInField", 0, 1)), Not(Contains(CombinationType::Special)));
+  Teach(1, "ActivateTiming=WaitAfterCombi UserMagic=SpecialCombination Param1=[2] Param2=[0.5]");
+  EXPECT_THAT(shown(Act("SwapCardInField", 0, 1)), Contains(CombinationType::Special));
+  EXPECT_THAT(state().combos,
+              Contains(Field(&CardCombinationInfo::Type, CombinationType::Special)));
 }
 
 TEST_F(SkillsTest, RandomSubSkillsDrawAtEveryMoment) {

@@ -195,6 +195,10 @@ void GameMaster::RecomputeCombinations() {
 
 MessagePtr GameMaster::UpdateCombination() {
   RecomputeCombinations();
+  return ShowCombination();
+}
+
+MessagePtr GameMaster::ShowCombination() const {
   MessagePtr m = NewMessage("NewCombination");
   m->Params.Set("Combos", battle().combos);
   return m;

@@ -149,13 +149,17 @@ void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& paren
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
-void GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
+bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
                                        GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
+  bool ready = false;
   for (const int id : IdsAsTheyWere(cardIDs)) {
-    ForEachFiringSkill(*this, rows, id, timing,
-                       [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
+    ForEachFiringSkill(*this, rows, id, timing, [&](const SkillPtr& skill) {
+      ready = true;
+      ActivateSkill(skill, parent);
+    });
   }
+  return ready;
 }
 
 void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
