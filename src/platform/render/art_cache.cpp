@@ -42,7 +42,7 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
 
 Bitmap Halved(const Bitmap& whole) {
   const glm::ivec2 size = HalvedSize({whole.Width(), whole.Height()}, 1);
-  Bitmap half(size.x, size.y);
+  Bitmap half = Bitmap::ForOverwrite(size.x, size.y);
   Pixel* to = half.Data();
   for (int y = 0; y < whole.Height(); y += 2) {
     const Pixel* lower = Row(whole, y);
@@ -56,7 +56,7 @@ Bitmap Halved(const Bitmap& whole) {
 }
 
 Bitmap WithRim(const Bitmap& inner, int rim) {
-  Bitmap outer(inner.Width() + 2 * rim, inner.Height() + 2 * rim);
+  Bitmap outer = Bitmap::ForOverwrite(inner.Width() + 2 * rim, inner.Height() + 2 * rim);
   Pixel* to = outer.Data();
   for (int y = -rim; y < inner.Height() + rim; ++y) {
     const Pixel* row = Row(inner, y);
