@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,20 +55,24 @@ uint8_t Scale(uint8_t value, uint8_t alpha) {
 }
 
 // Rows of red, green, blue and perhaps alpha, a byte each, from the top down.
-// Scaling by an alpha of 255 changes nothing, so every pixel takes the same steps, which the
-// compiler can do several at a time.
 template <int kStep>
 void CopyRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
   for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
     const uint8_t* from = top + row * pitch;
-    for (int x = 0; x < size.x; ++x, from += kStep) {
-      if constexpr (kStep == 4) {
-        *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]),
-                 from[3]};
-      } else {
-        // Scaling by an alpha of 255 leaves each channel as it is.
-        *to++ = {from[0], from[1], from[2], kOpaque};
+    int x = 0;
+    if constexpr (kStep == 3 && std::endian::native == std::endian::little) {
+      // Scaling by an alpha of 255 leaves each channel as it is, so a pixel is its three bytes and
+      // the next one, made opaque. The last pixel of a row has no next byte to read.
+      for (; x + 1 < size.x; ++x, from += kStep) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, from, sizeof(pixel));
+        pixel |= uint32_t{kOpaque} << 24;
+        std::memcpy(to++, &pixel, sizeof(pixel));
       }
+    }
+    for (; x < size.x; ++x, from += kStep) {
+      const uint8_t alpha = kStep == 4 ? from[3] : kOpaque;
+      *to++ = {Scale(from[0], alpha), Scale(from[1], alpha), Scale(from[2], alpha), alpha};
     }
   }
 }
