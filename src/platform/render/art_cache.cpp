@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/log.h"
 
@@ -42,12 +45,31 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
 
 Bitmap Halved(const Bitmap& whole) {
   const glm::ivec2 size = HalvedSize({whole.Width(), whole.Height()}, 1);
-  Bitmap half(size.x, size.y);
+  Bitmap half = Bitmap::ForOverwrite(size.x, size.y);
   Pixel* to = half.Data();
   for (int y = 0; y < whole.Height(); y += 2) {
     const Pixel* lower = Row(whole, y);
     const Pixel* upper = Row(whole, y + 1);
-    for (int left = 0; left < whole.Width(); left += 2) {
+    int left = 0;
+#if defined(__SSE2__)
+    // Two pixels of the half from four of each row, in sixteen bits a channel.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i two = _mm_set1_epi16(2);
+    for (; left + 4 <= whole.Width(); left += 4, to += 2) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + left));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + left));
+      const __m128i first =
+          _mm_add_epi16(_mm_unpacklo_epi8(low, zero), _mm_unpacklo_epi8(high, zero));
+      const __m128i second =
+          _mm_add_epi16(_mm_unpackhi_epi8(low, zero), _mm_unpackhi_epi8(high, zero));
+      // Each of the two holds a pair of columns; their halves are added together.
+      const __m128i sums =
+          _mm_add_epi16(_mm_unpacklo_epi64(first, second), _mm_unpackhi_epi64(first, second));
+      const __m128i means = _mm_srli_epi16(_mm_add_epi16(sums, two), 2);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(means, zero));
+    }
+#endif
+    for (; left < whole.Width(); left += 2) {
       const int right = std::min(left + 1, whole.Width() - 1);
       *to++ = Average(lower[left], lower[right], upper[left], upper[right]);
     }
@@ -56,7 +78,7 @@ Bitmap Halved(const Bitmap& whole) {
 }
 
 Bitmap WithRim(const Bitmap& inner, int rim) {
-  Bitmap outer(inner.Width() + 2 * rim, inner.Height() + 2 * rim);
+  Bitmap outer = Bitmap::ForOverwrite(inner.Width() + 2 * rim, inner.Height() + 2 * rim);
   Pixel* to = outer.Data();
   for (int y = -rim; y < inner.Height() + rim; ++y) {
     const Pixel* row = Row(inner, y);

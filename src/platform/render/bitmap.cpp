@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,23 +55,69 @@ uint8_t Scale(uint8_t value, uint8_t alpha) {
 }
 
 // Rows of red, green, blue and perhaps alpha, a byte each, from the top down.
-// Scaling by an alpha of 255 changes nothing, so every pixel takes the same steps, which the
-// compiler can do several at a time.
 template <int kStep>
 void CopyRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
   for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
     const uint8_t* from = top + row * pitch;
-    for (int x = 0; x < size.x; ++x, from += kStep) {
+    int x = 0;
+    if constexpr (kStep == 3 && std::endian::native == std::endian::little) {
+      // Scaling by an alpha of 255 leaves each channel as it is, so a pixel is its three bytes and
+      // the next one, made opaque. The last pixel of a row has no next byte to read.
+      for (; x + 1 < size.x; ++x, from += kStep) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, from, sizeof(pixel));
+        pixel |= uint32_t{kOpaque} << 24;
+        std::memcpy(to++, &pixel, sizeof(pixel));
+      }
+    }
+    for (; x < size.x; ++x, from += kStep) {
       const uint8_t alpha = kStep == 4 ? from[3] : kOpaque;
       *to++ = {Scale(from[0], alpha), Scale(from[1], alpha), Scale(from[2], alpha), alpha};
     }
   }
 }
 
+#if defined(__SSE2__)
+// The same as CopyRows<4>, four pixels at a time: (value * alpha + 127) / 255 is exactly
+// (x + 1 + (x >> 8)) >> 8 for x = value * alpha + 127, which stays within sixteen bits.
+void CopyRgbaRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
+  const __m128i zero = _mm_setzero_si128();
+  // The alpha channel is multiplied by 255 instead, which leaves it as it is.
+  const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  const __m128i opaque = _mm_set_epi16(kOpaque, 0, 0, 0, kOpaque, 0, 0, 0);
+  const __m128i half = _mm_set1_epi16(127);
+  const __m128i one = _mm_set1_epi16(1);
+  const auto scaled = [&](__m128i twoPixels) {
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(twoPixels, 0xFF), 0xFF);
+    const __m128i factor = _mm_or_si128(_mm_and_si128(alpha, colours), opaque);
+    const __m128i x = _mm_add_epi16(_mm_mullo_epi16(twoPixels, factor), half);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+  };
+  constexpr int kAtOnce = 4;
+  for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
+    const uint8_t* from = top + row * pitch;
+    int x = 0;
+    for (; x + kAtOnce <= size.x; x += kAtOnce, from += 4 * kAtOnce, to += kAtOnce) {
+      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
+      const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+    }
+    for (; x < size.x; ++x, from += 4) {
+      *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]), from[3]};
+    }
+  }
+}
+#endif
+
 Bitmap FromRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, int step) {
-  Bitmap bitmap(size.x, size.y);
+  Bitmap bitmap = Bitmap::ForOverwrite(size.x, size.y);
   if (step == 4) {
+#if defined(__SSE2__)
+    CopyRgbaRows(top, pitch, size, bitmap.Data());
+#else
     CopyRows<4>(top, pitch, size, bitmap.Data());
+#endif
   } else {
     CopyRows<3>(top, pitch, size, bitmap.Data());
   }
@@ -139,11 +186,20 @@ bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length,
   const size_t first = std::min(step, length);
 #if defined(__SSE2__)
   if ((step == 3 || step == 4) && (filter == 3 || filter == 4)) {
-    const auto predict = filter == 3 ? AverageOfTwo : PaethOfEach;
-    if (step == 4) {
-      UnfilterPixels<4>(row, above, length, predict);
+    // Each predictor is its own instantiation, so that it is inlined into the loop.
+    const auto unfilter = [&](const auto& predict) {
+      if (step == 4) {
+        UnfilterPixels<4>(row, above, length, predict);
+      } else {
+        UnfilterPixels<3>(row, above, length, predict);
+      }
+    };
+    if (filter == 3) {
+      unfilter(
+          [](__m128i left, __m128i up, __m128i upLeft) { return AverageOfTwo(left, up, upLeft); });
     } else {
-      UnfilterPixels<3>(row, above, length, predict);
+      unfilter(
+          [](__m128i left, __m128i up, __m128i upLeft) { return PaethOfEach(left, up, upLeft); });
     }
     return true;
   }
@@ -255,27 +311,29 @@ std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
     return std::nullopt;
   }
   const size_t pitch = static_cast<size_t>(size.x) * static_cast<size_t>(png->step);
-  std::vector<uint8_t> raw((pitch + 1) * static_cast<size_t>(size.y));
+  // Every byte is inflated into, so none is cleared first.
+  const size_t rawSize = (pitch + 1) * static_cast<size_t>(size.y);
+  const std::unique_ptr<uint8_t[]> raw = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
   thread_local const std::unique_ptr<libdeflate_decompressor,
                                      decltype(&libdeflate_free_decompressor)>
       inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   size_t inflated = 0;
   if (!inflater ||
       libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
-                                 raw.data(), raw.size(), &inflated) != LIBDEFLATE_SUCCESS ||
-      inflated != raw.size()) {
+                                 raw.get(), rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != rawSize) {
     return std::nullopt;
   }
   // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
   const std::vector<uint8_t> zeros(pitch);
   for (size_t row = 0; row < static_cast<size_t>(size.y); ++row) {
-    uint8_t* line = raw.data() + row * (pitch + 1);
+    uint8_t* line = raw.get() + row * (pitch + 1);
     const uint8_t* above = row > 0 ? line - pitch : zeros.data();
     if (!Unfilter(line[0], line + 1, above, pitch, static_cast<size_t>(png->step))) {
       return std::nullopt;
     }
   }
-  return FromRows(raw.data() + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
+  return FromRows(raw.get() + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
 }
 
 // Red, green, blue and perhaps alpha, a byte each.
@@ -301,6 +359,17 @@ Bitmap::Bitmap(int width, int height, Pixel fill) : width_(width), height_(heigh
     throw Error("a picture cannot be {} x {} pixels", width, height);
   }
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+Bitmap Bitmap::ForOverwrite(int width, int height) {
+  if (width < 0 || height < 0) {
+    throw Error("a picture cannot be {} x {} pixels", width, height);
+  }
+  Bitmap bitmap;
+  bitmap.width_ = width;
+  bitmap.height_ = height;
+  bitmap.pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  return bitmap;
 }
 
 glm::ivec2 Bitmap::Measure(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ class Bitmap {
 
   Bitmap() = default;
   Bitmap(int width, int height, Pixel fill = {});
+  // Its pixels are whatever the memory held: for a picture that is about to be written whole.
+  static Bitmap ForOverwrite(int width, int height);
 
   // Reads a PNG or JPEG file's bytes, and throws when they are neither.
   static Bitmap Decode(std::string_view bytes);
@@ -48,11 +51,31 @@ class Bitmap {
   const Pixel* Data() const { return pixels_.data(); }
 
  private:
+  // Leaves the pixels that a vector grows by as the memory held them, since filling a large
+  // picture that is written whole right after costs as much as writing it. Pixel is an aggregate of
+  // bytes, so its objects come to be with the memory that holds them.
+  template <typename T>
+  struct Unfilled : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Unfilled<U>;
+    };
+    Unfilled() = default;
+    template <typename U>
+    Unfilled(const Unfilled<U>& /*other*/) {}  // NOLINT(google-explicit-constructor)
+    template <typename U>
+    void construct(U* /*place*/) noexcept {}
+    template <typename U, typename... Arguments>
+    void construct(U* place, Arguments&&... arguments) {
+      std::construct_at(place, std::forward<Arguments>(arguments)...);
+    }
+  };
+
   size_t IndexOf(int x, int y) const;
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> pixels_;
+  std::vector<Pixel, Unfilled<Pixel>> pixels_;
 };
 
 }  // namespace orvalen

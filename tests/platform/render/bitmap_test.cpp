@@ -120,6 +120,38 @@ TEST(Bitmaps, PngsDecodeToTheirPixelsWhateverFilterEachRowUses) {
   ExpectPixels(Bitmap::Decode(Png(1, 0)), 1);
 }
 
+// Colours are multiplied by their alpha four pixels at a time, with the same rounding as one at a
+// time: every value under every alpha, across a row that does not end on a group of four.
+TEST(Bitmaps, EveryValueIsScaledByEveryAlphaAsOneAtATime) {
+  constexpr int kSide = 256;
+  constexpr int kWide = kSide + 3;
+  std::string raw;
+  for (int alpha = 0; alpha < kSide; ++alpha) {
+    raw += '\0';
+    for (int value = 0; value < kWide; ++value) {
+      raw += {static_cast<char>(value), static_cast<char>(255 - value % kSide),
+              static_cast<char>(value ^ alpha), static_cast<char>(alpha)};
+    }
+  }
+  const std::string png =
+      std::string("\x89PNG\r\n\x1a\n") +
+      Chunk("IHDR", BigEndian(kWide) + BigEndian(kSide) + std::string{8, 6, 0, 0, 0}) +
+      Chunk("IDAT", Deflated(raw)) + Chunk("IEND", "");
+  const Bitmap bitmap = Bitmap::Decode(png);
+  const auto scaled = [](int value, int alpha) {
+    return static_cast<uint8_t>(((value % kSide) * alpha + 127) / 255);
+  };
+  int wrong = 0;
+  for (int alpha = 0; alpha < kSide; ++alpha) {
+    for (int value = 0; value < kWide; ++value) {
+      const Pixel expected = {scaled(value, alpha), scaled(255 - value % kSide, alpha),
+                              scaled(value ^ alpha, alpha), static_cast<uint8_t>(alpha)};
+      wrong += bitmap.At(value, kSide - 1 - alpha) == expected ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 // Each goes the long way, and fails as it always did.
 TEST(Bitmaps, DamagedPngsAreRefused) {
   const std::string png = Png(4, 6);
