@@ -54,6 +54,9 @@ class Players final : Database::Observer {
     // The start state of the open battle, stored apart from the record; empty when none is.
     SharedText origin;
     bool unwritten = false;
+    // The parts of the record that are stored apart; empty where none is stored yet.
+    SharedText cards;
+    SharedText runes;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
   // The named players as stored, by level and then the newest first, so that a recommendation
@@ -82,6 +85,7 @@ class Players final : Database::Observer {
   void Write(Written written = Written::kAll);
   void WriteOne(Kept& kept);
   void WriteOrigin(Kept& kept);
+  void WritePart(const Kept& kept, const char* part, std::string text, SharedText& stored);
   // Read from the disk the first time, and again after a transaction that edited it is taken back.
   void LoadNamed();
   void Unlist(const std::string& playerId);
