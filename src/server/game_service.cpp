@@ -461,6 +461,7 @@ class GameService::State {
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
            const Dict& parameters, std::any prepared, const std::string& guesser) {
+    const std::string playerId = player.user.objectId;
     Realm realm{database_, accounts_, players_, logs_, raids_, *settings_, dice_};
     Call call(realm, session, player, parameters);
     call.prepared = std::move(prepared);
@@ -473,15 +474,16 @@ class GameService::State {
           BelieveAchievements(player, parameters);
         }
         reply = call.Finish();
-        players_.Save(player);
+        // The last use of the player.
+        players_.Save(std::move(player));
       });
     } catch (const Refusal& refusal) {
       if (refusal.wrongGuess) {
         wrongGuesses_.Note(guesser, Util::GetServerTime());
       }
       if (!refusal.evidence.empty()) {
-        logs_.Add(Logs::kRefusedBattles, player.user.objectId, refusal.evidence);
-        refusedEnds_.Note(player.user.objectId, Util::GetServerTime());
+        logs_.Add(Logs::kRefusedBattles, playerId, refusal.evidence);
+        refusedEnds_.Note(playerId, Util::GetServerTime());
       }
       return RefusalReply(refusal);
     }

@@ -120,8 +120,13 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
 // Written when the transaction commits, or when a query needs it, so that a request that saves a
 // player twice writes once.
 void Players::Save(const Player& player) {
-  const std::optional<Kept>* stored = Look(player.user.objectId);
-  Kept kept{Detached(player), "", "", "", true};
+  Save(Detached(player));
+}
+
+void Players::Save(Player&& player) {
+  const std::string id = player.user.objectId;
+  const std::optional<Kept>* stored = Look(id);
+  Kept kept{std::move(player), "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
@@ -132,7 +137,7 @@ void Players::Save(const Player& player) {
   if (open_.empty()) {
     WriteOne(kept);
   }
-  Innermost().insert_or_assign(player.user.objectId, std::move(kept));
+  Innermost().insert_or_assign(id, std::move(kept));
 }
 
 // What the innermost transaction sees is written where it differs from what is stored: nothing,

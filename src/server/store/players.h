@@ -26,7 +26,10 @@ class Players final : Database::Observer {
 
   // A seeded player has no account.
   void Add(const Player& player, const std::optional<std::string>& accountId);
+  // A copy: what the caller does to it afterwards is not saved. A player that the caller is done
+  // with is saved without one.
   void Save(const Player& player);
+  void Save(Player&& player);
   // Erases, with their logs, those whose time for a restore has run out.
   void DeleteExpired(DateTime now);
 
