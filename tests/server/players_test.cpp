@@ -245,6 +245,38 @@ TEST_F(StoredPlayers, TheCardsAndRunesAreStoredApartAndOnlyWhenTheyChange) {
   EXPECT_EQ(part("cards"), "none");
 }
 
+// A change of any stored value of a card is written, however the cards are compared beforehand.
+TEST_F(StoredPlayers, EveryStoredValueOfACardIsWrittenWhenItChanges) {
+  // One in no deck, whose id may change.
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.AddCard(1);
+    players->Save(player);
+  });
+  for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp", "Grade",
+                           "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+    SCOPED_TRACE(name);
+    const Field* field = FieldsOf<CardInfo>().FindField(name);
+    ASSERT_NE(field, nullptr);
+    const auto valueIn = [&](const Player& player) {
+      return field->type().ToValue(field->Address(player.user.allCards.back().get()));
+    };
+    const Value before = valueIn(players->Find(id).value());
+    const Value after = before.IsText() ? Value(before.AsText() + "0")
+                        : before.IsDateTime()
+                            ? Value(before.ToDateTime().AddMinutes(1))
+                            : Value(before.ToInt() + (name == std::string_view("ID") ? 100 : 1));
+    database.Transaction([&] {
+      Player player = players->Find(id).value();
+      field->type().Read(field->Address(player.user.allCards.back().get()), after, ReadRules::Json);
+      players->Save(player);
+    });
+    Database again(folder / "accounts.db");
+    const Accounts againAccounts(again);
+    EXPECT_EQ(valueIn(Players(again).Find(id).value()), after);
+  }
+}
+
 TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
   database.Transaction([&] {
     Player player = players->Find(id).value();

@@ -74,11 +74,22 @@ const std::vector<const Field*>& GameUserFields() {
 }
 
 // A card's own values, without those that clients derive.
+constexpr const char* kStoredCardFields[] = {"objectId",    "ID",          "MasterCardID", "Level",
+                                             "Exp",         "CurrentExp",  "Grade",        "Plus",
+                                             "SkillLevel1", "SkillLevel2", "createdAt"};
+
+// The same values, to be compared without writing them: as many, in the same order.
+auto StoredValuesOf(const CardInfo& card) {
+  return std::tie(card.objectId, card.ID, card.MasterCardID, card.Level, card.Exp, card.CurrentExp,
+                  card.Grade, card.Plus, card.SkillLevel1, card.SkillLevel2, card.createdAt);
+}
+static_assert(std::tuple_size_v<decltype(StoredValuesOf(std::declval<const CardInfo&>()))> ==
+              std::size(kStoredCardFields));
+
 const std::vector<const Field*>& StoredCardFields() {
   static const std::vector<const Field*> fields = [] {
     std::vector<const Field*> found;
-    for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp",
-                             "Grade", "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+    for (const char* name : kStoredCardFields) {
       found.push_back(FieldsOf<CardInfo>().FindField(name));
     }
     return found;
@@ -214,6 +225,12 @@ class StoredPart final : public Type {
 
 }  // namespace
 
+bool SameStoredCards(const OwnedCards& cards, const OwnedCards& others) {
+  return std::ranges::equal(cards, others, [](const auto& card, const auto& other) {
+    return card == other || StoredValuesOf(*card) == StoredValuesOf(*other);
+  });
+}
+
 Dict CardFields(const CardInfo& card) {
   Dict fields;
   for (const Field* field : StoredCardFields()) {
@@ -303,14 +320,15 @@ std::string Player::ToStoredJson() const {
   return WriteJson(kRecord, this);
 }
 
-Player::StoredParts Player::ToStoredParts() const {
+Player::StoredParts Player::ToStoredParts(bool withCards) const {
   static const StoredRecord kRest(false);
   static const StoredPart kCards(
       [](const UserInfo& user, ValueWriter& writer) { WriteCards(user.allCards, writer); });
   static const StoredPart kRunes([](const UserInfo& user, ValueWriter& writer) {
     TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
   });
-  return {WriteJson(kRest, this), WriteJson(kCards, this), WriteJson(kRunes, this)};
+  return {WriteJson(kRest, this), withCards ? WriteJson(kCards, this) : "",
+          WriteJson(kRunes, this)};
 }
 
 void Player::Refresh() {

@@ -92,7 +92,8 @@ struct Player {
     std::string cards;
     std::string runes;
   };
-  StoredParts ToStoredParts() const;
+  // Without the cards when `withCards` is false, for a caller that knows them unchanged.
+  StoredParts ToStoredParts(bool withCards = true) const;
   // With `cards` or `runes` empty, they are read from the rest, as an older server stored them.
   static Player FromStoredParts(std::string_view rest, std::string_view cards,
                                 std::string_view runes);
@@ -118,6 +119,9 @@ struct Player {
   UserInfo user;
   PlayerBooks books;
 };
+
+// Whether the cards would be stored as the others are, card by card.
+bool SameStoredCards(const OwnedCards& cards, const OwnedCards& others);
 
 // A card as replies carry it, without the values that clients derive.
 Dict CardFields(const CardInfo& card);

@@ -133,6 +133,7 @@ void Players::Save(Player&& player) {
     kept.origin = (*stored)->origin;
     kept.cards = (*stored)->cards;
     kept.runes = (*stored)->runes;
+    kept.writtenCards = (*stored)->writtenCards;
   }
   if (open_.empty()) {
     WriteOne(kept);
@@ -167,8 +168,13 @@ void Players::Write(Written written) {
 void Players::WriteOne(Kept& kept) {
   kept.unwritten = false;
   WriteOrigin(kept);
-  Player::StoredParts parts = kept.player.ToStoredParts();
-  WritePart(kept, "cards", std::move(parts.cards), kept.cards);
+  const bool sameCards =
+      !kept.cards.empty() && SameStoredCards(kept.player.user.allCards, kept.writtenCards);
+  Player::StoredParts parts = kept.player.ToStoredParts(!sameCards);
+  if (!sameCards) {
+    WritePart(kept, "cards", std::move(parts.cards), kept.cards);
+    kept.writtenCards = kept.player.user.allCards;
+  }
   WritePart(kept, "runes", std::move(parts.runes), kept.runes);
   std::string& record = parts.rest;
   std::string profile = ToJson(kept.player.PublicProfile());
@@ -263,6 +269,7 @@ std::optional<Player> Players::Find(const std::string& playerId) {
               false,
               text(3),
               text(4)};
+    read.writtenCards = read.player.user.allCards;
     if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
       read.player.books.battle->originJson = read.origin;
     }

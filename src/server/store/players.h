@@ -60,6 +60,9 @@ class Players final : Database::Observer {
     // The parts of the record that are stored apart; empty where none is stored yet.
     SharedText cards;
     SharedText runes;
+    // The cards as they were when `cards` was read or written: a kept player is never edited, so
+    // these are what `cards` says, and a player whose cards hold the same values writes none.
+    OwnedCards writtenCards;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
   // The named players as stored, by level and then the newest first, so that a recommendation
