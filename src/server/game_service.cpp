@@ -1,7 +1,6 @@
 #include "server/game_service.h"
 
 #include <mutex>
-#include <semaphore>
 
 #include "foundations/core/server_time.h"
 #include "platform/core/crypto.h"
@@ -267,14 +266,6 @@ class GameService::State {
     return account;
   }
 
-  template <class Work>
-  auto Hashing(const Work& work) {
-    hashing_.acquire();
-    const std::unique_ptr<std::counting_semaphore<>, void (*)(std::counting_semaphore<>*)> release(
-        &hashing_, [](std::counting_semaphore<>* semaphore) { semaphore->release(); });
-    return work();
-  }
-
   // The password is hashed or checked outside the transactions, and failures are limited.
   Dict SignInWithPassword(const std::string& path, const Dict& body, const std::string& address) {
     const auto username = ReadParameter<std::string>(body, "username");
@@ -288,7 +279,7 @@ class GameService::State {
         throw TooManyTries();
       }
       signUps_.Note(from, now);
-      const std::string hash = Hashing([&] { return HashPassword(password); });
+      const std::string hash = hasher_.Hash(password);
       Transaction([&] { account = SignIn(accounts_.SignUp(username, hash)); });
       return account;
     }
@@ -298,7 +289,7 @@ class GameService::State {
     }
     std::optional<StoredPassword> stored;
     Transaction([&] { stored = accounts_.FindByName(username); });
-    if (!stored || !Hashing([&] { return VerifyPassword(stored->hash, password); })) {
+    if (!stored || !hasher_.Verify(stored->hash, password)) {
       failedSignIns_.Note(name, now);
       failedSignInsFrom_.Note(from, now);
       throw RequestError::Unauthorized("invalid login parameters");
@@ -331,13 +322,11 @@ class GameService::State {
     if (!stored || !password.IsText()) {
       return {};
     }
-    std::vector<Accounts::Hashed> hashed{{accountId, password.AsText(), *stored, Hashing([&] {
-                                            return VerifyPassword(*stored, password.AsText());
-                                          })}};
+    std::vector<Accounts::Hashed> hashed{
+        {accountId, password.AsText(), *stored, hasher_.Verify(*stored, password.AsText())}};
     const Value& newPassword = (*body)["password"];
     if (hashed[0].matches && request.path == "me/password" && newPassword.IsText()) {
-      hashed.push_back({accountId, newPassword.AsText(),
-                        Hashing([&] { return HashPassword(newPassword.AsText()); }), true});
+      hashed.push_back({accountId, newPassword.AsText(), hasher_.Hash(newPassword.AsText()), true});
     }
     return hashed;
   }
@@ -472,6 +461,7 @@ class GameService::State {
 
   Dict Run(const CloudFunction& function, const Session& session, Player& player,
            const Dict& parameters, std::any prepared, const std::string& guesser) {
+    const std::string playerId = player.user.objectId;
     Realm realm{database_, accounts_, players_, logs_, raids_, *settings_, dice_};
     Call call(realm, session, player, parameters);
     call.prepared = std::move(prepared);
@@ -484,15 +474,16 @@ class GameService::State {
           BelieveAchievements(player, parameters);
         }
         reply = call.Finish();
-        players_.Save(player);
+        // The last use of the player.
+        players_.Save(std::move(player));
       });
     } catch (const Refusal& refusal) {
       if (refusal.wrongGuess) {
         wrongGuesses_.Note(guesser, Util::GetServerTime());
       }
       if (!refusal.evidence.empty()) {
-        logs_.Add(Logs::kRefusedBattles, player.user.objectId, refusal.evidence);
-        refusedEnds_.Note(player.user.objectId, Util::GetServerTime());
+        logs_.Add(Logs::kRefusedBattles, playerId, refusal.evidence);
+        refusedEnds_.Note(playerId, Util::GetServerTime());
       }
       return RefusalReply(refusal);
     }
@@ -502,7 +493,7 @@ class GameService::State {
 
   const OperatorSettings* settings_ = nullptr;
   const bool onLoopback_;
-  std::counting_semaphore<> hashing_{kHashesAtOnce};
+  PasswordHasher hasher_{kHashesAtOnce};
   Limiter failedSignIns_{kFailedSignInsPerAccount, kSignInWindow};
   Limiter failedSignInsFrom_{kFailedSignInsPerAddress, kSignInWindow};
   Limiter signUps_{kSignUpsPerAddressAnHour, TimeSpan::FromHours(1)};

@@ -171,6 +171,112 @@ TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) 
               Not(HasSubstr("turn")));
 }
 
+// The cards and the runes are stored apart from the rest of the record, and written only when
+// they change; an older server's record, which holds them inside, gives them up at its next change.
+TEST_F(StoredPlayers, TheCardsAndRunesAreStoredApartAndOnlyWhenTheyChange) {
+  const auto part = [&](const char* name) {
+    const auto rows =
+        database.Run("SELECT json FROM player_part WHERE player = ? AND part = ?", {id, name});
+    return rows.empty() ? std::string("none") : rows[0][0].AsText();
+  };
+  const auto record = [&] {
+    return database.Run("SELECT record FROM player WHERE id = ?", {id}).at(0).at(0).AsText();
+  };
+  const auto firstCardAfterRestart = [&] {
+    Database again(folder / "accounts.db");
+    const Accounts againAccounts(again);
+    const Player player = Players(again).Find(id).value();
+    return std::pair(player.user.allCards.size(), player.user.allCards.at(0)->Level);
+  };
+  const auto setFirstCardLevel = [&](int level) {
+    Player player = players->Find(id).value();
+    player.user.allCards.at(0)->Level = level;
+    players->Save(player);
+  };
+  const size_t cards = players->Find(id)->user.allCards.size();
+  ASSERT_GT(cards, 0U);
+  EXPECT_THAT(part("cards"), HasSubstr("MasterCardID"));
+  EXPECT_EQ(part("runes"), "[]");
+  EXPECT_THAT(record(), Not(HasSubstr("MasterCardID")));
+
+  // A change of the rest leaves them be; a change of a card writes the cards alone.
+  database.Run("UPDATE player_part SET json = json || ' '");
+  database.Transaction([&] { SetLevel(2); });
+  EXPECT_EQ(part("runes"), "[] ");
+  database.Transaction([&] { setFirstCardLevel(7); });
+  EXPECT_EQ(firstCardAfterRestart(), std::pair(cards, 7));
+  EXPECT_EQ(part("runes"), "[] ");
+  // What a call that is taken back did to a card is forgotten, even of a player saved before it.
+  EXPECT_THROW(database.Transaction([&] {
+    setFirstCardLevel(9);
+    throw Error("refused");
+  }),
+               Error);
+  EXPECT_EQ(players->Find(id)->user.allCards.at(0)->Level, 7);
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.user.allCards.at(0)->Level = 8;
+    players->Save(player);
+    EXPECT_THROW(database.Transaction([&] {
+      player.user.allCards.at(0)->Level = 9;
+      players->Save(player);
+      throw Error("refused");
+    }),
+                 Error);
+  });
+  EXPECT_EQ(players->Find(id)->user.allCards.at(0)->Level, 8);
+  EXPECT_EQ(firstCardAfterRestart(), std::pair(cards, 8));
+
+  // As an older server left it: the cards and runes inside the record, and no parts.
+  database.Run("UPDATE player SET record = ? WHERE id = ?",
+               {players->Find(id)->ToStoredJson(), id});
+  database.Run("DELETE FROM player_part");
+  players.reset();
+  players.emplace(database);
+  EXPECT_EQ(players->Find(id)->user.allCards.at(0)->Level, 8);
+  database.Transaction([&] { SetLevel(3); });
+  EXPECT_THAT(part("cards"), HasSubstr("MasterCardID"));
+  EXPECT_EQ(part("runes"), "[]");
+  EXPECT_THAT(record(), Not(HasSubstr("MasterCardID")));
+  EXPECT_EQ(firstCardAfterRestart(), std::pair(cards, 8));
+
+  // They go with the player.
+  database.Run("DELETE FROM player");
+  EXPECT_EQ(part("cards"), "none");
+}
+
+// A change of any stored value of a card is written, however the cards are compared beforehand.
+TEST_F(StoredPlayers, EveryStoredValueOfACardIsWrittenWhenItChanges) {
+  // One in no deck, whose id may change.
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.AddCard(1);
+    players->Save(player);
+  });
+  for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp", "Grade",
+                           "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+    SCOPED_TRACE(name);
+    const Field* field = FieldsOf<CardInfo>().FindField(name);
+    ASSERT_NE(field, nullptr);
+    const auto valueIn = [&](const Player& player) {
+      return field->type().ToValue(field->Address(player.user.allCards.back().get()));
+    };
+    const Value before = valueIn(players->Find(id).value());
+    const Value after = before.IsText() ? Value(before.AsText() + "0")
+                        : before.IsDateTime()
+                            ? Value(before.ToDateTime().AddMinutes(1))
+                            : Value(before.ToInt() + (name == std::string_view("ID") ? 100 : 1));
+    database.Transaction([&] {
+      Player player = players->Find(id).value();
+      field->type().Read(field->Address(player.user.allCards.back().get()), after, ReadRules::Json);
+      players->Save(player);
+    });
+    Database again(folder / "accounts.db");
+    const Accounts againAccounts(again);
+    EXPECT_EQ(valueIn(Players(again).Find(id).value()), after);
+  }
+}
+
 TEST_F(StoredPlayers, ADeletionDueIsFoundInARecordOfAnOlderServer) {
   database.Transaction([&] {
     Player player = players->Find(id).value();

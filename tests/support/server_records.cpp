@@ -16,11 +16,20 @@ ServerRecords ServerRecords::Read(const Path& serverFolder) {
   if (database.Run("SELECT 1 FROM sqlite_master WHERE name = 'log'").empty()) {
     return records;
   }
-  for (const auto& row : database.Run("SELECT record FROM player WHERE account IS NOT NULL")) {
+  // The cards and runes are stored apart from the rest of the record.
+  for (const auto& row : database.Run(
+           "SELECT record, (SELECT json FROM player_part WHERE player = id AND part = 'cards'), "
+           "(SELECT json FROM player_part WHERE player = id AND part = 'runes') FROM player "
+           "WHERE account IS NOT NULL")) {
     if (!records.user.empty()) {
       throw Error("{} holds more than one player", serverFolder.string());
     }
     records.user = ParseJson(row[0].AsText()).AsDict().At("user").AsDict();
+    for (const auto& [column, key] : {std::pair(1, "allCards"), std::pair(2, "allRunes")}) {
+      if (!row[column].IsNull()) {
+        records.user.Set(key, ParseJson(row[column].AsText()));
+      }
+    }
   }
   for (const auto& row : database.Run("SELECT id, class, fields FROM log ORDER BY id")) {
     const Dict fields = ParseJson(row[2].AsText()).AsDict();

@@ -74,11 +74,22 @@ const std::vector<const Field*>& GameUserFields() {
 }
 
 // A card's own values, without those that clients derive.
+constexpr const char* kStoredCardFields[] = {"objectId",    "ID",          "MasterCardID", "Level",
+                                             "Exp",         "CurrentExp",  "Grade",        "Plus",
+                                             "SkillLevel1", "SkillLevel2", "createdAt"};
+
+// The same values, to be compared without writing them: as many, in the same order.
+auto StoredValuesOf(const CardInfo& card) {
+  return std::tie(card.objectId, card.ID, card.MasterCardID, card.Level, card.Exp, card.CurrentExp,
+                  card.Grade, card.Plus, card.SkillLevel1, card.SkillLevel2, card.createdAt);
+}
+static_assert(std::tuple_size_v<decltype(StoredValuesOf(std::declval<const CardInfo&>()))> ==
+              std::size(kStoredCardFields));
+
 const std::vector<const Field*>& StoredCardFields() {
   static const std::vector<const Field*> fields = [] {
     std::vector<const Field*> found;
-    for (const char* name : {"objectId", "ID", "MasterCardID", "Level", "Exp", "CurrentExp",
-                             "Grade", "Plus", "SkillLevel1", "SkillLevel2", "createdAt"}) {
+    for (const char* name : kStoredCardFields) {
       found.push_back(FieldsOf<CardInfo>().FindField(name));
     }
     return found;
@@ -126,6 +137,9 @@ void WriteCards(const OwnedCards& cards, ValueWriter& writer) {
 // text: every change of a player writes it, and building a tree of it first took twice as long.
 class StoredRecord final : public Type {
  public:
+  // Whole, or without the cards and the runes.
+  explicit StoredRecord(bool whole) : whole_(whole) {}
+
   void Read(void* /*target*/, const Value& /*value*/, ReadRules /*rules*/) const override {
     throw Error("a stored player is read by Player::FromStoredJson");
   }
@@ -150,10 +164,12 @@ class StoredRecord final : public Type {
     }
     writer.Key("AdditionalCards");
     WriteCards(user.AdditionalCards, writer);
-    writer.Key("allCards");
-    WriteCards(user.allCards, writer);
-    writer.Key("allRunes");
-    TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
+    if (whole_) {
+      writer.Key("allCards");
+      WriteCards(user.allCards, writer);
+      writer.Key("allRunes");
+      TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
+    }
     writer.EndDict();
     writer.Key("books");
     WriteBooks(player.books, writer);
@@ -161,6 +177,8 @@ class StoredRecord final : public Type {
   }
 
  private:
+  const bool whole_;
+
   // The start state of the open battle is stored apart, since it changes only when a battle
   // starts or ends: with it, every change of a player wrote it again.
   static void WriteBooks(const PlayerBooks& books, ValueWriter& writer) {
@@ -184,7 +202,34 @@ class StoredRecord final : public Type {
   }
 };
 
+// One part of the stored record that is kept apart from the rest.
+class StoredPart final : public Type {
+ public:
+  using Writer = void (*)(const UserInfo& user, ValueWriter& writer);
+  explicit StoredPart(Writer write) : write_(write) {}
+
+  void Read(void* /*target*/, const Value& /*value*/, ReadRules /*rules*/) const override {
+    throw Error("a stored player is read by Player::FromStoredParts");
+  }
+  void Assign(void* /*target*/, const void* /*source*/) const override {
+    throw Error("a stored player is copied as a Player");
+  }
+  void Write(const void* source, ValueWriter& to) const override {
+    WithoutComputed writer(to);
+    write_(static_cast<const Player*>(source)->user, writer);
+  }
+
+ private:
+  Writer write_;
+};
+
 }  // namespace
+
+bool SameStoredCards(const OwnedCards& cards, const OwnedCards& others) {
+  return std::ranges::equal(cards, others, [](const auto& card, const auto& other) {
+    return card == other || StoredValuesOf(*card) == StoredValuesOf(*other);
+  });
+}
 
 Dict CardFields(const CardInfo& card) {
   Dict fields;
@@ -251,16 +296,39 @@ Player Player::New() {
 }
 
 Player Player::FromStoredJson(std::string_view json) {
-  const Dict stored = ParseJson(json).AsDict();
+  return FromStoredParts(json, "", "");
+}
+
+Player Player::FromStoredParts(std::string_view rest, std::string_view cards,
+                               std::string_view runes) {
+  const Dict stored = ParseJson(rest).AsDict();
   Player player{FromValue<UserInfo>(stored.At("user"), ReadRules::Json),
                 FromValue<PlayerBooks>(stored.At("books"), ReadRules::Json)};
+  if (!cards.empty()) {
+    player.user.allCards = FromValue<OwnedCards>(ParseJson(cards), ReadRules::Json);
+  }
+  if (!runes.empty()) {
+    player.user.allRunes =
+        FromValue<decltype(player.user.allRunes)>(ParseJson(runes), ReadRules::Json);
+  }
   player.Refresh();
   return player;
 }
 
 std::string Player::ToStoredJson() const {
-  static const StoredRecord kRecord;
+  static const StoredRecord kRecord(true);
   return WriteJson(kRecord, this);
+}
+
+Player::StoredParts Player::ToStoredParts(bool withCards) const {
+  static const StoredRecord kRest(false);
+  static const StoredPart kCards(
+      [](const UserInfo& user, ValueWriter& writer) { WriteCards(user.allCards, writer); });
+  static const StoredPart kRunes([](const UserInfo& user, ValueWriter& writer) {
+    TypeOf<decltype(user.allRunes)>().Write(&user.allRunes, writer);
+  });
+  return {WriteJson(kRest, this), withCards ? WriteJson(kCards, this) : "",
+          WriteJson(kRunes, this)};
 }
 
 void Player::Refresh() {

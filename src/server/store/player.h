@@ -85,6 +85,19 @@ struct Player {
   // still hold it).
   std::string ToStoredJson() const;
 
+  // The same record in parts that are stored apart, so that a change writes only those that it
+  // changed: the cards and the runes, which few changes touch, and the rest.
+  struct StoredParts {
+    std::string rest;
+    std::string cards;
+    std::string runes;
+  };
+  // Without the cards when `withCards` is false, for a caller that knows them unchanged.
+  StoredParts ToStoredParts(bool withCards = true) const;
+  // With `cards` or `runes` empty, they are read from the rest, as an older server stored them.
+  static Player FromStoredParts(std::string_view rest, std::string_view cards,
+                                std::string_view runes);
+
   // Works the derived values out again, and lets stamina and elixir catch up with the clock.
   void Refresh();
 
@@ -106,6 +119,9 @@ struct Player {
   UserInfo user;
   PlayerBooks books;
 };
+
+// Whether the cards would be stored as the others are, card by card.
+bool SameStoredCards(const OwnedCards& cards, const OwnedCards& others);
 
 // A card as replies carry it, without the values that clients derive.
 Dict CardFields(const CardInfo& card);

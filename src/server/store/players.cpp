@@ -29,6 +29,20 @@ std::optional<Dict> FirstProfile(const Rows& rows) {
   return rows.empty() ? std::nullopt : std::optional(ProfileIn(rows[0]));
 }
 
+// A copy with cards and runes of its own. They are edited in place, and an edit must reach the
+// kept player only when it is saved, and never from a call that is taken back; and a battle played
+// again beside the lock must not read a card that the next request is working out again.
+Player Detached(const Player& kept) {
+  Player player = kept;
+  for (auto& card : player.user.allCards) {
+    card = std::make_shared<CardInfo>(*card);
+  }
+  for (auto& rune : player.user.allRunes) {
+    rune = std::make_shared<RuneInfo>(*rune);
+  }
+  return player;
+}
+
 }  // namespace
 
 Players::Players(Database& database) : database_(database) {
@@ -45,6 +59,10 @@ Players::Players(Database& database) : database_(database) {
   database_.Run(
       "CREATE TABLE IF NOT EXISTS battle_origin (player TEXT PRIMARY KEY "
       "REFERENCES player ON DELETE CASCADE, origin TEXT)");
+  // The parts of a record that few changes touch, each written only when it changed.
+  database_.Run(
+      "CREATE TABLE IF NOT EXISTS player_part (player TEXT NOT NULL REFERENCES player ON DELETE "
+      "CASCADE, part TEXT NOT NULL, json TEXT NOT NULL, PRIMARY KEY (player, part)) WITHOUT ROWID");
   database_.Run("DROP INDEX IF EXISTS player_by_deletion");
   database_.Run("CREATE INDEX IF NOT EXISTS player_by_deletion_time ON player (delete_at)");
   database_.Observe(*this);
@@ -102,17 +120,25 @@ void Players::Add(const Player& player, const std::optional<std::string>& accoun
 // Written when the transaction commits, or when a query needs it, so that a request that saves a
 // player twice writes once.
 void Players::Save(const Player& player) {
-  const std::optional<Kept>* stored = Look(player.user.objectId);
-  Kept kept{player, "", "", "", true};
+  Save(Detached(player));
+}
+
+void Players::Save(Player&& player) {
+  const std::string id = player.user.objectId;
+  const std::optional<Kept>* stored = Look(id);
+  Kept kept{std::move(player), "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
     kept.origin = (*stored)->origin;
+    kept.cards = (*stored)->cards;
+    kept.runes = (*stored)->runes;
+    kept.writtenCards = (*stored)->writtenCards;
   }
   if (open_.empty()) {
     WriteOne(kept);
   }
-  Innermost().insert_or_assign(player.user.objectId, std::move(kept));
+  Innermost().insert_or_assign(id, std::move(kept));
 }
 
 // What the innermost transaction sees is written where it differs from what is stored: nothing,
@@ -142,7 +168,15 @@ void Players::Write(Written written) {
 void Players::WriteOne(Kept& kept) {
   kept.unwritten = false;
   WriteOrigin(kept);
-  std::string record = kept.player.ToStoredJson();
+  const bool sameCards =
+      !kept.cards.empty() && SameStoredCards(kept.player.user.allCards, kept.writtenCards);
+  Player::StoredParts parts = kept.player.ToStoredParts(!sameCards);
+  if (!sameCards) {
+    WritePart(kept, "cards", std::move(parts.cards), kept.cards);
+    kept.writtenCards = kept.player.user.allCards;
+  }
+  WritePart(kept, "runes", std::move(parts.runes), kept.runes);
+  std::string& record = parts.rest;
   std::string profile = ToJson(kept.player.PublicProfile());
   if (kept.record == record && kept.profile == profile) {
     return;
@@ -160,6 +194,17 @@ void Players::WriteOne(Kept& kept) {
   }
   kept.record = std::move(record);
   kept.profile = std::move(profile);
+}
+
+void Players::WritePart(const Kept& kept, const char* part, std::string text, SharedText& stored) {
+  if (stored == text) {
+    return;
+  }
+  database_.Run(
+      "INSERT INTO player_part (player, part, json) VALUES (?, ?, ?) "
+      "ON CONFLICT (player, part) DO UPDATE SET json = excluded.json",
+      {kept.player.user.objectId, part, text});
+  stored = std::move(text);
 }
 
 void Players::WriteOrigin(Kept& kept) {
@@ -204,16 +249,27 @@ std::optional<Player> Players::Find(const std::string& playerId) {
   const std::optional<Kept>* kept = Look(playerId);
   if (!kept) {
     const Rows rows = database_.Run(
-        "SELECT record, profile, (SELECT origin FROM battle_origin WHERE player = id) FROM player "
+        "SELECT record, profile, (SELECT origin FROM battle_origin WHERE player = id), "
+        "(SELECT json FROM player_part WHERE player = id AND part = 'cards'), "
+        "(SELECT json FROM player_part WHERE player = id AND part = 'runes') FROM player "
         "WHERE id = ? AND record NOT NULL",
         {playerId});
     if (rows.empty()) {
       return std::nullopt;
     }
+    const auto text = [&](int column) {
+      return rows[0][column].IsNull() ? SharedText() : SharedText(rows[0][column].AsText());
+    };
     // What no open transaction has changed is as committed.
     const std::string& record = rows[0][0].AsText();
-    Kept read{Player::FromStoredJson(record), record, rows[0][1].AsText(),
-              rows[0][2].IsNull() ? SharedText() : SharedText(rows[0][2].AsText()), false};
+    Kept read{Player::FromStoredParts(record, text(3), text(4)),
+              record,
+              rows[0][1].AsText(),
+              text(2),
+              false,
+              text(3),
+              text(4)};
+    read.writtenCards = read.player.user.allCards;
     if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
       read.player.books.battle->originJson = read.origin;
     }
@@ -222,7 +278,7 @@ std::optional<Player> Players::Find(const std::string& playerId) {
   if (!*kept) {
     return std::nullopt;
   }
-  Player player = (*kept)->player;
+  Player player = Detached((*kept)->player);
   player.Refresh();
   return player;
 }

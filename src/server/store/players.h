@@ -26,7 +26,10 @@ class Players final : Database::Observer {
 
   // A seeded player has no account.
   void Add(const Player& player, const std::optional<std::string>& accountId);
+  // A copy: what the caller does to it afterwards is not saved. A player that the caller is done
+  // with is saved without one.
   void Save(const Player& player);
+  void Save(Player&& player);
   // Erases, with their logs, those whose time for a restore has run out.
   void DeleteExpired(DateTime now);
 
@@ -54,6 +57,12 @@ class Players final : Database::Observer {
     // The start state of the open battle, stored apart from the record; empty when none is.
     SharedText origin;
     bool unwritten = false;
+    // The parts of the record that are stored apart; empty where none is stored yet.
+    SharedText cards;
+    SharedText runes;
+    // The cards as they were when `cards` was read or written: a kept player is never edited, so
+    // these are what `cards` says, and a player whose cards hold the same values writes none.
+    OwnedCards writtenCards;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
   // The named players as stored, by level and then the newest first, so that a recommendation
@@ -82,6 +91,7 @@ class Players final : Database::Observer {
   void Write(Written written = Written::kAll);
   void WriteOne(Kept& kept);
   void WriteOrigin(Kept& kept);
+  void WritePart(const Kept& kept, const char* part, std::string text, SharedText& stored);
   // Read from the disk the first time, and again after a transaction that edited it is taken back.
   void LoadNamed();
   void Unlist(const std::string& playerId);
