@@ -58,6 +58,9 @@ class RuneCombinationList : public Behaviour {
   Ref<Label> selectedRuneCombi;
   Ref<Node> equippableFilter;
   Ref<Node> checkImg;
+  // While no set is known, these stand in for the empty list, saying how sets are found.
+  Ref<Node> listWell;
+  Ref<Node> noSets;
 
  private:
   Routine ScrollToStart();
