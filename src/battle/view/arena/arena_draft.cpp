@@ -14,6 +14,7 @@
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/input/collider.h"
+#include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
@@ -36,7 +37,10 @@ namespace {
 constexpr float kHeldScale = 1.1f;
 constexpr float kAddedScale = 0.7f;
 constexpr float kAddedLifetime = 2;
-constexpr float kAddedDrop = 56;
+// What a card would add rises between these heights over its total: clear of the total below and
+// of the deck's count above.
+constexpr float kAddedFrom = 28;
+constexpr float kAddedTo = 58;
 
 const DeckOverideInfo& Draft() {
   return GameView::State().DeckOverideInfo;
@@ -201,8 +205,8 @@ void ArenaCardsSelector::AddNumEff(const Ref<Count>& total, int value) const {
   number->SetValue(value);
   number->SetFontColor(Color::White());
   number->SetFontScale(kAddedScale);
-  // It rises no higher than the deck's count, which it would cover.
-  number->Lower(kAddedDrop);
+  number->rise->from.y = kAddedFrom;
+  number->rise->to.y = kAddedTo;
   number->node().Destroy(kAddedLifetime);
 }
 
