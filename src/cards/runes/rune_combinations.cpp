@@ -164,7 +164,14 @@ void RuneCombinationList::Open(int runeMasterID) {
   if (general && checkImg->IsActiveSelf()) {
     std::erase_if(candidates, [&](const auto* row) { return !RuneMenu::IsEquippable(*row, user); });
   }
-  combiCnt->node().Parent()->SetActive(general);
+  const Ref<Node> foundCount = combiCnt->node().Parent();
+  foundCount->SetActive(general);
+  Vec3 at = foundCount->LocalPosition();
+  if (!foundX_) {
+    foundX_ = at.x;
+  }
+  at.x = none ? 0 : *foundX_;
+  foundCount->SetLocalPosition(at);
   selectedRuneCombi->node().Parent()->SetActive(!general);
   if (general) {
     combiCnt->SetText(Format("{0} / {1}", discovered, total));

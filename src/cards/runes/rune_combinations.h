@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "cards/runes/rune_menu.h"
@@ -65,6 +66,9 @@ class RuneCombinationList : public Behaviour {
  private:
   Routine ScrollToStart();
   void ShowBoardGlow(bool show) const;
+
+  // Where the count of sets found stands beside the filter; without the filter it is centred.
+  std::optional<float> foundX_;
 };
 
 // Which places of one kind of rune the player owns.
