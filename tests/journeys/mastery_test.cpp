@@ -38,6 +38,24 @@ class MasteryJourney : public AutopilotTest {
   }
 };
 
+// A kind at its top says it is mastered, with no arrow pointing to a next figure that it has not.
+TEST_F(MasteryJourney, AMasteredKindShowsNoArrowToANextLevel) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 60;
+    user.MasteryPage.at(0).at(kFire) = 10;
+  });
+  OpenMasteries();
+  Tap("Page1/Kinds/Fire");
+  RunFor(0.3f);
+  EXPECT_TRUE(IsVisible("Page1/Completed"));
+  EXPECT_FALSE(IsVisible("Page1/Arrow"));
+  Tap("Page1/Kinds/Water");
+  RunFor(0.3f);
+  EXPECT_FALSE(IsVisible("Page1/Completed"));
+  EXPECT_TRUE(IsVisible("Page1/Arrow"));
+}
+
 // Levels are kept on the device until the menu closes, whichever pages were turned meanwhile.
 TEST_F(MasteryJourney, PointsSpentSurviveTurningClosingAndARestartAndReachTheBattle) {
   SignIn();

@@ -89,6 +89,25 @@ TEST_F(RaidJourney, LeavingTheRaidsGivesTheMapItsModeButtonsBack) {
   EXPECT_TRUE(CanTap("Modes/Raid"));
 }
 
+// A raid's page lies over the list with its way in at the same corner: the summoning, badge and
+// all, is put away behind it, and comes back with the list.
+TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
+  Qualify();
+  Tap("SetOut");
+  Tap("Modes/Raid");
+  Wait("Raid/List/Grid/RaidBar");
+  EXPECT_TRUE(CanTap("Raid/Summon"));
+  Tap("Raid/List/Grid/RaidBar");
+  Wait("RaidDetail/Join");
+  Step(2);
+  EXPECT_FALSE(IsVisible("Raid/Summon"));
+  EXPECT_FALSE(IsVisible("Raid/Summon/Badge"));
+  Back();
+  WaitUntilGone("RaidDetail/Join");
+  Step(2);
+  EXPECT_TRUE(CanTap("Raid/Summon"));
+}
+
 TEST_F(RaidJourney, BeginsAfreshWhateverBattleWasLeftSaved) {
   Qualify();
   // A dungeon's battle is saved as it is played, and here left without an end.

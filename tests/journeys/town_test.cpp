@@ -1,13 +1,17 @@
+#include <cmath>
+
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "backend/game_server.h"
 #include "data/kingdom_shop_rules.h"
 #include "data/player/quest_state.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
 #include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
 #include "foundations/widgets/tooltip.h"
 #include "journeys/autopilot.h"
+#include "platform/core/format.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/scenes.h"
@@ -578,6 +582,34 @@ TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   EXPECT_TRUE(Town().IsOpen());
   WaitUntil([this] { return IsVisible("Touches/Pedlar/BoxRoot/Timer"); },
             "the pedlar's time again");
+}
+
+// When the stall's time runs out while it is open, it says that new wares are coming, never a clock
+// stopped at nought, and counts down to the next stock as soon as that is in.
+TEST_F(TownShopJourney, TheStallSaysNewWaresAreComingWhenItsTimeRunsOut) {
+  OpenStall();
+  const int version = Me().KingdomShop.at(0).TotalRefreshCount;
+  const TimeSpan left = Me().KingdomShop.at(0).EndDate.date - Util::GetServerTime();
+  Clock::Advance(left - TimeSpan::FromSeconds(2));
+  const std::string nought =
+      Format(ClientUtil::GetLocalStr("LABEL_KINGDOM_SHOP_REMAIN_TIME1"),
+             Format(ClientUtil::GetLocalStr("REMAINING_TIME_HOUR"), 0, 0, 0));
+  bool coming = false;
+  for (int frame = 0; frame < 600 && Me().KingdomShop.at(0).TotalRefreshCount == version; ++frame) {
+    ASSERT_NE(TextOf("KingdomShop0/Remain"), nought) << frame;
+    coming = coming || TextOf("KingdomShop0/Remain") ==
+                           ClientUtil::GetLocalStr("LABEL_KINGDOM_SHOP_RESTOCKING");
+    Step();
+  }
+  ASSERT_EQ(Me().KingdomShop.at(0).TotalRefreshCount, version + 1);
+  EXPECT_TRUE(coming);
+  Step(3);
+  const TimeSpan next = Me().KingdomShop.at(0).EndDate.date - Util::GetServerTime();
+  ASSERT_GT(next, TimeSpan::FromMinutes(1));
+  EXPECT_EQ(
+      TextOf("KingdomShop0/Remain"),
+      Format(ClientUtil::GetLocalStr("LABEL_KINGDOM_SHOP_REMAIN_TIME1"),
+             ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(std::ceil(next.TotalSeconds())))));
 }
 
 // A rune sold by level names its levels, and its tooltip the chance of each tier, as the question

@@ -209,16 +209,15 @@ void GameManager::SendArenaStart(std::string function, int dungeonID) {
 }
 
 void GameManager::EnterDoctorsLab() {
-  if (!CheckCost()) {
+  // Without a key the way in is shut whatever the stamina, so the key is asked for first.
+  if (!CheckCost() || !OnUsing(1, "LabKey")) {
     return;
   }
   AskFirst(user.Stamina >= user.MaxStamina, "FULL_STAMINA", [this] {
-    if (OnUsing(1, "LabKey")) {
-      StartBattleLoading(ChapterOfType(MasterChapter::kLabType).Dungeons.front());
-      GameServer::Instance()->CallCloudFunc(
-          "DoctorsLabStart", KeepAlive(&GameManager::OnDoctorsLabStartComplete),
-          {{"LabID", user.PlayingLabID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
-    }
+    StartBattleLoading(ChapterOfType(MasterChapter::kLabType).Dungeons.front());
+    GameServer::Instance()->CallCloudFunc(
+        "DoctorsLabStart", KeepAlive(&GameManager::OnDoctorsLabStartComplete),
+        {{"LabID", user.PlayingLabID}, {"MasterTableStamp", MasterTable::Instance().TimeStamp}});
   });
 }
 

@@ -19,10 +19,10 @@ namespace orvalen {
 
 COMPONENT(MasterMenuItem, OPTIONAL(currLevel), OPTIONAL(nextLevel), OPTIONAL(currStat),
           OPTIONAL(nextStat), OPTIONAL(goldText), OPTIONAL(canUpgrade), OPTIONAL(levelLimit),
-          OPTIONAL(completed), OPTIONAL(disableWhenCompleted), OPTIONAL(skillName),
-          OPTIONAL(skillDesc), OPTIONAL(imggg), OPTIONAL(upgradeBtn), OPTIONAL(levelBar),
-          OPTIONAL(levelBarBack), OPTIONAL(selected), OPTIONAL(tooltipBtn), HANDLER(OnClick),
-          HANDLER(OnUpgrade));
+          OPTIONAL(completed), OPTIONAL(nextArrow), OPTIONAL(disableWhenCompleted),
+          OPTIONAL(skillName), OPTIONAL(skillDesc), OPTIONAL(imggg), OPTIONAL(upgradeBtn),
+          OPTIONAL(levelBar), OPTIONAL(levelBarBack), OPTIONAL(selected), OPTIONAL(tooltipBtn),
+          HANDLER(OnClick), HANDLER(OnUpgrade));
 
 namespace {
 
@@ -152,6 +152,7 @@ void MasterMenuItem::SetExtraLabel(Status status, int lv) {
     levelLimit->SetActive(limited);
   }
   Show(completed, status == Status::Completed);
+  Show(nextArrow, status != Status::Completed);
   for (const Ref<Widget>& widget : disableWhenCompleted) {
     widget->SetEnabled(status != Status::Completed);
   }

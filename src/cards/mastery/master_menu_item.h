@@ -47,6 +47,8 @@ class MasterMenuItem : public Behaviour {
   Ref<Node> canUpgrade;
   Ref<Node> levelLimit;
   Ref<Node> completed;
+  // The arrow to the next level's figure, which a finished mastery has not.
+  Ref<Node> nextArrow;
   std::vector<Ref<Widget>> disableWhenCompleted;
   Ref<Label> skillName;
   Ref<Label> skillDesc;

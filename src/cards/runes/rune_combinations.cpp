@@ -22,7 +22,8 @@ COMPONENT(RuneCombinationEntity, FIELD(runes), FIELD(combiName), FIELD(combiAbil
           FIELD(selected), FIELD(indicator), FIELD(background), FIELD(usingObj), HANDLER(OnClick));
 COMPONENT(RuneCombinationList, FIELD(entityPref), FIELD(grid), FIELD(ScrollView), FIELD(combiCnt),
           FIELD(DummyItem), FIELD(selectedRuneCombi), FIELD(equippableFilter), FIELD(checkImg),
-          HANDLER(ToggleCheckBox), HANDLER(OnScouter), HANDLER(OffScouter), HANDLER(Close));
+          OPTIONAL(listWell), OPTIONAL(noSets), HANDLER(ToggleCheckBox), HANDLER(OnScouter),
+          HANDLER(OffScouter), HANDLER(Close));
 COMPONENT(RunePosViewer, FIELD(posMarkers), OPTIONAL(runeNameLabel), OPTIONAL(runeReqLvLabel));
 COMPONENT(RuneCombinationViewer, FIELD(title), FIELD(desc), FIELD(equip), FIELD(RuneBoard),
           FIELD(runePosViewers), HANDLER(OnEquip));
@@ -140,7 +141,6 @@ void RuneCombinationList::Open(int runeMasterID) {
   SetActive(true);
   ShowBoardGlow(false);
   const bool general = runeMasterID == -1;
-  equippableFilter->SetActive(general);
   const UserInfo& user = Hub().user;
   const std::vector<int> kinds = general ? user.GetRuneTakeHistory() : std::vector{runeMasterID};
 
@@ -153,10 +153,25 @@ void RuneCombinationList::Open(int runeMasterID) {
     }
   }
   const int discovered = static_cast<int>(candidates.size());
+  // Before the first set is known there is nothing to list or to filter: the window says how sets
+  // are found in place of an empty frame.
+  const bool none = general && discovered == 0;
+  equippableFilter->SetActive(general && !none);
+  if (listWell && noSets) {
+    listWell->SetActive(!none);
+    noSets->SetActive(none);
+  }
   if (general && checkImg->IsActiveSelf()) {
     std::erase_if(candidates, [&](const auto* row) { return !RuneMenu::IsEquippable(*row, user); });
   }
-  combiCnt->node().Parent()->SetActive(general);
+  const Ref<Node> foundCount = combiCnt->node().Parent();
+  foundCount->SetActive(general);
+  Vec3 at = foundCount->LocalPosition();
+  if (!foundX_) {
+    foundX_ = at.x;
+  }
+  at.x = none ? 0 : *foundX_;
+  foundCount->SetLocalPosition(at);
   selectedRuneCombi->node().Parent()->SetActive(!general);
   if (general) {
     combiCnt->SetText(Format("{0} / {1}", discovered, total));
@@ -183,7 +198,7 @@ void RuneCombinationList::Open(int runeMasterID) {
     entry->node().SetName(Format("{0:0000}", i));
   }
   grid->Reposition();
-  DummyItem->SetActive(general && std::ssize(map) < kFewEntries);
+  DummyItem->SetActive(general && !none && std::ssize(map) < kFewEntries);
   StartRoutine(ScrollToStart());
 }
 

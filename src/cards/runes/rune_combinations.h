@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "cards/runes/rune_menu.h"
@@ -58,10 +59,16 @@ class RuneCombinationList : public Behaviour {
   Ref<Label> selectedRuneCombi;
   Ref<Node> equippableFilter;
   Ref<Node> checkImg;
+  // While no set is known, these stand in for the empty list, saying how sets are found.
+  Ref<Node> listWell;
+  Ref<Node> noSets;
 
  private:
   Routine ScrollToStart();
   void ShowBoardGlow(bool show) const;
+
+  // Where the count of sets found stands beside the filter; without the filter it is centred.
+  std::optional<float> foundX_;
 };
 
 // Which places of one kind of rune the player owns.

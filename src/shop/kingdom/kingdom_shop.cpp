@@ -1,5 +1,7 @@
 #include "shop/kingdom/kingdom_shop.h"
 
+#include <cmath>
+
 #include "app/hub/game_manager.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/update_blink.h"
@@ -344,17 +346,24 @@ Routine KingdomShop::Countdown() {
     const std::string format = GetLocalStr(shop->Refreshable ? "LABEL_KINGDOM_SHOP_REMAIN_TIME1"
                                                              : "LABEL_KINGDOM_SHOP_REMAIN_TIME2");
     const TimeSpan left = shop->EndDate.date - Util::GetServerTime();
-    if (left >= TimeSpan()) {
-      remainTime->SetText(Format(format, ClientUtil::GetRemainTimeStr(left)));
-      co_await Seconds(1);
+    if (left > TimeSpan()) {
+      // Counted in whole seconds rounded up, and ticked as each ends: the last second shows as one,
+      // and the time is up as the clock reaches nought.
+      const double seconds = left.TotalSeconds();
+      remainTime->SetText(
+          Format(format, ClientUtil::GetRemainTimeStr(TimeSpan::FromSeconds(std::ceil(seconds)))));
+      const double tick = seconds - std::floor(seconds);
+      co_await Seconds(static_cast<float>(tick > 0 ? tick : 1));
       continue;
     }
-    remainTime->SetText(Format(format, Format(GetLocalStr("REMAINING_TIME_HOUR"), 0, 0, 0)));
     if (!shop->Refreshable) {
+      remainTime->SetText(Format(format, Format(GetLocalStr("REMAINING_TIME_HOUR"), 0, 0, 0)));
       Close();
       Toast("LABEL_KINGDOM_SHOP_FINISH");
       co_return;
     }
+    // While the new stock is on its way the stall says so, rather than a clock stopped at nought.
+    remainTime->SetText(GetLocalStr("LABEL_KINGDOM_SHOP_RESTOCKING"));
     refreshing_ = true;
     const CloudCall call = GameServer::Instance()->CallCloudFunc(
         "RefreshKingdomShopByTime", [](bool success, const Dict&) {
@@ -364,7 +373,11 @@ Routine KingdomShop::Countdown() {
         });
     co_await Until([call] { return call.IsDone(); });
     refreshing_ = false;
-    co_await Seconds(1);
+    // New stock counts down at once; a reply that left the time behind is asked again later.
+    const KingdomShopInfo* after = Shop();
+    if (!after || after->EndDate.date - Util::GetServerTime() < TimeSpan()) {
+      co_await Seconds(1);
+    }
   }
 }
 

@@ -289,9 +289,21 @@ TEST_F(HubTest, TheArenaAndTheLabAreEnteredOnlyWhenTheyCanBePaidFor) {
   user().Cash = -1;
   EXPECT_EQ(sends(&GameManager::EnterArena), "");
 
+  // Without a key, the full stamina is not asked about: the way in is shut anyway.
+  for (int popups = 0; popups < 5 && (IsVisible("PopupBox") || IsVisible("PopupBox2")); ++popups) {
+    Back();
+    Step(2);
+  }
+  user().LabKey = 0;
+  ASSERT_GE(user().Stamina, user().MaxStamina);
+  EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "");
+  WaitForText("SHORTAGE_LABKEY");
+  EXPECT_FALSE(ShowsText(ClientUtil::GetLocalStr("FULL_STAMINA").substr(0, 20)));
+  Back();
   user().LabKey = 1;
   EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "");
   WaitForText("FULL_STAMINA");
+  Back();
   --user().Stamina;
   EXPECT_EQ(sends(&GameManager::EnterDoctorsLab), "DoctorsLabStart");
   user().LabKey = 0;

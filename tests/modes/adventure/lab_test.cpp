@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -44,6 +46,11 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   }
   EXPECT_EQ(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_OPEN"), 3));
   EXPECT_TRUE(Enabled("DoctorsLab/Enter"));
+  // The stamina given back is a share of it, and says so.
+  EXPECT_EQ(
+      TextOf("DoctorsLab/StaminaBack"),
+      fmt::format("{}%",
+                  std::lround(MasterTable::Instance().MasterDoctorsLab[2].StaminaReward * 100)));
 
   // A level that was shut down can be looked at, but not broken into again.
   Tap("LabElt1/Touch");

@@ -250,6 +250,40 @@ TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBeg
   EXPECT_EQ(TextOf("HealthText"), shown(health));
 }
 
+// The last card dropped counts in the deck's attack and recovery as every pick before it did,
+// though the rules deal the deck into the battle as it lands.
+TEST_F(ArenaRunTest, TheLastPickAddsToTheDecksAttackAndRecovery) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  Tap("ArenaIntro/Next");
+  WaitUntil([] { return GameView::gv && GameView::master && Drafting(); }, "the draft");
+  std::vector<int64_t> whole;
+  int picks = 0;
+  while (Drafting()) {
+    WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && view().IsIdle()); },
+              "the candidates");
+    if (Drafting()) {
+      std::vector<int> deck = battle().used;
+      deck.push_back(FindComponent(battle().DungeonInfo.ExtraComponents, ComponentType::kCandidates)
+                         ->Params[0]);
+      whole = DeckTotals(deck);
+      Drag("Candidate0", "DraftDeck");
+      ++picks;
+    }
+  }
+  ASSERT_GT(picks, 1);
+  std::string attack;
+  std::string recovery;
+  for (int frame = 0; frame < 600 && IsVisible("DraftDeck"); ++frame) {
+    attack = Find<Label>("Totals/Attack/Value")->Text();
+    recovery = Find<Label>("Totals/Recovery/Value")->Text();
+    Step();
+  }
+  EXPECT_EQ(attack, std::to_string(whole[0]));
+  EXPECT_EQ(recovery, std::to_string(whole[1]));
+}
+
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Tap("SetOut");
   Tap("Modes/Arena");

@@ -14,6 +14,7 @@
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/input/collider.h"
+#include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
@@ -36,7 +37,10 @@ namespace {
 constexpr float kHeldScale = 1.1f;
 constexpr float kAddedScale = 0.7f;
 constexpr float kAddedLifetime = 2;
-constexpr float kAddedDrop = 40;
+// What a card would add rises between these heights over its total: clear of the total below and
+// of the deck's count above.
+constexpr float kAddedFrom = 28;
+constexpr float kAddedTo = 58;
 
 const DeckOverideInfo& Draft() {
   return GameView::State().DeckOverideInfo;
@@ -120,20 +124,26 @@ void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
       Format(GetLocalStr(fmt::format("ARENA_SELECT_CARD_TIER_{}", tier)), picked, total));
 }
 
-void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
+void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) {
   const BattleSnapShot& state = GameView::State();
-  // Once the deck is whole, the rules have dealt it into the battle: its attack and recovery stay
-  // as they were last counted, and its health is what the battle starts with, which the skills
-  // that work at the start may raise further still.
-  if (DraftIsOver()) {
-    if (totalHlh) {
-      totalHlh->SetGauge(state.User.maxHP, state.User.maxHP, false);
+  const auto show = [](const Ref<Count>& total, double value) {
+    if (total) {
+      total->SetGauge(value, value, false);
     }
+  };
+  // Once the deck is whole, the rules have dealt it into the battle: its attack and recovery are
+  // those of the cards drafted before the last, as the draft counted them, with the last pick's
+  // own, and its health is what the battle starts with, which the skills that work at the start
+  // may raise further still.
+  if (DraftIsOver()) {
+    show(totalAtk, static_cast<double>(draftedAtk_ + lastPickAtk_));
+    show(totalRcv, static_cast<double>(draftedRcv_ + lastPickRcv_));
+    show(totalHlh, state.User.maxHP);
     ShowDraftedHealth();
     return;
   }
-  int64_t attack = atk;
-  int64_t recovery = rcv;
+  int64_t attack = 0;
+  int64_t recovery = 0;
   int64_t health = hlh;
   for (const int id : state.used) {
     const CardInfoInBattle& card = GameView::master->Card(id);
@@ -141,11 +151,10 @@ void ArenaCardsSelector::CalcStat(int atk, int rcv, int hlh) const {
     recovery += TruncateToInt(card.GetRcv(state));
     health += card.Hlh;
   }
-  const auto show = [](const Ref<Count>& total, double value) {
-    if (total) {
-      total->SetGauge(value, value, false);
-    }
-  };
+  draftedAtk_ = attack;
+  draftedRcv_ = recovery;
+  attack += atk;
+  recovery += rcv;
   // The health that the battle will start with, as the buffs held at its start raise it.
   const auto starting = [&state](int64_t deckHealth) {
     return state.User.StartingMaxHP(
@@ -180,7 +189,7 @@ void ArenaCardsSelector::ShowDraftedHealth() const {
   }
 }
 
-void ArenaCardsSelector::CalcStat(const CardInfoInBattle& candidate) const {
+void ArenaCardsSelector::CalcStat(const CardInfoInBattle& candidate) {
   const BattleSnapShot& state = GameView::State();
   CalcStat(TruncateToInt(candidate.GetAtk(state)), TruncateToInt(candidate.GetRcv(state)),
            candidate.Hlh);
@@ -196,8 +205,8 @@ void ArenaCardsSelector::AddNumEff(const Ref<Count>& total, int value) const {
   number->SetValue(value);
   number->SetFontColor(Color::White());
   number->SetFontScale(kAddedScale);
-  // It rises no higher than the deck's edge.
-  number->Lower(kAddedDrop);
+  number->rise->from.y = kAddedFrom;
+  number->rise->to.y = kAddedTo;
   number->node().Destroy(kAddedLifetime);
 }
 
@@ -362,9 +371,20 @@ Routine ArenaCardsSelector::Close() {
 }
 
 bool ArenaCardsSelector::Pick(int index) {
+  // Counted before the rules take it: the last pick deals the deck into the battle at once.
+  int atk = 0;
+  int rcv = 0;
+  if (index >= 0 && index < CountOf(candidates) && candidates[index]->cardddd &&
+      candidates[index]->cardddd->cib) {
+    const BattleSnapShot& state = GameView::State();
+    atk = TruncateToInt(candidates[index]->cardddd->cib->GetAtk(state));
+    rcv = TruncateToInt(candidates[index]->cardddd->cib->GetRcv(state));
+  }
   if (!GameView::gv->Send(UserAction("PickExtraCard", index))) {
     return false;
   }
+  lastPickAtk_ = atk;
+  lastPickRcv_ = rcv;
   ++picks_;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "battle/view/cards/card_controller.h"
@@ -68,9 +69,9 @@ class ArenaCardsSelector : public Behaviour {
   void UpdateCardCount() const;
   // The deck's attack, recovery and health, with what a card held over it would add, which also
   // rises over each total.
-  void CalcStat(int atk, int rcv, int hlh) const;
+  void CalcStat(int atk, int rcv, int hlh);
   // The totals with that candidate added.
-  void CalcStat(const CardInfoInBattle& candidate) const;
+  void CalcStat(const CardInfoInBattle& candidate);
   void ShowDraftedHealth() const;
 
   void OnWake() override;
@@ -101,6 +102,12 @@ class ArenaCardsSelector : public Behaviour {
   std::vector<int> candidateList_;
   bool blocked_ = false;
   int picks_ = 0;
+  // The attack and recovery of the cards drafted so far, as last counted during the draft, and
+  // those of the last card picked, as it was offered.
+  int64_t draftedAtk_ = 0;
+  int64_t draftedRcv_ = 0;
+  int lastPickAtk_ = 0;
+  int lastPickRcv_ = 0;
 };
 
 }  // namespace orvalen

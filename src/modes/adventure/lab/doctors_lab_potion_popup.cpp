@@ -27,6 +27,8 @@ void DoctorsLabPotionInfo::Apply(const Ref<DoctorsLabPotionPopup>& owner,
   imgColored->SetSprite(mlp.Img2);
   img->SetColor(ClientUtil::ParseColor(mlp.Color));
   imgColored->SetColor(ClientUtil::ParseColor(mlp.Color2));
+  // The name takes the colour of what is in the glass, which tells two potions apart at a glance.
+  potionName->SetColor(ClientUtil::ParseColor(mlp.Color2));
   button->SetEnabled(true);
 }
 

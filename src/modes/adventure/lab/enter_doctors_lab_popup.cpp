@@ -209,7 +209,8 @@ void EnterDoctorsLabPopup::UpdateLabInfo(const Ref<LabElt>& elt) {
   noteGetCount->SetActive(current);
   const MasterDoctorsLab& lab = MasterTable::Instance().MasterDoctorsLab[labID];
   noteGetCount->SetText(fmt::format("{} / {}", Hub().user.DoctorNoteTaken, lab.LimitToGetNote));
-  stageRewardCount->SetText(ToText(lab.StaminaReward));
+  // A share of the stamina, said as one.
+  stageRewardCount->SetText(Format(GetLocalStr("LAB_STAMINA_BACK_SHARE"), lab.StaminaReward));
   btnEnter->SetEnabled(current && !unlockByUITag->IsActiveSelf());
 }
 

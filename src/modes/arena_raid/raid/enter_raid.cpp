@@ -27,7 +27,7 @@
 namespace orvalen {
 
 COMPONENT(EnterRaid, FIELD(raidBarTemplate), FIELD(grid), FIELD(scrollView), FIELD(refreshBtn),
-          FIELD(empty), FIELD(pc), HANDLER(GetRaidList));
+          FIELD(empty), FIELD(pc), OPTIONAL(summonButton), HANDLER(GetRaidList));
 
 namespace {
 
@@ -165,6 +165,17 @@ void EnterRaid::CheckUpdateList() {
 Routine EnterRaid::WaitGetRaidListBtn() {
   co_await Until([] { return Hub().lastGetRaidTimeStamp + ListDelay() <= Now(); });
   refreshBtn->SetEnabled(true);
+}
+
+// A raid's page lies over the list, and its way in at the list's corner: the summoning, and its
+// badge, would peek out from behind it.
+void EnterRaid::OnLateFrame() {
+  if (summonButton) {
+    const bool covered = IsSceneLoaded("RaidUserList");
+    if (summonButton->IsActiveSelf() == covered) {
+      summonButton->SetActive(!covered);
+    }
+  }
 }
 
 void EnterRaid::ShowRaidDetail(const std::string& raidObjectID) {

@@ -26,6 +26,7 @@ class EnterRaid : public Behaviour {
   void OnEnabled() override;
   void OnDisabled() override;
   void OnDestroyed() override;
+  void OnLateFrame() override;
 
   void GetRaidList();
   void UpdateList();
@@ -40,6 +41,8 @@ class EnterRaid : public Behaviour {
   Ref<Button> refreshBtn;
   Ref<Node> empty;
   Ref<PopupController> pc;
+  // Stands where a raid's own way in stands, so it is put away while one raid is open.
+  Ref<Node> summonButton;
   std::vector<Ref<Node>> created;
   bool reserveUpdateList = false;
 
