@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
+                    const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
 
   std::unique_ptr<gl::Surface> screen_;
