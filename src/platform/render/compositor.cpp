@@ -301,7 +301,32 @@ size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
 
 // A kept picture whose frame drew otherwise before its cut is mended only where that shows, and
 // only while those parts are few and small: beyond, drawing from a shallower picture costs less.
-constexpr float kMostMended = 0.25f;  // Of the screen.
+constexpr float kMostMended = 0.5f;  // Of the screen.
+// Each part is drawn again with every call that reaches into it. Beyond this many calls, parts are
+// joined.
+constexpr size_t kMostMendingCalls = 60;
+
+// How many calls drawing the parts from the start up to a cut would make.
+size_t CallsToMend(const std::vector<Layer>& layers, const Cut& cut, std::span<const Rect> parts) {
+  size_t calls = 0;
+  for (size_t layer = layers.size(); layer-- > cut.layer;) {
+    const Rect viewport = layers[layer].camera->ViewportInPixels();
+    const std::span<const DrawList::Batch> batches = layers[layer].list.Batches();
+    const size_t end =
+        layer == cut.layer ? std::min(cut.at.batch + 1, batches.size()) : batches.size();
+    for (const Rect& part : parts) {
+      const Vec2 low = (part.Min() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+      const Vec2 high = (part.Max() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+      for (size_t batch = layers[layer].cover.value_or(0); batch < end; ++batch) {
+        calls += std::ranges::any_of(batches[batch].footprints, [&](const Vec4& footprint) {
+          return footprint.x < high.x && low.x < footprint.z && footprint.y < high.y &&
+                 low.y < footprint.w;
+        });
+      }
+    }
+  }
+  return calls;
+}
 
 // The parts of the screen in which two frames draw differently up to a cut, or none when that
 // cannot be told or is too much to mend. A camera that draws into a texture may change what the
@@ -329,6 +354,9 @@ std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
                    layer == cut.layer ? cut.at : DrawList::kEnd, redrawn);
   }
   std::vector<Rect> areas = damage.Areas(kMostAreas);
+  while (areas.size() > 1 && CallsToMend(b, cut, areas) > kMostMendingCalls) {
+    areas = damage.Areas(areas.size() - 1);
+  }
   float mended = 0;
   for (const Rect& area : areas) {
     mended += area.width * area.height;

@@ -50,9 +50,19 @@ void Damage::Add(std::span<const DeviceVertex> vertices) {
   }
   if (found_.size() < kMostShapes) {
     found_.push_back(box);
-  } else {
-    found_.back() = Union(found_.back(), box);
+    return;
   }
+  // Beyond, it joins the box that grows least by it.
+  Vec4* nearest = &found_.front();
+  float least = std::numeric_limits<float>::max();
+  for (Vec4& other : found_) {
+    const float growth = AreaOf(Union(other, box)) - AreaOf(other);
+    if (growth < least) {
+      least = growth;
+      nearest = &other;
+    }
+  }
+  *nearest = Union(*nearest, box);
 }
 
 void Damage::Add(const Rect& pixels) {
@@ -127,8 +137,14 @@ void Damage::Compare(const DrawList::Batch& before, const DrawList::Batch& now, 
          Same(old.subspan(old.size() - end - 3, 3), fresh.subspan(fresh.size() - end - 3, 3))) {
     end += 3;
   }
-  Add(old.subspan(start, old.size() - start - end));
-  Add(fresh.subspan(start, fresh.size() - start - end));
+  // Triangle by triangle, since particles that come and go lie far apart.
+  for (const std::span<const DeviceVertex> changed :
+       {old.subspan(start, old.size() - start - end),
+        fresh.subspan(start, fresh.size() - start - end)}) {
+    for (size_t i = 0; i + 3 <= changed.size(); i += 3) {
+      Add(changed.subspan(i, 3));
+    }
+  }
 }
 
 // Joins the two areas that cost least to draw together, until few enough are left and none

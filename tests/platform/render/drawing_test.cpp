@@ -2,6 +2,7 @@
 
 #include "platform/render/compositor.h"
 #include "platform/render/cover.h"
+#include "platform/render/damage.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/render/sprite_renderer.h"
@@ -507,6 +508,35 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
     EXPECT_TRUE(same()) << "change " << i;
     compositor.DrawFrameIfChanged();
   }
+}
+
+// Shapes that join a call, as particles do, change the picture only where each of them lies.
+TEST_F(Drawing, TheDamageOfShapesThatComeAndGoIsWhereEachOfThemIs) {
+  const auto square = [](DrawList& list, Vec2 at) {
+    list.AddQuad({}, Mat4(1), MakeQuad({at.x - 10, at.y - 10, 20, 20}, kWholePicture, kRed));
+  };
+  DrawList before;
+  before.Begin(*camera);
+  square(before, {-200, -400});
+  DrawList now;
+  now.Begin(*camera);
+  square(now, {-200, -400});
+  square(now, {200, 400});
+  square(now, {-200, 400});
+  ASSERT_EQ(now.Batches().size(), 1U);
+  Damage damage;
+  damage.Compare(before, now, camera->ViewportInPixels());
+  const std::vector<Rect> areas = damage.Areas(6);
+  ASSERT_EQ(areas.size(), 2U);
+  for (const Rect& area : areas) {
+    EXPECT_LE(area.width * area.height, 24 * 24) << area.x << " " << area.y;
+    EXPECT_GT(area.y, 568 + 300) << "the square that stayed is not drawn again";
+  }
+
+  // Up to a place in the list, only what is drawn before it counts.
+  Damage early;
+  early.Compare(before, now, camera->ViewportInPixels(), {0, 2});
+  ASSERT_EQ(early.Areas(6).size(), 1U);
 }
 
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
