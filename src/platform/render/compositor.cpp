@@ -386,6 +386,48 @@ struct Compositor::Reuse {
   std::vector<Keep> keeps;
 };
 
+// The deepest kept picture beyond the one that the frame starts from, other than that, which can be
+// mended, and the parts to mend.
+std::optional<size_t> Compositor::Mendable(const std::vector<Layer>& layers,
+                                           const std::vector<Cut>& cuts, size_t resumedAt,
+                                           std::optional<size_t> resumed,
+                                           std::vector<Rect>& parts) const {
+  std::optional<size_t> mended;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    const Kept& kept = kept_[slot];
+    if (slot == resumed || !kept.picture || kept.at <= resumedAt || kept.at >= cuts.size() ||
+        !SamePlace(cuts[kept.at], kept.cuts[kept.at]) || (mended && kept.at <= kept_[*mended].at)) {
+      continue;
+    }
+    if (std::optional<std::vector<Rect>> areas = ChangesUpTo(kept.layers, layers, cuts[kept.at])) {
+      mended = slot;
+      parts = std::move(*areas);
+    }
+  }
+  return mended;
+}
+
+// A kept picture that may be replaced, other than two: one that the frame does not draw as, or else
+// the deepest.
+std::optional<size_t> Compositor::Spare(const std::vector<Layer>& layers,
+                                        const std::vector<Cut>& cuts, std::optional<size_t> a,
+                                        std::optional<size_t> b) const {
+  std::optional<size_t> deepest;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    if (slot == a || slot == b) {
+      continue;
+    }
+    const Kept& kept = kept_[slot];
+    if (!kept.picture || SameCuts(layers, cuts, kept.layers, kept.cuts) <= kept.at) {
+      return slot;
+    }
+    if (!deepest || kept.at > kept_[*deepest].at) {
+      deepest = slot;
+    }
+  }
+  return deepest;
+}
+
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
 // picture that this frame does not draw as, or else the deepest: the shallower ones are what a
@@ -420,26 +462,14 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.from = *deepest;
   }
   const size_t resumedAt = deepest ? kept_[*deepest].at : 0;
-  // The deepest picture that can be mended, if it lies beyond the one that the frame starts from.
-  std::optional<size_t> mended;
-  std::optional<std::vector<Rect>> mend;
-  for (size_t slot = 0; slot < kept_.size(); ++slot) {
-    const Kept& kept = kept_[slot];
-    if (slot == deepest || !kept.picture || kept.at <= resumedAt || kept.at >= cuts.size() ||
-        !SamePlace(cuts[kept.at], kept.cuts[kept.at]) || (mended && kept.at <= kept_[*mended].at)) {
-      continue;
-    }
-    if (std::optional<std::vector<Rect>> areas = ChangesUpTo(kept.layers, layers, cuts[kept.at])) {
-      mended = slot;
-      mend = std::move(areas);
-    }
-  }
+  std::vector<Rect> mend;
+  const std::optional<size_t> mended = Mendable(layers, cuts, resumedAt, deepest, mend);
   const size_t whole = cuts.empty() ? 0 : cuts.size() - 1;
   std::optional<size_t> into;
   if (mended) {
     reuse.mendFrom = reuse.resume;
     reuse.source = reuse.from;
-    reuse.mend = std::move(*mend);
+    reuse.mend = std::move(mend);
     reuse.resume = cuts[kept_[*mended].at];
     reuse.from = *mended;
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
@@ -457,20 +487,9 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   // deepest of those left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
-    std::optional<size_t> spare = mended;
-    std::optional<size_t> deepestLeft;
-    for (size_t slot = 0; slot < kept_.size() && !spare; ++slot) {
-      if (slot == into || (reuse.resume && slot == reuse.from)) {
-        continue;
-      }
-      if (!kept_[slot].picture ||
-          SameCuts(layers, cuts, kept_[slot].layers, kept_[slot].cuts) <= kept_[slot].at) {
-        spare = slot;
-      } else if (!deepestLeft || kept_[slot].at > kept_[*deepestLeft].at) {
-        deepestLeft = slot;
-      }
-    }
-    spare = spare ? spare : deepestLeft;
+    const std::optional<size_t> spare =
+        mended ? mended
+               : Spare(layers, cuts, into, reuse.resume ? std::optional(reuse.from) : std::nullopt);
     if (spare) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});

@@ -55,6 +55,11 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                 size_t resumedAt, std::optional<size_t> resumed,
+                                 std::vector<Rect>& parts) const;
+  std::optional<size_t> Spare(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                              std::optional<size_t> a, std::optional<size_t> b) const;
   void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
