@@ -367,6 +367,13 @@ std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
   return areas;
 }
 
+// Whether nothing is drawn on the screen after the cut.
+bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
+  return cut.at.batch >= layers[cut.layer].list.Batches().size() &&
+         std::all_of(layers.begin(), layers.begin() + static_cast<ptrdiff_t>(cut.layer),
+                     [](const Layer& layer) { return layer.camera->target != nullptr; });
+}
+
 }  // namespace
 
 // Where a frame starts from a kept picture, and where it keeps a new one.
@@ -527,7 +534,9 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   if (reuse.resume) {
-    screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+    if (reuse.from != shows_) {
+      screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+    }
   } else {
     device.Clear(*screen_, everything, backdrop);
   }
@@ -608,11 +617,18 @@ int Compositor::Draw(bool onlyIfChanged) {
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
     kept_ = {};
+    shows_.reset();
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
+  }
+  shows_.reset();
+  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
+    shows_ = reuse.keeps.back().into;
+  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume)) {
+    shows_ = reuse.from;
   }
   device.Limit(std::nullopt);
   last_ = std::move(layers);

@@ -86,6 +86,9 @@ class Compositor : public WorldSystem {
   // In no order. The shallower ones stay when a deeper one is kept, so that a still screen that
   // starts to move again need not be drawn whole.
   std::array<Kept, 3> kept_;
+  // The one that the screen shows as it is, when the last frame ended by keeping it or starting
+  // from it.
+  std::optional<size_t> shows_;
 };
 
 }  // namespace orvalen
