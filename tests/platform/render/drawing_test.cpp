@@ -609,6 +609,31 @@ TEST_F(Drawing, AStillPictureThatMovesAgainIsMendedWhereItMoved) {
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
 }
 
+// A part is mended from the picture kept before what changed there, when one was kept.
+TEST_F(Drawing, AMendedPartStartsFromThePictureKeptBeforeIt) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  const auto mover = AddSquare(Color::White(), {100, 0, 0});
+  mover->texture = Plain({1, 1, 0, 1});
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  // Too large to mend, so drawn whole: the frame keeps the picture before the green square, and its
+  // whole one.
+  front->node().SetLocalPosition({0, -150, 0});
+  front->size = {560, 800};
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  // The mover's part is drawn again from the picture before the green square: the green square
+  // and the mover, not the backdrop.
+  mover->node().SetLocalPosition({110, 0, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 2);
+  EXPECT_THAT(PixelAt({150, 0}), HasColor("#FFFF00"));
+  EXPECT_THAT(PixelAt({55, 0}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-300, 500}), HasColor("#0000FF"));
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+}
+
 // The ambient loops move ten times a second and stand still between: the frame that shows them
 // keeps the whole picture for the frames after it, and still starts from the picture kept before
 // them.
