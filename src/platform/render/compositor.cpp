@@ -299,15 +299,141 @@ size_t SameCuts(const std::vector<Layer>& a, const std::vector<Cut>& aCuts,
   return same;
 }
 
+// A kept picture whose frame drew otherwise before its cut is mended only where that shows, and
+// only while those parts are few and small: beyond, drawing from a shallower picture costs less.
+constexpr float kMostMended = 0.5f;  // Of the screen.
+// Each part is drawn again with every call that reaches into it. Beyond this many calls, parts are
+// joined.
+constexpr size_t kMostMendingCalls = 60;
+
+// How many calls drawing the parts from the start up to a cut would make.
+size_t CallsToMend(const std::vector<Layer>& layers, const Cut& cut, std::span<const Rect> parts) {
+  size_t calls = 0;
+  for (size_t layer = layers.size(); layer-- > cut.layer;) {
+    const Rect viewport = layers[layer].camera->ViewportInPixels();
+    const std::span<const DrawList::Batch> batches = layers[layer].list.Batches();
+    const size_t end =
+        layer == cut.layer ? std::min(cut.at.batch + 1, batches.size()) : batches.size();
+    for (const Rect& part : parts) {
+      const Vec2 low = (part.Min() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+      const Vec2 high = (part.Max() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+      for (size_t batch = layers[layer].cover.value_or(0); batch < end; ++batch) {
+        calls += std::ranges::any_of(batches[batch].footprints, [&](const Vec4& footprint) {
+          return footprint.x < high.x && low.x < footprint.z && footprint.y < high.y &&
+                 low.y < footprint.w;
+        });
+      }
+    }
+  }
+  return calls;
+}
+
+// The parts of the screen in which two frames draw differently up to a cut, or none when that
+// cannot be told or is too much to mend. A camera that draws into a texture may change what the
+// others show, so none may take part.
+std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
+                                             const std::vector<Layer>& b, const Cut& cut) {
+  if (a.size() != b.size() ||
+      std::ranges::any_of(a, [](const Layer& layer) { return layer.camera->target != nullptr; })) {
+    return std::nullopt;
+  }
+  Damage damage;
+  std::vector<bool> redrawn;
+  for (size_t layer = a.size(); layer-- > cut.layer;) {
+    if (!SameStart(a[layer], b[layer])) {
+      return std::nullopt;
+    }
+    // A batch whose picture was written to, or that is drawn with blending in one frame and
+    // without in the other, may show otherwise wherever it draws.
+    redrawn.assign(std::min(a[layer].changes.size(), b[layer].changes.size()), false);
+    for (size_t batch = 0; batch < redrawn.size(); ++batch) {
+      redrawn[batch] = a[layer].changes[batch] != b[layer].changes[batch] ||
+                       a[layer].opaque[batch] != b[layer].opaque[batch];
+    }
+    damage.Compare(a[layer].list, b[layer].list, b[layer].camera->ViewportInPixels(),
+                   layer == cut.layer ? cut.at : DrawList::kEnd, redrawn);
+  }
+  std::vector<Rect> areas = damage.Areas(kMostAreas);
+  while (areas.size() > 1 && CallsToMend(b, cut, areas) > kMostMendingCalls) {
+    areas = damage.Areas(areas.size() - 1);
+  }
+  float mended = 0;
+  for (const Rect& area : areas) {
+    mended += area.width * area.height;
+  }
+  if (mended > kMostMended * Screen::Size().x * Screen::Size().y) {
+    return std::nullopt;
+  }
+  return areas;
+}
+
+// Whether nothing is drawn on the screen after the cut.
+bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
+  return cut.at.batch >= layers[cut.layer].list.Batches().size() &&
+         std::all_of(layers.begin(), layers.begin() + static_cast<ptrdiff_t>(cut.layer),
+                     [](const Layer& layer) { return layer.camera->target != nullptr; });
+}
+
 }  // namespace
 
 // Where a frame starts from a kept picture, and where it keeps a new one.
 struct Compositor::Reuse {
   std::optional<Cut> resume;
   size_t from = 0;  // The kept picture that it starts from.
-  std::optional<Cut> keep;
-  size_t into = 0;  // The one that it replaces.
+  // Where that picture is mended first, since this frame drew otherwise there before its cut: from
+  // a shallower kept picture, or else from nothing.
+  std::vector<Rect> mend;
+  std::optional<Cut> mendFrom;
+  size_t source = 0;
+  // The pictures that it keeps, in the order of drawing, and the ones that they replace.
+  struct Keep {
+    Cut at;
+    size_t into = 0;
+  };
+  std::vector<Keep> keeps;
 };
+
+// The deepest kept picture beyond the one that the frame starts from, other than that, which can be
+// mended, and the parts to mend.
+std::optional<size_t> Compositor::Mendable(const std::vector<Layer>& layers,
+                                           const std::vector<Cut>& cuts, size_t resumedAt,
+                                           std::optional<size_t> resumed,
+                                           std::vector<Rect>& parts) const {
+  std::optional<size_t> mended;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    const Kept& kept = kept_[slot];
+    if (slot == resumed || !kept.picture || kept.at <= resumedAt || kept.at >= cuts.size() ||
+        !SamePlace(cuts[kept.at], kept.cuts[kept.at]) || (mended && kept.at <= kept_[*mended].at)) {
+      continue;
+    }
+    if (std::optional<std::vector<Rect>> areas = ChangesUpTo(kept.layers, layers, cuts[kept.at])) {
+      mended = slot;
+      parts = std::move(*areas);
+    }
+  }
+  return mended;
+}
+
+// A kept picture that may be replaced, other than two: one that the frame does not draw as, or else
+// the deepest.
+std::optional<size_t> Compositor::Spare(const std::vector<Layer>& layers,
+                                        const std::vector<Cut>& cuts, std::optional<size_t> a,
+                                        std::optional<size_t> b) const {
+  std::optional<size_t> deepest;
+  for (size_t slot = 0; slot < kept_.size(); ++slot) {
+    if (slot == a || slot == b) {
+      continue;
+    }
+    const Kept& kept = kept_[slot];
+    if (!kept.picture || SameCuts(layers, cuts, kept.layers, kept.cuts) <= kept.at) {
+      return slot;
+    }
+    if (!deepest || kept.at > kept_[*deepest].at) {
+      deepest = slot;
+    }
+  }
+  return deepest;
+}
 
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
@@ -315,6 +441,10 @@ struct Compositor::Reuse {
 // frame falls back on when something early on changes, as a candle's flicker does ten times a
 // second. Such a change seldom comes again in the next frame, so a frame that draws differently
 // from its start keeps a picture again where it lost a deeper one.
+//
+// A deeper picture that this frame draws otherwise before its cut, but only in a few small parts,
+// is better still: the frame starts from it, draws those parts again from the picture it would
+// have started from, and then keeps its own picture in its place, at least as deep.
 Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
@@ -339,30 +469,85 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.from = *deepest;
   }
   const size_t resumedAt = deepest ? kept_[*deepest].at : 0;
-  // The first cut holds only the clear.
-  if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
-    reuse.into = useless.value_or(reuse.from);
-    kept_[reuse.into].at = same - 1;
+  std::vector<Rect> mend;
+  const std::optional<size_t> mended = Mendable(layers, cuts, resumedAt, deepest, mend);
+  const size_t whole = cuts.empty() ? 0 : cuts.size() - 1;
+  std::optional<size_t> into;
+  if (mended) {
+    reuse.mendFrom = reuse.resume;
+    reuse.source = reuse.from;
+    reuse.mend = std::move(mend);
+    reuse.resume = cuts[kept_[*mended].at];
+    reuse.from = *mended;
+  } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
+    // The first cut holds only the clear.
+    into = useless.value_or(reuse.from);
+    kept_[*into].at = same - 1;
   } else if (lost && kept_[*lost].at > resumedAt) {
-    reuse.into = *lost;
-  } else {
-    return reuse;
+    into = *lost;
   }
-  Kept& kept = kept_[reuse.into];
-  kept.layers = layers;
-  kept.cuts = cuts;
-  reuse.keep = cuts[kept.at];
+  if (into) {
+    reuse.keeps.push_back({cuts[kept_[*into].at], *into});
+  }
+  // The whole picture, too, which the next frame can mend where it changes. It replaces the one
+  // that was mended, or else one that this frame neither draws as nor starts from, or else the
+  // deepest of those left.
+  const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
+  if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
+    const std::optional<size_t> spare =
+        mended ? mended
+               : Spare(layers, cuts, into, reuse.resume ? std::optional(reuse.from) : std::nullopt);
+    if (spare) {
+      kept_[*spare].at = whole;
+      reuse.keeps.push_back({cuts[whole], *spare});
+    }
+  }
+  for (const Reuse::Keep& keep : reuse.keeps) {
+    kept_[keep.into].layers = layers;
+    kept_[keep.into].cuts = cuts;
+  }
   return reuse;
+}
+
+void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
+                              const Cut& to) {
+  for (size_t layer = layers.size(); layer-- > to.layer;) {
+    Camera& camera = *layers[layer].camera;
+    if (camera.target || (from && layer > from->layer)) {
+      continue;
+    }
+    Span span;
+    if (from && layer == from->layer) {
+      span = {.from = from->at, .begins = false};
+    }
+    if (layer == to.layer) {
+      span.to = to.at;
+      span.ends = false;
+    }
+    Paint(camera, layers[layer].list, *screen_, span);
+  }
 }
 
 void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
                              const Reuse& reuse) {
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
+  const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   if (reuse.resume) {
-    screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+    if (reuse.from != shows_) {
+      screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+    }
   } else {
-    device.Clear(*screen_, {0, 0, Screen::Size().x, Screen::Size().y}, backdrop);
+    device.Clear(*screen_, everything, backdrop);
+  }
+  for (const Rect& part : reuse.mend) {
+    device.Limit(part);
+    if (reuse.mendFrom) {
+      screen_->CopyFrom(*kept_[reuse.source].picture, part);
+    } else {
+      device.Clear(*screen_, everything, backdrop);
+    }
+    PaintBetween(layers, reuse.mendFrom, *reuse.resume);
   }
   for (size_t layer = layers.size(); layer-- > 0;) {
     Camera& camera = *layers[layer].camera;
@@ -379,14 +564,17 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
       }
       span = {.from = reuse.resume->at, .begins = false};
     }
-    if (reuse.keep && layer == reuse.keep->layer) {
-      Paint(camera, list, *screen_, {span.from, reuse.keep->at, span.begins, false});
-      std::unique_ptr<gl::Surface>& kept = kept_[reuse.into].picture;
+    for (const Reuse::Keep& keep : reuse.keeps) {
+      if (keep.at.layer != layer) {
+        continue;
+      }
+      Paint(camera, list, *screen_, {span.from, keep.at.at, span.begins, false});
+      std::unique_ptr<gl::Surface>& kept = kept_[keep.into].picture;
       if (!kept || kept->Width() != screen_->Width() || kept->Height() != screen_->Height()) {
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
       }
       kept->CopyFrom(*screen_, 0, 0);
-      span = {.from = reuse.keep->at, .begins = false};
+      span = {.from = keep.at.at, .begins = false};
     }
     Paint(camera, list, *screen_, span);
   }
@@ -429,11 +617,18 @@ int Compositor::Draw(bool onlyIfChanged) {
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
     kept_ = {};
+    shows_.reset();
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
+  }
+  shows_.reset();
+  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
+    shows_ = reuse.keeps.back().into;
+  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume)) {
+    shows_ = reuse.from;
   }
   device.Limit(std::nullopt);
   last_ = std::move(layers);

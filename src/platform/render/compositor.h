@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                 size_t resumedAt, std::optional<size_t> resumed,
+                                 std::vector<Rect>& parts) const;
+  std::optional<size_t> Spare(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                              std::optional<size_t> a, std::optional<size_t> b) const;
+  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
+                    const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
 
   std::unique_ptr<gl::Surface> screen_;
@@ -78,6 +86,9 @@ class Compositor : public WorldSystem {
   // In no order. The shallower ones stay when a deeper one is kept, so that a still screen that
   // starts to move again need not be drawn whole.
   std::array<Kept, 3> kept_;
+  // The one that the screen shows as it is, when the last frame ended by keeping it or starting
+  // from it.
+  std::optional<size_t> shows_;
 };
 
 }  // namespace orvalen

@@ -21,6 +21,12 @@ Vec4 Union(const Vec4& a, const Vec4& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
 }
 
+// The vertices of the batch's shapes before the given one.
+std::span<const DeviceVertex> VerticesBefore(const DrawList::Batch& batch, size_t shape) {
+  return std::span(batch.vertices)
+      .first(shape < batch.shapes.size() ? batch.shapes[shape].first : batch.vertices.size());
+}
+
 float AreaOf(const Vec4& box) {
   return std::max(box.z - box.x, 0.0f) * std::max(box.w - box.y, 0.0f);
 }
@@ -44,9 +50,19 @@ void Damage::Add(std::span<const DeviceVertex> vertices) {
   }
   if (found_.size() < kMostShapes) {
     found_.push_back(box);
-  } else {
-    found_.back() = Union(found_.back(), box);
+    return;
   }
+  // Beyond, it joins the box that grows least by it.
+  Vec4* nearest = &found_.front();
+  float least = std::numeric_limits<float>::max();
+  for (Vec4& other : found_) {
+    const float growth = AreaOf(Union(other, box)) - AreaOf(other);
+    if (growth < least) {
+      least = growth;
+      nearest = &other;
+    }
+  }
+  *nearest = Union(*nearest, box);
 }
 
 void Damage::Add(const Rect& pixels) {
@@ -55,19 +71,24 @@ void Damage::Add(const Rect& pixels) {
   }
 }
 
-void Damage::Compare(const DrawList& before, const DrawList& now, const Rect& viewport) {
+void Damage::Compare(const DrawList& before, const DrawList& now, const Rect& viewport,
+                     DrawList::Place end, const std::vector<bool>& redrawn) {
   found_.clear();
-  const std::span<const DrawList::Batch> old = before.Batches();
-  const std::span<const DrawList::Batch> fresh = now.Batches();
+  const size_t last = end.shape > 0 ? end.batch + 1 : end.batch;
+  const std::span<const DrawList::Batch> old =
+      before.Batches().first(std::min(last, before.Batches().size()));
+  const std::span<const DrawList::Batch> fresh =
+      now.Batches().first(std::min(last, now.Batches().size()));
   const size_t common = std::min(old.size(), fresh.size());
   for (size_t i = 0; i < common; ++i) {
-    Compare(old[i], fresh[i]);
+    Compare(old[i], fresh[i], i == end.batch ? end.shape : SIZE_MAX,
+            i < redrawn.size() && redrawn[i]);
   }
-  for (const DrawList::Batch& batch : old.subspan(common)) {
-    Add(batch.vertices);
+  for (size_t i = common; i < old.size(); ++i) {
+    Add(VerticesBefore(old[i], i == end.batch ? end.shape : SIZE_MAX));
   }
-  for (const DrawList::Batch& batch : fresh.subspan(common)) {
-    Add(batch.vertices);
+  for (size_t i = common; i < fresh.size(); ++i) {
+    Add(VerticesBefore(fresh[i], i == end.batch ? end.shape : SIZE_MAX));
   }
   for (const Vec4& box : found_) {
     const Vec4 clipped = {std::max(box.x, -1.0f), std::max(box.y, -1.0f), std::min(box.z, 1.0f),
@@ -88,14 +109,15 @@ void Damage::Compare(const DrawList& before, const DrawList& now, const Rect& vi
 
 // Shapes go to the device as triangles. Where the counts agree, each triangle is held against its
 // own; otherwise what lies between the triangles that both start and both end with has changed.
-void Damage::Compare(const DrawList::Batch& before, const DrawList::Batch& now) {
-  if (before.state != now.state) {
-    Add(before.vertices);
-    Add(now.vertices);
+void Damage::Compare(const DrawList::Batch& before, const DrawList::Batch& now, size_t shapes,
+                     bool redrawn) {
+  const std::span<const DeviceVertex> old = VerticesBefore(before, shapes);
+  const std::span<const DeviceVertex> fresh = VerticesBefore(now, shapes);
+  if (redrawn || before.state != now.state) {
+    Add(old);
+    Add(fresh);
     return;
   }
-  const std::span<const DeviceVertex> old = before.vertices;
-  const std::span<const DeviceVertex> fresh = now.vertices;
   if (old.size() == fresh.size()) {
     for (size_t i = 0; i + 3 <= old.size(); i += 3) {
       if (!Same(old.subspan(i, 3), fresh.subspan(i, 3))) {
@@ -115,14 +137,21 @@ void Damage::Compare(const DrawList::Batch& before, const DrawList::Batch& now) 
          Same(old.subspan(old.size() - end - 3, 3), fresh.subspan(fresh.size() - end - 3, 3))) {
     end += 3;
   }
-  Add(old.subspan(start, old.size() - start - end));
-  Add(fresh.subspan(start, fresh.size() - start - end));
+  // Triangle by triangle, since particles that come and go lie far apart.
+  for (const std::span<const DeviceVertex> changed :
+       {old.subspan(start, old.size() - start - end),
+        fresh.subspan(start, fresh.size() - start - end)}) {
+    for (size_t i = 0; i + 3 <= changed.size(); i += 3) {
+      Add(changed.subspan(i, 3));
+    }
+  }
 }
 
-// Joins the two areas that cost least to draw together, until few enough are left.
+// Joins the two areas that cost least to draw together, until few enough are left and none
+// overlap so much that they cost no more joined.
 std::vector<Rect> Damage::Areas(size_t most) {
   most = std::max<size_t>(most, 1);
-  while (areas_.size() > most) {
+  while (areas_.size() > 1) {
     size_t a = 0;
     size_t b = 1;
     float cheapest = std::numeric_limits<float>::max();
@@ -136,6 +165,9 @@ std::vector<Rect> Damage::Areas(size_t most) {
           b = j;
         }
       }
+    }
+    if (areas_.size() <= most && cheapest > 0) {
+      break;
     }
     areas_[a] = Union(areas_[a], areas_[b]);
     areas_.erase(areas_.begin() + static_cast<ptrdiff_t>(b));

@@ -12,8 +12,10 @@ namespace orvalen {
 class Damage {
  public:
   // Adds where two lists of the same camera draw differently: every shape that is not the same,
-  // at the same place in the order, in both.
-  void Compare(const DrawList& before, const DrawList& now, const Rect& viewport);
+  // at the same place in the order, in both. Only what they draw before `end` is compared, and the
+  // batches marked in `redrawn` count as changed whole, as when their picture has been written to.
+  void Compare(const DrawList& before, const DrawList& now, const Rect& viewport,
+               DrawList::Place end = DrawList::kEnd, const std::vector<bool>& redrawn = {});
   void Add(const Rect& pixels);
 
   bool IsEmpty() const { return areas_.empty(); }
@@ -22,7 +24,8 @@ class Damage {
 
  private:
   void Add(std::span<const DrawList::DeviceVertex> vertices);
-  void Compare(const DrawList::Batch& before, const DrawList::Batch& now);
+  void Compare(const DrawList::Batch& before, const DrawList::Batch& now, size_t shapes,
+               bool redrawn);
 
   // Screen rectangles in clip space, left, bottom, right, top, while a list is compared.
   std::vector<Vec4> found_;

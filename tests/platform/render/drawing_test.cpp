@@ -2,6 +2,7 @@
 
 #include "platform/render/compositor.h"
 #include "platform/render/cover.h"
+#include "platform/render/damage.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/render/sprite_renderer.h"
@@ -374,10 +375,10 @@ TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   AddSquare(Color::White(), {5000, 0, 0})->texture = Quarters();
   EXPECT_EQ(Compositor::Get().DrawFrame(), 3);
 
-  // A fourth call, and one more where the frame keeps what it drew as before: the middle blue
-  // square, now hidden, is the first shape that changed.
+  // A fourth call. The frame mends the whole picture kept by the last one where the new square
+  // lies: the three calls of the squares under it, and its own.
   AddSquare(Color::White())->texture = layers[0];
-  EXPECT_EQ(Compositor::Get().DrawFrame(), 5);
+  EXPECT_EQ(Compositor::Get().DrawFrame(), 4);
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
   EXPECT_THAT(PixelAt({220, 0}), HasColor("#0000FF"));
 }
@@ -509,14 +510,42 @@ TEST_F(Drawing, AFrameIsDrawnAgainOnlyWhereItChanged) {
   }
 }
 
+// Shapes that join a call, as particles do, change the picture only where each of them lies.
+TEST_F(Drawing, TheDamageOfShapesThatComeAndGoIsWhereEachOfThemIs) {
+  const auto square = [](DrawList& list, Vec2 at) {
+    list.AddQuad({}, Mat4(1), MakeQuad({at.x - 10, at.y - 10, 20, 20}, kWholePicture, kRed));
+  };
+  DrawList before;
+  before.Begin(*camera);
+  square(before, {-200, -400});
+  DrawList now;
+  now.Begin(*camera);
+  square(now, {-200, -400});
+  square(now, {200, 400});
+  square(now, {-200, 400});
+  ASSERT_EQ(now.Batches().size(), 1U);
+  Damage damage;
+  damage.Compare(before, now, camera->ViewportInPixels());
+  const std::vector<Rect> areas = damage.Areas(6);
+  ASSERT_EQ(areas.size(), 2U);
+  for (const Rect& area : areas) {
+    EXPECT_LE(area.width * area.height, 24 * 24) << area.x << " " << area.y;
+    EXPECT_GT(area.y, 568 + 300) << "the square that stayed is not drawn again";
+  }
+
+  // Up to a place in the list, only what is drawn before it counts.
+  Damage early;
+  early.Compare(before, now, camera->ViewportInPixels(), {0, 2});
+  ASSERT_EQ(early.Areas(6).size(), 1U);
+}
+
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;
   const auto [backdrop, back, front] = ThreeSquares();
-  // The first frame has nothing to go by, the second keeps the whole picture, and the third is that
-  // picture.
+  // The first frame has nothing to go by, and keeps the whole picture, which the next ones are.
   EXPECT_EQ(compositor.DrawFrame(), 3);
-  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
   EXPECT_EQ(compositor.DrawFrame(), 0);
 
   front->node().SetLocalPosition({200, -300.0001f, 0});
@@ -524,21 +553,24 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
 
   struct Change {
     std::function<void()> make;
-    int drawn;       // The calls of the frame that shows it first: all of its shapes.
-    int drawnAfter;  // Of the frame after it, which starts from a new picture.
+    // The calls of the frame that shows it first: where it is small, those of the shapes that lie
+    // where it changed, in each part of the kept picture that it mends.
+    int drawn;
+    int drawnAfter;  // Of the frame after it, which starts from the new whole picture.
     Vec2 point;
     const char* shows;
   };
   const Change changes[] = {
-      {[&] { front->node().SetLocalPosition({150, -250, 0}); }, 3, 1, {150, -250}, "#00FF00"},
+      // The backdrop and the square, where it stood and where it stands.
+      {[&] { front->node().SetLocalPosition({150, -250, 0}); }, 4, 0, {150, -250}, "#00FF00"},
       {[&] { back->texture->Write(Bitmap(4, 4, Pixel::From(kGreen)), 0, 0); },
-       3,
        2,
+       0,
        {-200, 300},
        "#00FF00"},
-      // Nothing is drawn as before, so the frame keeps the whole picture again where it had one.
+      // Too much changed to mend, so the frame is drawn whole.
       {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 0, {0, 0}, "#000080"},
-      {[&] { back->node().SetActive(false); }, 2, 1, {-200, 300}, "#000080"},
+      {[&] { back->node().SetActive(false); }, 2, 0, {-200, 300}, "#000080"},
   };
   for (const Change& change : changes) {
     change.make();
@@ -556,25 +588,50 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   }
 }
 
-TEST_F(Drawing, AStillPictureThatMovesAgainStartsFromWhatWasKeptBeforeIt) {
+TEST_F(Drawing, AStillPictureThatMovesAgainIsMendedWhereItMoved) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;
   const auto [backdrop, back, front] = ThreeSquares();
   const auto move = [&](float x) { front->node().SetLocalPosition({x, -300, 0}); };
   EXPECT_EQ(compositor.DrawFrame(), 3);
-  EXPECT_EQ(compositor.DrawFrame(), 3);
   EXPECT_EQ(compositor.DrawFrame(), 0);
+  // Where it stood and where it stands make one part, in which the backdrop and the square are
+  // drawn again.
   move(150);
-  EXPECT_EQ(compositor.DrawFrame(), 3) << "nothing was kept before the front square yet";
+  EXPECT_EQ(compositor.DrawFrame(), 2);
   move(100);
-  EXPECT_EQ(compositor.DrawFrame(), 1);
-  EXPECT_EQ(compositor.DrawFrame(), 1) << "still again, so the whole picture is kept";
-  EXPECT_EQ(compositor.DrawFrame(), 0);
+  EXPECT_EQ(compositor.DrawFrame(), 2);
+  EXPECT_EQ(compositor.DrawFrame(), 0) << "still again, so the whole picture was kept";
   move(50);
-  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_EQ(compositor.DrawFrame(), 2);
   EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+}
+
+// A part is mended from the picture kept before what changed there, when one was kept.
+TEST_F(Drawing, AMendedPartStartsFromThePictureKeptBeforeIt) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  const auto mover = AddSquare(Color::White(), {100, 0, 0});
+  mover->texture = Plain({1, 1, 0, 1});
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  // Too large to mend, so drawn whole: the frame keeps the picture before the green square, and its
+  // whole one.
+  front->node().SetLocalPosition({0, -150, 0});
+  front->size = {560, 800};
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  // The mover's part is drawn again from the picture before the green square: the green square
+  // and the mover, not the backdrop.
+  mover->node().SetLocalPosition({110, 0, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 2);
+  EXPECT_THAT(PixelAt({150, 0}), HasColor("#FFFF00"));
+  EXPECT_THAT(PixelAt({55, 0}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-300, 500}), HasColor("#0000FF"));
+  EXPECT_EQ(compositor.DrawFrame(), 0);
 }
 
 // The ambient loops move ten times a second and stand still between: the frame that shows them
@@ -586,7 +643,6 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
   const auto [backdrop, back, front] = ThreeSquares();
   ambient = false;
   EXPECT_EQ(compositor.DrawFrame(), 3);
-  EXPECT_EQ(compositor.DrawFrame(), 3);
   EXPECT_EQ(compositor.DrawFrame(), 0);
 
   struct Pulse {
@@ -595,10 +651,10 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
     int after;    // Of the still frame after it.
     const char* shows;
   };
-  // The first pulse has nothing kept before the glow yet, so it keeps that and the frame after it
-  // draws from there. Later pulses start from that picture, and the frames after them from theirs.
+  // Each pulse mends the whole picture where the glow is, drawing the backdrop and the glow there,
+  // and the frames after it start from its own.
   const Pulse pulses[] = {
-      {0.5f, 3, 2, "#800080"},
+      {0.5f, 2, 0, "#800080"},
       {1, 2, 0, "#FF0000"},
       {0.5f, 2, 0, "#800080"},
       {1, 2, 0, "#FF0000"},
@@ -614,14 +670,14 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
     EXPECT_THAT(PixelAt({200, -300}), HasColor("#00FF00"));
   }
 
-  // What moves in the frame after an ambient one starts from the picture kept before the glow, not
-  // from the whole one, which shows it where it stood.
+  // What moves in the frame after an ambient one mends that frame's picture where it stood and
+  // where it stands, two parts that would cost more drawn as one.
   ambient = true;
   back->color.a = 0.5f;
   compositor.DrawFrame();
   ambient = false;
   front->node().SetLocalPosition({150, -250, 0});
-  EXPECT_EQ(compositor.DrawFrame(), 2);
+  EXPECT_EQ(compositor.DrawFrame(), 4);
   EXPECT_THAT(PixelAt({150, -250}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({240, -340}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));

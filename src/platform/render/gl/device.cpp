@@ -239,11 +239,27 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
   Scissor(
       open ? std::optional(Overlap(RowsInPixels(*open, viewport), limit.value_or(Snap(viewport))))
            : limit);
+  // A batch that lies wholly outside the limit has nothing to draw.
+  std::optional<Vec4> within;
+  if (limit_) {
+    const Vec2 low = (limit_->Min() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+    const Vec2 high = (limit_->Max() - viewport.Min()) / viewport.Size() * 2.0f - 1.0f;
+    within = Vec4(low, high);
+  }
+  const auto outside = [&](const DrawList::Batch& batch) {
+    return within && std::ranges::none_of(batch.footprints, [&](const Vec4& footprint) {
+             return footprint.x < within->z && within->x < footprint.z && footprint.y < within->w &&
+                    within->y < footprint.w;
+           });
+  };
   bool hasDepth = false;
   for (size_t i = first; i < batches.size(); ++i) {
     const DrawList::Batch& batch = batches[i];
     if (open && i == open->hider) {
       Scissor(limit);
+    }
+    if (outside(batch)) {
+      continue;
     }
     const bool solid = batch.state.shader == Shader::Solid;
     if (solid && !std::exchange(hasDepth, true)) {

@@ -113,6 +113,20 @@ void Surface::CopyFrom(Surface& source, int x, int y) {
                     y + source.height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
+void Surface::CopyFrom(Surface& source, const Rect& area) {
+  const glm::ivec2 low = glm::max(glm::ivec2(glm::floor(area.Min())), glm::ivec2(0));
+  const glm::ivec2 high =
+      glm::min(glm::ivec2(glm::ceil(area.Max())),
+               glm::min(glm::ivec2(width_, height_), glm::ivec2(source.width_, source.height_)));
+  if (low.x >= high.x || low.y >= high.y) {
+    return;
+  }
+  BindAsTarget();
+  source.BindForReading();
+  glBlitFramebuffer(low.x, low.y, high.x, high.y, low.x, low.y, high.x, high.y, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
+}
+
 Bitmap Surface::Read() {
   return Read(0, 0, width_, height_);
 }

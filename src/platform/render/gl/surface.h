@@ -29,6 +29,8 @@ class Surface {
   void SetFilter(TextureFilter filter) { filter_ = filter; }
   void Write(const Bitmap& patch, int x, int y);
   void CopyFrom(Surface& source, int x, int y);
+  // Only the pixels of an area, which stay where they are; those beyond either surface are left.
+  void CopyFrom(Surface& source, const Rect& area);
   Bitmap Read();
   // Only a rectangle of it, which must lie inside.
   Bitmap Read(int x, int y, int width, int height);
