@@ -1,6 +1,7 @@
 // The stage's commands for its characters.
 #include <cmath>
 
+#include "app/ui/open_close.h"
 #include "foundations/client_util.h"
 #include "foundations/rig/char_animation_viewer.h"
 #include "platform/core/log.h"
@@ -29,12 +30,16 @@ Routine EventScene::AddChar(EventSceneData row) {
   const Ref<EventSceneCharacter> character = Instantiate(characterTemplate, charRoot);
   character->node().SetName(row.Param1);
   character->Create(row.Param2, GetBackgroundSize());
-  ClientUtil::SetLayerRecursive(character, charRoot->Layer(), true);
   createdChars[row.Param1] = character;
   listForDepth.push_back(character);
+  // Unseen for its first frame, while its figure takes its pose. No camera draws it meanwhile: a
+  // figure drawn shrunk to nothing would have its pictures decoded at a quarter of their size,
+  // and again whole in the next frame.
+  ClientUtil::SetLayerRecursive(character, OpenClose::kHiddenLayer, true);
   character->node().SetLocalScale(0);
   co_await NextFrame();
   if (character) {
+    ClientUtil::SetLayerRecursive(character, charRoot->Layer(), true);
     character->node().SetLocalScale(1);
   }
 }
