@@ -149,6 +149,11 @@ int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleare
   return std::clamp(lab.LimitToGetNote - user.DoctorNoteTaken, 0, std::max(0, stagesCleared));
 }
 
+int LabStamina(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared) {
+  const int share = std::max(0, FloorToInt(lab.StaminaReward * user.MaxStamina));
+  return share * std::max(0, stagesCleared);
+}
+
 const EvolveCondition* Evolve(const CardInfo& card) {
   const MasterCard& row = card.GetMasterCard();
   const MasterTable& tables = MasterTable::Instance();

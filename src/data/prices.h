@@ -85,6 +85,9 @@ int FillElixir(const UserInfo& user);
 // The doctor's notes that a battle in the lab pays, one for each stage that it cleared, up to what
 // the level still has to give.
 int LabNotes(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared);
+// The stamina that a battle in the lab gives back: the level's share of a full gauge for each stage
+// that it cleared, each share rounded down like the other shares of a price or reward.
+int LabStamina(const UserInfo& user, const MasterDoctorsLab& lab, int stagesCleared);
 
 // The gems and doctor's notes that evolving the card from its grade takes, or null when it is at
 // its last grade.

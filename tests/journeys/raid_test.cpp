@@ -3,6 +3,7 @@
 #include "modes/adventure/chapters.h"
 #include "modes/arena_raid/raid/raid_bar.h"
 #include "modes/arena_raid/raid/raid_damage_meter.h"
+#include "platform/core/format.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
 
@@ -197,7 +198,8 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   EXPECT_EQ(MeterDamage(Me().objectId), dealt);
   EXPECT_EQ(MeterDamage(resident), residentDamage);
   WaitUntil([this] { return IsVisible("RaidResult/Rows/Standing"); }, "the numbers");
-  EXPECT_EQ(TextOf("RaidResult/Damage"), std::to_string(dealt));
+  // Grouped by thousands, as the large numbers are everywhere.
+  EXPECT_EQ(TextOf("RaidResult/Damage"), ToText(dealt, "N0"));
   // Under its heading, the count of tries is a bare number like the rows below it.
   EXPECT_EQ(TextOf("RaidResult/Rows/Tries/Value"), "1");
   Tap("RaidResult/Exits/Menu");

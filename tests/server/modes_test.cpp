@@ -139,10 +139,16 @@ TEST_F(ServerModes, TheLabTakesAKeyAndPaysItsNotesUpToTheLevelsLimit) {
   EXPECT_EQ(me.ErrNo("DoctorsLabEnd", forged), "BATTLE_NOT_VALID");
 
   const int notes = me.user.DoctorNote;
+  const int stamina = me.user.Stamina;
   const Dict reply = me.Call("DoctorsLabEnd", lost);
   ASSERT_EQ(reply["ErrNo"].ToString(), "0");
   const int expected = std::min(cleared, 1);
   EXPECT_EQ(Granted(reply, "DoctorNote"), expected);
+  // Stamina comes back for every stage cleared, even past the level's limit of notes.
+  const int share = static_cast<int>(lab.StaminaReward * me.user.MaxStamina);
+  ASSERT_GT(share, 0);
+  EXPECT_EQ(Granted(reply, "Stamina"), cleared * share);
+  EXPECT_EQ(me.user.Stamina, stamina + cleared * share);
   EXPECT_EQ(me.user.DoctorNote, notes + expected);
   EXPECT_EQ(me.user.DoctorNoteTaken, lab.LimitToGetNote - 1 + expected);
   EXPECT_EQ(me.user.PlayingLabID, 0);
@@ -160,11 +166,19 @@ TEST_F(ServerModes, ClearingALabLevelOpensTheNextAndItsNotesStartAgain) {
   ASSERT_EQ(me.ErrNo("DoctorsLabStart", {{"LabID", 0}}), "0");
   const GameMaster battle = me.PlayBattle();
   ASSERT_TRUE(battle.battle().DungeonInfo.IsClear());
-  const Dict reply = me.Call("DoctorsLabEnd", me.WinReport(battle.battle().userActions));
+  const MasterDoctorsLab& lab = tables.MasterDoctorsLab[0];
+  const int stamina = me.user.Stamina;
+  const Dict report = me.WinReport(battle.battle().userActions);
+  const Dict reply = me.Call("DoctorsLabEnd", report);
   ASSERT_EQ(reply["ErrNo"].ToString(), "0");
   EXPECT_TRUE(reply["LabClose"].ToBool());
-  EXPECT_EQ(Granted(reply, "DoctorNote"), std::min(tables.MasterDoctorsLab[0].StageCnt,
-                                                   tables.MasterDoctorsLab[0].LimitToGetNote));
+  EXPECT_EQ(Granted(reply, "DoctorNote"), std::min(lab.StageCnt, lab.LimitToGetNote));
+  const int share = static_cast<int>(lab.StaminaReward * me.user.MaxStamina);
+  EXPECT_EQ(Granted(reply, "Stamina"), lab.StageCnt * share);
+  EXPECT_EQ(me.user.Stamina, stamina + lab.StageCnt * share);
+  // The same end sent again is answered as before and pays nothing more.
+  EXPECT_EQ(me.Call("DoctorsLabEnd", report)["Rewards"], reply["Rewards"]);
+  EXPECT_EQ(me.user.Stamina, stamina + lab.StageCnt * share);
   EXPECT_EQ(me.user.PlayingLabID, 1);
   EXPECT_EQ(me.user.DoctorNoteTaken, 0);
   EXPECT_EQ(me.ErrNo("DoctorsLabStart", {{"LabID", 0}}), "DUNGEON_NOT_OPEN");

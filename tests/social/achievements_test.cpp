@@ -107,7 +107,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   SignIn();
   Tap("Achievements");
   Wait("AchievementBox");
-  EXPECT_EQ(TextOf("AchievementBox/Progress"), "500 / 3000");
+  EXPECT_EQ(TextOf("AchievementBox/Progress"), "500 / 3,000");
   EXPECT_EQ(TextOf("AccountBar/Cash"), std::to_string(cash + 20));
   EXPECT_EQ(Hub().user.allCards.size(), 28);
 }

@@ -109,7 +109,7 @@ TEST_F(FriendsTest, TwoPlayersMeetTradeGiftsAndPart) {
   RunFor(0.5f);
   EXPECT_TRUE(ShowsText("+10 friend points (1 of 10 today)"));
   EXPECT_FALSE(IsVisible("RewardPopup"));
-  EXPECT_EQ(TextOf("Points"), "60 / 2000");
+  EXPECT_EQ(TextOf("Points"), "60 / 2,000");
   EXPECT_FALSE(CanTap("Give") || CanTap("GiveAll") || CanTap("TakeAll"));
   EXPECT_EQ(bo.Call("FetchFriendInfo")["MyFriendInfo"].AsDict()["StmGiftFriend"], List{myId});
 
@@ -136,7 +136,7 @@ TEST_F(FriendsTest, GivesToAllTakesFromAllAndBuysASlot) {
   EXPECT_EQ(Hub().user.Stamina, 4);
   Tap("GiveAll");
   RunFor(0.5f);
-  EXPECT_EQ(TextOf("Points"), "70 / 2000");
+  EXPECT_EQ(TextOf("Points"), "70 / 2,000");
   EXPECT_FALSE(CanTap("Give") || CanTap("Take") || CanTap("GiveAll") || CanTap("TakeAll"));
 
   const int cash = Hub().user.Cash;

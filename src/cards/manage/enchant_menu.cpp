@@ -112,7 +112,7 @@ void EnchantMenu::UpdateElixirInfo(const UserInfo& user) {
     elixirIcon->SetSprite("ExpElixir");
     currElixir = TruncateToInt(user.ExpElixir);
     maxElixir = TruncateToInt(user.MaxExpElixir);
-    expElixir->SetText(fmt::format("{} / {}", currElixir, maxElixir));
+    expElixir->SetText(ToText(currElixir, "N0") + " / " + ToText(maxElixir, "N0"));
     full = currElixir >= maxElixir;
   }
   if (full && tween) {

@@ -1,5 +1,6 @@
 // The doctor's lab: a ladder of levels, each entered with a key. Its battles pay doctor's notes,
-// up to each level's limit, and a clear opens the next level.
+// up to each level's limit, give back a share of stamina for each stage cleared, and a clear opens
+// the next level.
 
 #include "battle/engine/modes/battle_setup.h"
 #include "data/prices.h"
@@ -25,12 +26,13 @@ CLOUD_FUNCTION_PREPARED(DoctorsLabEnd, Battles::PlayAgain) {
     UserInfo& user = call.user;
     const MasterDoctorsLab& lab = call.tables.MasterDoctorsLab[battle.battle().playingLabID];
     const DungeonInfo& dungeon = battle.battle().DungeonInfo;
-    const int notes =
-        Prices::LabNotes(user, lab, dungeon.currentStage + (dungeon.IsClear() ? 1 : 0));
+    const int cleared = dungeon.currentStage + (dungeon.IsClear() ? 1 : 0);
+    const int notes = Prices::LabNotes(user, lab, cleared);
     if (notes > 0) {
       user.DoctorNoteTaken += notes;
       call.Grant({"DoctorNote", notes}, "REWARD_LAB_NOTE");
     }
+    call.Grant({"Stamina", Prices::LabStamina(user, lab, cleared)}, "REWARD_LAB_STAMINA");
     Battles::PayLoot(call, battle.user());
     if (dungeon.IsClear() && lab.ID == user.PlayingLabID) {
       ++user.PlayingLabID;

@@ -55,7 +55,7 @@ constexpr float kTickerSpeed = 110;
 
 template <class Part, class Whole>
 std::string OutOf(Part part, Whole whole) {
-  return fmt::format("{} / {}", part, whole);
+  return ToText(part, "N0") + " / " + ToText(whole, "N0");
 }
 
 Tween Slide(const Ref<Node>& row, float y, float seconds) {

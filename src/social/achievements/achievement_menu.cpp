@@ -7,6 +7,7 @@
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
 #include "foundations/widgets/scroll_grid.h"
+#include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
@@ -86,7 +87,7 @@ void AchievementBox::Apply(const MasterAchievement& ma, const UserInfo& user) {
   progress->SetColor(claimable ? kClaimableColor : Color::White());
   progress->SetText(Contains(user.RewardedAchievement, ma.ID)
                         ? GetLocalStr("ACHIEVEMENT_REWARDED")
-                        : fmt::format("{} / {}", reached, ma.Repeat));
+                        : ToText(reached, "N0") + " / " + ToText(ma.Repeat, "N0"));
   progressBar->SetValue(static_cast<float>(reached) /
                         static_cast<float>(std::max<int64_t>(ma.Repeat, 1)));
 

@@ -112,7 +112,8 @@ void FriendMenu::OnUpdateFriendInfo() {
 
 void FriendMenu::UpdateDataByUserInfo(const UserInfo& user) const {
   const ConstValue& constants = MasterTable::Instance().Constants();
-  friendPoint->SetText(fmt::format("{} / {}", user.FriendPoint, constants.MaxFriendPoint));
+  friendPoint->SetText(ToText(user.FriendPoint, "N0") + " / " +
+                       ToText(constants.MaxFriendPoint, "N0"));
   friendPoint->SetColor(user.FriendPoint < constants.MaxFriendPoint ? Color::White()
                                                                     : Theme::GetColor("bad"));
   if (tab == Tab::Invite) {

@@ -76,9 +76,9 @@ std::string AmountText(const UserBuff& buff) {
     case Weaken:
       return ToText(-buff.value, "#0%");
     case BaseMultiplier:
-      return ToText(buff.value + 1, "0.00");
+      return "x" + ToText(buff.value + 1, "0.00");
     case ExtraMultiplier:
-      return Util::IsNullOrEmptyOrNone(buff.extraParam) ? Format("[FFCC00]{0:0.00}[-]", buff.value)
+      return Util::IsNullOrEmptyOrNone(buff.extraParam) ? Format("[FFCC00]x{0:0.00}[-]", buff.value)
                                                         : "";
     default:
       return "";

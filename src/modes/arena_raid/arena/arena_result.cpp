@@ -40,6 +40,9 @@ constexpr int kFewestLines = 1;
 constexpr int kMostLines = 6;
 // The window's room above the well, for its ribbon, and below it.
 constexpr float kWindowMargin = 120;
+// The room between the window's foot and its buttons, and half a button's height.
+constexpr float kExitsGap = 40;
+constexpr float kHalfExit = 48;
 
 // The price of the next entry against the full one; a run that leaves none costs the full price.
 double NextEntryRatio(const Dict& data) {
@@ -142,12 +145,15 @@ Ref<RewardBar> ArenaResult::AddLine(const Ref<RewardBar>& line) {
   return copy;
 }
 
-// A short run's prizes sit in a window of their own size, not at the top of an empty one.
+// A short run's prizes sit in a window of their own size, not at the top of an empty one, and the
+// buttons follow its foot.
 void ArenaResult::FitPrizes() {
   const int lines = std::clamp(rewardTableGrid->node().ChildCount(), kFewestLines, kMostLines);
   const float well = static_cast<float>(lines) * kLineHeight + kWellMargin;
   prizeWell->SetHeight(well);
   prizeWindow->SetHeight(well + kWindowMargin);
+  btnGoMenu->SetLocalY(prizeWindow->node().LocalPosition().y - well - kWindowMargin - kExitsGap -
+                       kHalfExit);
 }
 
 void ArenaResult::AddDiscountLine(double ratio) {

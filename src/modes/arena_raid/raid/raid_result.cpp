@@ -40,14 +40,14 @@ void RaidResult::OnEnabled() {
   }
   btns->SetActive(false);
   droppedItemRoot->SetActive(false);
-  totalDamage->SetText(ToText(GameView::master->GetTotalDamage(true)));
+  totalDamage->SetText(ToText(GameView::master->GetTotalDamage(true), "N0"));
   GameView::gv->showExitFunc = IfAlive(&RaidResult::OnEscape);
 }
 
 Routine RaidResult::Apply(Dict data) {
   raidObjectID = data["RaidObjectID"].ToString();
   Hub().ApplyRaidDetailInfo(raidObjectID, data);
-  totalDamage->SetText(data["TotalDamage"].ToString());
+  totalDamage->SetText(ToText(data["TotalDamage"].ToInt64(), "N0"));
   if (!data.Contains("PlayCount")) {
     Hub().ShowPopUpBox(GetLocalStr(data["ValidateResult"].ToString() == "ERROR"
                                        ? "RAID_RESULT_ERROR"
@@ -58,8 +58,8 @@ Routine RaidResult::Apply(Dict data) {
     ShowDroppedPiece();
     // The row is headed "Tries" already; its value is the bare count, as the others are.
     tryCount->SetText(data["PlayCount"].ToString());
-    maxDamage->SetText(data["MaxDamage"].ToString());
-    accDamage->SetText(data["AccDamage"].ToString());
+    maxDamage->SetText(ToText(data["MaxDamage"].ToInt64(), "N0"));
+    accDamage->SetText(ToText(data["AccDamage"].ToInt64(), "N0"));
     rank->SetText(Format(GetLocalStr("CODE_RANK"),
                          ToText(Hub().GetRaidRank(raidObjectID, Hub().user.objectId))));
     co_await Seconds(kBeforeNumbers);
