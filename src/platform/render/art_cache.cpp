@@ -164,6 +164,9 @@ Decoded Halve(Texture& page, const Rect& uv, glm::ivec2 size, int steps, int rim
 }  // namespace
 
 ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
+  // One too large for the sheets has a page to itself however it is asked for, and is held once.
+  const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
+  alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const auto [known, isNew] = entries_.try_emplace({&art, halvings, alone});
   Entry& entry = known->second;
   if (isNew) {

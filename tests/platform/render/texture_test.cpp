@@ -303,6 +303,18 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
   }
 }
 
+// A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
+TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
+  const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
+  ArtCache cache;
+  const Texture* page = cache.Place(*backdrop, 0, false).texture;
+  cache.Load();
+  const size_t bytes = cache.Bytes();
+  EXPECT_EQ(cache.Place(*backdrop, 0, true).texture, page);
+  EXPECT_EQ(cache.Bytes(), bytes);
+  EXPECT_NE(cache.Place(*backdrop, 1, true).texture, page);
+}
+
 TEST_F(Textures, ArtThatFindsNoSnugShelfOnAFullSheetTakesATallerOne) {
   ArtCache cache;
   const Texture* sheet = nullptr;
