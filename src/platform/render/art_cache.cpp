@@ -149,9 +149,24 @@ Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, 
   }
 }
 
+// The picture as Decode would give it at `halvings`, from where it is already on a page at fewer:
+// halving is done step by step either way, so the pixels are the same.
+Decoded Halve(Texture& page, const Rect& uv, glm::ivec2 size, int steps, int rim) {
+  const Vec2 corner = glm::round(uv.Min() * Vec2(page.Width(), page.Height()));
+  Bitmap pixels = page.Read(static_cast<int>(corner.x), static_cast<int>(corner.y), size.x, size.y);
+  for (int i = 0; i < steps; ++i) {
+    pixels = Halved(pixels);
+  }
+  const Rect core = OpaqueCore(pixels);
+  return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels), .core = core};
+}
+
 }  // namespace
 
 ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
+  // One too large for the sheets has a page to itself however it is asked for, and is held once.
+  const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
+  alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const auto [known, isNew] = entries_.try_emplace({&art, halvings, alone});
   Entry& entry = known->second;
   if (isNew) {
@@ -169,8 +184,12 @@ void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
       alone ? Spot{&pages_.emplace_back(Page{Texture::Blank(art.Name(), size.x, size.y)})}
             : SpotOnSheet(size + 2 * rim);
   const auto salvaged = rim > 0 ? salvaged_.find({&art, halvings, false}) : salvaged_.end();
+  int finerHalvings = 0;
+  const Entry* finer =
+      salvaged == salvaged_.end() ? FinerOnPage(art, halvings, finerHalvings) : nullptr;
   jobs_.push_back({&art, halvings, rim, spot, &entry,
-                   salvaged != salvaged_.end() ? &salvaged->second : nullptr});
+                   salvaged != salvaged_.end() ? &salvaged->second : nullptr, finer,
+                   finerHalvings});
 
   const Texture& page = *spot.page->texture;
   const Vec2 pageSize(page.Width(), page.Height());
@@ -178,6 +197,25 @@ void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const Vec2 extent =
       Vec2(art.Width(), art.Height()) / static_cast<float>(1 << halvings) / pageSize;
   entry = {spot.page, {corner.x, corner.y, extent.x, extent.y}};
+}
+
+// A picture that grows on screen, such as a card picked from a list, is decoded again at each
+// finer size, but one that shrinks is halved from what is already held.
+const ArtCache::Entry* ArtCache::FinerOnPage(const Texture& art, int halvings,
+                                             int& finerHalvings) const {
+  const Entry* finest = nullptr;
+  for (auto known = entries_.lower_bound({&art, 0, false});
+       known != entries_.end() && std::get<const Texture*>(known->first) == &art; ++known) {
+    const int held = std::get<int>(known->first);
+    const bool isWaiting =
+        std::ranges::any_of(jobs_, [&](const Job& job) { return job.entry == &known->second; });
+    if (held < halvings && !isWaiting && known->second.page != nullptr &&
+        (finest == nullptr || held > finerHalvings)) {
+      finest = &known->second;
+      finerHalvings = held;
+    }
+  }
+  return finest;
 }
 
 // Only the newest sheet is filled, so that what appears together is drawn from one sheet.
@@ -228,15 +266,21 @@ void ArtCache::Load() {
     }
   }
   for (size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].salvaged != nullptr) {
-      results[i] = {.pixels = SalvagedPixels(jobs[i]), .core = jobs[i].salvaged->core};
+    const Job& job = jobs[i];
+    if (job.salvaged != nullptr) {
+      results[i] = {.pixels = SalvagedPixels(job), .core = job.salvaged->core};
+    } else if (job.finer != nullptr) {
+      // On this thread, since it reads a page back.
+      results[i] = Halve(*job.finer->page->texture, job.finer->uv,
+                         HalvedSize({job.art->Width(), job.art->Height()}, job.finerHalvings),
+                         job.halvings - job.finerHalvings, job.rim);
     }
   }
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
-      if (job.salvaged == nullptr) {
+      if (job.salvaged == nullptr && job.finer == nullptr) {
         results[i] =
             Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
       }

@@ -83,6 +83,9 @@ class ArtCache {
     Spot spot;
     Entry* entry = nullptr;
     const Salvaged* salvaged = nullptr;
+    // The same picture at a finer size, already on a page, to halve rather than decode again.
+    const Entry* finer = nullptr;
+    int finerHalvings = 0;
   };
 
   void Admit(Texture& art, int halvings, bool alone, Entry& entry);
@@ -90,6 +93,7 @@ class ArtCache {
   void Drop(std::list<Page>::iterator page);
   void Salvage(std::list<Page>::iterator page);
   Bitmap SalvagedPixels(const Job& job);
+  const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 
   std::list<Page> pages_;
   std::map<Key, Entry> entries_;

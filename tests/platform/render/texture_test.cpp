@@ -251,6 +251,70 @@ TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
 }
 
+// A card that shrinks back into a list: its smaller size is halved from the larger one that is
+// held, with the same pixels and opaque middle as a decode would give, and its file is not read.
+TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
+  // Uneven, with a clear rim, so that each halving and the rim show.
+  Bitmap grain(101, 77, Pixel{0, 0, 0, 0});
+  for (int y = 2; y < 75; ++y) {
+    for (int x = 2; x < 99; ++x) {
+      grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
+                             static_cast<uint8_t>(y * 3), 255};
+    }
+  }
+  grain.SavePng(assetFolder / "Grain.png");
+  const TexturePtr art = Texture::Load("Grain");
+  const auto shown = [](const ArtCache::Placement& placement) {
+    const Texture& page = *placement.texture;
+    const Vec2 size(page.Width(), page.Height());
+    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
+    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
+    return std::pair(
+        placement.texture->Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2),
+        *placement.core);
+  };
+  for (const int halvings : {1, 2}) {
+    for (const bool alone : {false, true}) {
+      SCOPED_TRACE(fmt::format("{} halvings, alone {}", halvings, alone));
+      ArtCache decoded;
+      const ArtCache::Placement direct = decoded.Place(*art, halvings, false);
+      decoded.Load();
+      const auto [expected, expectedCore] = shown(direct);
+
+      ArtCache halved;
+      halved.Place(*art, 0, alone);
+      halved.Load();
+      halved.Trim();
+      std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+      const ArtCache::Placement derived = halved.Place(*art, halvings, false);
+      halved.Load();
+      std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
+      const auto [pixels, core] = shown(derived);
+      ASSERT_EQ(pixels.Width(), expected.Width());
+      ASSERT_EQ(pixels.Height(), expected.Height());
+      EXPECT_TRUE(std::equal(pixels.Data(), pixels.Data() + pixels.Width() * pixels.Height(),
+                             expected.Data(), [](const Pixel& a, const Pixel& b) {
+                               return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+                             }));
+      EXPECT_EQ(core.Size() * Vec2(derived.texture->Width(), derived.texture->Height()),
+                expectedCore.Size() * Vec2(direct.texture->Width(), direct.texture->Height()));
+      EXPECT_GT(core.width, 0.0f);
+    }
+  }
+}
+
+// A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
+TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
+  const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
+  ArtCache cache;
+  const Texture* page = cache.Place(*backdrop, 0, false).texture;
+  cache.Load();
+  const size_t bytes = cache.Bytes();
+  EXPECT_EQ(cache.Place(*backdrop, 0, true).texture, page);
+  EXPECT_EQ(cache.Bytes(), bytes);
+  EXPECT_NE(cache.Place(*backdrop, 1, true).texture, page);
+}
+
 TEST_F(Textures, ArtThatFindsNoSnugShelfOnAFullSheetTakesATallerOne) {
   ArtCache cache;
   const Texture* sheet = nullptr;
