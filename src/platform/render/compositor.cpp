@@ -334,7 +334,7 @@ size_t CallsToMend(const std::vector<Layer>& layers, const Cut& cut, std::span<c
 std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
                                              const std::vector<Layer>& b, const Cut& cut) {
   if (a.size() != b.size() ||
-      std::ranges::any_of(a, [](const Layer& layer) { return layer.camera->target != nullptr; })) {
+      std::ranges::any_of(b, [](const Layer& layer) { return layer.camera->target != nullptr; })) {
     return std::nullopt;
   }
   Damage damage;
