@@ -1,6 +1,8 @@
 // A card's effective attack, recovery and element: the values that can depend on other cards.
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "data/battle/battle_snapshot.h"
 #include "data/battle/card_info_in_battle.h"
@@ -31,6 +33,42 @@ std::optional<ElementBuffs> BuffsOf(CardAttribute element) {
       return std::nullopt;
   }
 }
+
+// Which types of buff the player holds, for the tests that most cards and buffs fail.
+class BuffTypes {
+ public:
+  explicit BuffTypes(const BattleUser& user) {
+    for (const UserBuff& buff : user.userBuffList) {
+      bits_ |= Bit(buff.buffType);
+    }
+  }
+  bool Has(BuffType type) const { return (bits_ & Bit(type)) != 0; }
+
+ private:
+  static uint64_t Bit(BuffType type) { return uint64_t{1} << (static_cast<int>(type) & 63); }
+  uint64_t bits_ = 0;
+};
+static_assert(static_cast<int>(BuffType::DeathCurse) < 64);
+
+// Which effects a list of skills has, so that a pass that looks for one the list lacks is spared.
+class Effects {
+ public:
+  template <class Skills>
+  explicit Effects(const Skills& skills) {
+    for (const auto& skill : skills) {
+      const int kind = static_cast<int>(skill->CardMagic.kind());
+      bits_[kind >> 6 & 1] |= uint64_t{1} << (kind & 63);
+    }
+  }
+  bool Has(CardEffect effect) const {
+    const int kind = static_cast<int>(effect);
+    return (bits_[kind >> 6 & 1] >> (kind & 63) & 1) != 0;
+  }
+
+ private:
+  std::array<uint64_t, 2> bits_{};
+};
+static_assert(static_cast<int>(CardEffect::MaxCost) < 128);
 
 double SumOfBuffsByOthers(const BattleUser& user, BuffType type, int cardID) {
   double sum = 0;
@@ -146,33 +184,49 @@ double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bo
   return attack;
 }
 
+// Each pass below runs only where the list has what it looks for; one that found nothing would add
+// nothing, or would add a zero, which is still added.
 double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
   const BattleUser& user = battle.User;
+  const BuffTypes held(user);
   const bool onField = Contains(battle.field, card.ID);
   const std::optional<ElementBuffs> element = onField ? BuffsOf(card.attribute) : std::nullopt;
 
   double attack = card.AtkCurrent;
   if (onField && card.GetJobCategory() == JobCategory::Sword) {
-    attack += user.SumOfBuffs(BuffType::IncreaseAttackSword);
+    attack += held.Has(BuffType::IncreaseAttackSword)
+                  ? user.SumOfBuffs(BuffType::IncreaseAttackSword)
+                  : 0.0;
   }
   if (element) {
-    attack += SumOfBuffsByOthers(user, element->flat, card.ID);
+    attack += held.Has(element->flat) ? SumOfBuffsByOthers(user, element->flat, card.ID) : 0.0;
   }
 
   const SortedSkills sorted(card, battle);
   const SkillList& skills = *sorted;
-  const double lasting = SumOfParam2(skills, CardEffect::IncreaseAtkPersist, battle, counted);
-  attack += lasting + SumOfParam2(skills, CardEffect::IncreaseAtkWhileNextAppear, battle, counted);
-  for (const auto& skill : skills) {
-    if (skill->CardMagic == CardEffect::ChangeAtkRatioPersist && !Contains(counted, skill->ID)) {
-      attack *= skill->GetParam2(battle);
+  const Effects effects(skills);
+  const auto sumOf = [&](CardEffect effect) {
+    return effects.Has(effect) ? SumOfParam2(skills, effect, battle, counted) : 0.0;
+  };
+  const double lasting = sumOf(CardEffect::IncreaseAtkPersist);
+  attack += lasting + sumOf(CardEffect::IncreaseAtkWhileNextAppear);
+  if (effects.Has(CardEffect::ChangeAtkRatioPersist)) {
+    for (const auto& skill : skills) {
+      if (skill->CardMagic == CardEffect::ChangeAtkRatioPersist && !Contains(counted, skill->ID)) {
+        attack *= skill->GetParam2(battle);
+      }
     }
   }
-  attack = Compound(attack, user, BuffType::IncreaseAttack);
+  if (held.Has(BuffType::IncreaseAttack)) {
+    attack = Compound(attack, user, BuffType::IncreaseAttack);
+  }
   if (element) {
-    attack += attack * user.SumOfBuffs(element->ratio);
+    attack += attack * (held.Has(element->ratio) ? user.SumOfBuffs(element->ratio) : 0.0);
   }
 
+  if (!effects.Has(CardEffect::SpiritBomb) && !effects.Has(CardEffect::AtkCompetive)) {
+    return attack;
+  }
   for (const auto& skill : skills) {
     if (Contains(counted, skill->ID)) {
       continue;
@@ -190,17 +244,23 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
 double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
   const StandingSkills standing(card);
   const SkillList& skills = *standing;
-  const double lasting = SumOfParam2(skills, CardEffect::IncreaseRcvPersist, battle, counted);
-  double recover =
-      card.RcvCurrent +
-      (lasting + SumOfParam2(skills, CardEffect::IncreaseRcvWhileNextAppear, battle, counted));
-  for (const auto& skill : skills) {
-    if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counted, skill->ID)) {
-      counted.push_back(skill->ID);
-      recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counted);
+  const Effects effects(skills);
+  const auto sumOf = [&](CardEffect effect) {
+    return effects.Has(effect) ? SumOfParam2(skills, effect, battle, counted) : 0.0;
+  };
+  const double lasting = sumOf(CardEffect::IncreaseRcvPersist);
+  double recover = card.RcvCurrent + (lasting + sumOf(CardEffect::IncreaseRcvWhileNextAppear));
+  if (effects.Has(CardEffect::RcvCompetive)) {
+    for (const auto& skill : skills) {
+      if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counted, skill->ID)) {
+        counted.push_back(skill->ID);
+        recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counted);
+      }
     }
   }
-  return Compound(recover, battle.User, BuffType::IncreaseRecover);
+  return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
+             ? Compound(recover, battle.User, BuffType::IncreaseRecover)
+             : recover;
 }
 
 CardAttribute ToElement(double number) {
