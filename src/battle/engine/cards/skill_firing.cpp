@@ -1,7 +1,11 @@
 // Which of a card's skills fire at a moment, and in what order.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -127,6 +131,63 @@ void ForEachFiringSkill(GameMaster& master, const SkillTable& rows, int cardID, 
   }
 }
 
+// The skills that fire at one moment, gathered to be put in order of activation. There are seldom
+// more than a few, which are kept in place; the rest go to the heap.
+class Gathered {
+ public:
+  Gathered() noexcept {}  // NOLINT(modernize-use-equals-default): leaves the room as it is
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+  ~Gathered() {
+    for (size_t i = 0; i < count_; ++i) {
+      Inside()[i].~SkillPtr();
+    }
+  }
+
+  void push_back(SkillPtr skill) {
+    if (count_ < kInside) {
+      new (Inside() + count_++) SkillPtr(std::move(skill));
+    } else {
+      more_.push_back(std::move(skill));
+    }
+  }
+
+  // Puts them in order of activation, those of one order as they came, and returns them.
+  std::span<SkillPtr> Sorted() {
+    if (!more_.empty()) {
+      more_.insert(more_.begin(), std::make_move_iterator(Inside()),
+                   std::make_move_iterator(Inside() + count_));
+      KeepNoneInside();
+      std::ranges::stable_sort(more_, {}, &Skill::ActivateOrder);
+      return more_;
+    }
+    // An insertion that passes only those of a later order keeps the order in which they came.
+    SkillPtr* skills = Inside();
+    for (size_t i = 1; i < count_; ++i) {
+      SkillPtr moving = std::move(skills[i]);
+      size_t place = i;
+      for (; place > 0 && skills[place - 1]->ActivateOrder > moving->ActivateOrder; --place) {
+        skills[place] = std::move(skills[place - 1]);
+      }
+      skills[place] = std::move(moving);
+    }
+    return {skills, count_};
+  }
+
+ private:
+  static constexpr size_t kInside = 8;
+  SkillPtr* Inside() { return std::launder(reinterpret_cast<SkillPtr*>(inside_)); }
+  void KeepNoneInside() {
+    for (; count_ > 0; --count_) {
+      Inside()[count_ - 1].~SkillPtr();
+    }
+  }
+
+  size_t count_ = 0;
+  alignas(SkillPtr) std::byte inside_[kInside * sizeof(SkillPtr)];
+  std::vector<SkillPtr> more_;
+};
+
 void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, GameMessage& parent) {
   const int level = TruncateToInt(buff.value);
   master.GiveCardSkill(&card, kBlessingSkillID, level, nullptr);
@@ -164,7 +225,7 @@ bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timi
 
 void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
                                     GameMessage& parent) {
-  std::vector<SkillPtr> collected;
+  Gathered collected;
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   for (const int id : IdsAsTheyWere(cardIDs)) {
     ForEachFiringSkill(*this, rows, id, timing, [&](const SkillPtr& skill) {
@@ -176,8 +237,7 @@ void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
       }
     });
   }
-  std::ranges::stable_sort(collected, {}, &Skill::ActivateOrder);
-  for (const SkillPtr& skill : collected) {
+  for (const SkillPtr& skill : collected.Sorted()) {
     ActivateSkill(skill, parent);
   }
 }
