@@ -83,8 +83,9 @@ struct UserBuff {
   std::string icon() const;
   // How much it raises a health limit of `maxHP` when it comes into force.
   int MaxHPRaise(int maxHP) const;
-  // Every field alike. The numbers come first, since they are cheaper to tell apart.
-  bool operator==(const UserBuff& other) const {
+  // Every field alike. The numbers come first, since they are cheaper to tell apart. Kept inline:
+  // each update of the buffs on show compares the whole list.
+  [[gnu::always_inline]] bool operator==(const UserBuff& other) const {
     return ID == other.ID && buffType == other.buffType && atb == other.atb &&
            lifeTime == other.lifeTime && value == other.value && maxValue == other.maxValue &&
            ownerCardID == other.ownerCardID && showIcon == other.showIcon && tier == other.tier &&

@@ -31,7 +31,7 @@ class SharedText {
   const char* c_str() const { return str().c_str(); }
 
   // Only a text that is not empty has a string, so one with a string and one without differ.
-  friend bool operator==(const SharedText& a, const SharedText& b) {
+  [[gnu::always_inline]] friend bool operator==(const SharedText& a, const SharedText& b) {
     return a.text_ == b.text_ || (a.text_ && b.text_ && *a.text_ == *b.text_);
   }
   template <std::convertible_to<std::string_view> Text>
