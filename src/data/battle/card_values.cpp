@@ -279,6 +279,20 @@ CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle
       element = ToElement(buff.value);
     }
   }
+  // Most cards carry no skill that changes an element, and a look at each kind settles that.
+  static_assert(static_cast<int>(CardEffect::ChangeAtbToMine) ==
+                    static_cast<int>(CardEffect::ChangeAtb) + 1 &&
+                static_cast<int>(CardEffect::ChangeAtbPersist) ==
+                    static_cast<int>(CardEffect::ChangeAtb) + 2 &&
+                static_cast<int>(CardEffect::ChangeAtbToMinePersist) ==
+                    static_cast<int>(CardEffect::ChangeAtb) + 3);
+  const bool changes = std::ranges::any_of(card.skills, [](const auto& skill) {
+    return static_cast<unsigned>(static_cast<int>(skill->CardMagic.kind()) -
+                                 static_cast<int>(CardEffect::ChangeAtb)) < 4;
+  });
+  if (!changes) {
+    return element;
+  }
   for (const Skill* skill :
        card.LiveSkills({CardEffect::ChangeAtb, CardEffect::ChangeAtbPersist,
                         CardEffect::ChangeAtbToMine, CardEffect::ChangeAtbToMinePersist})) {
