@@ -46,13 +46,18 @@ void CardPlaces::Build(const ClonedList<CardInfoInBattle>& cards) const {
   const size_t size = std::bit_ceil(std::max<size_t>(32, cards.size() * 2));
   places_.assign(size, {0, -1});
   direct_.fill(-1);
+  made_.fill(-1);
   const size_t mask = size - 1;
   for (int place = 0; place < CountOf(cards); ++place) {
     const int id = cards[place]->ID;
-    if (static_cast<uint32_t>(id) < kDirect) {
+    const uint32_t made = static_cast<uint32_t>(id) - uint32_t{kFirstMadeCardID};
+    int* byID = static_cast<uint32_t>(id) < kDirect ? &direct_[id]
+                : made < kDirect                    ? &made_[made]
+                                                    : nullptr;
+    if (byID != nullptr) {
       // The first of two cards with one id wins, as a walk down the list would find it.
-      if (direct_[id] < 0) {
-        direct_[id] = place;
+      if (*byID < 0) {
+        *byID = place;
       }
       continue;
     }

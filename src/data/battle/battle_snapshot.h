@@ -20,6 +20,8 @@ namespace orvalen {
 
 // Marks a field or hand slot that holds no card.
 inline constexpr int kEmptySlot = -99;
+// The id of the first card that a battle makes, by cloning or otherwise. Later ones count up.
+inline constexpr int kFirstMadeCardID = 10000;
 
 // The modes that a play status may name.
 namespace BattleMode {
@@ -58,6 +60,7 @@ class CardPlaces {
   CardPlaces& operator=(const CardPlaces& /*other*/) {
     places_.clear();
     direct_.fill(-1);
+    made_.fill(-1);
     return *this;
   }
 
@@ -76,7 +79,14 @@ class CardPlaces {
  private:
   // The place that the index gives, which may be out of date; -1 for none.
   int Place(int cardID) const {
-    return static_cast<uint32_t>(cardID) < kDirect ? direct_[cardID] : PlaceInTable(cardID);
+    if (static_cast<uint32_t>(cardID) < kDirect) {
+      return direct_[cardID];
+    }
+    if (const uint32_t made = static_cast<uint32_t>(cardID) - uint32_t{kFirstMadeCardID};
+        made < kDirect) {
+      return made_[made];
+    }
+    return PlaceInTable(cardID);
   }
   [[gnu::noinline]] int PlaceInTable(int cardID) const {
     if (places_.empty()) {
@@ -97,9 +107,9 @@ class CardPlaces {
     return (static_cast<uint32_t>(cardID) * size_t{2654435761}) >> 8 & mask;
   }
 
-  // The ids that a battle's own cards have are small, and their places are kept by id. Other ids,
-  // such as those of clones, go with their places in a table of open slots, whose size is a power
-  // of two. -1 marks a free one.
+  // The ids that a battle's own cards have are small, and so are those of the first cards that it
+  // makes counted from the first id of those: their places are kept by id. Other ids go with their
+  // places in a table of open slots, whose size is a power of two. -1 marks a free one.
   static constexpr uint32_t kDirect = 64;
   static std::array<int, kDirect> NoPlaces() {
     std::array<int, kDirect> places;
@@ -107,6 +117,7 @@ class CardPlaces {
     return places;
   }
   mutable std::array<int, kDirect> direct_ = NoPlaces();
+  mutable std::array<int, kDirect> made_ = NoPlaces();
   mutable std::vector<std::pair<int, int>> places_;
 };
 
@@ -142,7 +153,7 @@ struct BattleSnapShot {
   BattleUser User;
   orvalen::DungeonInfo DungeonInfo;
   orvalen::DeckOverideInfo DeckOverideInfo;
-  int cardIndexToClone = 10000;
+  int cardIndexToClone = kFirstMadeCardID;
   int extraIDGenerator = 1;
   ClonedList<CardInfoInBattle> cardinfos;
   bool Clear = false;

@@ -82,18 +82,24 @@ TEST_F(StateTest, CardsAreFoundByIdWhateverBecomesOfTheList) {
   std::ranges::rotate(cards, cards.begin() + 1);
   EXPECT_EQ(state().GetBCB(first), cards.back().get());
   cards.erase(cards.begin());
-  const std::shared_ptr<CardInfoInBattle> added =
-      cards.emplace_back(std::make_shared<CardInfoInBattle>(*cards.front()));
-  added->ID = 777;
-  EXPECT_EQ(state().GetBCB(777), added.get());
-  cards.push_back(std::make_shared<CardInfoInBattle>(*added));
-  EXPECT_EQ(state().GetBCB(777), cards[cards.size() - 2].get()) << "the first of two wins";
+  // An id of its own, and the ids of cards that the battle makes, at both ends of those that are
+  // kept by id and just past them.
+  for (const int id : {777, kFirstMadeCardID, kFirstMadeCardID + 63, kFirstMadeCardID + 64}) {
+    SCOPED_TRACE(id);
+    const std::shared_ptr<CardInfoInBattle> added =
+        cards.emplace_back(std::make_shared<CardInfoInBattle>(*cards.front()));
+    added->ID = id;
+    EXPECT_EQ(state().GetBCB(id), added.get());
+    cards.push_back(std::make_shared<CardInfoInBattle>(*added));
+    EXPECT_EQ(state().GetBCB(id), cards[cards.size() - 2].get()) << "the first of two wins";
 
-  const BattleSnapShot copy = state();
-  EXPECT_EQ(copy.GetBCB(first), copy.cardinfos[copy.cardinfos.size() - 3].get());
-  cards.pop_back();
-  cards.pop_back();
-  EXPECT_EQ(state().GetBCB(777), nullptr);
+    const BattleSnapShot copy = state();
+    EXPECT_EQ(copy.GetBCB(first), copy.cardinfos[copy.cardinfos.size() - 3].get());
+    EXPECT_EQ(copy.GetBCB(id), copy.cardinfos[copy.cardinfos.size() - 2].get());
+    cards.pop_back();
+    cards.pop_back();
+    EXPECT_EQ(state().GetBCB(id), nullptr);
+  }
   EXPECT_EQ(state().GetBCB(kEmptySlot), nullptr);
 }
 
