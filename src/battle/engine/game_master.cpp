@@ -43,6 +43,8 @@ constexpr NamedAction kActions[] = {
 
 // Travels within travels double the work each time, and action lists come from outside.
 constexpr int kMaxReruns = 50'000;
+// Room for the actions of a short battle.
+constexpr size_t kActionsAtOnce = 128;
 
 }  // namespace
 
@@ -115,7 +117,12 @@ MessagePtr GameMaster::Perform(const UserAction& act) {
     recorded.ID = CountOf(battle().userActions);
     recorded.turn = battle().turn;
     RunUpkeep(*m);
-    battle().userActions.push_back(std::move(recorded));
+    // The list grows by one an action: room for many at a time spares moving it as often.
+    std::vector<UserAction>& actions = battle().userActions.Edit();
+    if (actions.size() == actions.capacity()) {
+      actions.reserve(std::max<size_t>(kActionsAtOnce, actions.size() * 2));
+    }
+    actions.push_back(std::move(recorded));
   }
   return m;
 }
