@@ -161,6 +161,12 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   // The same key kept elsewhere in memory is still the same key.
   static const char kCountAgain[] = "Count";
   params.Set(kCountAgain, 4);
+  // More than a message keeps inside itself, one of them as long as "Card" and 32 more.
+  params.Set("Left", 5);
+  params.Set("TheCardThatWasChosenBeforeThisOneHad", 6);
+  params.Set("Right", 7);
+  params.Set("Left", 8);
+  static_assert(sizeof("TheCardThatWasChosenBeforeThisOneHad") - 1 == sizeof("Card") - 1 + 32);
 
   const MessageParams copy = params;
   const MessageParams moved = std::move(params);
@@ -171,10 +177,14 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
     EXPECT_THAT(each->Get<std::vector<int>>("Shared"), ElementsAre(1, 2));
     EXPECT_EQ(each->Find<double>("Count"), nullptr);
     EXPECT_THROW(each->Get<std::string>("Card"), Error);
+    EXPECT_EQ(each->Get<int>("Left"), 8);
+    EXPECT_EQ(each->Get<int>("TheCardThatWasChosenBeforeThisOneHad"), 6);
+    EXPECT_EQ(each->Get<int>("Right"), 7);
   }
   std::vector<std::string_view> keys;
   moved.ForEach([&](std::string_view key, const ParamValue& /*value*/) { keys.push_back(key); });
-  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared"));
+  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared", "Left",
+                                "TheCardThatWasChosenBeforeThisOneHad", "Right"));
 }
 
 // A buff names the hand it raises by the hand's type, its category or its job, spelt as in the

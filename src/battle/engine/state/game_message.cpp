@@ -37,31 +37,33 @@ int NextMessageID() {
 
 ParamValue& MessageParams::Slot(std::string_view key) {
   // Nearly every value set is a message's first of its key, and its key is no other key's length:
-  // that is settled without comparing any text, and the rest take the long way.
-  bool sameLength = false;
-  const auto look = [&](Entry& entry) -> ParamValue* {
-    if (entry.first.size() != key.size()) {
-      return nullptr;
-    }
-    sameLength = true;
-    return entry.first.data() == key.data() ? &entry.second : nullptr;
+  // the bits of the lengths settle that without a look at any key. Of the rest, most set a key of
+  // the very same literal again, found by its address.
+  const uint32_t bit = uint32_t{1} << (key.size() % 32);
+  if ((lengths_ & bit) == 0) {
+    lengths_ |= bit;
+    return Append(key);
+  }
+  const auto same = [&](const Entry& entry) {
+    return entry.first.data() == key.data() && entry.first.size() == key.size();
   };
   Entry* inside = Inline();
   for (int i = 0; i < inlineCount_; ++i) {
-    if (ParamValue* value = look(inside[i])) {
-      return *value;
+    if (same(inside[i])) {
+      return inside[i].second;
     }
   }
   for (Entry& entry : more_) {
-    if (ParamValue* value = look(entry)) {
-      return *value;
+    if (same(entry)) {
+      return entry.second;
     }
   }
-  if (sameLength) {
-    return SlotAfterLooking(key);
-  }
+  return SlotAfterLooking(key);
+}
+
+ParamValue& MessageParams::Append(std::string_view key) {
   if (inlineCount_ < kInline) {
-    return (new (&inside[inlineCount_++]) Entry(key, ParamValue()))->second;
+    return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
   }
   return AppendAfterInside(key);
 }
@@ -77,10 +79,7 @@ ParamValue& MessageParams::SlotAfterLooking(std::string_view key) {
   if (ParamValue* value = const_cast<ParamValue*>(FindAny(key))) {
     return *value;
   }
-  if (inlineCount_ < kInline) {
-    return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
-  }
-  return AppendAfterInside(key);
+  return Append(key);
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {

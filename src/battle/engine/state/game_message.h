@@ -361,12 +361,13 @@ class MessageParams {
  public:
   // Leaves the room for the values inside as it is: a message is made before it is given any.
   MessageParams() noexcept {}  // NOLINT(modernize-use-equals-default)
-  MessageParams(const MessageParams& other) : more_(other.more_) {
+  MessageParams(const MessageParams& other) : lengths_(other.lengths_), more_(other.more_) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(other.Inline()[inlineCount_]);
     }
   }
-  MessageParams(MessageParams&& other) noexcept : more_(std::move(other.more_)) {
+  MessageParams(MessageParams&& other) noexcept
+      : lengths_(other.lengths_), more_(std::move(other.more_)) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(std::move(other.Inline()[inlineCount_]));
     }
@@ -445,6 +446,8 @@ class MessageParams {
  private:
   ParamValue& Slot(std::string_view key);
   [[gnu::noinline]] ParamValue& SlotAfterLooking(std::string_view key);
+  // A new key's value.
+  ParamValue& Append(std::string_view key);
   // A new key's value, when the room inside is full.
   ParamValue& AppendAfterInside(std::string_view key);
   const ParamValue* FindAny(std::string_view key) const;
@@ -459,6 +462,8 @@ class MessageParams {
 
   alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
   int inlineCount_ = 0;
+  // A bit for the length of each key set, its length's remainder by 32.
+  uint32_t lengths_ = 0;
   std::vector<Entry, PoolAllocator<Entry>> more_;
 };
 
