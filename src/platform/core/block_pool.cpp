@@ -21,6 +21,15 @@ struct Shelf {
   int count = 0;
 };
 
+// How many blocks each shelf keeps, worked out once rather than on every block given back.
+constexpr std::array<int, kLargest / kStep> kMostKept = [] {
+  std::array<int, kLargest / kStep> most{};
+  for (size_t shelf = 0; shelf < most.size(); ++shelf) {
+    most[shelf] = static_cast<int>(kBytesKept / ((shelf + 1) * kStep));
+  }
+  return most;
+}();
+
 class Pool {
  public:
   Pool() = default;
@@ -70,7 +79,7 @@ void* Take(size_t bytes) {
 
 void Give(void* block, size_t bytes) noexcept {
   Shelf* shelf = Pool::ShelfFor(bytes);
-  if (shelf == nullptr || shelf->count >= static_cast<int>(kBytesKept / Rounded(bytes))) {
+  if (shelf == nullptr || shelf->count >= kMostKept[(bytes - 1) / kStep]) {
     ::operator delete(block);
     return;
   }
