@@ -13,8 +13,8 @@
 namespace orvalen {
 namespace {
 
-// Nearly every message that has parameters or children has at most this many.
-constexpr uint32_t kUsualCount = 6;
+// The room that a list of children takes when it first outgrows the room inside its message.
+constexpr uint32_t kUsualCount = 8;
 // The most parameters that any message has.
 constexpr size_t kMostParams = 8;
 
@@ -278,7 +278,6 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
 void MessageList::Grow() {
-  // Past the two inside, nearly every list that has more has at most this many.
   const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
   auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
   for (uint32_t i = 0; i < size_; ++i) {

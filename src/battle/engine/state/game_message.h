@@ -138,8 +138,8 @@ class ChildLink : public MessagePtr {
   ~ChildLink() = default;
 };
 
-// The children of a message. The first two are kept inside the message, since most messages have
-// at most two; a longer list moves to memory that the thread's pool recycles.
+// The children of a message. The first four are kept inside the message, since most messages have
+// at most four; a longer list moves to memory that the thread's pool recycles.
 class MessageList {
  public:
   using value_type = ChildLink;
@@ -184,7 +184,7 @@ class MessageList {
   void clear() { KeepFirst(0); }
 
  private:
-  static constexpr uint32_t kInside = 2;
+  static constexpr uint32_t kInside = 4;
   ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
   void Grow();
 
