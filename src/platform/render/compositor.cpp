@@ -600,6 +600,7 @@ int Compositor::Draw(bool onlyIfChanged) {
     art_->StartAfreshIfCrowded();
   }
   art_->Trim();
+  art_->DecodeForeseen();
   std::vector<Layer> layers = VisibleLayers(*art_);
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};

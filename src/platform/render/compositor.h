@@ -43,7 +43,7 @@ class Compositor : public WorldSystem {
   struct Cut;
   struct Reuse;
   void DrawCamera(Camera& camera, gl::Surface& target);
-  // Decodes a large picture ahead of its first frame; see ArtCache::Foresee.
+  // Decodes a picture ahead of its first frame; see ArtCache::Foresee.
   void Foresee(const TexturePtr& art);
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
