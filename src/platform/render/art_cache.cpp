@@ -277,10 +277,12 @@ void ArtCache::Load() {
     }
   }
   std::atomic<size_t> next = 0;
+  std::atomic<int> decodes = 0;
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
       if (job.salvaged == nullptr && job.finer == nullptr) {
+        decodes += !foreseen[i].valid();
         results[i] =
             Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
       }
@@ -292,6 +294,7 @@ void ArtCache::Load() {
   }
   work();
   helpers.clear();
+  decodes_ += decodes;
 
   for (size_t i = 0; i < jobs.size(); ++i) {
     const auto& [page, corner] = jobs[i].spot;

@@ -47,6 +47,8 @@ class ArtCache {
   void StartAfreshIfCrowded();
 
   size_t Bytes() const;
+  // How many pictures have been read from their files and decoded on a frame, foreseen ones aside.
+  int Decodes() const { return decodes_; }
 
  private:
   struct Shelf {
@@ -106,6 +108,7 @@ class ArtCache {
   std::map<const Texture*, Foreseen> foreseen_;
   std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
   int frame_ = 0;
+  int decodes_ = 0;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
   // held.
   std::list<Page> salvage_;

@@ -52,6 +52,14 @@ class Compositor : public WorldSystem {
   // The last frame drawn, as the window would show it.
   Bitmap Shown();
 
+  // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
+  struct Facts {
+    int decoded = 0;    // Pictures read from their files.
+    bool kept = false;  // Whether it started from a kept picture of the screen.
+    size_t mended = 0;  // The parts of it that it mended first.
+  };
+  const Facts& LastFrame() const { return facts_; }
+
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
@@ -89,6 +97,7 @@ class Compositor : public WorldSystem {
   // The one that the screen shows as it is, when the last frame ended by keeping it or starting
   // from it.
   std::optional<size_t> shows_;
+  Facts facts_;
 };
 
 }  // namespace orvalen
