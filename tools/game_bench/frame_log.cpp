@@ -30,6 +30,13 @@ void FrameLog::Draw(double logicMs, bool loading) {
     worstLoadingMs_ = std::max(worstLoadingMs_, frameMs);
     return;
   }
+  if (heavyMs > 0 && frameMs > heavyMs) {
+    const Compositor::Facts& facts = Compositor::Get().LastFrame();
+    heavy_.push_back(fmt::format(
+        R"({{"heavy_frame_ms":{:.1f},"logic_ms":{:.1f},"draw_calls":{},"decoded":{},"from_kept":{},)"
+        R"("mended_parts":{}}})",
+        frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended));
+  }
   logicMs_.push_back(logicMs);
   frameMs_.push_back(frameMs);
   drawingCpuMs_.push_back(ProcessorMilliseconds() - processorBefore);
@@ -37,7 +44,9 @@ void FrameLog::Draw(double logicMs, bool loading) {
 }
 
 std::string FrameLog::Report(std::string_view screen) {
-  const FrameLog log = std::exchange(*this, {});
+  FrameLog fresh;
+  fresh.heavyMs = heavyMs;
+  const FrameLog log = std::exchange(*this, std::move(fresh));
   return fmt::format(
       R"({{"screen":"{}","frames":{},"logic_ms":{:.2f},"frame_ms":{:.1f},"p99_ms":{:.1f},)"
       R"("worst_ms":{:.0f},"worst_loading_ms":{:.0f},"drawing_cpu_ms":{:.1f},)"

@@ -9,10 +9,15 @@ namespace orvalen {
 // Draws frames and keeps what each of them cost.
 class FrameLog {
  public:
+  // Beyond this, a frame drawn outside a scene load is told of at once; 0 tells of none.
+  double heavyMs = 0;
+
   // Draws the frame whose step has just taken `logicMs`.
   void Draw(double logicMs, bool loading);
   // The figures of the frames since the last report, as one line of JSON.
   std::string Report(std::string_view screen);
+  // The frames beyond heavyMs since the last report.
+  std::vector<std::string> TakeHeavy() { return std::exchange(heavy_, {}); }
 
  private:
   std::vector<double> logicMs_;
@@ -20,6 +25,7 @@ class FrameLog {
   std::vector<double> drawingCpuMs_;
   double worstLoadingMs_ = 0;
   int mostDrawCalls_ = 0;
+  std::vector<std::string> heavy_;
 };
 
 }  // namespace orvalen

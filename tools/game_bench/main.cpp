@@ -55,8 +55,9 @@ BattleSnapShot AnyBattle(int seed) {
 
 class Bench : private Driver {
  public:
-  Bench(const Path& dataFolder, Path shotFolder)
+  Bench(const Path& dataFolder, Path shotFolder, double heavyMs)
       : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+    log_.heavyMs = heavyMs;
     patience = 600;
     afterStep = [this](double logicMs) {
       if (++steps_ % framesPerDrawing_ == 0) {
@@ -169,6 +170,9 @@ class Bench : private Driver {
   }
 
   void Report(std::string_view screen) {
+    for (const std::string& frame : log_.TakeHeavy()) {
+      fmt::print("{}\n", frame);
+    }
     fmt::print("{}\n", log_.Report(screen));
     std::fflush(stdout);
     if (!shotFolder_.empty()) {
@@ -185,9 +189,9 @@ class Bench : private Driver {
   bool loading_ = false;
 };
 
-void Measure(const Path& dataFolder, const Path& shotFolder, int battles) {
+void Measure(const Path& dataFolder, const Path& shotFolder, int battles, double heavyMs) {
   Random::Seed(1);
-  Bench bench(dataFolder, shotFolder);
+  Bench bench(dataFolder, shotFolder, heavyMs);
   bench.Start("first");
   bench.Start("second");
   bench.Menu();
@@ -205,12 +209,15 @@ int main(int argc, char** argv) {
   using namespace orvalen;
 
   int battles = 50;
+  double heavyMs = 0;
   Path shotFolder;
   CLI::App commandLine("Times Orvalen's start, its screens and a long run of battles.",
                        "orvalen-game-bench");
   commandLine.add_option("--battles", battles, "The length of the long run")->capture_default_str();
   commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
       ->check(CLI::ExistingDirectory);
+  commandLine.add_option("--heavy", heavyMs,
+                         "Print each frame outside a scene load that takes longer, in ms");
   CLI11_PARSE(commandLine, argc, argv);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -218,7 +225,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("orvalen-bench-" + RandomHex(8));
   int status = EXIT_SUCCESS;
   try {
-    Measure(dataFolder, shotFolder, battles);
+    Measure(dataFolder, shotFolder, battles, heavyMs);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-game-bench: {}\n", error.what());
     status = EXIT_FAILURE;

@@ -8,6 +8,8 @@
 #include "foundations/rig/char_animation_viewer.h"
 #include "platform/core/log.h"
 #include "platform/motion/clip_player.h"
+#include "platform/render/compositor.h"
+#include "platform/render/sprite.h"
 
 namespace orvalen {
 
@@ -61,8 +63,22 @@ void CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
     characterIDs.insert(card->GetMasterCard().CharacterID);
   }
   characterIDs.erase(-1);
+  // Each piece that the figures wear, in all of its looks (a wince, an open mouth), is decoded with
+  // the scene rather than on the frame that first shows it.
+  std::set<std::string, std::less<>> worn;
   for (const int id : characterIDs) {
-    PreLoadClips(MasterTable::Instance().Character[id].CharType());
+    const CharacterData& row = MasterTable::Instance().Character[id];
+    PreLoadClips(row.CharType());
+    for (const auto& [type, part] : MakePartsInfo(row)) {
+      worn.insert(fmt::format("{}.{}.{}.", part.charType, type, part.name));
+    }
+  }
+  for (const SpritePtr& sprite : Sprite::InAtlas("CharAnimAtlas")) {
+    const size_t look = sprite->name.rfind('.');
+    if (look != std::string::npos &&
+        worn.contains(std::string_view(sprite->name).substr(0, look + 1))) {
+      Compositor::Get().Foresee(sprite->texture);
+    }
   }
 }
 

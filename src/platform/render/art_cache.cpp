@@ -248,7 +248,7 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
     }
   }
   if (sheet == nullptr || top + height > kSheetSide) {
-    sheet = &pages_.emplace_back(Page{Texture::Blank("Art sheet", kSheetSide, kSheetSide)});
+    sheet = &pages_.emplace_back(Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide)});
     top = 0;
   }
   sheet->shelves.push_back({top, height, size.x});
@@ -277,10 +277,12 @@ void ArtCache::Load() {
     }
   }
   std::atomic<size_t> next = 0;
+  std::atomic<int> decodes = 0;
   const auto work = [&] {
     for (size_t i = next++; i < jobs.size(); i = next++) {
       const Job& job = jobs[i];
       if (job.salvaged == nullptr && job.finer == nullptr) {
+        decodes += !foreseen[i].valid();
         results[i] =
             Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
       }
@@ -292,6 +294,7 @@ void ArtCache::Load() {
   }
   work();
   helpers.clear();
+  decodes_ += decodes;
 
   for (size_t i = 0; i < jobs.size(); ++i) {
     const auto& [page, corner] = jobs[i].spot;
@@ -303,20 +306,66 @@ void ArtCache::Load() {
       jobs[i].entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
       page->texture->Write(std::move(results[i].pixels), corner.x, corner.y);
     } else {
-      // A damaged picture shows as nothing.
+      // A damaged picture shows as nothing, whatever its sheet held before.
       LogError("texture \"{}\": {}", jobs[i].art->Name(), results[i].fault);
+      const glm::ivec2 size =
+          HalvedSize({jobs[i].art->Width(), jobs[i].art->Height()}, jobs[i].halvings) +
+          2 * jobs[i].rim;
+      page->texture->Write(Bitmap(size.x, size.y), corner.x, corner.y);
     }
   }
 }
 
 void ArtCache::Foresee(const TexturePtr& art) {
+  const auto held = entries_.lower_bound({art.get(), 0, false});
   const bool isKnown =
-      foreseen_.contains(art.get()) || std::ranges::any_of(entries_, [&](const auto& entry) {
-        return std::get<const Texture*>(entry.first) == art.get();
-      });
-  if (art->IsPacked() && std::max(art->Width(), art->Height()) > kLongestSideOnSheet && !isKnown) {
-    foreseen_[art.get()] = {art,
-                            std::async(std::launch::async, [art] { return art->DecodePacked(); })};
+      foreseen_.contains(art.get()) ||
+      (held != entries_.end() && std::get<const Texture*>(held->first) == art.get());
+  if (!art->IsPacked() || isKnown) {
+    return;
+  }
+  if (std::max(art->Width(), art->Height()) > kLongestSideOnSheet) {
+    foreseen_[art.get()] = {
+        art, std::async(std::launch::async, [art] { return art->DecodePacked(); }), frame_};
+  } else {
+    foreseen_[art.get()] = {art, {}, frame_};
+    foreseenSmall_.push_back(art);
+  }
+}
+
+void ArtCache::DecodeForeseen() {
+  const std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
+  std::vector<Bitmap> pixels(arts.size());
+  std::vector<bool> damaged(arts.size(), false);
+  std::atomic<size_t> next = 0;
+  const auto work = [&] {
+    for (size_t i = next++; i < arts.size(); i = next++) {
+      try {
+        pixels[i] = arts[i]->DecodePacked();
+      } catch (const std::exception&) {
+        // Decoded again when it is drawn, which tells of the fault.
+        damaged[i] = true;
+      }
+    }
+  };
+  std::vector<std::jthread> helpers;
+  while (helpers.size() + 1 < std::min(arts.size(), kMostDecoders)) {
+    helpers.emplace_back(work);
+  }
+  work();
+  helpers.clear();
+  for (size_t i = 0; i < arts.size(); ++i) {
+    const auto known = foreseen_.find(arts[i].get());
+    if (known == foreseen_.end() || known->second.pixels.valid()) {
+      continue;
+    }
+    if (damaged[i]) {
+      foreseen_.erase(known);
+      continue;
+    }
+    std::promise<Bitmap> ready;
+    ready.set_value(std::move(pixels[i]));
+    known->second.pixels = ready.get_future();
   }
 }
 
@@ -343,7 +392,8 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
-  foreseen_.clear();
+  // What the scene that takes over foresaw as it loaded stays.
+  std::erase_if(foreseen_, [&](const auto& known) { return known.second.frame < frame_; });
   if (Bytes() <= kCrowdedBytes) {
     return;
   }

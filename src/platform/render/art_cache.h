@@ -27,9 +27,13 @@ class ArtCache {
   Placement Place(Texture& art, int halvings, bool alone);
   void Load();
   // Starts decoding a large picture that is likely to be drawn soon, such as the next screen's
-  // backdrop, on a thread of its own, so that its first frame need not wait for it. Its pixels
-  // are held until it is drawn or the scene changes.
+  // backdrop, on a thread of its own, so that its first frame need not wait for it. A small one,
+  // such as a piece of a figure that a battle will show, is decoded with the others at the start
+  // of the next frame, since a thread each would cost more than they take. Their pixels are held
+  // until they are drawn or a later scene takes over.
   void Foresee(const TexturePtr& art);
+  // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
+  void DecodeForeseen();
 
   // Call it between frames, since it ends placements. It frees what has not been drawn for longest
   // when too much is held.
@@ -43,6 +47,8 @@ class ArtCache {
   void StartAfreshIfCrowded();
 
   size_t Bytes() const;
+  // How many pictures have been read from their files and decoded on a frame, foreseen ones aside.
+  int Decodes() const { return decodes_; }
 
  private:
   struct Shelf {
@@ -68,6 +74,7 @@ class ArtCache {
   struct Foreseen {
     TexturePtr art;
     std::future<Bitmap> pixels;
+    int frame = 0;  // The one before which it was asked for.
   };
   // Where a picture was on a sheet freed by the last fresh start, in pixels.
   struct Salvaged {
@@ -99,7 +106,9 @@ class ArtCache {
   std::map<Key, Entry> entries_;
   std::vector<Job> jobs_;
   std::map<const Texture*, Foreseen> foreseen_;
+  std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
   int frame_ = 0;
+  int decodes_ = 0;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
   // held.
   std::list<Page> salvage_;

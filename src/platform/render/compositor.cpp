@@ -600,7 +600,10 @@ int Compositor::Draw(bool onlyIfChanged) {
     art_->StartAfreshIfCrowded();
   }
   art_->Trim();
+  art_->DecodeForeseen();
+  const int decodesBefore = art_->Decodes();
   std::vector<Layer> layers = VisibleLayers(*art_);
+  facts_ = {.decoded = art_->Decodes() - decodesBefore};
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   std::vector<Rect> areas = {everything};
@@ -624,6 +627,8 @@ int Compositor::Draw(bool onlyIfChanged) {
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
   }
+  facts_.kept = reuse.resume.has_value();
+  facts_.mended = reuse.mend.size();
   shows_.reset();
   if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
     shows_ = reuse.keeps.back().into;

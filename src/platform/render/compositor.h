@@ -43,7 +43,7 @@ class Compositor : public WorldSystem {
   struct Cut;
   struct Reuse;
   void DrawCamera(Camera& camera, gl::Surface& target);
-  // Decodes a large picture ahead of its first frame; see ArtCache::Foresee.
+  // Decodes a picture ahead of its first frame; see ArtCache::Foresee.
   void Foresee(const TexturePtr& art);
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
@@ -51,6 +51,14 @@ class Compositor : public WorldSystem {
   Bitmap Capture();
   // The last frame drawn, as the window would show it.
   Bitmap Shown();
+
+  // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
+  struct Facts {
+    int decoded = 0;    // Pictures read from their files.
+    bool kept = false;  // Whether it started from a kept picture of the screen.
+    size_t mended = 0;  // The parts of it that it mended first.
+  };
+  const Facts& LastFrame() const { return facts_; }
 
  private:
   int Draw(bool onlyIfChanged);
@@ -89,6 +97,7 @@ class Compositor : public WorldSystem {
   // The one that the screen shows as it is, when the last frame ended by keeping it or starting
   // from it.
   std::optional<size_t> shows_;
+  Facts facts_;
 };
 
 }  // namespace orvalen

@@ -20,6 +20,14 @@ struct PackedTextures {
   std::map<std::string, TexturePtr, std::less<>> loaded;
 };
 
+// The device's copies of sheets that went, which the next sheets of their size take over: the
+// driver is slow to get fresh memory, some 18 ms for 16 MB. Like the device, they are never freed.
+constexpr size_t kSpareSheets = 2;
+std::vector<std::unique_ptr<gl::Surface>>& SpareSheets() {
+  static auto* spares = new std::vector<std::unique_ptr<gl::Surface>>();
+  return *spares;
+}
+
 WorldLocal<PackedTextures> packed;
 
 // What the file lacks comes as zeroes, which no decoder accepts.
@@ -38,7 +46,11 @@ Texture::Texture(std::string name, int width, int height)
   }
 }
 
-Texture::~Texture() = default;
+Texture::~Texture() {
+  if (!cleared_ && surface_ && SpareSheets().size() < kSpareSheets) {
+    SpareSheets().push_back(std::move(surface_));
+  }
+}
 
 TexturePtr Texture::Find(std::string_view path) {
   if (const auto known = packed->loaded.find(path); known != packed->loaded.end()) {
@@ -106,6 +118,12 @@ TexturePtr Texture::Blank(std::string name, int width, int height, PixelFormat f
   return texture;
 }
 
+TexturePtr Texture::Sheet(std::string name, int width, int height) {
+  TexturePtr texture = Blank(std::move(name), width, height);
+  texture->cleared_ = false;
+  return texture;
+}
+
 const TexturePtr& Texture::White() {
   static WorldLocal<TexturePtr> white;
   if (!*white) {
@@ -166,6 +184,18 @@ gl::Surface& Texture::OnDevice() {
   if (!surface_ && !patches_.empty() && IsCoveredBy(patches_.front().pixels)) {
     surface_ = std::make_unique<gl::Surface>(patches_.front().pixels, format_);
     patches_.erase(patches_.begin());
+  } else if (!surface_ && !cleared_) {
+    std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
+    std::erase_if(spares, [](const auto& surface) { return !surface->IsUsable(); });
+    const auto spare = std::ranges::find_if(spares, [&](const auto& surface) {
+      return surface->Width() == width_ && surface->Height() == height_;
+    });
+    if (spare != spares.end()) {
+      surface_ = std::move(*spare);
+      spares.erase(spare);
+    } else {
+      surface_ = std::make_unique<gl::Surface>(width_, height_, format_, false);
+    }
   } else if (!surface_) {
     surface_ = IsPacked() ? std::make_unique<gl::Surface>(DecodePacked())
                           : std::make_unique<gl::Surface>(width_, height_, format_);

@@ -44,6 +44,10 @@ class Texture {
   // A transparent picture, to be filled by Write or CopyFrom or to be a camera's target.
   static TexturePtr Blank(std::string name, int width, int height,
                           PixelFormat format = PixelFormat::Colour);
+  // A picture whose pixels are undefined until they are written, for pictures laid side by side
+  // that are never read beyond their own: the device clears none of it, and holds only the memory
+  // that is written to.
+  static TexturePtr Sheet(std::string name, int width, int height);
   // What is drawn where no texture is given. Scene files name it "white": a shape of plain colour
   // that draws in a call of its own, so that what changes above it can be drawn without it.
   static const TexturePtr& White();
@@ -99,6 +103,7 @@ class Texture {
   TextureFilter filter_ = TextureFilter::Bilinear;
   PixelFormat format_ = PixelFormat::Colour;
   bool knownOpaque_ = false;
+  bool cleared_ = true;  // Starts out transparent on the device.
   std::function<std::string()> packedBytes_;
   std::vector<Patch> patches_;
   std::unique_ptr<gl::Surface> surface_;

@@ -683,6 +683,35 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));
 }
 
+// A change of scene destroys the cameras that the kept pictures were drawn by. A first frame of the
+// new scene that draws the same calls as the last one, but for a small part, could be mended from
+// those pictures were it not for its new camera: it is drawn whole, and shows only the new scene.
+TEST_F(Drawing, AFrameAfterAChangeOfSceneIsDrawnWholeByItsOwnCameras) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  {
+    const auto [backdrop, back, front] = ThreeSquares();
+    EXPECT_EQ(compositor.DrawFrame(), 3);
+    EXPECT_EQ(compositor.DrawFrame(), 0);
+    front->node().SetLocalPosition({150, -250, 0});
+    EXPECT_EQ(compositor.DrawFrame(), 4) << "mended where the square stood and stands";
+  }
+
+  AddAsset("scenes/Next.xml",
+           R"(<Scene><Camera halfHeight="568" nearClip="-1000" farClip="2000"/></Scene>)");
+  LoadScene("Next");
+  Step();
+  ASSERT_FALSE(camera) << "the first scene's camera went with it";
+  const auto [backdrop, back, front] = ThreeSquares();
+  back->texture = Plain({1, 1, 0, 1});
+  front->node().SetLocalPosition({160, -260, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FFFF00"));
+  EXPECT_THAT(PixelAt({160, -260}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({240, -340}), HasColor("#0000FF"));
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+}
+
 TEST_F(Drawing, AStillShapeThatSharesACallWithAMoverIsKeptWithoutIt) {
   Compositor& compositor = Compositor::Get();
   const auto [backdrop, still, between] = ThreeSquares();

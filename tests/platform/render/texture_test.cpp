@@ -348,6 +348,42 @@ TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
   EXPECT_THAT(shown.At(400, 400), HasColor("#00FF00"));
 }
 
+// As a battle loads, it foresees the pieces of every figure that it may show: they are decoded at
+// the start of the scene's first frame, and drawn later at whatever size without reading their
+// files again. What the scene before foresaw and never drew goes with it.
+TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
+  const TexturePtr stale = Pack("Stale", 8, kGreen);
+  const TexturePtr piece = Pack("Piece", 8, kBlue);
+  const TexturePtr damaged = Pack("Damaged", 8, kRed);
+  ArtCache cache;
+  cache.Foresee(stale);
+  cache.Trim();
+  cache.Foresee(piece);
+  cache.Foresee(damaged);
+  WriteFileAtomically(assetFolder / "Damaged.png", png.substr(0, 50));
+  // The new scene's first frame.
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  std::filesystem::remove(assetFolder / "Piece.png");
+  std::filesystem::remove(assetFolder / "Stale.png");
+
+  const ExpectedErrors errors("texture \"");
+  const ArtCache::Placement placed = cache.Place(*piece, 1, false);
+  cache.Place(*damaged, 1, false);
+  cache.Place(*stale, 1, false);
+  cache.Load();
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const Bitmap shown = placed.texture->Read();
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(shown.At(corner.x, corner.y), HasColor("#0000FF"));
+  EXPECT_THAT(shown.At(corner.x + 3, corner.y + 3), HasColor("#0000FF"));
+  EXPECT_EQ(placed.uv.width * size.x, 4) << "halved as it is drawn";
+  // The damaged one is told of when it is drawn, as if it had not been foreseen, and so is the
+  // stale one, whose file is gone.
+  EXPECT_EQ(errors.Count(), 2);
+}
+
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
   std::string huge = png;
   huge[17] = 1;

@@ -66,12 +66,15 @@ GLuint MakeTexture(int width, int height, const Bitmap* pixels, PixelFormat form
 
 }  // namespace
 
-Surface::Surface(int width, int height, PixelFormat format)
+Surface::Surface(int width, int height, PixelFormat format, bool cleared)
     : device_(Device::Get().weak_from_this()),
       width_(width),
       height_(height),
       format_(format),
       texture_(MakeTexture(width, height, nullptr, format)) {
+  if (!cleared) {
+    return;
+  }
   // Fresh memory is slow to get, so one small strip clears all of it.
   const Bitmap strip(width, std::min(height, kStripHeight));
   for (int y = 0; y < height; y += kStripHeight) {

@@ -13,9 +13,10 @@ class Device;
 // A picture in the device's memory, which can be both drawn and drawn into.
 class Surface {
  public:
-  // Starts out transparent. One of `Coverage` keeps only the alpha of what is written, and reads
-  // it back into all four channels: a quarter of the memory for white, premultiplied pictures.
-  Surface(int width, int height, PixelFormat format = PixelFormat::Colour);
+  // Starts out transparent, or else undefined, which costs neither time nor memory until it is
+  // written. One of `Coverage` keeps only the alpha of what is written, and reads it back into all
+  // four channels: a quarter of the memory for white, premultiplied pictures.
+  Surface(int width, int height, PixelFormat format = PixelFormat::Colour, bool cleared = true);
   explicit Surface(const Bitmap& pixels, PixelFormat format = PixelFormat::Colour);
   ~Surface();
   Surface(const Surface&) = delete;
@@ -23,6 +24,8 @@ class Surface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Whether the device that it was made on is still open.
+  bool IsUsable() const { return !device_.expired(); }
   // It is known to hide whatever lies behind it.
   bool IsOpaque() const { return opaque_; }
 
