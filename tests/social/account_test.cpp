@@ -172,6 +172,26 @@ TEST_F(AccountTest, OperatorNoticesRunInTheTickerAndFillTheScreen) {
   EXPECT_FALSE(Hub().fullScreenNotice->IsActiveSelf());
 }
 
+// The stat row hides the news band: the ticker waits under it, and runs on once the row has gone.
+TEST_F(AccountTest, TheTickerWaitsUnderTheStatRow) {
+  SignIn();
+  Publish({Notice("a", "Normal", "A line long enough to take a good while to run by")});
+  SignIn();
+  const Ref<Node> ticker = Find("Ticker");
+  const auto x = [&] { return ticker->LocalPosition().x; };
+  WaitUntil([&] { return TextOf("Ticker") == "A line long enough to take a good while to run by"; },
+            "the line");
+  bar().ShowBattleStat(true);
+  RunFor(1);
+  const float held = x();
+  RunFor(1);
+  EXPECT_EQ(x(), held);
+
+  bar().HideBattleStat();
+  RunFor(1);
+  EXPECT_LT(x(), held);
+}
+
 TEST_F(AccountTest, TheLevelUpPopupListsOnlyWhatGrewAndHoldsForASecond) {
   SignIn();
   const auto popup =

@@ -10,6 +10,7 @@
 #include "cards/views/menu_card_viewer.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
+#include "platform/motion/tweener.h"
 #include "platform/ui/controls/button.h"
 
 namespace orvalen {
@@ -61,6 +62,25 @@ void MainMenuController::OnRepCard() {
     GoToCardMenu();
   }
   Hub().Toast(ClientUtil::GetLocalStr("TOAST_REP_CARD_ON_CARDLIST"), 100, {}, 1);
+}
+
+void MainMenuController::HoldLoopsUnderPages(bool hold) {
+  if (!hold) {
+    for (const Ref<Tweener>& loop : std::exchange(heldLoops_, {})) {
+      if (loop) {
+        loop->SetEnabled(true);
+      }
+    }
+    return;
+  }
+  for (const Ref<Node>& root : loopsUnderPages) {
+    for (const Ref<Tweener>& loop : root->GetAllInChildren<Tweener>(Include::Inactive)) {
+      if (loop->repeat != Repeat::Once && loop->IsEnabled()) {
+        loop->SetEnabled(false);
+        heldLoops_.push_back(loop);
+      }
+    }
+  }
 }
 
 void MainMenuController::SlotSelected(Ref<CardSlot> s) {

@@ -45,17 +45,17 @@ COMPONENT(MainMenuController, FIELD(dungeonMenu), FIELD(dungeonInfoPanel), FIELD
           OPTIONAL(kingdomPanel), FIELD(nickNameWindow), FIELD(accountInfo), OPTIONAL(scmp),
           OPTIONAL(scmp2), FIELD(mohumBtn), FIELD(cardListBtn), OPTIONAL(mButton), FIELD(camera),
           FIELD(firstTweens), FIELD(checkGesture), FIELD(mainButtons), FIELD(mainBtnBg),
-          OPTIONAL(scouterCamera), OPTIONAL(scouterTone), FIELD(backBtnOriginalY),
-          FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm), HANDLER(OpenMainMenu),
-          HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton), HANDLER(OpenCardList),
-          HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu), HANDLER(GoToCardMenu),
-          HANDLER(OnRepCard), HANDLER(OpenFriendMenu), HANDLER(OpenGachaMenu),
-          HANDLER(OpenShopMenu), HANDLER(ShowAchievement), HANDLER(ShowActionLog),
-          HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge), HANDLER(ShowQuestList),
-          HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin), HANDLER(OpenMailBox),
-          HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1), HANDLER(ShowLevelupPack2),
-          HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent), HANDLER(ShowMemberships),
-          HANDLER(ShowWantedPoster), HANDLER(GotoMyDungeonEditor));
+          OPTIONAL(loopsUnderPages), OPTIONAL(scouterCamera), OPTIONAL(scouterTone),
+          FIELD(backBtnOriginalY), FIELD(backBtnEmersiveY), FIELD(menuChangeSound), FIELD(bgm),
+          HANDLER(OpenMainMenu), HANDLER(OnMainButtonSelect), HANDLER(OnAdventureButton),
+          HANDLER(OpenCardList), HANDLER(OpenMasteryMenu), HANDLER(OpenRuneMenu),
+          HANDLER(GoToCardMenu), HANDLER(OnRepCard), HANDLER(OpenFriendMenu),
+          HANDLER(OpenGachaMenu), HANDLER(OpenShopMenu), HANDLER(ShowAchievement),
+          HANDLER(ShowActionLog), HANDLER(ShowValidateFailReplay), HANDLER(ShowStaminaRecharge),
+          HANDLER(ShowQuestList), HANDLER(OpenNotice), HANDLER(Option), OPTIONAL(chainLogin),
+          HANDLER(OpenMailBox), HANDLER(ShowPackage1), HANDLER(ShowLevelupPack1),
+          HANDLER(ShowLevelupPack2), HANDLER(ShowLevelupPack3), HANDLER(ShowNewUserPresent),
+          HANDLER(ShowMemberships), HANDLER(ShowWantedPoster), HANDLER(GotoMyDungeonEditor));
 
 namespace {
 

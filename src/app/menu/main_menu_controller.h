@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/menu/veldrith_migration.h"
 #include "data/player/card_info.h"
@@ -26,6 +27,7 @@ class PresetSlotSelector;
 class ScreenTone;
 class SelectedCardManagePanel;
 class SlidePanel;
+class Tweener;
 class TweenerGroup;
 
 // A page of the main menu. Exactly one is open at a time.
@@ -117,6 +119,8 @@ class MainMenuController : public Behaviour {
   void ShowCardInCardList(std::shared_ptr<CardInfo> card);
   void CardListOpened() { cardListOpened = true; }
   void CardListClosed() { cardListOpened = false; }
+  // The loops of `loopsUnderPages` stand still while a page covers them, and go on from there.
+  void HoldLoopsUnderPages(bool hold);
 
   // ---- Masteries ----
   void OpenMasteryMenu() { OpenPageAndCloseAnother(MenuType::Mastery); }
@@ -182,6 +186,9 @@ class MainMenuController : public Behaviour {
   Ref<CheckGesture> checkGesture;
   Ref<Node> mainButtons;
   Ref<Node> mainBtnBg;
+  // What glows and turns behind the pages that shade the whole menu, such as the card list: seen
+  // so darkly, its motion would only draw the screen again.
+  std::vector<Ref<Node>> loopsUnderPages;
   float backBtnOriginalY = 0;
   float backBtnEmersiveY = 0;
   AudioClipPtr menuChangeSound;
@@ -207,6 +214,7 @@ class MainMenuController : public Behaviour {
   void ShowMapAtOnce();
   Routine ShowFirstPopup();
   Routine OpenFromCardList(std::shared_ptr<CardInfo> card);
+  std::vector<Ref<Tweener>> heldLoops_;
   Routine ShowPresents();
   bool IsMapOpen() const;
   bool IsKingdomOpen() const;

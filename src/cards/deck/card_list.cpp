@@ -19,6 +19,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 
@@ -129,13 +130,42 @@ void CardList::OnOpen() {
   if (!Hub().newCardList.empty()) {
     UpdateCardList(Hub().user);
   }
+  StartRoutine(HoldLoopsOnceShown(), "HoldLoops");
+}
+
+// Once the list has faded in, its shade covers the menu, whose glows stand still under it.
+Routine CardList::HoldLoopsOnceShown() {
+  const Ref<UiElement> shown = mainObj->Get<UiElement>();
+  co_await Until([shown] { return !shown || shown->Alpha() >= 1; });
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->HoldLoopsUnderPages(true);
+  }
+}
+
+// They move again as the list starts to fade out.
+void CardList::ReleaseLoops() {
+  StopRoutine("HoldLoops");
+  if (const Ref<MainMenuController> menu = MainMenuController::obj) {
+    menu->HoldLoopsUnderPages(false);
+  }
+}
+
+Routine CardList::CheckClose() {
+  ReleaseLoops();
+  co_await SpinMenuUI::CheckClose();
 }
 
 void CardList::OnClose() {
+  ReleaseLoops();
   SpinMenuUI::OnClose();
   if (const Ref<MainMenuController> menu = MainMenuController::obj) {
     menu->CardListClosed();
   }
+}
+
+void CardList::OnDisabled() {
+  ReleaseLoops();
+  SpinMenuUI::OnDisabled();
 }
 
 void CardList::CreateCardList() {

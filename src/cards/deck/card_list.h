@@ -73,7 +73,9 @@ class CardList : public SpinMenuUI, public ISubMenu {
   void OnWake() override;
   void OnStart() override;
   void OnOpen() override;
+  Routine CheckClose() override;
   void OnClose() override;
+  void OnDisabled() override;
 
   Ref<Grid> cardGrid;
   Ref<Grid> cardGrid1;
@@ -90,6 +92,8 @@ class CardList : public SpinMenuUI, public ISubMenu {
   void ShowLevelUps();
   Ref<Grid> GridOf(int slot) const;
   void SetPage(int page);
+  Routine HoldLoopsOnceShown();
+  void ReleaseLoops();
 };
 
 }  // namespace orvalen

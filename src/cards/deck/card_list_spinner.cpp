@@ -1,6 +1,7 @@
 #include "cards/deck/card_list_spinner.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/open_close.h"
@@ -19,6 +20,10 @@ COMPONENT(CardListSpinner, FIELD(targetTransform), FIELD(pages), OPTIONAL(backs)
 COMPONENT(CardListSpinnerSwing, FIELD(curve), FIELD(delay), FIELD(duration), FIELD(maxAngle));
 
 namespace {
+
+// Nearer than this to where they are going, in degrees, the pages stand there: the rest of the
+// turn would move them by less than a pixel, and only draw the list again frame after frame.
+constexpr float kSettled = 0.05f;
 
 int Wrapped(int idx, int n) {
   return n == 0 ? 0 : ((idx % n) + n) % n;
@@ -54,8 +59,11 @@ void CardListSpinner::OnFrame() {
   const Vec3 angles = targetTransform->LocalAngles();
   const float goal = target + targetForswing;
   const float share = std::min(1.0f, rotSpeed * Clock::Delta());
-  targetTransform->SetLocalAngles(
-      {angles.x, angles.y + ShorterWay(angles.y, goal) * share, angles.z});
+  const float left = ShorterWay(angles.y, goal);
+  if (left != 0) {
+    const float turn = std::abs(left) < kSettled ? left : left * share;
+    targetTransform->SetLocalAngles({angles.x, angles.y + turn, angles.z});
+  }
   for (size_t i = 0; i < pages.size(); ++i) {
     const float facing = (pages[i]->Rotation() * Vec3(0, 0, 1)).z;
     ActivePage(*pages[i], facing > LIMIT_DIR_Z);

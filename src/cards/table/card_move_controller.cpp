@@ -39,17 +39,23 @@ void CardMoveController::CheckDelay(int index) {
   StartRoutine(Delay(index));
 }
 
+// The card list opens at once, and the cards gather under it as it fades in: it soon covers the
+// table, which need not be waited for. The other views show the table, so its cards go home first.
 Routine CardMoveController::Delay(int index) {
   EnableGestures(false);
   const bool immediately = !dungeonMenu->IsActive();
-  if (const Ref<MainCardTable> table = MainCardTable::obj) {
-    if (index == 0) {
+  const Ref<MainCardTable> table = MainCardTable::obj;
+  if (index == 0) {
+    onClickOriginal.at(index).Call();
+    if (table) {
       co_await table->GoToCardList(immediately, true);
-    } else {
+    }
+  } else {
+    if (table) {
       co_await table->GoToDeck(immediately);
     }
+    onClickOriginal.at(index).Call();
   }
-  onClickOriginal.at(index).Call();
   co_await Seconds(kGesturesBack);
   EnableGestures(true);
 }

@@ -9,9 +9,9 @@ namespace orvalen {
 
 class Button;
 
-// Holds back the main menu's buttons that change the view until the table's cards have flown where
-// that view wants them: into the card list's frame for the first button, back into the pile for
-// the others.
+// Moves the table's cards with the main menu's buttons that change the view: into the card list's
+// frame as the first button opens the list over them, and back into the pile before the others
+// show their view.
 class CardMoveController : public Behaviour {
  public:
   static inline Ref<CardMoveController> obj;

@@ -47,6 +47,7 @@ using ClientUtil::GetLocalStr;
 constexpr float kSlideSeconds = 0.2f;
 constexpr float kStepSeconds = 0.3f;
 constexpr float kMainRaisedY = 90;
+constexpr float kStatsShownY = 0;
 constexpr float kStatsHiddenY = 30;
 constexpr float kStatsImmersiveY = -35;
 constexpr float kGemsShownY = 14;
@@ -200,7 +201,7 @@ void AccountInfoBar::UpdateAnnounce() {
 
 // A ticker that ran out of lines stands still until the operators send more.
 void AccountInfoBar::WakeTicker() {
-  if (!announceText->Get<PositionTweener>()->IsEnabled()) {
+  if (!tickerHeld_ && !announceText->Get<PositionTweener>()->IsEnabled()) {
     UpdateAnnounce();
   }
 }
@@ -231,17 +232,32 @@ void AccountInfoBar::ShowSelectors(bool preset, bool deck) const {
 }
 
 void AccountInfoBar::SlideStats(float y, float seconds) {
+  HoldTicker(false);
   extra2->SetActive(true);
   Slide(extra2, y, seconds).Then(this, [this] { OnExtraTween2Fin(); });
 }
 
 void AccountInfoBar::OnExtraTween2Fin() const {
   extra2->SetActive(extra2->LocalPosition().y <= 0);
+  HoldTicker(showStat && extra2->IsActiveSelf() && extra2->LocalPosition().y == kStatsShownY &&
+             extra1->LocalPosition().y == 0);
 }
 
 void AccountInfoBar::CancelSlides() const {
+  HoldTicker(false);
   for (const Ref<Node>& row : {extra1, extra2, extra3}) {
     Tween::CancelOn(row);
+  }
+}
+
+// Its motion there would only draw the rows again.
+void AccountInfoBar::HoldTicker(bool hold) const {
+  const Ref<PositionTweener> run = announceText->Get<PositionTweener>();
+  if (hold && run->IsEnabled()) {
+    run->SetEnabled(false);
+    tickerHeld_ = true;
+  } else if (!hold && std::exchange(tickerHeld_, false)) {
+    run->SetEnabled(true);
   }
 }
 
@@ -291,7 +307,7 @@ Routine AccountInfoBar::OnEmersiveMode(bool immediately) {
 Routine AccountInfoBar::OffEmersiveMode(bool immediately) {
   CancelSlides();
   extra3->SetActive(false);
-  statUIShowY = 0;
+  statUIShowY = kStatsShownY;
   if (immediately) {
     co_await NextFrame();
   } else {

@@ -84,6 +84,8 @@ class AccountInfoBar : public Behaviour {
   void SlideStats(float y, float seconds);
   void OnExtraTween2Fin() const;
   void CancelSlides() const;
+  // The stat row, where the normal mode shows it, hides the news band: the ticker waits under it.
+  void HoldTicker(bool hold) const;
 
   std::vector<Ref<Picture>> skillIcons;
   int mAtk = 0;
@@ -93,6 +95,7 @@ class AccountInfoBar : public Behaviour {
   int prevRepCard = -1;
   float statUIShowY = 0;
   bool showStat = false;
+  mutable bool tickerHeld_ = false;
 };
 
 // The player's name, gems and soul stones. Every label may be absent.

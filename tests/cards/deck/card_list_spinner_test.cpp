@@ -1,4 +1,7 @@
 #include "cards/deck/card_list_spinner.h"
+
+#include <cmath>
+
 #include "app/ui/update_blink.h"
 #include "platform/services/preferences.h"
 #include "support/driven_test.h"
@@ -49,6 +52,22 @@ TEST_F(CardListSpinnerTest, PagesWrapBothWaysAndOnlyTheFrontOneIsLive) {
   // Turning to the page shown already tells no one.
   spinner->SetPage(3, false);
   EXPECT_EQ(changes.size(), 2u);
+}
+
+// A turn slows as it comes near its page, and the last fraction of a pixel is taken at once: the
+// pages then stand still.
+TEST_F(CardListSpinnerTest, ATurnComesToRestOnItsPage) {
+  const Ref<Node> turner = Find("Carousel/Turner");
+  spinner->rotSpeed = 8;  // The card list's.
+  spinner->ToLeft();
+  RunFor(0.5f);
+  const float halfway = turner->LocalAngles().y;
+  EXPECT_GT(std::abs(halfway - spinner->target), 1);
+  RunFor(0.7f);
+  const float settled = turner->LocalAngles().y;
+  EXPECT_NEAR(settled, spinner->target, 1e-3);
+  Step();
+  EXPECT_EQ(turner->LocalAngles().y, settled);
 }
 
 TEST_F(CardListSpinnerTest, AShortDragSpringsBackAndOnlyATurnRetiresTheHint) {

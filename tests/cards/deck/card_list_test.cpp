@@ -6,8 +6,10 @@
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
+#include "platform/motion/tweener.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/ui_element.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -96,18 +98,19 @@ TEST_F(CardListTest, TheFirstTurnHidesTheHintForGoodAndALevelUpShowsOnce) {
   MainMenuController::obj->ResetCardNoti(99);
 }
 
-// The cards fly into the list's frame before the list opens, and home before the main page does.
-TEST_F(CardListTest, TheTablesCardsMoveFirstAndALaterPressCancelsAnEarlierOne) {
+// The list opens at once and the cards fly into its frame under it; they go home before the main
+// page opens.
+TEST_F(CardListTest, TheListOpensOverTheGatheringAndALaterPressCancelsAnEarlierOne) {
   SignIn();
   const Ref<MainCardTable> table = MainCardTable::obj;
   const Ref<CheckGesture> gestures = MainMenuController::obj->checkGesture;
   Tap("Cards");
   EXPECT_FALSE(gestures->IsEnabled());
-  EXPECT_FALSE(MainMenuController::obj->cardListOpened);
-  WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
-  EXPECT_EQ(table->cardListRoot->ChildCount(), 27);
+  EXPECT_TRUE(MainMenuController::obj->cardListOpened);
+  EXPECT_LT(table->cardListRoot->ChildCount(), 27);
+  WaitUntil([&] { return table->cardListRoot->ChildCount() == 27; }, "the gathering");
   EXPECT_EQ(table->deckRoot->ChildCount() + table->fieldRoot->ChildCount(), 0);
-  RunFor(0.6f);
+  RunFor(1);
   EXPECT_TRUE(gestures->IsEnabled());
 
   // The adventure page is hidden now, so this move takes no time.
@@ -116,14 +119,37 @@ TEST_F(CardListTest, TheTablesCardsMoveFirstAndALaterPressCancelsAnEarlierOne) {
   RunFor(0.6f);
   EXPECT_FALSE(MainMenuController::obj->cardListOpened);
 
-  // On the main page the Adventure button opens the map, and calls the cards home on its way.
+  // Pressed while the cards still gather, the Adventure button closes the list and calls them
+  // home; pressed again on the main page, it opens the map.
   Tap("Cards");
   RunFor(0.1f);
   Tap("Adventure");
   RunFor(1.5f);
   EXPECT_FALSE(MainMenuController::obj->cardListOpened);
-  EXPECT_TRUE(MainMenuController::obj->dungeonMap->IsOpen());
+  EXPECT_FALSE(MainMenuController::obj->dungeonMap->IsOpen());
   EXPECT_EQ(table->deckRoot->ChildCount(), 27);
+  Tap("Adventure");
+  RunFor(1);
+  EXPECT_TRUE(MainMenuController::obj->dungeonMap->IsOpen());
+}
+
+// Under the list's shade the menu's glows stand still, and after it they go on from where they
+// stood.
+TEST_F(CardListTest, TheMenusGlowsHoldStillUnderTheList) {
+  SignIn();
+  const Ref<AlphaTweener> glow = Find<AlphaTweener>("SetOutPlace/Glow");
+  ASSERT_TRUE(glow->IsEnabled());
+  OpenList();
+  EXPECT_GE(Find("CardList/Main")->Get<UiElement>()->Alpha(), 1);
+  EXPECT_FALSE(glow->IsEnabled());
+  const float held = glow->node().Get<UiElement>()->Alpha();
+  RunFor(1);
+  EXPECT_EQ(glow->node().Get<UiElement>()->Alpha(), held);
+
+  Tap("Adventure");
+  EXPECT_TRUE(glow->IsEnabled());
+  RunFor(0.5f);
+  EXPECT_NE(glow->node().Get<UiElement>()->Alpha(), held);
 }
 
 }  // namespace
