@@ -63,6 +63,14 @@ class Players final : Database::Observer {
     // The cards as they were when `cards` was read or written: a kept player is never edited, so
     // these are what `cards` says, and a player whose cards hold the same values writes none.
     OwnedCards writtenCards;
+    // The indexed columns nickname and delete_at as stored, when they are known. Each write of an
+    // index takes pages of its own, so they are written only when they change.
+    struct Indexed {
+      std::string nickname;
+      std::string deleteAt;  // Empty for none.
+      bool operator==(const Indexed&) const = default;
+    };
+    std::optional<Indexed> indexed;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
   // The named players as stored, by level and then the newest first, so that a recommendation
