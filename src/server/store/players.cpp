@@ -64,6 +64,14 @@ Player Detached(const Player& kept) {
   return player;
 }
 
+// A kept player is only read and copied, and a copy works out its maps of the cards again for cards
+// of its own: kept, they would be copied with each copy only to be thrown away.
+Player WithoutCardMaps(Player player) {
+  player.user.cardMapByID.clear();
+  player.user.cardDicByIndex.clear();
+  return player;
+}
+
 }  // namespace
 
 Players::Players(Database& database) : database_(database) {
@@ -147,7 +155,7 @@ void Players::Save(const Player& player) {
 void Players::Save(Player&& player) {
   const std::string id = player.user.objectId;
   const std::optional<Kept>* stored = Look(id);
-  Kept kept{std::move(player), "", "", "", true};
+  Kept kept{WithoutCardMaps(std::move(player)), "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
@@ -286,7 +294,7 @@ std::optional<Player> Players::Find(const std::string& playerId) {
       return rows[0][column].IsNull() ? std::string_view() : Unpadded(rows[0][column].AsText());
     };
     // What no open transaction has changed is as committed.
-    Kept read{Player::FromStoredParts(text(0), text(3), text(4)),
+    Kept read{WithoutCardMaps(Player::FromStoredParts(text(0), text(3), text(4))),
               text(0),
               text(1),
               rows[0][2].IsNull() ? SharedText() : SharedText(rows[0][2].AsText()),
