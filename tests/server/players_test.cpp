@@ -111,8 +111,8 @@ TEST_F(StoredPlayers, TheLogIsCopiedIntoTheFileAndStopsGrowing) {
   EXPECT_EQ(Players(survivor).Find(id).value().user.Level, kChanges);
 }
 
-// A battle's start state is written when it starts and ends, not with every change of the player,
-// and a record of an older server that holds it inside gives it up at its next change.
+// A battle's start state is written when it starts, not with every change of the player nor when
+// it ends, and a record of an older server that holds it inside gives it up at its next change.
 TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) {
   const std::string origin = R"({"turn":0,"seed":"\"quoted\""})";
   const auto stored = [&](std::string_view sql) { return database.Run(sql, {id}); };
@@ -153,8 +153,22 @@ TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) 
     player.books.battle.reset();
     players->Save(player);
   });
-  EXPECT_EQ(originRows(), 0U);
+  EXPECT_EQ(stored("SELECT origin FROM battle_origin WHERE player = ?").at(0).at(0), "untouched");
   EXPECT_EQ(originAfterRestart(), std::nullopt);
+  // The next battle's takes its place.
+  const std::string next = R"({"turn":0,"seed":"next"})";
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle = OpenBattle{.originJson = next, .tableStamp = "stamp"};
+    players->Save(player);
+  });
+  EXPECT_EQ(originRows(), 1U);
+  EXPECT_EQ(originAfterRestart(), next);
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle.reset();
+    players->Save(player);
+  });
 
   // As an older server left it: the start state inside the record.
   database.Run(

@@ -240,17 +240,23 @@ void Players::WritePart(const Kept& kept, const char* part, std::string text, Sh
   stored = std::move(text);
 }
 
+// The start state of a battle that has ended stays until the next battle's takes its place: a row
+// rewritten to about the same length is overwritten in place, where deleting it at the end and
+// adding it again at the next start freed its pages and took them anew each time.
 void Players::WriteOrigin(Kept& kept) {
   const std::optional<OpenBattle>& battle = kept.player.books.battle;
-  const SharedText& origin = battle ? battle->originJson : kept.origin;
-  if (!battle && !kept.origin.empty()) {
-    database_.Run("DELETE FROM battle_origin WHERE player = ?", {kept.player.user.objectId});
-    kept.origin = {};
-  } else if (!(origin == kept.origin)) {
-    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
-                  {kept.player.user.objectId, origin.str()});
-    kept.origin = origin;
+  if (!battle || battle->originJson == kept.origin) {
+    return;
   }
+  // Unknown, or none is stored.
+  if (kept.origin.empty()) {
+    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
+                  {kept.player.user.objectId, Padded(battle->originJson)});
+  } else {
+    database_.Run("UPDATE battle_origin SET origin = ? WHERE player = ?",
+                  {Padded(battle->originJson), kept.player.user.objectId});
+  }
+  kept.origin = battle->originJson;
 }
 
 void Players::DeleteExpired(DateTime now) {
@@ -297,7 +303,7 @@ std::optional<Player> Players::Find(const std::string& playerId) {
     Kept read{WithoutCardMaps(Player::FromStoredParts(text(0), text(3), text(4))),
               text(0),
               text(1),
-              rows[0][2].IsNull() ? SharedText() : SharedText(rows[0][2].AsText()),
+              text(2),
               false,
               text(3),
               text(4)};

@@ -54,7 +54,8 @@ class Players final : Database::Observer {
     Player player;
     SharedText record;
     SharedText profile;
-    // The start state of the open battle, stored apart from the record; empty when none is.
+    // The start state of the open battle, or of the last one when none is open, stored apart from
+    // the record; empty when none is stored.
     SharedText origin;
     bool unwritten = false;
     // The parts of the record that are stored apart; empty where none is stored yet.
