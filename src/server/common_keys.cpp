@@ -108,6 +108,14 @@ void BelieveAchievements(Player& player, const Dict& parameters) {
 
 Dict ApplyCommonKeys(Player& player, const Dict& parameters) {
   UserInfo& user = player.user;
+  // What the derived values are worked out from, of what the edits may change; the caller's player
+  // has been refreshed at this server time already.
+  const auto deckAndRunes = [&user] {
+    return std::tie(user.CardSlotPresets, user.CurrentCardPresetIndex, user.RuneSetting,
+                    user.RuneIndex);
+  };
+  const auto before = std::make_tuple(user.CardSlotPresets, user.CurrentCardPresetIndex,
+                                      user.RuneSetting, user.RuneIndex);
   Dict acknowledgements;
   if (parameters.Contains("CardSlotPresetsStr")) {
     ApplyPresets(user, ReadParameter<std::string>(parameters, "CardSlotPresetsStr"));
@@ -125,7 +133,9 @@ Dict ApplyCommonKeys(Player& player, const Dict& parameters) {
              ReadParameter<int>(parameters, "UsingRuneIndex", user.RuneIndex));
   ApplyAchievements(player,
                     ReadParameter<std::vector<int64_t>>(parameters, "AchievementProgress", {}));
-  player.Refresh();
+  if (deckAndRunes() != before) {
+    player.Refresh();
+  }
   return acknowledgements;
 }
 

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <map>
-#include <regex>
 #include <thread>
 
 #include <httplib.h>
@@ -28,7 +28,27 @@ constexpr char kBusy[] =
 constexpr int kNotFound = 404;
 constexpr int kTooLarge = 413;
 constexpr int kUnavailable = 503;
-constexpr char kApiPath[] = "/api/(.{1,100})";
+constexpr std::string_view kApiPrefix = "/api/";
+constexpr size_t kLongestApiPath = 100;
+constexpr std::string_view kPublicPrefix = "/public/";
+constexpr size_t kLongestPublicPath = 250;
+// The library matches each route as a regular expression, which cost a request more than its
+// headers took to read: the routes take anything below their folders, and the paths are checked
+// here.
+constexpr char kApiRoute[] = "/api/(.*)";
+constexpr char kPublicRoute[] = "/public/(.*)";
+
+// What follows the prefix, when it does and is of a length from 1 to `longest`, and on one line.
+std::optional<std::string_view> Below(std::string_view path, std::string_view prefix,
+                                      size_t longest) {
+  if (!path.starts_with(prefix)) {
+    return std::nullopt;
+  }
+  path.remove_prefix(prefix.size());
+  const bool fits = !path.empty() && path.size() <= longest &&
+                    path.find_first_of("\r\n") == std::string_view::npos;
+  return fits ? std::optional(path) : std::nullopt;
+}
 
 std::string BearerToken(const httplib::Request& request) {
   constexpr std::string_view kScheme = "Bearer ";
@@ -49,9 +69,8 @@ std::optional<std::string> ReadBody(const httplib::Request& request,
 // The library would read such a body to its end, however long, before it said "not found".
 httplib::Server::HandlerResponse RefuseStrayBody(const httplib::Request& request,
                                                  httplib::Response& response) {
-  static const std::regex api(kApiPath);
   if (request.method == "GET" ||
-      (request.method == "POST" && std::regex_match(request.path, api))) {
+      (request.method == "POST" && Below(request.path, kApiPrefix, kLongestApiPath))) {
     return httplib::Server::HandlerResponse::Unhandled;
   }
   response.status = kNotFound;
@@ -81,7 +100,9 @@ std::pair<std::string, int> Ends(socket_t socket, bool remote) {
 }
 
 // A connection that must have sent its whole request by one moment, and taken the whole answer by
-// another, however slowly it trickles.
+// another, however slowly it trickles. The answer is held until it is whole, and then sent at
+// once: the library writes the headers and the body apart, which cost a packet and a wake of the
+// client each.
 class DeadlineStream final : public httplib::Stream {
  public:
   explicit DeadlineStream(socket_t socket)
@@ -107,7 +128,24 @@ class DeadlineStream final : public httplib::Stream {
     return static_cast<ssize_t>(count);
   }
   ssize_t write(const char* bytes, size_t size) override {
-    return is_writable() ? send(socket_, bytes, size, MSG_NOSIGNAL) : -1;
+    answer_.append(bytes, size);
+    return static_cast<ssize_t>(size);
+  }
+
+  // Whether the whole answer was taken in time.
+  bool Flush() {
+    size_t sent = 0;
+    while (sent < answer_.size()) {
+      const ssize_t count =
+          send(socket_, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (count > 0) {
+        sent += static_cast<size_t>(count);
+      } else if ((count == 0 || (errno != EAGAIN && errno != EINTR)) || !is_writable()) {
+        return false;
+      }
+    }
+    answer_.clear();
+    return true;
   }
 
   void get_remote_ip_and_port(std::string& ip, int& port) const override {
@@ -147,6 +185,7 @@ class DeadlineStream final : public httplib::Stream {
   socket_t socket_;
   SteadyClock::time_point readBy_;
   std::array<char, 4096> buffer_{};
+  std::string answer_;
   size_t buffered_ = 0;
   size_t taken_ = 0;
   mutable std::optional<SteadyClock::time_point> writeBy_;
@@ -168,7 +207,9 @@ class Front final : public httplib::Server {
     if (Enter(address)) {
       DeadlineStream stream(socket);
       bool closed = false;
+      // An answer to a request that the library found wanting goes out too.
       answered = process_request(stream, true, closed, nullptr);
+      answered = stream.Flush() && answered;
       Leave(address);
     } else {
       send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -256,8 +297,8 @@ class LocalServer::Listener {
       setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     http_.set_pre_routing_handler(RefuseStrayBody);
-    http_.Post(kApiPath, [this](const httplib::Request& request, httplib::Response& response,
-                                const httplib::ContentReader& read) {
+    http_.Post(kApiRoute, [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& read) {
       if (const std::optional<std::string> body = ReadBody(request, read)) {
         Answer({request.matches[1], request.get_header_value("X-Orvalen-App"), BearerToken(request),
                 *body, request.remote_addr},
@@ -266,12 +307,13 @@ class LocalServer::Listener {
         response.status = kTooLarge;
       }
     });
-    http_.Get(
-        "/public/(.{1,250})", [this](const httplib::Request& request, httplib::Response& response) {
-          const std::optional<std::string> file = service.PublicFile(request.matches[1].str());
-          response.status = file ? 200 : kNotFound;
-          response.set_content(file.value_or(""), "application/octet-stream");
-        });
+    http_.Get(kPublicRoute, [this](const httplib::Request& request, httplib::Response& response) {
+      const std::optional<std::string_view> path =
+          Below(request.path, kPublicPrefix, kLongestPublicPath);
+      const std::optional<std::string> file = path ? service.PublicFile(*path) : std::nullopt;
+      response.status = file ? 200 : kNotFound;
+      response.set_content(file.value_or(""), "application/octet-stream");
+    });
   }
 
   void Answer(const ServiceRequest& request, httplib::Response& response) {

@@ -1,5 +1,9 @@
 #include "server/operator_settings.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
+
 #include "foundations/core/my_version.h"
 #include "platform/core/json.h"
 #include "platform/core/lists.h"
@@ -18,6 +22,20 @@ REFLECT(OperatorSettings, FIELD(AllowStandInProviders), FIELD(MaintenanceUntil),
         FIELD(AdminEvent), FIELD(MigrationCodes), FIELD(Mails), FIELD(Coupons));
 
 namespace {
+
+// A file changed as long ago as this or longer has the times and size of its last change: the
+// clock that stamps a change moves in steps, and a file rewritten in place within a step keeps
+// them.
+constexpr time_t kSettledSeconds = 2;
+
+std::optional<SettingsFile::Stamp> StampOf(const Path& file) {
+  struct stat status{};
+  if (stat(file.c_str(), &status) != 0) {
+    return std::nullopt;
+  }
+  return SettingsFile::Stamp{status.st_ino,          status.st_size,        status.st_mtim.tv_sec,
+                             status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
 
 // A reward of a type that nobody can be given would fail each player who claims it.
 void RequireGrantable(const std::vector<GeneralReward>& rewards, std::string_view where) {
@@ -54,7 +72,14 @@ SettingsFile::SettingsFile(Path file, const OperatorSettings& defaults) : file_(
   Parse();
 }
 
+// Each transaction asks, and a look at the file's times is a fraction of reading it.
 const OperatorSettings& SettingsFile::Current() {
+  const std::optional<Stamp> stamp = StampOf(file_);
+  const bool settled = stamp && stamp->modified + kSettledSeconds < std::time(nullptr);
+  if (stamp && settled && stamp == read_) {
+    return settings_;
+  }
+  read_ = settled ? stamp : std::nullopt;
   const std::string text = TryReadFile(file_).value_or(text_);
   if (text != text_) {
     text_ = text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,10 +76,23 @@ class SettingsFile {
   const OperatorSettings& Current();
   void Write(const OperatorSettings& settings);
 
+  // What tells that a file has changed.
+  struct Stamp {
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t modified = 0;
+    int64_t modifiedNanoseconds = 0;
+    int64_t changed = 0;
+    int64_t changedNanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+
  private:
   void Parse();
 
   Path file_;
+  // The file as it was when it was last read, if it had settled by then.
+  std::optional<Stamp> read_;
   std::string text_;
   OperatorSettings settings_;
 };

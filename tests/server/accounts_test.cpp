@@ -1,3 +1,4 @@
+#include <fstream>
 #include <latch>
 #include <thread>
 
@@ -438,6 +439,30 @@ TEST_F(ServerAccounts, StandInSignInsFollowWhereTheServerListensNow) {
   EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 403);
   service->EditSettings([](OperatorSettings& settings) { settings.AllowStandInProviders = true; });
   EXPECT_EQ(NewDevice().Send("login/provider", identity).status, 200);
+}
+
+// The file is read again only when its times, size or place on the disk have changed since it was
+// last read, or when it changed lately; a change in place to the same length is seen, even with its
+// time of change set back.
+TEST(OperatorSettingsFile, AChangeIsSeenHoweverTheFileIsWritten) {
+  const TempFolder folder;
+  const Path file = folder / "settings.json";
+  SettingsFile settings(file, OperatorSettings());
+  const auto longAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto writeInPlace = [&](std::string_view text) {
+    std::ofstream(file, std::ios::trunc) << text;
+    std::filesystem::last_write_time(file, longAgo);
+  };
+  const auto banned = [&] { return settings.Current().BannedPlayers; };
+  writeInPlace(R"({"BannedPlayers": ["a"]})");
+  EXPECT_THAT(banned(), ElementsAre("a"));
+  EXPECT_THAT(banned(), ElementsAre("a"));
+  writeInPlace(R"({"BannedPlayers": ["b"]})");
+  EXPECT_THAT(banned(), ElementsAre("b"));
+  WriteFileAtomically(file, R"({"BannedPlayers": ["c"]})");
+  EXPECT_THAT(banned(), ElementsAre("c"));
+  std::filesystem::remove(file);
+  EXPECT_THAT(banned(), ElementsAre("c"));
 }
 
 }  // namespace

@@ -31,6 +31,23 @@ TEST(LocalServer, RefusesWhatIsTooLargeOrOutsideItsPublicFolder) {
   EXPECT_EQ(http.Post("/api/signup", std::string(3'000'000, ' '), "application/json")->status, 413);
   EXPECT_EQ(http.Post("/api/signup", "{}", "application/json")->status, 403);
 
+  // A path below a folder is of one line, and of a length from one to a limit: the rest is not
+  // found, though it names a file.
+  const std::string longest(250, 'n');
+  WriteFileAtomically(folder / "public" / longest, "long");
+  WriteFileAtomically(folder / "public" / (longest + "n"), "too long");
+  EXPECT_EQ(http.Get("/public/" + longest)->body, "long");
+  for (const std::string& path :
+       {"/public/" + longest + "n", std::string("/public/"), std::string("/public/news%0A.txt")}) {
+    EXPECT_EQ(http.Get(path)->status, 404) << path;
+  }
+  // Refused before it is answered, which would say that the application is unknown.
+  EXPECT_EQ(http.Post("/api/" + std::string(100, 'a'), "{}", "application/json")->status, 403);
+  for (const std::string& path :
+       {"/api/" + std::string(101, 'a'), std::string("/api/"), std::string("/api/sign%0Dup")}) {
+    EXPECT_EQ(http.Post(path, "{}", "application/json")->status, 404) << path;
+  }
+
   // A body without a stated length is cut off too, wherever it is sent.
   const std::string chunk(100'000, ' ');
   for (const char* path : {"/api/signup", "/elsewhere"}) {

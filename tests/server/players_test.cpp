@@ -111,8 +111,8 @@ TEST_F(StoredPlayers, TheLogIsCopiedIntoTheFileAndStopsGrowing) {
   EXPECT_EQ(Players(survivor).Find(id).value().user.Level, kChanges);
 }
 
-// A battle's start state is written when it starts and ends, not with every change of the player,
-// and a record of an older server that holds it inside gives it up at its next change.
+// A battle's start state is written when it starts, not with every change of the player nor when
+// it ends, and a record of an older server that holds it inside gives it up at its next change.
 TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) {
   const std::string origin = R"({"turn":0,"seed":"\"quoted\""})";
   const auto stored = [&](std::string_view sql) { return database.Run(sql, {id}); };
@@ -153,8 +153,22 @@ TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) 
     player.books.battle.reset();
     players->Save(player);
   });
-  EXPECT_EQ(originRows(), 0U);
+  EXPECT_EQ(stored("SELECT origin FROM battle_origin WHERE player = ?").at(0).at(0), "untouched");
   EXPECT_EQ(originAfterRestart(), std::nullopt);
+  // The next battle's takes its place.
+  const std::string next = R"({"turn":0,"seed":"next"})";
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle = OpenBattle{.originJson = next, .tableStamp = "stamp"};
+    players->Save(player);
+  });
+  EXPECT_EQ(originRows(), 1U);
+  EXPECT_EQ(originAfterRestart(), next);
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.books.battle.reset();
+    players->Save(player);
+  });
 
   // As an older server left it: the start state inside the record.
   database.Run(
@@ -174,11 +188,13 @@ TEST_F(StoredPlayers, TheStartOfTheOpenBattleIsStoredApartAndOnlyWhenItChanges) 
 // The cards and the runes are stored apart from the rest of the record, and written only when
 // they change; an older server's record, which holds them inside, gives them up at its next change.
 TEST_F(StoredPlayers, TheCardsAndRunesAreStoredApartAndOnlyWhenTheyChange) {
+  // As stored, with the spaces that pad it.
   const auto part = [&](const char* name) {
     const auto rows =
         database.Run("SELECT json FROM player_part WHERE player = ? AND part = ?", {id, name});
     return rows.empty() ? std::string("none") : rows[0][0].AsText();
   };
+  const auto unpadded = [](std::string text) { return text.erase(text.find_last_not_of(' ') + 1); };
   const auto record = [&] {
     return database.Run("SELECT record FROM player WHERE id = ?", {id}).at(0).at(0).AsText();
   };
@@ -196,16 +212,17 @@ TEST_F(StoredPlayers, TheCardsAndRunesAreStoredApartAndOnlyWhenTheyChange) {
   const size_t cards = players->Find(id)->user.allCards.size();
   ASSERT_GT(cards, 0U);
   EXPECT_THAT(part("cards"), HasSubstr("MasterCardID"));
-  EXPECT_EQ(part("runes"), "[]");
+  EXPECT_EQ(unpadded(part("runes")), "[]");
   EXPECT_THAT(record(), Not(HasSubstr("MasterCardID")));
 
   // A change of the rest leaves them be; a change of a card writes the cards alone.
   database.Run("UPDATE player_part SET json = json || ' '");
+  const std::string markedRunes = part("runes");
   database.Transaction([&] { SetLevel(2); });
-  EXPECT_EQ(part("runes"), "[] ");
+  EXPECT_EQ(part("runes"), markedRunes);
   database.Transaction([&] { setFirstCardLevel(7); });
   EXPECT_EQ(firstCardAfterRestart(), std::pair(cards, 7));
-  EXPECT_EQ(part("runes"), "[] ");
+  EXPECT_EQ(part("runes"), markedRunes);
   // What a call that is taken back did to a card is forgotten, even of a player saved before it.
   EXPECT_THROW(database.Transaction([&] {
     setFirstCardLevel(9);
@@ -236,13 +253,52 @@ TEST_F(StoredPlayers, TheCardsAndRunesAreStoredApartAndOnlyWhenTheyChange) {
   EXPECT_EQ(players->Find(id)->user.allCards.at(0)->Level, 8);
   database.Transaction([&] { SetLevel(3); });
   EXPECT_THAT(part("cards"), HasSubstr("MasterCardID"));
-  EXPECT_EQ(part("runes"), "[]");
+  EXPECT_EQ(unpadded(part("runes")), "[]");
   EXPECT_THAT(record(), Not(HasSubstr("MasterCardID")));
   EXPECT_EQ(firstCardAfterRestart(), std::pair(cards, 8));
 
   // They go with the player.
   database.Run("DELETE FROM player");
   EXPECT_EQ(part("cards"), "none");
+}
+
+// A change that leaves the texts about as long rewrites only the pages where they differ, and not
+// the indexes: the record of a player is longer than a page, and was written whole with its index
+// entries, five pages and more for a change of one number.
+TEST_F(StoredPlayers, ASmallChangeWritesAPageOrTwo) {
+  const auto pageSize = database.Run("PRAGMA page_size").at(0).at(0).ToInt64();
+  const auto logPages = [&] {
+    return std::filesystem::file_size(folder / "accounts.db-wal") /
+           static_cast<uintmax_t>(pageSize + 24);
+  };
+  const auto record = [&] {
+    return database.Run("SELECT record FROM player WHERE id = ?", {id}).at(0).at(0).AsText();
+  };
+  database.Transaction([&] { SetLevel(2); });
+  ASSERT_GT(record().size(), static_cast<size_t>(pageSize));
+  for (const int level : {3, 4, 5}) {
+    const auto before = logPages();
+    database.Transaction([&] { SetLevel(level); });
+    EXPECT_LE(logPages() - before, 2U) << "level " << level;
+    EXPECT_EQ(StoredLevel(), level);
+  }
+
+  // The padding is no part of what is read, and the indexed columns follow their values.
+  database.Transaction([&] {
+    Player player = players->Find(id).value();
+    player.user.Nickname = "Renamed";
+    player.ScheduleDeletion(Util::GetServerTime());
+    players->Save(player);
+  });
+  EXPECT_EQ(database.Run("SELECT nickname, delete_at IS NOT NULL FROM player WHERE id = ?", {id}),
+            (std::vector<Database::Row>{{"Renamed", 1}}));
+  Database again(folder / "accounts.db");
+  const Accounts againAccounts(again);
+  Players fresh(again);
+  EXPECT_EQ(fresh.Find(id)->user.Nickname, "Renamed");
+  EXPECT_EQ(fresh.ProfileByNickname("Renamed").value()["Level"].ToInt(), 5);
+  EXPECT_TRUE(record().ends_with(' '));
+  EXPECT_EQ(record().size() % 256, 0U);
 }
 
 // A change of any stored value of a card is written, however the cards are compared beforehand.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -80,6 +81,34 @@ class ValueReader final : public nlohmann::json_sax<nlohmann::ordered_json> {
   std::string key_;
 };
 
+bool IsPlain(char c) {
+  return c >= ' ' && c <= '~' && c != '"' && c != '\\';
+}
+
+// How many plain characters the text begins with. Most texts are plain throughout, and the server
+// writes a great many of them: they are looked at eight at a time, and a word that may hold another
+// character is looked at again one by one.
+size_t PlainRun(std::string_view text) {
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kHighs = kOnes * 0x80;
+  const auto zeroIn = [](uint64_t bytes) { return (bytes - kOnes) & ~bytes; };
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= text.size(); at += sizeof(uint64_t)) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    // Below a space; from 0x7f up; a quote; a backslash.
+    const uint64_t others = ((word - kOnes * ' ') & ~word) | (word + kOnes) | word |
+                            zeroIn(word ^ (kOnes * '"')) | zeroIn(word ^ (kOnes * '\\'));
+    if ((others & kHighs) != 0) {
+      break;
+    }
+  }
+  while (at < text.size() && IsPlain(text[at])) {
+    ++at;
+  }
+  return at;
+}
+
 // Writes straight into text: a battle is saved after every action, and builds no tree for it.
 class JsonWriter final : public ValueWriter {
  public:
@@ -119,9 +148,8 @@ class JsonWriter final : public ValueWriter {
   void WriteText(std::string_view text) override {
     WriteToken("\"");
     while (!text.empty()) {
-      const auto special = std::ranges::find_if_not(text, IsPlain);
-      size_t position = special - text.begin();
-      text_ += text.substr(0, position);
+      size_t position = PlainRun(text);
+      text_.append(text.data(), position);
       if (position < text.size()) {
         AppendEscaped(NextCodePoint(text, position));
       }
@@ -142,8 +170,6 @@ class JsonWriter final : public ValueWriter {
   }
 
  private:
-  static bool IsPlain(char c) { return c >= ' ' && c <= '~' && c != '"' && c != '\\'; }
-
   template <class Number>
   std::string_view Digits(Number number) {
     return {digits_.data(), std::to_chars(digits_.begin(), digits_.end(), number).ptr};

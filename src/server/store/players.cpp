@@ -11,6 +11,27 @@ namespace {
 
 using Rows = std::vector<Database::Row>;
 
+// The texts of a player are stored padded with spaces to a whole number of these bytes. A change
+// then mostly leaves its row the same size, and SQLite overwrites such a row in place, writing to
+// the log only the pages whose bytes changed; a row that grows or shrinks is written whole, and the
+// pages that it overflows into are freed and taken anew, a page or two more.
+constexpr size_t kStoredTextStep = 256;
+
+std::string Padded(std::string_view text) {
+  std::string padded(text);
+  padded.resize((text.size() + kStoredTextStep - 1) / kStoredTextStep * kStoredTextStep, ' ');
+  return padded;
+}
+
+// JSON never ends in a space, and a record of an older server has none.
+std::string_view Unpadded(std::string_view stored) {
+  return stored.substr(0, stored.find_last_not_of(' ') + 1);
+}
+
+std::string DeleteAtText(const std::optional<DateTime>& deleteAt) {
+  return deleteAt ? deleteAt->ToIsoString() : "";
+}
+
 // A seeded player seems to have played lately, the longer ago the higher its level.
 Dict AsShown(Dict profile, bool seeded) {
   if (seeded) {
@@ -40,6 +61,14 @@ Player Detached(const Player& kept) {
   for (auto& rune : player.user.allRunes) {
     rune = std::make_shared<RuneInfo>(*rune);
   }
+  return player;
+}
+
+// A kept player is only read and copied, and a copy works out its maps of the cards again for cards
+// of its own: kept, they would be copied with each copy only to be thrown away.
+Player WithoutCardMaps(Player player) {
+  player.user.cardMapByID.clear();
+  player.user.cardDicByIndex.clear();
   return player;
 }
 
@@ -126,7 +155,7 @@ void Players::Save(const Player& player) {
 void Players::Save(Player&& player) {
   const std::string id = player.user.objectId;
   const std::optional<Kept>* stored = Look(id);
-  Kept kept{std::move(player), "", "", "", true};
+  Kept kept{WithoutCardMaps(std::move(player)), "", "", "", true};
   if (stored && *stored) {
     kept.record = (*stored)->record;
     kept.profile = (*stored)->profile;
@@ -134,6 +163,7 @@ void Players::Save(Player&& player) {
     kept.cards = (*stored)->cards;
     kept.runes = (*stored)->runes;
     kept.writtenCards = (*stored)->writtenCards;
+    kept.indexed = (*stored)->indexed;
   }
   if (open_.empty()) {
     WriteOne(kept);
@@ -182,11 +212,14 @@ void Players::WriteOne(Kept& kept) {
     return;
   }
   const UserInfo& user = kept.player.user;
-  database_.Run(
-      "UPDATE player SET nickname = NULLIF(?, ''), level = ?, profile = ?, record = ?, "
-      "delete_at = ? WHERE id = ?",
-      {user.Nickname, user.Level, profile, record, ToValue(kept.player.books.deleteAt),
-       user.objectId});
+  Kept::Indexed indexed{user.Nickname, DeleteAtText(kept.player.books.deleteAt)};
+  if (kept.indexed != indexed) {
+    database_.Run("UPDATE player SET nickname = NULLIF(?, ''), delete_at = ? WHERE id = ?",
+                  {user.Nickname, ToValue(kept.player.books.deleteAt), user.objectId});
+    kept.indexed = std::move(indexed);
+  }
+  database_.Run("UPDATE player SET level = ?, profile = ?, record = ? WHERE id = ?",
+                {user.Level, Padded(profile), Padded(record), user.objectId});
   if (user.Nickname.empty()) {
     Unlist(user.objectId);
   } else {
@@ -203,21 +236,27 @@ void Players::WritePart(const Kept& kept, const char* part, std::string text, Sh
   database_.Run(
       "INSERT INTO player_part (player, part, json) VALUES (?, ?, ?) "
       "ON CONFLICT (player, part) DO UPDATE SET json = excluded.json",
-      {kept.player.user.objectId, part, text});
+      {kept.player.user.objectId, part, Padded(text)});
   stored = std::move(text);
 }
 
+// The start state of a battle that has ended stays until the next battle's takes its place: a row
+// rewritten to about the same length is overwritten in place, where deleting it at the end and
+// adding it again at the next start freed its pages and took them anew each time.
 void Players::WriteOrigin(Kept& kept) {
   const std::optional<OpenBattle>& battle = kept.player.books.battle;
-  const SharedText& origin = battle ? battle->originJson : kept.origin;
-  if (!battle && !kept.origin.empty()) {
-    database_.Run("DELETE FROM battle_origin WHERE player = ?", {kept.player.user.objectId});
-    kept.origin = {};
-  } else if (!(origin == kept.origin)) {
-    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
-                  {kept.player.user.objectId, origin.str()});
-    kept.origin = origin;
+  if (!battle || battle->originJson == kept.origin) {
+    return;
   }
+  // Unknown, or none is stored.
+  if (kept.origin.empty()) {
+    database_.Run("INSERT OR REPLACE INTO battle_origin (player, origin) VALUES (?, ?)",
+                  {kept.player.user.objectId, Padded(battle->originJson)});
+  } else {
+    database_.Run("UPDATE battle_origin SET origin = ? WHERE player = ?",
+                  {Padded(battle->originJson), kept.player.user.objectId});
+  }
+  kept.origin = battle->originJson;
 }
 
 void Players::DeleteExpired(DateTime now) {
@@ -251,25 +290,25 @@ std::optional<Player> Players::Find(const std::string& playerId) {
     const Rows rows = database_.Run(
         "SELECT record, profile, (SELECT origin FROM battle_origin WHERE player = id), "
         "(SELECT json FROM player_part WHERE player = id AND part = 'cards'), "
-        "(SELECT json FROM player_part WHERE player = id AND part = 'runes') FROM player "
-        "WHERE id = ? AND record NOT NULL",
+        "(SELECT json FROM player_part WHERE player = id AND part = 'runes'), nickname, delete_at "
+        "FROM player WHERE id = ? AND record NOT NULL",
         {playerId});
     if (rows.empty()) {
       return std::nullopt;
     }
     const auto text = [&](int column) {
-      return rows[0][column].IsNull() ? SharedText() : SharedText(rows[0][column].AsText());
+      return rows[0][column].IsNull() ? std::string_view() : Unpadded(rows[0][column].AsText());
     };
     // What no open transaction has changed is as committed.
-    const std::string& record = rows[0][0].AsText();
-    Kept read{Player::FromStoredParts(record, text(3), text(4)),
-              record,
-              rows[0][1].AsText(),
+    Kept read{WithoutCardMaps(Player::FromStoredParts(text(0), text(3), text(4))),
+              text(0),
+              text(1),
               text(2),
               false,
               text(3),
               text(4)};
     read.writtenCards = read.player.user.allCards;
+    read.indexed = Kept::Indexed{std::string(text(5)), std::string(text(6))};
     if (read.player.books.battle && read.player.books.battle->originJson.empty()) {
       read.player.books.battle->originJson = read.origin;
     }

@@ -54,7 +54,8 @@ class Players final : Database::Observer {
     Player player;
     SharedText record;
     SharedText profile;
-    // The start state of the open battle, stored apart from the record; empty when none is.
+    // The start state of the open battle, or of the last one when none is open, stored apart from
+    // the record; empty when none is stored.
     SharedText origin;
     bool unwritten = false;
     // The parts of the record that are stored apart; empty where none is stored yet.
@@ -63,6 +64,14 @@ class Players final : Database::Observer {
     // The cards as they were when `cards` was read or written: a kept player is never edited, so
     // these are what `cards` says, and a player whose cards hold the same values writes none.
     OwnedCards writtenCards;
+    // The indexed columns nickname and delete_at as stored, when they are known. Each write of an
+    // index takes pages of its own, so they are written only when they change.
+    struct Indexed {
+      std::string nickname;
+      std::string deleteAt;  // Empty for none.
+      bool operator==(const Indexed&) const = default;
+    };
+    std::optional<Indexed> indexed;
   };
   using Changes = std::unordered_map<std::string, std::optional<Kept>>;
   // The named players as stored, by level and then the newest first, so that a recommendation

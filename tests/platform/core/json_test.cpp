@@ -63,6 +63,31 @@ TEST(Json, WritesFieldsInOrderAndReadsThemBack) {
   EXPECT_EQ(FromJson<Hoard>(R"({"Marks":[]})").Marks, std::vector<int>());
 }
 
+// Long texts are looked at a word at a time: a character to escape or to check is found wherever it
+// stands in one, and whatever stands beside it.
+TEST(Json, EscapesEachCharacterWhereverItStandsInALongText) {
+  const std::pair<std::string, std::string> kCases[] = {
+      {"\"", "\\\""},      {"\\", "\\\\"},   {"\n", "\\n"}, {std::string(1, '\0'), "\\u0000"},
+      {"\x1f", "\\u001f"}, {"\x7f", "\x7f"}, {"불", "불"},  {" ~", " ~"},
+  };
+  // Each beside plain characters, beside others to escape, and beside others to check.
+  const std::pair<std::string, std::string> kNeighbours[] = {
+      {"a", "a"}, {"\"", "\\\""}, {"\x7f", "\x7f"}};
+  for (const auto& [character, written] : kCases) {
+    for (const auto& [neighbour, neighbourWritten] : kNeighbours) {
+      std::string before;
+      std::string beforeWritten;
+      for (int count = 0; count < 18;
+           ++count, before += neighbour, beforeWritten += neighbourWritten) {
+        const std::string text = before + character + "and after it";
+        EXPECT_EQ(ToJson(Value(text)), '"' + beforeWritten + written + "and after it\"")
+            << count << " before";
+        EXPECT_EQ(ParseJson(ToJson(Value(text))).AsText(), text);
+      }
+    }
+  }
+}
+
 TEST(Json, NumbersRoundTripExactly) {
   std::mt19937_64 bits(1);
   for (int i = 0; i < 20'000; ++i) {
