@@ -110,8 +110,8 @@ void AccountInfoBar::OnEnabled() {
 }
 
 void AccountInfoBar::UpdateInfo(const UserInfo& user) {
-  gold->SetText(std::to_string(user.Gold));
-  cash->SetText(std::to_string(user.Cash));
+  gold->SetText(ToText(user.Gold, "N0"));
+  cash->SetText(ToText(user.Cash, "N0"));
   stam->SetText(OutOf(user.Stamina, user.MaxStamina));
   RadioStation_OnNotiChanged();
   userExp->SetText(OutOf(user.CurrentExp, user.MaxExp));
@@ -129,7 +129,7 @@ void AccountInfoBar::UpdateInfo(const UserInfo& user) {
   ShowDeckSkills(user);
 
   const int limit = user.GetTotalCost();
-  cost->SetText(limit > 0 ? OutOf(user.currentCost, limit) : std::to_string(user.currentCost));
+  cost->SetText(limit > 0 ? OutOf(user.currentCost, limit) : ToText(user.currentCost, "N0"));
   cost->SetColor(limit < user.currentCost ? Theme::GetColor("bad") : Color::White());
 }
 
@@ -314,10 +314,10 @@ void SimpleAccountInfo::OnEnabled() {
 void SimpleAccountInfo::UpdateInfo(const UserInfo& user) const {
   using CardDressing::SetText;
   SetText(nickname, CardDressing::LevelText(user.Level) + " " + user.GetFullname(true));
-  SetText(fireGem, std::to_string(user.FireGem));
-  SetText(waterGem, std::to_string(user.WaterGem));
-  SetText(earthGem, std::to_string(user.EarthGem));
-  SetText(superGem, std::to_string(user.SuperGem));
+  SetText(fireGem, ToText(user.FireGem, "N0"));
+  SetText(waterGem, ToText(user.WaterGem, "N0"));
+  SetText(earthGem, ToText(user.EarthGem, "N0"));
+  SetText(superGem, ToText(user.SuperGem, "N0"));
   SetText(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
 }
 
