@@ -140,7 +140,8 @@ void Gauge::OnFrame() {
   const double before =
       std::exchange(mValue, StepToward(inverse ? std::clamp(1 - share, 0.0, 1.0) : share));
   if (text && dirty) {
-    text->SetText(mPrefix + ToText(mTarget) + mSuffix);
+    text->SetText(mPrefix + (grouped ? WithDecimals(mTarget, digitCnt, true) : ToText(mTarget)) +
+                  mSuffix);
   }
   bar->SetValue(static_cast<float>(mValue));
   if (barFront) {
@@ -164,7 +165,7 @@ void Gauge::Aim(double target, double max) {
   mMax = max;
   mTarget = target;
   if (indicateMax) {
-    mSuffix = " / " + ToText(max);
+    mSuffix = " / " + (grouped ? WithDecimals(max, digitCnt, true) : ToText(max));
   }
 }
 

@@ -167,7 +167,7 @@ void AccountInfoBar::UpdateStmTimer() {
   UserInfo& user = Hub().user;
   user.UpdateUserStatTimer();
   stam->SetText(OutOf(user.Stamina, user.MaxStamina));
-  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:0}", user.MaxExpElixir)));
+  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:N0}", user.MaxExpElixir)));
 
   const int minutesAPoint = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
   const TimeSpan left = user.LastStaminaSpent.AddMinutes(minutesAPoint) - Util::GetServerTime();
@@ -230,7 +230,12 @@ void AccountInfoBar::ShowSelectors(bool preset, bool deck) const {
   }
 }
 
+void AccountInfoBar::PlaceDeckSkills() const {
+  preApplySkillGrid->node().SetActive(statUIShowY != 0);
+}
+
 void AccountInfoBar::SlideStats(float y, float seconds) {
+  PlaceDeckSkills();
   extra2->SetActive(true);
   Slide(extra2, y, seconds).Then(this, [this] { OnExtraTween2Fin(); });
 }
@@ -285,6 +290,7 @@ Routine AccountInfoBar::OnEmersiveMode(bool immediately) {
   CancelSlides();
   extra1->SetLocalY(kMainRaisedY);
   extra2->SetLocalY(statUIShowY);
+  PlaceDeckSkills();
   OnExtraTween2Fin();
 }
 
@@ -303,6 +309,7 @@ Routine AccountInfoBar::OffEmersiveMode(bool immediately) {
   CancelSlides();
   extra1->SetLocalY(0);
   extra2->SetLocalY(showStat ? statUIShowY : kStatsHiddenY);
+  PlaceDeckSkills();
   OnExtraTween2Fin();
 }
 

@@ -93,6 +93,12 @@ TEST_F(CountTest, AGaugeStaysInRangeAndReportsEachArrivalAtFullOnce) {
   gauge->inverse = true;
   RunFor(1);
   EXPECT_FLOAT_EQ(gauge->bar->GetValue(), 0.85f);
+
+  // A boss's health shows its thousands apart, as the rest of the game's figures do.
+  gauge->grouped = true;
+  gauge->SetGauge(34554.0, 34554.0, 36000.0);
+  Step();
+  EXPECT_EQ(TextOf("Gauge"), "34,554 / 36,000");
 }
 
 TEST_F(TooltipTest, ShowsBesideItsWidgetOnlyWhileHeld) {

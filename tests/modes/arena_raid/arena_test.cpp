@@ -13,6 +13,7 @@
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
+#include "platform/core/strings.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
@@ -183,9 +184,11 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
   Settle();
   const auto shown = [this] {
     RunFor(0.5f);
-    return std::vector<int64_t>{std::stoll(TextOf("Totals/Attack/Value")),
-                                std::stoll(TextOf("Totals/Recovery/Value")),
-                                std::stoll(TextOf("Totals/Health/Value"))};
+    // Shown with their thousands apart.
+    const auto total = [this](const char* name) {
+      return std::stoll(ReplaceAll(TextOf(fmt::format("Totals/{}/Value", name)), ",", ""));
+    };
+    return std::vector<int64_t>{total("Attack"), total("Recovery"), total("Health")};
   };
   // The health gauge holds the health drafted so far, whatever card is held over the deck.
   const auto gauge = [this] { return TextOf("HealthText"); };
@@ -245,7 +248,7 @@ TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBeg
     Step();
   }
   EXPECT_TRUE(full);
-  EXPECT_EQ(totals, std::to_string(health));
+  EXPECT_EQ(totals, ToText(health, "N0"));
   EXPECT_FALSE(IsVisible("DraftDeck"));
   EXPECT_EQ(TextOf("HealthText"), shown(health));
 }
@@ -280,8 +283,8 @@ TEST_F(ArenaRunTest, TheLastPickAddsToTheDecksAttackAndRecovery) {
     recovery = Find<Label>("Totals/Recovery/Value")->Text();
     Step();
   }
-  EXPECT_EQ(attack, std::to_string(whole[0]));
-  EXPECT_EQ(recovery, std::to_string(whole[1]));
+  EXPECT_EQ(attack, ToText(whole[0], "N0"));
+  EXPECT_EQ(recovery, ToText(whole[1], "N0"));
 }
 
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
@@ -305,7 +308,7 @@ TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Settle();
   RunFor(1);
   const int64_t health = DeckTotals(battle().used)[2];
-  EXPECT_EQ(TextOf("Totals/Health/Value"), std::to_string(health));
+  EXPECT_EQ(TextOf("Totals/Health/Value"), ToText(health, "N0"));
   EXPECT_EQ(TextOf("HealthText"), Format(ClientUtil::GetLocalStr("HP_FORMAT"), health, health));
   EXPECT_EQ(Me().Cash, cash);
 }
