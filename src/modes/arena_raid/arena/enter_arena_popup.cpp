@@ -96,8 +96,9 @@ Routine EnterArenaPopup::CountDownToReset() {
       const std::string text =
           Format("{0:D2}:{1:D2}:{2:D2}", left.Hours(), left.Minutes(), left.Seconds());
       resetTime->SetText(Format(GetLocalStr("POPUP_ARENA_RESET_TIME"), text));
+      // The free entry lasts until the new day: the button says so, not only the time.
       if (adTimer) {
-        adTimer->SetText(text);
+        adTimer->SetText(Format(GetLocalStr("ARENA_FREE_LEFT"), text));
       }
       ShowAdEntry();
     }
