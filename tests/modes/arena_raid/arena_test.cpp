@@ -9,12 +9,14 @@
 #include "data/arena_rules.h"
 #include "data/prices.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
@@ -154,6 +156,21 @@ TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
   WaitUntilGone("Arena/Start");
   RunFor(0.5f);
   EXPECT_TRUE(CanTap("Modes/Story"));
+}
+
+TEST_F(ArenaRunTest, TheFreeEntryIsTheBrassButtonWhileItIsOpen) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Wait("Arena/Start");
+  const auto face = [this](const char* button) { return Find<Image>(button)->SpriteName(); };
+  ASSERT_TRUE(ArenaRules::AdEntryAvailable(Me()));
+  EXPECT_EQ(face("Arena/Free"), "button_primary");
+  EXPECT_EQ(face("Arena/Start"), "button_secondary");
+  // Once it is used, the paid entry is the way on again.
+  Hub().user.LastArenaPlayedDateByAd = Util::GetServerTime();
+  RunFor(1.5f);
+  EXPECT_FALSE(IsVisible("Arena/Free"));
+  EXPECT_EQ(face("Arena/Start"), "button_primary");
 }
 
 // The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it
