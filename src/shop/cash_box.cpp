@@ -135,10 +135,10 @@ void CashBox::Apply(const MasterShopItem& item) {
     currencyTypeIcon->SetSprite(item.CurrencyType);
   }
   itemPrice->SetText(IsFreeDraw(item) ? GetLocalStr("LABEL_FREE_GACHA")
-                                      : std::to_string(item.CurrencyAmount));
+                                      : ToText(item.CurrencyAmount, "N0"));
   if (itmeAmount) {
-    itmeAmount->SetText(item.ProductType == "Cash" ? std::to_string(item.ProductValue - item.Extra)
-                        : item.ProductValue >= 1   ? "x" + std::to_string(item.ProductValue)
+    itmeAmount->SetText(item.ProductType == "Cash" ? ToText(item.ProductValue - item.Extra, "N0")
+                        : item.ProductValue >= 1   ? "x" + ToText(item.ProductValue, "N0")
                                                    : "");
   }
   if (itemImg) {

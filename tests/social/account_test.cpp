@@ -133,6 +133,17 @@ TEST_F(AccountTest, TheRowsSlideAndShowTheDeck) {
   EXPECT_EQ(TextOf("StatRow/Attack"), std::to_string(user.atk));
   EXPECT_EQ(TextOf("StatRow/Cost"), "32 / 30");
   EXPECT_EQ(bar().preApplySkillGrid->Items().size(), 1);
+  // Under the account's row the deck's skills would cover the page's header: they hang below the
+  // stats only where these stand alone at the top.
+  EXPECT_FALSE(bar().preApplySkillGrid->node().IsActive());
+  for (const bool atOnce : {false, true}) {
+    bar().StartRoutine(bar().OnEmersiveMode(atOnce));
+    RunFor(1);
+    EXPECT_TRUE(bar().preApplySkillGrid->node().IsActive());
+    bar().StartRoutine(bar().OffEmersiveMode(atOnce));
+    RunFor(1);
+    EXPECT_FALSE(bar().preApplySkillGrid->node().IsActive());
+  }
   bar().HideBattleStat();
   EXPECT_EQ(rows(), std::tuple(true, false, false));
 }

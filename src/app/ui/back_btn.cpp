@@ -61,7 +61,9 @@ float BackBtn::MoveLevelWith(const Node& place) {
   const float before = anchorLocalPosY;
   const Node& holder = *node().Parent();
   const float scale = holder.Parent()->WorldScale().y;
-  SetAnchorYNow(before + ((place.Position().y - holder.Position().y) / scale));
+  // From where the holder stands now: a new anchor that the button has not shown at since (as
+  // after the town's immersive view) has not moved it yet.
+  SetAnchorYNow(holder.LocalPosition().y + ((place.Position().y - holder.Position().y) / scale));
   return before;
 }
 

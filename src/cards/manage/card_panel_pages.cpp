@@ -38,11 +38,22 @@ void SelectedCardManagePanel::MovePage(Pages page) {
   if (cardManageBox) {
     cardManageBox->MovePage(static_cast<int>(page));
   }
+  ShowPageRow(page == Pages::CardDetail);
   for (const auto& [tab, shown] :
        {std::pair{detailTab, Pages::CardDetail}, {awakeTab, Pages::Awake}}) {
     if (tab) {
       tab->SetOnQuietly(page == shown);
     }
+  }
+}
+
+void SelectedCardManagePanel::ShowPageRow(bool shown) {
+  if (pageRow) {
+    pageRow->SetActive(shown);
+  }
+  // The evolve button stands in the row, where the enchant button is when the card cannot evolve.
+  if (evolveBtn) {
+    evolveBtn->node().SetActive(shown);
   }
 }
 

@@ -197,6 +197,9 @@ class SelectedCardManagePanel : public Behaviour {
   // The tabs of the card detail and awake pages, which follow the box.
   Ref<Toggle> detailTab;
   Ref<Toggle> awakeTab;
+  // The tabs and the buttons beside them, which only the card detail page shows: a page over it
+  // has a back button of its own, and dimmed tabs behind it would look as if they should work.
+  Ref<Node> pageRow;
   // Asks the player to slide the strip, when it holds more than one card.
   Ref<Node> stripHint;
   // The controls around the big card, which fade out as the panel closes.
@@ -220,6 +223,8 @@ class SelectedCardManagePanel : public Behaviour {
   void FollowStrip();
   void SelectFromStrip(MenuCardViewer& nearest);
   void MovePage(Pages page);
+  // Shows or hides the page row and the evolve button.
+  void ShowPageRow(bool shown);
   Node& CellOf(const MenuCardViewer& card) const;
   bool InStrip(const MenuCardViewer& card) const;
   bool IsOnMainMenu() const;

@@ -97,7 +97,7 @@ void MasterMenuItem::Apply(const MasterUserSkill& d, Ref<MasterSkillEnchantPopup
   const std::string levelFormat = ClientUtil::GetLocalStr("CODE_LV");
   SetText(currLevel, Format(levelFormat, d.Level));
   SetText(nextLevel, Format(levelFormat, d.Type == "ElixirRecharge" ? d.Level : d.Level + 1));
-  SetText(goldText, ToText(d.ReqGoldToNextLevel));
+  SetText(goldText, ToText(d.ReqGoldToNextLevel, "N0"));
   SetText(currStat, StatText(d, d.Value));
   SetText(nextStat, NextStatText(d, status));
   SetText(skillName, ClientUtil::GetLocalStr(d.Name));

@@ -88,7 +88,7 @@ void CombinationMenu::ShowLocked() {
   if (const std::optional<int> price = Prices::MasteryPage(user)) {
     unlockPriceVal = *price;
   }
-  unlockPrice->SetText(ToText(unlockPriceVal));
+  unlockPrice->SetText(ToText(unlockPriceVal, "N0"));
   for (int kind = 0; kind < std::ssize(combinationItems); ++kind) {
     combinationItems[kind]->ApplyMasterySkill(KindRow(kind, 0), -1);
     if (combinationItems[kind]->selected) {

@@ -14,8 +14,8 @@ namespace orvalen {
 
 REFLECT_ENUM(Count::AniType, MEMBER(None), MEMBER(Linear), MEMBER(Lerp));
 COMPONENT(Count, FIELD(mMax), FIELD(mTarget), FIELD(mValue), FIELD(text), FIELD(indicateMax),
-          FIELD(aniSpeed), FIELD(fixedTime), FIELD(aniType), FIELD(digitCnt), FIELD(mPrefix),
-          FIELD(mSuffix), FIELD(isOneShot));
+          FIELD(aniSpeed), FIELD(fixedTime), FIELD(aniType), FIELD(digitCnt), FIELD(grouped),
+          FIELD(mPrefix), FIELD(mSuffix), FIELD(isOneShot));
 COMPONENT(Gauge, BASE(Count), OPTIONAL(text), FIELD(bar), OPTIONAL(barFront), FIELD(inverse),
           FIELD(inbound));
 
@@ -23,11 +23,13 @@ namespace {
 
 constexpr int kMostDecimals = 15;
 
-std::string WithDecimals(double number, int decimals) {
+std::string WithDecimals(double number, int decimals, bool grouped) {
   decimals = std::clamp(decimals, 0, kMostDecimals);
   const double scale = std::pow(10.0, decimals);
   // Adding zero turns a negative zero into a plain one.
-  return fmt::format("{:.{}f}", RoundHalfEven(number * scale) / scale + 0.0, decimals);
+  const double rounded = RoundHalfEven(number * scale) / scale + 0.0;
+  return grouped ? ToText(rounded, fmt::format("N{}", decimals))
+                 : fmt::format("{:.{}f}", rounded, decimals);
 }
 
 bool CanDivideBy(double max) {
@@ -101,8 +103,8 @@ double Count::StepToward(double goal) const {
 }
 
 void Count::Write() {
-  const std::string max = indicateMax ? " / " + WithDecimals(mMax, digitCnt) : "";
-  text->SetText(mPrefix + WithDecimals(mValue, digitCnt) + max + mSuffix);
+  const std::string max = indicateMax ? " / " + WithDecimals(mMax, digitCnt, grouped) : "";
+  text->SetText(mPrefix + WithDecimals(mValue, digitCnt, grouped) + max + mSuffix);
   dirty = false;
 }
 
@@ -138,7 +140,8 @@ void Gauge::OnFrame() {
   const double before =
       std::exchange(mValue, StepToward(inverse ? std::clamp(1 - share, 0.0, 1.0) : share));
   if (text && dirty) {
-    text->SetText(mPrefix + ToText(mTarget) + mSuffix);
+    text->SetText(mPrefix + (grouped ? WithDecimals(mTarget, digitCnt, true) : ToText(mTarget)) +
+                  mSuffix);
   }
   bar->SetValue(static_cast<float>(mValue));
   if (barFront) {
@@ -162,7 +165,7 @@ void Gauge::Aim(double target, double max) {
   mMax = max;
   mTarget = target;
   if (indicateMax) {
-    mSuffix = " / " + ToText(max);
+    mSuffix = " / " + (grouped ? WithDecimals(max, digitCnt, true) : ToText(max));
   }
 }
 

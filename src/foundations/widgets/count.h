@@ -28,6 +28,8 @@ class Count : public Behaviour {
   float fixedTime = 0;
   AniType aniType = AniType::Linear;
   int digitCnt = 0;
+  // Shows thousands apart, as the game's other figures are ("1,234").
+  bool grouped = false;
   std::string mPrefix;
   std::string mSuffix;
   AudioClipPtr soundGauge;

@@ -89,10 +89,10 @@ void ItemBox::SetBox(std::string_view itemType, int num, int extra) {
     }
   } else if (itemType == "WantedPosterDropItem") {
     ShowPictures("DropItem/" + RewardPieces::WantedItem(), "");
-    gemNum->SetText(std::to_string(num));
+    gemNum->SetText(ToText(num, "N0"));
   } else {
     gemImg->SetSprite(itemType);
-    gemNum->SetText(std::to_string(num));
+    gemNum->SetText(ToText(num, "N0"));
   }
   SetRewardTooltip(tooltip, itemType, num, extra);
 }

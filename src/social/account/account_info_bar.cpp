@@ -111,8 +111,8 @@ void AccountInfoBar::OnEnabled() {
 }
 
 void AccountInfoBar::UpdateInfo(const UserInfo& user) {
-  gold->SetText(std::to_string(user.Gold));
-  cash->SetText(std::to_string(user.Cash));
+  gold->SetText(ToText(user.Gold, "N0"));
+  cash->SetText(ToText(user.Cash, "N0"));
   stam->SetText(OutOf(user.Stamina, user.MaxStamina));
   RadioStation_OnNotiChanged();
   userExp->SetText(OutOf(user.CurrentExp, user.MaxExp));
@@ -130,7 +130,7 @@ void AccountInfoBar::UpdateInfo(const UserInfo& user) {
   ShowDeckSkills(user);
 
   const int limit = user.GetTotalCost();
-  cost->SetText(limit > 0 ? OutOf(user.currentCost, limit) : std::to_string(user.currentCost));
+  cost->SetText(limit > 0 ? OutOf(user.currentCost, limit) : ToText(user.currentCost, "N0"));
   cost->SetColor(limit < user.currentCost ? Theme::GetColor("bad") : Color::White());
 }
 
@@ -168,7 +168,7 @@ void AccountInfoBar::UpdateStmTimer() {
   UserInfo& user = Hub().user;
   user.UpdateUserStatTimer();
   stam->SetText(OutOf(user.Stamina, user.MaxStamina));
-  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:0}", user.MaxExpElixir)));
+  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:N0}", user.MaxExpElixir)));
 
   const int minutesAPoint = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
   const TimeSpan left = user.LastStaminaSpent.AddMinutes(minutesAPoint) - Util::GetServerTime();
@@ -231,8 +231,13 @@ void AccountInfoBar::ShowSelectors(bool preset, bool deck) const {
   }
 }
 
+void AccountInfoBar::PlaceDeckSkills() const {
+  preApplySkillGrid->node().SetActive(statUIShowY != 0);
+}
+
 void AccountInfoBar::SlideStats(float y, float seconds) {
   HoldTicker(false);
+  PlaceDeckSkills();
   extra2->SetActive(true);
   Slide(extra2, y, seconds).Then(this, [this] { OnExtraTween2Fin(); });
 }
@@ -301,6 +306,7 @@ Routine AccountInfoBar::OnEmersiveMode(bool immediately) {
   CancelSlides();
   extra1->SetLocalY(kMainRaisedY);
   extra2->SetLocalY(statUIShowY);
+  PlaceDeckSkills();
   OnExtraTween2Fin();
 }
 
@@ -319,6 +325,7 @@ Routine AccountInfoBar::OffEmersiveMode(bool immediately) {
   CancelSlides();
   extra1->SetLocalY(0);
   extra2->SetLocalY(showStat ? statUIShowY : kStatsHiddenY);
+  PlaceDeckSkills();
   OnExtraTween2Fin();
 }
 
@@ -330,10 +337,10 @@ void SimpleAccountInfo::OnEnabled() {
 void SimpleAccountInfo::UpdateInfo(const UserInfo& user) const {
   using CardDressing::SetText;
   SetText(nickname, CardDressing::LevelText(user.Level) + " " + user.GetFullname(true));
-  SetText(fireGem, std::to_string(user.FireGem));
-  SetText(waterGem, std::to_string(user.WaterGem));
-  SetText(earthGem, std::to_string(user.EarthGem));
-  SetText(superGem, std::to_string(user.SuperGem));
+  SetText(fireGem, ToText(user.FireGem, "N0"));
+  SetText(waterGem, ToText(user.WaterGem, "N0"));
+  SetText(earthGem, ToText(user.EarthGem, "N0"));
+  SetText(superGem, ToText(user.SuperGem, "N0"));
   SetText(soulStone, OutOf(user.SoulStone, MasterTable::Instance().Constants().MaxSoulStone));
 }
 

@@ -82,6 +82,9 @@ class AccountInfoBar : public Behaviour {
   void ShowSelectors(bool preset, bool deck) const;
   void WakeTicker();
   void SlideStats(float y, float seconds);
+  // The deck's skills hang below the stats where these stand alone at the top of the screen. Under
+  // the account's own row (on the card list) they would cover the page's header, and stay away.
+  void PlaceDeckSkills() const;
   void OnExtraTween2Fin() const;
   void CancelSlides() const;
   // The stat row, where the normal mode shows it, hides the news band: the ticker waits under it.

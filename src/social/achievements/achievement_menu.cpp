@@ -98,7 +98,7 @@ void AchievementBox::Apply(const MasterAchievement& ma, const UserInfo& user) {
   cardTierText->SetText(ma.RewardType == "RandomCard"
                             ? GetLocalStr(fmt::format("CARD_TIER_{}", ma.RewardValue))
                             : "???");
-  rewardValue->SetText(std::to_string(ma.RewardValue));
+  rewardValue->SetText(ToText(ma.RewardValue, "N0"));
   rewardType->SetSprite(ma.RewardType);
 }
 

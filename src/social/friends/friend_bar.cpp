@@ -68,7 +68,7 @@ void FriendBar::Apply(std::shared_ptr<FriendUserInfo> fui, FriendType type, Ref<
   nickname->SetText(friendInfo->GetNickname());
   for (size_t i = 0; i < stats.size(); ++i) {
     const std::vector<int>& totals = friendInfo->TotalStats;
-    stats[i]->SetText(i < totals.size() ? std::to_string(totals[i]) : "");
+    stats[i]->SetText(i < totals.size() ? ToText(totals[i], "N0") : "");
   }
   if (lastActiveTime) {
     lastActiveTime->SetText(LastActiveText(*friendInfo));

@@ -171,6 +171,11 @@ TEST_F(CardPanelTest, TheSkillPageRaisesASkillAndHoldingTheBlockerSpeedsTimeUp) 
   Tap("CardViewPanel/SkillsTab");
   RunFor(0.5f);
   EXPECT_EQ(ViewPanel().cardManageBox->Page(), 2);
+  // The page covers the tabs' row: no dimmed tab stands behind it.
+  for (const char* row :
+       {"CardViewPanel/CardTab", "CardViewPanel/SkillsTab", "CardViewPanel/EnchantButton"}) {
+    EXPECT_FALSE(IsVisible(row)) << row;
+  }
   Tap("CardViewPanel/SkillBox0/Upgrade");
   WaitUntil([&] { return Hub().user.GetCardInfo(id)->SkillLevel1 == level + 1; }, "the skill");
   EXPECT_LT(Hub().user.Gold, 100'000);
@@ -188,6 +193,7 @@ TEST_F(CardPanelTest, TheSkillPageRaisesASkillAndHoldingTheBlockerSpeedsTimeUp) 
   RunFor(0.5f);
   EXPECT_EQ(ViewPanel().cardManageBox->Page(), 0);
   EXPECT_FALSE(ViewPanel().blockScreenForUpgrade->IsActive());
+  EXPECT_TRUE(IsVisible("CardViewPanel/SkillsTab"));
   EXPECT_TRUE(CanTap("CardViewPanel/Close"));
 }
 

@@ -74,6 +74,36 @@ TEST_F(PanelLayoutTest, AWildCardOffersNoDoubleAndThePagesBackButtonLeavesTheStr
   Tap("CardViewPanel/EvolveButton");
   RunFor(0.5f);
   EXPECT_FALSE(BoxOf("BackSlide/Plate").Overlaps(BoxOf("CardViewPanel/ReadyToEvolve/Plate")));
+  // The evolve page hides the button that opened it, with the tabs beside it.
+  EXPECT_FALSE(IsVisible("CardViewPanel/EvolveButton"));
+  EXPECT_FALSE(IsVisible("CardViewPanel/SkillsTab"));
+  Back();
+  RunFor(0.5f);
+  EXPECT_TRUE(IsVisible("CardViewPanel/EvolveButton"));
+}
+
+TEST_F(PanelLayoutTest, APagesBackButtonStandsInTheSamePlaceAfterAVisitToTheMap) {
+  const int card = Give(0, 1, false);
+  const auto backAt = [&] {
+    Open(card);
+    Tap("CardViewPanel/SkillsTab");
+    RunFor(0.5f);
+    const Box box = BoxOf("BackSlide/Back");
+    Tap("BackSlide/Back");
+    RunFor(0.5f);
+    Tap("CardViewPanel/Close");
+    RunFor(1);
+    return box;
+  };
+  const Box before = backAt();
+  // The map lowers the back button, and the menu lifts it again only when it is next shown.
+  Tap("SetOut");
+  RunFor(1);
+  Back();
+  RunFor(1);
+  const Box after = backAt();
+  EXPECT_NEAR(after.min.y, before.min.y, 1e-3f);
+  EXPECT_NEAR(after.max.y, before.max.y, 1e-3f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "app/hub/game_manager.h"
 #include "data/tables/master_table.h"
 #include "foundations/radio_station.h"
+#include "platform/core/format.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
 #include "support/game_test.h"
@@ -49,10 +50,10 @@ TEST_F(MasterMenuTest, ASkillIsRaisedAtItsGateForTheTablesGoldAndRefusedBelowIt)
   Arrange(first.ReqUserLevelToNextLevel, first.ReqGoldToNextLevel);
   Open();
   EXPECT_EQ(TextOf("EnchantSkill/Level"), "Lv.0");
-  EXPECT_EQ(TextOf("EnchantSkill/Raise/Price"), std::to_string(first.ReqGoldToNextLevel));
+  EXPECT_EQ(TextOf("EnchantSkill/Raise/Price"), ToText(first.ReqGoldToNextLevel, "N0"));
   Tap("EnchantSkill/Raise");
   EXPECT_EQ(TextOf("MasterSkillEnchant/Question"),
-            fmt::format("Raise it for {} gold?", first.ReqGoldToNextLevel));
+            fmt::format("Raise it for {} gold?", ToText(first.ReqGoldToNextLevel, "N0")));
   Tap("MasterSkillEnchant/Raise");
   WaitUntil([] { return Hub().user.EnchantSkillLevel == 1; }, "the new level");
   RunFor(0.5f);

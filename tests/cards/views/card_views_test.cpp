@@ -138,7 +138,7 @@ TEST_F(CardViewsTest, ASkillRowOffersOnlyWhatTheGradeAllows) {
   row->Apply(young, 1, false);
   EXPECT_TRUE(IsVisible("Lock"));
   EXPECT_FALSE(IsVisible("Upgrade"));
-  EXPECT_EQ(TextOf("Hint"), "Evolve to learn it");
+  EXPECT_EQ(TextOf("Hint"), "Evolve to\nlearn it");
   EXPECT_EQ(row->reqGradeToUnlock->Items().size(), 3u);
   row->Apply(young, 1, true);
   EXPECT_FALSE(row->IsActive());

@@ -30,6 +30,21 @@ TEST_F(CountTest, RoundsHalfToEvenAndShowsItsDecimals) {
   EXPECT_EQ(TextOf("Number"), "x1.12!");
 }
 
+TEST_F(CountTest, AGroupedCountShowsItsThousandsApartAndStillRoundsHalfToEven) {
+  Show(R"(<Label name="Number"><Count text="." grouped="true"/></Label>)");
+  const Ref<Count> count = Find<Count>("Number");
+  const std::tuple<double, int, std::string_view> cases[] = {{1234, 0, "1,234 / 12,000"},
+                                                             {1234567.5, 0, "1,234,568 / 12,000"},
+                                                             {2.5, 0, "2 / 12,000"},
+                                                             {-1500, 0, "-1,500 / 12,000"},
+                                                             {1000.125, 2, "1,000.12 / 12,000.00"}};
+  for (const auto& [value, decimals, expected] : cases) {
+    count->digitCnt = decimals;
+    count->SetGauge(value, 12000, true);
+    EXPECT_EQ(TextOf("Number"), expected);
+  }
+}
+
 TEST_F(CountTest, ArrivesInItsFixedTimeOrBySteppingAShareOfTheWay) {
   Show(R"(<Label name="Number"><Count text="." indicateMax="false" fixedTime="0.5"/></Label>)");
   const Ref<Count> count = Find<Count>("Number");
@@ -78,6 +93,12 @@ TEST_F(CountTest, AGaugeStaysInRangeAndReportsEachArrivalAtFullOnce) {
   gauge->inverse = true;
   RunFor(1);
   EXPECT_FLOAT_EQ(gauge->bar->GetValue(), 0.85f);
+
+  // A boss's health shows its thousands apart, as the rest of the game's figures do.
+  gauge->grouped = true;
+  gauge->SetGauge(34554.0, 34554.0, 36000.0);
+  Step();
+  EXPECT_EQ(TextOf("Gauge"), "34,554 / 36,000");
 }
 
 TEST_F(TooltipTest, ShowsBesideItsWidgetOnlyWhileHeld) {

@@ -57,6 +57,9 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   RunFor(1);
   EXPECT_EQ(TextOf("DoctorsLab/Plate/Name"), Format(ClientUtil::GetLocalStr("CODE_LAB_CLEAR"), 2));
   EXPECT_TRUE(IsVisible("DoctorsLab/Cleared"));
+  // Its word stands alone on the line, where the notes' caption and count were.
+  EXPECT_FALSE(IsVisible("DoctorsLab/NotesCaption"));
+  EXPECT_FALSE(IsVisible("DoctorsLab/NotesTaken"));
   EXPECT_FALSE(Enabled("DoctorsLab/Enter"));
 
   // A locked one is never shown, even dragged under the marker.

@@ -9,11 +9,14 @@
 #include "data/arena_rules.h"
 #include "data/prices.h"
 #include "foundations/core/localization.h"
+#include "foundations/core/util.h"
 #include "modes/arena_raid/arena/arena_continue_popup.h"
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
+#include "platform/core/strings.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
@@ -155,6 +158,21 @@ TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
   EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
+TEST_F(ArenaRunTest, TheFreeEntryIsTheBrassButtonWhileItIsOpen) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Wait("Arena/Start");
+  const auto face = [this](const char* button) { return Find<Image>(button)->SpriteName(); };
+  ASSERT_TRUE(ArenaRules::AdEntryAvailable(Me()));
+  EXPECT_EQ(face("Arena/Free"), "button_primary");
+  EXPECT_EQ(face("Arena/Start"), "button_secondary");
+  // Once it is used, the paid entry is the way on again.
+  Hub().user.LastArenaPlayedDateByAd = Util::GetServerTime();
+  RunFor(1.5f);
+  EXPECT_FALSE(IsVisible("Arena/Free"));
+  EXPECT_EQ(face("Arena/Start"), "button_primary");
+}
+
 // The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it
 // and the buffs held at the start raise it.
 std::vector<int64_t> DeckTotals(const std::vector<int>& cards) {
@@ -183,9 +201,11 @@ TEST_F(ArenaRunTest, ACandidateHeldOverTheDeckShowsWhatItWouldAddToItsTotals) {
   Settle();
   const auto shown = [this] {
     RunFor(0.5f);
-    return std::vector<int64_t>{std::stoll(TextOf("Totals/Attack/Value")),
-                                std::stoll(TextOf("Totals/Recovery/Value")),
-                                std::stoll(TextOf("Totals/Health/Value"))};
+    // Shown with their thousands apart.
+    const auto total = [this](const char* name) {
+      return std::stoll(ReplaceAll(TextOf(fmt::format("Totals/{}/Value", name)), ",", ""));
+    };
+    return std::vector<int64_t>{total("Attack"), total("Recovery"), total("Health")};
   };
   // The health gauge holds the health drafted so far, whatever card is held over the deck.
   const auto gauge = [this] { return TextOf("HealthText"); };
@@ -245,7 +265,7 @@ TEST_F(ArenaRunTest, TheLastPickKeepsTheFullDecksCountAndHealthUntilTheBattleBeg
     Step();
   }
   EXPECT_TRUE(full);
-  EXPECT_EQ(totals, std::to_string(health));
+  EXPECT_EQ(totals, ToText(health, "N0"));
   EXPECT_FALSE(IsVisible("DraftDeck"));
   EXPECT_EQ(TextOf("HealthText"), shown(health));
 }
@@ -280,8 +300,8 @@ TEST_F(ArenaRunTest, TheLastPickAddsToTheDecksAttackAndRecovery) {
     recovery = Find<Label>("Totals/Recovery/Value")->Text();
     Step();
   }
-  EXPECT_EQ(attack, std::to_string(whole[0]));
-  EXPECT_EQ(recovery, std::to_string(whole[1]));
+  EXPECT_EQ(attack, ToText(whole[0], "N0"));
+  EXPECT_EQ(recovery, ToText(whole[1], "N0"));
 }
 
 TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
@@ -305,7 +325,7 @@ TEST_F(ArenaRunTest, APaidRunWithoutASaveIsTakenUpAgainAtItsDraft) {
   Settle();
   RunFor(1);
   const int64_t health = DeckTotals(battle().used)[2];
-  EXPECT_EQ(TextOf("Totals/Health/Value"), std::to_string(health));
+  EXPECT_EQ(TextOf("Totals/Health/Value"), ToText(health, "N0"));
   EXPECT_EQ(TextOf("HealthText"), Format(ClientUtil::GetLocalStr("HP_FORMAT"), health, health));
   EXPECT_EQ(Me().Cash, cash);
 }

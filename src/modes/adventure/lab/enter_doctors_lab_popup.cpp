@@ -29,8 +29,8 @@ COMPONENT(EnterDoctorsLabPopup, FIELD(chapterBar), FIELD(scrollView), FIELD(grid
           FIELD(centerOnChild), FIELD(lapTemplate), FIELD(arrow), FIELD(btnEnter),
           FIELD(hasKeyCount), FIELD(btnNote), FIELD(hasNoteCount), FIELD(hasNoteAlarm),
           FIELD(labNameBack), FIELD(labName), FIELD(noteGetCount), FIELD(noteCleared),
-          FIELD(stageRewardCount), FIELD(doctorImage), FIELD(unlockByUITag), HANDLER(OnEnter),
-          HANDLER(OnCraftDoctor), HANDLER(OnCenter));
+          OPTIONAL(notesCaption), FIELD(stageRewardCount), FIELD(doctorImage), FIELD(unlockByUITag),
+          HANDLER(OnEnter), HANDLER(OnCraftDoctor), HANDLER(OnCenter));
 
 namespace {
 
@@ -207,6 +207,9 @@ void EnterDoctorsLabPopup::UpdateLabInfo(const Ref<LabElt>& elt) {
   labName->SetText(Format(GetLocalStr(current ? "CODE_LAB_OPEN" : "CODE_LAB_CLEAR"), labID + 1));
   noteCleared->SetActive(!current);
   noteGetCount->SetActive(current);
+  if (notesCaption) {
+    notesCaption->SetActive(current);
+  }
   const MasterDoctorsLab& lab = MasterTable::Instance().MasterDoctorsLab[labID];
   noteGetCount->SetText(fmt::format("{} / {}", Hub().user.DoctorNoteTaken, lab.LimitToGetNote));
   // A share of the stamina, said as one.

@@ -73,6 +73,8 @@ class EnterDoctorsLabPopup : public Behaviour {
   Ref<Label> labName;
   Ref<Label> noteGetCount;
   Ref<Node> noteCleared;
+  // Its words, which make way for the word of a laboratory that has been shut down.
+  Ref<Node> notesCaption;
   Ref<Label> stageRewardCount;
   Ref<Picture> doctorImage;
   // Shown while the lab is still locked.

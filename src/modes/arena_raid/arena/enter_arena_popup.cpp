@@ -12,14 +12,16 @@
 #include "platform/core/format.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 
 namespace orvalen {
 
 COMPONENT(EnterArenaPopup, FIELD(priceLabel), OPTIONAL(priceDiscount), FIELD(resetTime),
           OPTIONAL(adTimer), OPTIONAL(chocoExtraDesc), OPTIONAL(adEnterButton),
-          OPTIONAL(adEnterButtonOff), OPTIONAL(unlockByUITag), FIELD(chapterBar), FIELD(chapterID),
-          HANDLER(OnEnter), HANDLER(OnChocoEnter), HANDLER(OnEnterAd));
+          OPTIONAL(enterButton), OPTIONAL(adEnterButtonOff), OPTIONAL(unlockByUITag),
+          FIELD(chapterBar), FIELD(chapterID), HANDLER(OnEnter), HANDLER(OnChocoEnter),
+          HANDLER(OnEnterAd));
 
 using ClientUtil::GetLocalStr;
 
@@ -29,6 +31,23 @@ const MasterChapter* ArenaChapter(int chapterID) {
   return MasterTable::Instance().MasterChapter.Find([chapterID](const MasterChapter& row) {
     return row.ChapterType == MasterChapter::kArenaType && (chapterID == -1 || row.ID == chapterID);
   });
+}
+
+// Gives a text button the looks of the screen's main action, or of a secondary one. Its caption
+// keeps the size that its template gave it.
+void LookAsMain(Button& button, bool main) {
+  const std::string kind = main ? "primary" : "secondary";
+  const Ref<Image> face = button.Get<Image>();
+  if (!face || face->SpriteName() == "button_" + kind) {
+    return;
+  }
+  face->SetSprite("button_" + kind);
+  button.pressedSprite = Sprite::Find("button_" + kind + "_pressed");
+  if (const Ref<Label> caption = button.caption ? button.caption : button.GetInChildren<Label>()) {
+    const float size = caption->fontSize;
+    caption->SetStyle(main ? "buttonPrimary" : "button");
+    caption->fontSize = size;
+  }
 }
 
 }  // namespace
@@ -85,6 +104,10 @@ void EnterArenaPopup::ShowAdEntry() {
   if (adEnterButtonOff) {
     adEnterButtonOff->SetActive(!available);
   }
+  // One brass button, the thing to do next: the free entry while it is open, else the paid one.
+  if (enterButton) {
+    LookAsMain(*enterButton, !available);
+  }
 }
 
 Routine EnterArenaPopup::CountDownToReset() {
@@ -96,8 +119,9 @@ Routine EnterArenaPopup::CountDownToReset() {
       const std::string text =
           Format("{0:D2}:{1:D2}:{2:D2}", left.Hours(), left.Minutes(), left.Seconds());
       resetTime->SetText(Format(GetLocalStr("POPUP_ARENA_RESET_TIME"), text));
+      // The free entry lasts until the new day: the button says so, not only the time.
       if (adTimer) {
-        adTimer->SetText(text);
+        adTimer->SetText(Format(GetLocalStr("ARENA_FREE_LEFT"), text));
       }
       ShowAdEntry();
     }

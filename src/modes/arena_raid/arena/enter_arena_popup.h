@@ -22,9 +22,11 @@ class EnterArenaPopup : public Behaviour {
   Ref<Label> priceLabel;
   Ref<Label> priceDiscount;  // Optional; its parent is the discount badge.
   Ref<Label> resetTime;
-  Ref<Label> adTimer;          // Optional.
-  Ref<Label> chocoExtraDesc;   // Optional.
-  Ref<Button> adEnterButton;   // Optional.
+  Ref<Label> adTimer;         // Optional.
+  Ref<Label> chocoExtraDesc;  // Optional.
+  Ref<Button> adEnterButton;  // Optional.
+  // The paid entry, which gives the free one the main action's looks while that is open.
+  Ref<Button> enterButton;     // Optional.
   Ref<Node> adEnterButtonOff;  // Optional.
   // Shown while the arena is still locked.
   Ref<Node> unlockByUITag;  // Optional.

@@ -40,7 +40,7 @@ void SortByDamage(std::vector<UserRaidRecord>& records) {
 
 void RaidDamageBar::Apply(int rank, const UserRaidRecord& record, double totalDamageDealt) const {
   UserName->SetText(fmt::format("{}. {}", rank + 1, record.Nickname));
-  TotalDamage->SetText(ToText(static_cast<int64_t>(record.AccDamage)));
+  TotalDamage->SetText(ToText(static_cast<int64_t>(record.AccDamage), "N0"));
   Bar->SetValue(totalDamageDealt == 0 ? 0.0f
                                       : static_cast<float>(record.AccDamage / totalDamageDealt));
   if (!colors.empty() && Bar->foreground) {
