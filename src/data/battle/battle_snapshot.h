@@ -121,6 +121,43 @@ class CardPlaces {
   mutable std::vector<std::pair<int, int>> places_;
 };
 
+// The moments at which any card of a battle may answer, as the engine works them out from the
+// cards' skills, kept while the cards and their lists of skills stay as they were. A copy starts
+// without it. Only the thread that owns the battle reads through it.
+class CardMoments {
+ public:
+  // What the moments were worked out from.
+  struct Source {
+    uint64_t listChanges = 0;
+    uint64_t tableStamp = 0;
+    const void* cards = nullptr;
+    size_t cardCount = 0;
+    bool operator==(const Source&) const = default;
+  };
+
+  CardMoments() = default;
+  CardMoments(const CardMoments& /*other*/) {}
+  CardMoments& operator=(const CardMoments& /*other*/) {
+    kept_ = false;
+    return *this;
+  }
+
+  // The moments kept for this source, or null.
+  const uint64_t* Find(const Source& source) const {
+    return kept_ && source == source_ ? &moments_ : nullptr;
+  }
+  void Keep(const Source& source, uint64_t moments) const {
+    source_ = source;
+    moments_ = moments;
+    kept_ = true;
+  }
+
+ private:
+  mutable Source source_;
+  mutable uint64_t moments_ = 0;
+  mutable bool kept_ = false;
+};
+
 // The complete state of a battle. A copy is independent of its source.
 struct BattleSnapShot {
   int GetNextID() { return extraIDGenerator++; }
@@ -183,6 +220,7 @@ struct BattleSnapShot {
   std::optional<CheatComponent> cheatComponent;
 
   CardPlaces cardPlaces;
+  CardMoments cardMoments;
   // Set by the engine while it runs the rules, and never saved. At any other time, reading a value
   // leaves the state exactly as it is.
   bool rulesRunning = false;

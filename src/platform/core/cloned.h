@@ -62,6 +62,18 @@ class SharedList {
   SharedList() = default;
   SharedList(std::vector<T> list) : list_(std::make_shared<Shared>(std::move(list))) {}
   SharedList(std::initializer_list<T> list) : SharedList(std::vector<T>(list)) {}
+  SharedList(const SharedList&) = default;
+  SharedList(SharedList&& other) noexcept : list_(std::move(other.list_)) { CountChange(); }
+  SharedList& operator=(const SharedList& other) {
+    list_ = other.list_;
+    CountChange();
+    return *this;
+  }
+  SharedList& operator=(SharedList&& other) noexcept {
+    list_ = std::move(other.list_);
+    CountChange();
+    return *this;
+  }
 
   const std::vector<T>& list() const { return list_ ? list_->items : Empty(); }
   operator const std::vector<T>&() const { return list(); }
@@ -76,6 +88,7 @@ class SharedList {
 
   // The list of this holder alone, to change.
   std::vector<T>& Edit() {
+    CountChange();
     if (!list_) {
       list_ = std::make_shared<Shared>();
     } else if (list_.use_count() > 1) {
@@ -90,7 +103,14 @@ class SharedList {
     return Edit().emplace_back(std::forward<Args>(args)...);
   }
   void push_back(T element) { Edit().push_back(std::move(element)); }
-  void clear() { list_.reset(); }
+  void clear() {
+    list_.reset();
+    CountChange();
+  }
+
+  // Counts up whenever any list of this kind that already held items may change them, on any
+  // thread: what is worked out from many lists at once may be kept while it stays the same.
+  static uint64_t Changes() { return changes_.load(std::memory_order_relaxed); }
 
   // A word that readers may work out from the list and keep beside it, shared by the copies that
   // share the list: 0 until one is kept, and again whenever the list changes. An empty list keeps
@@ -114,7 +134,10 @@ class SharedList {
     return empty;
   }
 
+  static void CountChange() { changes_.fetch_add(1, std::memory_order_relaxed); }
+
   std::shared_ptr<Shared> list_;
+  static inline std::atomic<uint64_t> changes_ = 0;
 };
 
 }  // namespace orvalen

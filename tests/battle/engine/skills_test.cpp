@@ -252,6 +252,36 @@ TEST_F(SkillsTest, ASkillFiresAtItsMomentOnlyWhileTheCardKnowsIt) {
   EXPECT_EQ(fired(gm), 0u);
 }
 
+// A run through cards at a moment that no card of the battle answers is skipped, until one learns
+// a skill of that moment however its list is changed.
+TEST_F(SkillsTest, ARunAtAMomentFindsTheSkillsLearntSinceItWasAskedLast) {
+  const int stay = SkillRowOf("ActivateTiming=Wait CardMagic=Stay ReactivateOnActivated=true");
+  for (const auto& each : gm.battle().cardinfos) {
+    each->RemoveAllSkills();
+  }
+  const std::vector<int> run{0, 1};
+  const auto fired = [&] {
+    const MessagePtr m = gm.NewMessage();
+    gm.activatedSkills.clear();
+    gm.EachCardSkillActivate(run, Timing::Wait, *m);
+    return AllOf(*m, "CardSkill").size();
+  };
+  EXPECT_EQ(fired(), 0u);
+  card(1).SkillIDs = SharedList<int>({stay});
+  card(1).SkillLevels = SharedList<int>({1});
+  EXPECT_EQ(fired(), 1u) << "a list given whole";
+  card(1).SkillIDs.Edit().clear();
+  EXPECT_EQ(fired(), 0u) << "a list emptied in place";
+  card(0) = With(card(0), fmt::format("SkillIDs=[{}] SkillLevels=[1]", stay));
+  EXPECT_EQ(fired(), 1u) << "a card written over";
+  GameMaster copy = gm.Preview();
+  card(0).RemoveSkill(stay);
+  EXPECT_EQ(fired(), 0u);
+  const MessagePtr m = copy.NewMessage();
+  copy.EachCardSkillActivate(run, Timing::Wait, *m);
+  EXPECT_EQ(AllOf(*m, "CardSkill").size(), 1u) << "a copy keeps its cards as they were";
+}
+
 TEST_F(SkillsTest, SubSkillsFireAtTheirOwnMoments) {
   const int sub = SkillRowOf("ActivateTiming=Wait CardMagic=Stay ReactivateOnActivated=true");
   Teach(0, fmt::format("ActivateTiming=OnKill SubSkillIDs=[{}]", sub));

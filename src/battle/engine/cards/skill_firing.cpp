@@ -75,6 +75,45 @@ uint64_t MomentOf(const MasterSkill& row) {
   return WorkOutMoments(rows, card, stamp);
 }
 
+// The moments of a card when they can be worked out without an error; when they cannot, every
+// moment, so that a run through the cards meets the error where it always did.
+uint64_t MomentsOrAll(const SkillTable& rows, const CardInfoInBattle& card) {
+  const uint64_t stamp = rows.stamp() << kMomentBits;
+  if (const uint64_t kept = card.SkillIDs.Memo(); kept != 0 && (kept & ~kAllMoments) == stamp) {
+    return kept & kAllMoments;
+  }
+  for (const int id : card.SkillIDs) {
+    if (!rows.Has(id == -1 ? 0 : id)) {
+      return kAllMoments;
+    }
+  }
+  return WorkOutMoments(rows, card, stamp);
+}
+
+[[gnu::noinline]] uint64_t WorkOutBattleMoments(const SkillTable& rows,
+                                                const BattleSnapShot& battle,
+                                                const CardMoments::Source& source) {
+  uint64_t moments = 0;
+  for (const auto& card : battle.cardinfos) {
+    if (card != nullptr) {
+      moments |= MomentsOrAll(rows, *card);
+    }
+  }
+  battle.cardMoments.Keep(source, moments);
+  return moments;
+}
+
+// Whether any card of the battle may answer the moment: the cards asked in a run are the
+// battle's, so a run at a moment that none of them answers finds nothing, and is skipped whole.
+[[gnu::always_inline]] inline bool AnyMayRespond(const SkillTable& rows,
+                                                 const BattleSnapShot& battle, Timing timing) {
+  const CardMoments::Source source{SharedList<int>::Changes(), rows.stamp(),
+                                   battle.cardinfos.data(), battle.cardinfos.size()};
+  const uint64_t* kept = battle.cardMoments.Find(source);
+  const uint64_t moments = kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source);
+  return (moments >> static_cast<int>(timing) & 1) != 0;
+}
+
 // The quick test that spares most cards at most moments the full one. It is asked dozens of times
 // an action, nearly always to say no, so it stays in its callers.
 [[gnu::always_inline]] inline bool MayRespond(const SkillTable& rows, const CardInfoInBattle& card,
@@ -206,7 +245,11 @@ void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, Gam
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
-  ForEachFiringSkill(*this, MasterTable::Instance().MasterSkill, cardID, timing,
+  const SkillTable& rows = MasterTable::Instance().MasterSkill;
+  if (!AnyMayRespond(rows, battle(), timing)) {
+    return;
+  }
+  ForEachFiringSkill(*this, rows, cardID, timing,
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
@@ -214,6 +257,9 @@ bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timi
                                        GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   bool ready = false;
+  if (!AnyMayRespond(rows, battle(), timing)) {
+    return ready;
+  }
   for (const int id : IdsAsTheyWere(cardIDs)) {
     ForEachFiringSkill(*this, rows, id, timing, [&](const SkillPtr& skill) {
       ready = true;
@@ -225,8 +271,11 @@ bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timi
 
 void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
                                     GameMessage& parent) {
-  Gathered collected;
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
+  if (!AnyMayRespond(rows, battle(), timing)) {
+    return;
+  }
+  Gathered collected;
   for (const int id : IdsAsTheyWere(cardIDs)) {
     ForEachFiringSkill(*this, rows, id, timing, [&](const SkillPtr& skill) {
       // At once, so that the card's later skills find it a leader.

@@ -8,8 +8,17 @@
 namespace orvalen {
 namespace {
 
+bool ReactsToHits(const MonsterDebuff& debuff) {
+  return debuff.debuffType == DebuffType::ExtraFixedDamageOnDamage ||
+         debuff.debuffType == DebuffType::HealUserOnDamage ||
+         debuff.debuffType == DebuffType::ExDmgHealOnDamage;
+}
+
 void ReactToCardHit(GameMaster& master, MonsterInfo& monster, GameMessage& message) {
-  for (const MonsterDebuff& debuff : std::vector(monster.debuffs)) {
+  // A copy, since a hit may change the list; only a list with a debuff that answers hits needs one.
+  const bool reacts = std::ranges::any_of(monster.debuffs, ReactsToHits);
+  for (const MonsterDebuff& debuff :
+       reacts ? std::vector(monster.debuffs) : std::vector<MonsterDebuff>()) {
     const bool both = debuff.debuffType == DebuffType::ExDmgHealOnDamage;
     const int amount = TruncateToInt(debuff.value);
     // The extra hit has no dealer, so it sets off no further one.
