@@ -160,6 +160,12 @@ void Texture::Write(Bitmap patch, int x, int y) {
   patches_.push_back({std::move(patch), x, y});
 }
 
+void Texture::WriteUnseen(Bitmap patch, int x, int y) {
+  RequireInside(x, y, patch.Width(), patch.Height());
+  ++changes;
+  patches_.push_back({std::move(patch), x, y, false});
+}
+
 void Texture::CopyFrom(Texture& source, int x, int y) {
   RequireInside(x, y, source.width_, source.height_);
   ++changes;
@@ -201,7 +207,7 @@ gl::Surface& Texture::OnDevice() {
                           : std::make_unique<gl::Surface>(width_, height_, format_);
   }
   for (const Patch& patch : patches_) {
-    surface_->Write(patch.pixels, patch.x, patch.y);
+    surface_->Write(patch.pixels, patch.x, patch.y, patch.seen);
   }
   patches_.clear();
   surface_->SetFilter(filter_);

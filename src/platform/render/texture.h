@@ -71,6 +71,9 @@ class Texture {
   // Counts the writes and copies into any texture, which change what it shows.
   static std::uint64_t Changes();
   void Write(Bitmap patch, int x, int y);
+  // The same, where nothing has been drawn from yet, such as a new glyph's place on a page of type:
+  // what is drawn already shows as it did, so a kept picture of it stays good.
+  void WriteUnseen(Bitmap patch, int x, int y);
   // Copies all of `source` in the same way, without leaving the device.
   void CopyFrom(Texture& source, int x, int y);
   Bitmap Read();
@@ -90,6 +93,7 @@ class Texture {
     Bitmap pixels;
     int x = 0;
     int y = 0;
+    bool seen = true;  // Over pixels that may have been drawn from.
   };
 
   Texture(std::string name, int width, int height);

@@ -683,6 +683,39 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));
 }
 
+// A new glyph goes beside the others on their page: the type drawn so far shows as it did, so the
+// frame need not draw it again, while a write over what is shown is drawn.
+TEST_F(Drawing, AWriteWhereNothingWasDrawnFromChangesNothingThatShows) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  for (const bool unseen : {true, false}) {
+    SCOPED_TRACE(unseen ? "unseen" : "seen");
+    // Red on the left half, which alone is shown, and nothing yet on the right.
+    const TexturePtr page = Texture::Blank("page", 8, 4);
+    page->SetFilter(TextureFilter::Point);
+    page->Write(Bitmap(4, 4, Pixel::From(kRed)), 0, 0);
+    const auto shown = AddSquare(Color::White());
+    shown->texture = page;
+    shown->uvs = {{0, 0}, {0.5f, 1}, {0.5f, 0}, {0, 1}};
+    compositor.DrawFrame();
+    EXPECT_EQ(compositor.DrawFrame(), 0);
+    const Bitmap green(4, 4, Pixel::From(kGreen));
+    unseen ? page->WriteUnseen(green, 4, 0) : page->Write(green, 4, 0);
+    EXPECT_EQ(compositor.DrawFrame(), unseen ? 0 : 1);
+    EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+    // What comes to show the new pixels is drawn with them.
+    const auto added = AddSquare(Color::White(), {200, 0, 0});
+    added->texture = page;
+    added->uvs = {{0.5f, 0}, {1, 1}, {1, 0}, {0.5f, 1}};
+    EXPECT_GE(compositor.DrawFrame(), 1);
+    EXPECT_THAT(PixelAt({200, 0}), HasColor("#00FF00"));
+    EXPECT_THAT(PixelAt({0, 0}), HasColor("#FF0000"));
+    shown->node().Destroy();
+    added->node().Destroy();
+    Step();
+  }
+}
+
 // A change of scene destroys the cameras that the kept pictures were drawn by. A first frame of the
 // new scene that draws the same calls as the last one, but for a small part, could be mended from
 // those pictures were it not for its new camera: it is drawn whole, and shows only the new scene.

@@ -72,6 +72,8 @@ Surface::Surface(int width, int height, PixelFormat format, bool cleared)
       height_(height),
       format_(format),
       texture_(MakeTexture(width, height, nullptr, format)) {
+  // No two surfaces show the same, even one that takes the place of another that went.
+  lastChange_ = ++changes;
   if (!cleared) {
     return;
   }
@@ -88,7 +90,9 @@ Surface::Surface(const Bitmap& pixels, PixelFormat format)
       height_(pixels.Height()),
       format_(format),
       opaque_(pixels.IsOpaque()),
-      texture_(MakeTexture(width_, height_, &pixels, format)) {}
+      texture_(MakeTexture(width_, height_, &pixels, format)) {
+  lastChange_ = ++changes;
+}
 
 Surface::~Surface() {
   if (!device_.expired()) {
@@ -102,8 +106,11 @@ std::uint64_t Surface::Changes() {
   return changes;
 }
 
-void Surface::Write(const Bitmap& patch, int x, int y) {
-  lastChange_ = ++changes;
+void Surface::Write(const Bitmap& patch, int x, int y, bool seen) {
+  ++changes;
+  if (seen) {
+    lastChange_ = changes;
+  }
   BindAsSource();
   Send(format_, patch, x, y);
   opaque_ = opaque_ && patch.IsOpaque();

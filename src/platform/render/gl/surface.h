@@ -30,7 +30,9 @@ class Surface {
   bool IsOpaque() const { return opaque_; }
 
   void SetFilter(TextureFilter filter) { filter_ = filter; }
-  void Write(const Bitmap& patch, int x, int y);
+  // Unless `seen`, nothing has been drawn from there yet, and it counts as no change to what the
+  // surface shows.
+  void Write(const Bitmap& patch, int x, int y, bool seen = true);
   void CopyFrom(Surface& source, int x, int y);
   // Only the pixels of an area, which stay where they are; those beyond either surface are left.
   void CopyFrom(Surface& source, const Rect& area);
@@ -40,7 +42,7 @@ class Surface {
 
   // Counts every write to any surface, and every time one is bound to be drawn into.
   static std::uint64_t Changes();
-  // The same count when this one was last written or bound to be drawn into.
+  // The same count when this one was made, or last written or bound to be drawn into.
   std::uint64_t LastChange() const { return lastChange_; }
 
   void BindAsSource();

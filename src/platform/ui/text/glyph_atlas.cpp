@@ -32,7 +32,8 @@ GlyphAtlas::Entry GlyphAtlas::Add(Font& font, char32_t code, int pixelSize, floa
   const int height = picture.pixels.Height() + 2 * kMargin;
   Shelf& shelf = ShelfFor(width, height);
   const int x = std::exchange(shelf.used, shelf.used + width);
-  page_->Write(std::move(picture.pixels), x + kMargin, shelf.y + kMargin);
+  // Beside the glyphs already on the page, so the type drawn so far shows as it did.
+  page_->WriteUnseen(std::move(picture.pixels), x + kMargin, shelf.y + kMargin);
   const Rect area = {static_cast<float>(picture.left - kMargin),
                      static_cast<float>(picture.bottom - kMargin), static_cast<float>(width),
                      static_cast<float>(height)};
