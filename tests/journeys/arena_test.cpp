@@ -1,6 +1,7 @@
 #include "battle/view/game_view.h"
 #include "data/arena_rules.h"
 #include "data/prices.h"
+#include "platform/core/format.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -44,7 +45,7 @@ TEST_F(ArenaJourney, PaysDraftsByDraggingRedrawsAndFindsTheSameDraftAfterAKill) 
   Tap("SetOut");
   Tap("Modes/Arena");
   Wait("Arena/Start");
-  EXPECT_EQ(TextOf("Arena/Start/Price"), std::to_string(price));
+  EXPECT_EQ(TextOf("Arena/Start/Price"), ToText(price, "N0"));
   Tap("Arena/Start");
   // The run's first cards are shown before the draft.
   Wait("ArenaIntro/Sheet/Class0");

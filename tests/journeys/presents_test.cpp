@@ -2,6 +2,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "data/reward_names.h"
 #include "data/tables/master_table.h"
+#include "platform/core/format.h"
 #include "server/operator_settings.h"
 #include "support/game_test.h"
 
@@ -200,7 +201,7 @@ TEST_F(PresentsJourney, ACircleRunsTheLadderPaysOnceAndASuperBoxOpensToARevealed
   const auto boost =
       std::ranges::find(tables.Shop, "ChainLoginBoost", &MasterShopItem::ProductType);
   ASSERT_NE(boost, tables.Shop.end());
-  EXPECT_EQ(TextOf("Boost/Extend/Price"), std::to_string(boost->CurrencyAmount));
+  EXPECT_EQ(TextOf("Boost/Extend/Price"), ToText(boost->CurrencyAmount, "N0"));
   Tap("Boost/Extend");
   Tap("PopupBox2/Yes");
   WaitUntil([&] { return Me().ChainLoginBoostDate > joined; }, "the longer boost");

@@ -18,6 +18,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 #include "shop/kingdom/kingdom_shop.h"
 #include "story/kingdom/kingdom_blink.h"
 #include "story/kingdom/kingdom_character.h"
@@ -147,6 +148,15 @@ TEST_F(TownJourney, TheKingsQuestIsTakenInHisPlaceAndBackLeavesTheFocusThenTheTo
 
   Tap("Touches/King/Area");
   WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused again");
+  // The focused place's close button stands in the top right corner of what shows of it, just
+  // under the stack's top edge, clear of the fast-forward button beside it.
+  const Ref<Node> close = Town().mainScene->closeBtn;
+  WaitUntil([&] { return close->IsActive(); }, "the close button");
+  RunFor(0.5f);
+  const Rect shown = Town().townView->Get<Panel>()->BoundsIn(*close->Parent());
+  EXPECT_GT(close->LocalPosition().x, shown.Center().x);
+  EXPECT_LT(close->LocalPosition().y, shown.Max().y);
+  EXPECT_GT(close->LocalPosition().y, shown.Max().y - 100);
   Back();
   RunFor(0.6f);
   EXPECT_FALSE(Town().IsFocused());

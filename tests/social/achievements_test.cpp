@@ -1,5 +1,6 @@
 #include "data/tables/master_table.h"
 #include "platform/services/phone.h"
+#include "platform/ui/image.h"
 #include "server/call.h"
 #include "social/achievements/achievement_manager.h"
 #include "social/achievements/achievement_menu.h"
@@ -67,8 +68,17 @@ TEST_F(AchievementsTest, TheMenuHasOneRowAChainWithClaimableOnesFirst) {
   user.RewardedAchievement = {1};
   user.SetAchieveProgress(3, 1);
   EXPECT_THAT(AchievementMenu::RowsToShow(user), ElementsAre(3, 4, 2));
+  // Only the first claimable row has the list's main action.
+  EXPECT_TRUE(AchievementMenu::IsNextToClaim(3, user));
+  EXPECT_FALSE(AchievementMenu::IsNextToClaim(4, user));
+  user.SetAchieveProgress(4, 1);
+  EXPECT_TRUE(AchievementMenu::IsNextToClaim(4, user));
+  EXPECT_FALSE(AchievementMenu::IsNextToClaim(3, user));
   user.RewardedAchievement = {0, 1, 2, 3};
   EXPECT_THAT(AchievementMenu::RowsToShow(user), ElementsAre(4, 0, 3));
+  EXPECT_TRUE(AchievementMenu::IsNextToClaim(4, user));
+  user.RewardedAchievement.push_back(4);
+  EXPECT_FALSE(AchievementMenu::IsNextToClaim(4, user)) << "Nothing is left to claim.";
 }
 
 TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
@@ -83,9 +93,11 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   });
   Hub().tickets.clear();
   Tap("Achievements");
+  const auto face = [this] { return Find<Image>("AchievementBox/Claim")->SpriteName(); };
   for (const char* title : {"Shoo!", "Pest Control"}) {
     Wait("AchievementBox");
     EXPECT_EQ(TextOf("AchievementBox/Title"), title);
+    EXPECT_EQ(face(), "button_primary");
     Tap("Claim");
     Tap("RewardPopup/OK");
   }
@@ -101,6 +113,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   EXPECT_FALSE(IsVisible("CardGetView")) << "The card is shown only once.";
   EXPECT_EQ(TextOf("AchievementBox/Progress"), "Claimed");
   EXPECT_FALSE(CanTap("Claim"));
+  EXPECT_EQ(face(), "button_secondary");
   EXPECT_THAT(Phone::Requests("PlatformAchievements.ReportProgress"),
               testing::Contains(List{"achievement_2", 100.0}));
 

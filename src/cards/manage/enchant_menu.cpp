@@ -71,7 +71,7 @@ bool EnchantMenu::useChocoElixir() const {
 void EnchantMenu::UpdateInfo() {
   pop->RejectClose();
   const UserInfo& user = Player();
-  enchantCost->SetText(ToText(user.currentEnchantSkill().Cost));
+  enchantCost->SetText(ToText(user.currentEnchantSkill().Cost, "N0"));
   ci = mom->SelectedCard();
   level = ci->Level;
   extraGem = false;

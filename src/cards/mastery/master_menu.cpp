@@ -1,6 +1,7 @@
 #include "cards/mastery/master_menu.h"
 
 #include "app/hub/game_manager.h"
+#include "app/ui/main_action.h"
 #include "backend/user_action_analyzer.h"
 #include "cards/mastery/master_menu_item.h"
 #include "data/tables/master_table.h"
@@ -57,6 +58,16 @@ void MasterMenu::OnUserUpdated() {
     list[i]->SetActive(shown);
     if (shown) {
       list[i]->Apply(*skills[i], enchantPopup);
+    }
+  }
+  // Every skill that can be raised says so, but only the first has the list's brass button.
+  bool mainShown = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i]->upgradeBtn && i < skills.size() && skills[i].has_value()) {
+      const bool main = !mainShown && MasterMenuItem::GetCurStatus(*skills[i]) ==
+                                          MasterMenuItem::Status::Upgradable;
+      LookAsMain(*list[i]->upgradeBtn, main);
+      mainShown = mainShown || main;
     }
   }
   UpdateHowToUseTrickButton();

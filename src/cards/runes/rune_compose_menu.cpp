@@ -144,7 +144,7 @@ bool RuneComposeMenu::Open(Ref<RunePanel> rp) {
   expectLevel->SetText(
       Format(ClientUtil::GetLocalStr("RUNE_COMPOSE_EXPECT_LEVEL"), compose->expectedLevel));
   shownPrice_ = compose->price;
-  price->SetText(ToText(shownPrice_));
+  price->SetText(ToText(shownPrice_, "N0"));
   for (int tier = 0; tier < std::ssize(expectChances); ++tier) {
     const double chance = tier < std::ssize(compose->chances) ? compose->chances[tier] : 0;
     expectChances[tier]->SetText(Format("{0:0.00%}", chance));

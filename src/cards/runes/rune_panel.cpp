@@ -89,7 +89,7 @@ void RunePanel::ShowLocked(const UserInfo& ui) {
   if (const std::optional<int> price = Prices::RuneBoard(ui)) {
     unlockPriceVal = *price;
   }
-  unlockPrice->SetText(ToText(unlockPriceVal));
+  unlockPrice->SetText(ToText(unlockPriceVal, "N0"));
   mrc = nullptr;
   runeBoard->Apply(ui, -1);
 }

@@ -131,7 +131,7 @@ void KingdomShopItem::ShowPrice(const KingdomShopItemInfo& item) {
     priceIcon->SetSprite(item.CurrencyType);
   }
   price->SetActive(!free);
-  price->SetText(ToText(item.CurrencyAmount));
+  price->SetText(ToText(item.CurrencyAmount, "N0"));
   freeLabel->SetActive(free);
   freeIcon->SetActive(free && !item.SoldOut);
 }
@@ -273,7 +273,7 @@ void KingdomShop::ShowRefreshPrice() {
   }
   const bool friendPoints = shop->RefreshPriceFP >= 1;
   refreshPriceType->SetSprite(friendPoints ? "FriendPoint" : "Cash");
-  refreshPrice->SetText(ToText(friendPoints ? shop->RefreshPriceFP : shop->RefreshPrice));
+  refreshPrice->SetText(ToText(friendPoints ? shop->RefreshPriceFP : shop->RefreshPrice, "N0"));
 }
 
 void KingdomShop::UpdateItems(UserInfo& /*user*/) {

@@ -73,7 +73,7 @@ void PackageItem::Apply(const MasterPackageItem& mpi) {
   if (desc2) {
     desc2->SetText(Util::IsNullOrEmptyOrNone(mpi.Desc2) ? "" : GetLocalStr(mpi.Desc2));
   }
-  price->SetText(std::to_string(msi.CurrencyAmount));
+  price->SetText(ToText(msi.CurrencyAmount, "N0"));
   const bool bought = Contains(user.PackagePurchaseHistory, mpi.ShopItemID);
   const bool soldOut = bought && msi.Unconsumable;
   // A reused row starts enabled: a package without requirements has nothing to disable it.

@@ -72,7 +72,7 @@ void DailyLoginPresent::ShowDays() {
       marker->SetActive(reached);
     }
     if (const Ref<Label> amount = days[i]->Find("Amount")->Get<Label>()) {
-      amount->SetText(std::to_string(ChainLoginCashOfDay(static_cast<int>(i) + 1, boosted)));
+      amount->SetText(ToText(ChainLoginCashOfDay(static_cast<int>(i) + 1, boosted), "N0"));
       amount->SetColor((reached ? Color::White() : kComingDay) *
                        (boosted ? kBoosted : Color::White()));
     }

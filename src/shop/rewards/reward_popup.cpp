@@ -112,7 +112,7 @@ void RewardPopUp::Present(Subject subject, std::string description) {
 
 void RewardPopUp::Preview(const MasterDungeon& md) const {
   rewardIcon->SetSprite(md.ThreeStarReward.RewardType);
-  rewardText->SetText(std::to_string(md.ThreeStarReward.RewardValue));
+  rewardText->SetText(ToText(md.ThreeStarReward.RewardValue, "N0"));
 }
 
 }  // namespace orvalen

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "app/ui/main_action.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/radio_station.h"
@@ -84,6 +85,8 @@ void AchievementBox::Apply(const MasterAchievement& ma, const UserInfo& user) {
   const bool claimable = AchievementMenu::IsClaimable(ma, user);
   const int64_t reached = std::min(user.GetAchieveProgress(ma.ID), ma.Repeat);
   ShowClaimable(claimable);
+  // Every ready row glows, but only the first has the list's brass claim.
+  LookAsMain(*rewardBtn, claimable && AchievementMenu::IsNextToClaim(ma.ID, user));
   progress->SetColor(claimable ? kClaimableColor : Color::White());
   progress->SetText(Contains(user.RewardedAchievement, ma.ID)
                         ? GetLocalStr("ACHIEVEMENT_REWARDED")
@@ -158,6 +161,11 @@ std::vector<int> AchievementMenu::RowsToShow(const UserInfo& user) {
   }
   std::ranges::stable_partition(shown, [&](int id) { return IsClaimable(Rows()[id], user); });
   return shown;
+}
+
+bool AchievementMenu::IsNextToClaim(int id, const UserInfo& user) {
+  const std::vector<int> rows = RowsToShow(user);
+  return !rows.empty() && rows.front() == id && IsClaimable(Rows()[id], user);
 }
 
 void AchievementMenu::OnStart() {

@@ -52,6 +52,8 @@ class AchievementMenu : public Behaviour {
   static bool IsClaimable(const MasterAchievement& ma, const UserInfo& user);
   // One ID for each chain, the claimable ones first.
   static std::vector<int> RowsToShow(const UserInfo& user);
+  // The row whose claim is the list's main action: the first that can be claimed, if any.
+  static bool IsNextToClaim(int id, const UserInfo& user);
   void UpdateList(const UserInfo& user);
   void ShowSocialAchievementUI() const;
 

@@ -604,6 +604,8 @@ void KingdomPanel::SelectScene(int kingdomID, const MasterQuest* mq,
   Tween::MoveLocalY(sceneRoot, kFocusY - RestY(*mainScene), FOCUS_TIME).With(Ease::OutQuad);
   Tween::MoveLocalY(talkBox->node(), oriTalkBoxPosY, kClear);
   FocusPlaces(mainScene->SceneHeight(true, FOCUS_TIME));
+  // The focused place's foot comes to rest this far below the stack's top edge.
+  mainScene->PlaceCloseButton(-kFocusY);
   fast->SetActive(false);
   fastForwardBtn->SetActive(false);
   StartRoutine(PlayScene(curQuestID, std::move(overrideActionList)), std::string(kPlaybackRoutine));

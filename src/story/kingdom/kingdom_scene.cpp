@@ -53,6 +53,8 @@ constexpr float kFrameMargin = 10;
 constexpr float kNameSlide = 0.15f;
 constexpr float kNameGap = 30;
 constexpr float kTownHalfWidth = 320;
+// From the top of what shows of the whole picture to the centre of its close button.
+constexpr float kCloseInset = 50;
 
 // A row of the people of the town that names a figure of the tables, with a place to stand.
 bool HasFigure(const MasterNPC& npc) {
@@ -227,6 +229,9 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
   const float endBack = fullSize && oriTextureHeight > 0
                             ? oriBackgroundSize.y * end / oriTextureHeight
                             : oriBackgroundSize.y;
+  if (fullSize) {
+    fullHeight_ = endBack;
+  }
   if (time <= 0) {
     ApplyHeight(end, endBack);
     closeBtn->SetActive(fullSize);
@@ -253,6 +258,10 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
   const float away = -(kTownHalfWidth + placeName->Size().x * 0.5f + kNameGap);
   Tween::MoveLocalX(plate, fullSize ? away : *namePlateX_, kNameSlide);
   return endBack - startBack;
+}
+
+void KingdomScene::PlaceCloseButton(float shown) {
+  closeBtn->SetLocalY(std::min(shown, fullHeight_) - kCloseInset);
 }
 
 void KingdomScene::TintCharacters(float value) {

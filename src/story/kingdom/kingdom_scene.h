@@ -27,6 +27,9 @@ class KingdomScene : public EventScene {
   void OnCloseClick();
   // Grows to full height or collapses, and gives how much taller the picture became.
   float SceneHeight(bool fullSize, float time);
+  // Puts the close button in the top right corner of what shows of the whole picture, which
+  // reaches `shown` above the foot of the place, or the picture's own top if that is lower.
+  void PlaceCloseButton(float shown);
   Vec2 GetBackgroundSize() const override;
   void SceneEnable(bool enable, float time, bool final, float firstAlpha) override;
   void SetScouter(bool show);
@@ -68,6 +71,8 @@ class KingdomScene : public EventScene {
 
   int kingdomID_ = -1;
   std::optional<float> namePlateX_;
+  // The height of the whole picture, above the foot of the place.
+  float fullHeight_ = 0;
 };
 
 }  // namespace orvalen

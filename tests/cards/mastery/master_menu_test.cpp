@@ -64,6 +64,25 @@ TEST_F(MasterMenuTest, ASkillIsRaisedAtItsGateForTheTablesGoldAndRefusedBelowIt)
   EXPECT_FALSE(CanTap("EnchantSkill/Raise"));
 }
 
+TEST_F(MasterMenuTest, OfTheSkillsThatCanBeRaisedOnlyTheFirstHasTheBrassButton) {
+  Arrange(30, 1'000'000);
+  Open();
+  RunFor(0.5f);
+  std::vector<std::string> brass;
+  int raisable = 0;
+  for (const std::optional<MasterUserSkill>& skill : Hub().user.GetMasterSkills()) {
+    if (!skill || !IsVisible(skill->Type + "/Raise")) {
+      continue;
+    }
+    raisable += CanTap(skill->Type + "/Raise") ? 1 : 0;
+    if (Find<Image>(skill->Type + "/Raise")->SpriteName() == "button_primary") {
+      brass.push_back(skill->Type);
+    }
+  }
+  ASSERT_GT(raisable, 1);
+  EXPECT_THAT(brass, testing::ElementsAre("EnchantSkill"));
+}
+
 TEST_F(MasterMenuTest, WithoutTheGoldTheButtonSaysSoAndNothingIsSent) {
   const MasterUserSkill& first = *MasterTable::Instance().GetUserSkill("ElixirBottle", 0);
   Arrange(first.ReqUserLevelToNextLevel, first.ReqGoldToNextLevel - 1);

@@ -10,6 +10,7 @@
 #include "modes/adventure/lists/chapter_list.h"
 #include "modes/adventure/map/dungeon_menu.h"
 #include "modes/adventure/quests/quest_place.h"
+#include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
@@ -203,7 +204,7 @@ TEST_F(AdventureTest, FriendPointsAreTradedForStamina) {
   Tap("SetOut");
   Tap("Supplies/Recharge");
   Wait("StaminaRecharge/Trade");
-  EXPECT_EQ(TextOf("Trade/Price"), std::to_string(2 * price));
+  EXPECT_EQ(TextOf("Trade/Price"), ToText(2 * price, "N0"));
 
   // The server knows better, and its refusal is shown.
   server().service().EditPlayer(Me().objectId,

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
@@ -6,6 +8,7 @@
 #include "modes/adventure/lab/enter_doctors_lab_popup.h"
 #include "platform/core/format.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 namespace {
@@ -35,6 +38,15 @@ class LabTest : public BattleScreenTest {
   }
 
   bool Enabled(const std::string& name) const { return Find<Button>(name)->IsEnabled(); }
+
+  // The lowest and highest world heights of an element.
+  std::pair<float, float> SpanOf(const std::string& name) const {
+    const Ref<UiElement> element = Find<UiElement>(name);
+    const Rect local = element->LocalRect();
+    const float low = element->node().ToWorld({local.x, local.y, 0}).y;
+    const float high = element->node().ToWorld({local.x, local.y + local.height, 0}).y;
+    return std::minmax(low, high);
+  }
 };
 
 TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered) {
@@ -131,8 +143,17 @@ TEST_F(LabTest, ALostLabBattleTakesAKeyDrinksAPotionAndPaysItsNotes) {
   const int notes = Hub().user.DoctorNote;
   Tap("Defeat/Stop");
   Wait("Result/Exits/Menu");
-  // The lab feeds no cards, and shows no sockets for them.
+  // The lab feeds no cards, and shows no sockets for them: the reward bonus and the rewards'
+  // well rise into their room, each no further from the next than the bonus is high.
   EXPECT_FALSE(IsVisible("Result/Cards/Place0/Socket"));
+  const auto [gaugeFoot, gaugeTop] = SpanOf("Result/Player/Experience");
+  const auto [bonusFoot, bonusTop] = SpanOf("Result/Cards/Multiplier");
+  const auto [wellFoot, wellTop] = SpanOf("Result/Rewards");
+  const float bonusHeight = bonusTop - bonusFoot;
+  EXPECT_GT(gaugeFoot, bonusTop);
+  EXPECT_LT(gaugeFoot - bonusTop, bonusHeight);
+  EXPECT_GT(bonusFoot, wellTop);
+  EXPECT_LT(bonusFoot - wellTop, bonusHeight);
   EXPECT_EQ(PlayStatusOnServer(), "");
   EXPECT_EQ(Hub().user.DoctorNote, notes + cleared);
   EXPECT_EQ(Hub().user.DoctorNoteTaken, cleared);

@@ -88,7 +88,7 @@ void StaminaRechargeWindow::UpdateTime() const {
   const int points = Prices::StaminaForFriendPoints(Hub().user);
   rechargeByFPBtn->SetEnabled(points > 0);
   friendPointToStm->SetText(StaminaText(points));
-  friendPoint->SetText(std::to_string(points * Constants().FriendPointPerStamina));
+  friendPoint->SetText(ToText(points * Constants().FriendPointPerStamina, "N0"));
   if (friendPointNote) {
     const UserInfo& user = Hub().user;
     friendPointNote->SetText(
@@ -104,7 +104,7 @@ void StaminaRechargeWindow::OnEnabled() {
   diaCount = offer.price;
   diaStaminaCount->SetText(StaminaText(Constants().StaminaRechargeCount));
   todayChargeCnt->SetText(Format(GetLocalStr("STAMINA_RECHARGE_TODAY"), offer.boughtToday));
-  price->SetText(Format("[{0}]{1}[-]", offer.reduced ? "00FF00" : "FFFFFF", diaCount));
+  price->SetText(Format("[{0}]{1:N0}[-]", offer.reduced ? "00FF00" : "FFFFFF", diaCount));
   const FriendManager& friends = *FriendManager::Instance();
   RechargeByFGBtn->SetEnabled(std::ranges::any_of(
       friends.friendInfos,
@@ -157,7 +157,7 @@ std::optional<DateTime> ElixirHelpViewer::NextRefill() const {
 
 void EnterChanceWindow::SetChapterInfo(const MasterChapter& mc, std::function<void()> action) {
   enterPrice = Prices::WeeklyEntry(Hub().user, mc);
-  price->SetText(std::to_string(enterPrice));
+  price->SetText(ToText(enterPrice, "N0"));
   todayChargeCnt->SetText(
       Format(GetLocalStr("EXTRA_ENTER_CHANCE_TODAY"), -Prices::WeeklyEntriesLeft(Hub().user, mc)));
   onOpen = std::move(action);

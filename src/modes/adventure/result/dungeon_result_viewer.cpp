@@ -9,6 +9,7 @@
 #include "modes/adventure/map/chapter_opener.h"
 #include "modes/adventure/result/three_card_exp_feeder.h"
 #include "modes/adventure/star_goals.h"
+#include "platform/core/format.h"
 #include "platform/core/strings.h"
 #include "platform/render/camera.h"
 #include "platform/scene/register.h"
@@ -25,12 +26,13 @@ COMPONENT(DungeonResultViewer, FIELD(userLvName), FIELD(userLvNameNoExp), FIELD(
           OPTIONAL(bestRecord), FIELD(chapterName), FIELD(friendPoint), FIELD(labCloseTitle),
           FIELD(turns), FIELD(btnMenu), FIELD(btnRetry), FIELD(btnNext), FIELD(btnChapterClear),
           FIELD(btnGrid), FIELD(victory), FIELD(defeated), OPTIONAL(elixirBlink), FIELD(labClose),
-          FIELD(starRoot), FIELD(stars), FIELD(starEffectTemplate), FIELD(mulliganSet),
-          FIELD(claim), FIELD(mulligan), FIELD(mulliganDoubleMember),
-          FIELD(mulliganDoubleMemberNoti), FIELD(threeCardPicker), FIELD(levelupPopup),
-          FIELD(rewardPrefeb), FIELD(rewardScrollView), FIELD(rewardGrid), FIELD(bgm),
-          FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim), HANDLER(OnClaimDoubleMember),
-          HANDLER(UpdateClaimMulBtn), HANDLER(GoMenu), HANDLER(GoNext), HANDLER(Retry));
+          OPTIONAL(labRibbon), OPTIONAL(rewardWell), FIELD(starRoot), FIELD(stars),
+          FIELD(starEffectTemplate), FIELD(mulliganSet), FIELD(claim), FIELD(mulligan),
+          FIELD(mulliganDoubleMember), FIELD(mulliganDoubleMemberNoti), FIELD(threeCardPicker),
+          FIELD(levelupPopup), FIELD(rewardPrefeb), FIELD(rewardScrollView), FIELD(rewardGrid),
+          FIELD(bgm), FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim),
+          HANDLER(OnClaimDoubleMember), HANDLER(UpdateClaimMulBtn), HANDLER(GoMenu),
+          HANDLER(GoNext), HANDLER(Retry));
 
 namespace {
 
@@ -39,6 +41,12 @@ using ClientUtil::GetLocalStr;
 constexpr float kLoneBannerScale = 1.2f;
 constexpr float kLoneBannerY = 280;
 constexpr float kShakeDecay = 0.005f;
+// Without cards to feed, the multiplier rises to just under the player's gauge, or under the
+// ribbon of a laboratory shut down, and the rewards' well reaches up to it.
+constexpr float kGaugeHalf = 18;
+constexpr float kMultiplierGap = 44;
+constexpr float kRibbonRoom = 176;
+constexpr float kWellGap = 42;
 // A player is asked for a review only after a draw as lucky as this.
 constexpr float kLuckyMultiplier = 6;
 
@@ -126,6 +134,9 @@ void DungeonResultViewer::OnEscape() {
 Routine DungeonResultViewer::Apply() {
   co_await Until([this] { return initialized; });
   const RewardData& earned = GameView::gv->rewardData;
+  if (lastUser.PreDefinedThreeCards.empty()) {
+    FillCardsRoom(earned.labClose);
+  }
   rewardScrollView->SetEnabled(false);
   mulliganSet->SetActive(false);
   co_await threeCardPicker->Mulligan(earned.expCardsOld);
@@ -175,7 +186,7 @@ void DungeonResultViewer::OnWake() {
   }
   victory->SetActive(false);
   defeated->SetActive(false);
-  friendPoint->SetText(std::to_string(MulliganPrice()));
+  friendPoint->SetText(ToText(MulliganPrice(), "N0"));
 }
 
 void DungeonResultViewer::OnEnabled() {
@@ -259,6 +270,25 @@ Routine DungeonResultViewer::ShowUserExpGauge() {
   if (levelRose) {
     levelupPopup->Apply(lastUser);
     co_await While([this] { return levelupPopup->IsActiveSelf(); });
+  }
+}
+
+void DungeonResultViewer::FillCardsRoom(bool ribbon) const {
+  Node& cards = threeCardPicker->node();
+  Node& multiplierNode = threeCardPicker->multiplier->node();
+  const Node& gauge = userExp->node();
+  const float gaugeFoot = gauge.Parent()->LocalPosition().y + gauge.LocalPosition().y - kGaugeHalf;
+  const float multiplierY = gaugeFoot - kMultiplierGap - (ribbon ? kRibbonRoom : 0);
+  const float lift = multiplierY - (cards.LocalPosition().y + multiplierNode.LocalPosition().y);
+  cards.SetLocalY(cards.LocalPosition().y + lift);
+  if (ribbon && labRibbon) {
+    labRibbon->SetLocalY(multiplierY + kMultiplierGap + kRibbonRoom / 2);
+  }
+  if (rewardWell) {
+    const float foot = rewardWell->node().LocalPosition().y - rewardWell->Size().y / 2;
+    const float top = multiplierY - kWellGap;
+    rewardWell->SetHeight(top - foot);
+    rewardWell->node().SetLocalY((top + foot) / 2);
   }
 }
 

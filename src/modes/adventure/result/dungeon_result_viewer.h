@@ -15,6 +15,7 @@ class Label;
 class RewardBar;
 class ScrollView;
 class ThreeCardExpFeeder;
+class UiElement;
 class UserLevelupPopup;
 
 // The result of a dungeon, a true-clear dungeon or a lab run, laid over the battle. A win is only
@@ -65,6 +66,8 @@ class DungeonResultViewer : public BattleResultScreen {
   Ref<Node> defeated;
   Ref<Node> elixirBlink;
   Ref<Node> labClose;
+  Ref<Node> labRibbon;
+  Ref<UiElement> rewardWell;
   Ref<Node> starRoot;
   std::vector<Ref<Node>> stars;
   Ref<Node> starEffectTemplate;
@@ -102,6 +105,7 @@ class DungeonResultViewer : public BattleResultScreen {
   Routine ShowExtraRewards();
   Routine ShowDroppedRewards();
   Ref<RewardBar> AddRow(const Dict& reward, float multiplier);
+  void FillCardsRoom(bool ribbon) const;
 };
 
 }  // namespace orvalen

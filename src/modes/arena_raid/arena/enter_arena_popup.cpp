@@ -3,6 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
+#include "app/ui/main_action.h"
 #include "data/arena_rules.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -31,23 +32,6 @@ const MasterChapter* ArenaChapter(int chapterID) {
   return MasterTable::Instance().MasterChapter.Find([chapterID](const MasterChapter& row) {
     return row.ChapterType == MasterChapter::kArenaType && (chapterID == -1 || row.ID == chapterID);
   });
-}
-
-// Gives a text button the looks of the screen's main action, or of a secondary one. Its caption
-// keeps the size that its template gave it.
-void LookAsMain(Button& button, bool main) {
-  const std::string kind = main ? "primary" : "secondary";
-  const Ref<Image> face = button.Get<Image>();
-  if (!face || face->SpriteName() == "button_" + kind) {
-    return;
-  }
-  face->SetSprite("button_" + kind);
-  button.pressedSprite = Sprite::Find("button_" + kind + "_pressed");
-  if (const Ref<Label> caption = button.caption ? button.caption : button.GetInChildren<Label>()) {
-    const float size = caption->fontSize;
-    caption->SetStyle(main ? "buttonPrimary" : "button");
-    caption->fontSize = size;
-  }
 }
 
 }  // namespace
@@ -88,10 +72,10 @@ void EnterArenaPopup::ShowPrice() {
   const bool discounted = ratio < 1;
   priceDiscount->node().Parent()->SetActive(discounted);
   if (discounted) {
-    priceLabel->SetText(Format("[00CC00]{0}[-]", price));
+    priceLabel->SetText(Format("[00CC00]{0:N0}[-]", price));
     priceDiscount->SetText(Format(GetLocalStr("ArenaDiscount"), 1 - ratio));
   } else {
-    priceLabel->SetText(std::to_string(price));
+    priceLabel->SetText(ToText(price, "N0"));
   }
 }
 

@@ -224,8 +224,8 @@ void SummonRaidBoss::UpdateInfo() {
   turn->SetText(Format(GetLocalStr("CODE_TURN"), boss.Turn));
   defence->SetText(preview.defence < 1 ? "-" : ToText(preview.defence));
   ShowSkills(preview.skill);
-  soulStoneCount->SetText(ToText(row->ReqSoulStone));
-  gemCount->SetText(ToText(row->ReqGem));
+  soulStoneCount->SetText(ToText(row->ReqSoulStone, "N0"));
+  gemCount->SetText(ToText(row->ReqGem, "N0"));
   gemImg->SetSprite(boss.Element + "Gem");
 }
 
