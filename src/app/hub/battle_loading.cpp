@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/register.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/back_key_stack.h"
@@ -67,8 +68,8 @@ std::string TextOf(std::string_view key) {
 
 }  // namespace
 
-COMPONENT(BattleLoading, FIELD(title), FIELD(text), FIELD(image), FIELD(closeBtn), FIELD(blocker),
-          FIELD(tweenAlpha), HANDLER(Close));
+COMPONENT(BattleLoading, FIELD(table), FIELD(title), FIELD(text), FIELD(image), FIELD(closeBtn),
+          FIELD(blocker), FIELD(tweenAlpha), HANDLER(Close));
 
 BattleLoading::BLInfo::BLInfo(const MasterLoadingTip& row)
     : title(row.Name),
@@ -195,6 +196,12 @@ void BattleLoading::Close() {
 void BattleLoading::Abandon() {
   SoundManager::Instance()->BGMPlayer->Play();
   blocker->Off();
+}
+
+void BattleLoading::Foresee() const {
+  if (!IsActiveSelf() && table->texture) {
+    Compositor::Get().Foresee(table->texture);
+  }
 }
 
 void BattleLoading::OnEnabled() {

@@ -44,8 +44,13 @@ class BattleLoading : public Behaviour {
   // There will be no battle: fades out, and brings the music back.
   void Abandon();
 
+  // Starts decoding the page's large table on a thread, while a popup that leads to a battle
+  // shows, so that the page's first frame need not wait for it.
+  void Foresee() const;
+
   void OnEnabled() override;
 
+  Ref<Picture> table;
   Ref<Label> title;
   Ref<Label> text;
   Ref<Picture> image;

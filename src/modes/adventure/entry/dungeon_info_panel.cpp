@@ -2,6 +2,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "cards/manage/selected_card_manage_panel.h"
 
+#include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/ui/popup_controller.h"
 #include "app/ui/unlock_gates.h"
@@ -99,6 +100,7 @@ void DungeonInfoPanel::Open(const MasterDungeon& md) {
   chapterBar->ShowDungeon(md);
   ShowStarGoals(turns, md);
   ShowRewards(md, *chapter);
+  Hub().battleLoading->Foresee();
 }
 
 void DungeonInfoPanel::OnGameStart() {

@@ -1,5 +1,6 @@
 #include "modes/arena_raid/arena/enter_arena_popup.h"
 
+#include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
@@ -60,6 +61,7 @@ void EnterArenaPopup::OnEnabled() {
   }
   ShowAdEntry();
   StartRoutine(CountDownToReset(), "ResetTimer");
+  Hub().battleLoading->Foresee();
 }
 
 void EnterArenaPopup::ShowPrice() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/popup_controller.h"
@@ -80,6 +81,7 @@ void RaidSelectCard::OnEnabled() {
       Format(GetLocalStr("CODE_RAID_SELECT_FRIEND_TITLE"), RaidBar::AppendTagColor(owner)));
   UpdateSelectedCards();
   StartRoutine(CheckTimerOver(), "CheckTimerOver");
+  hub.battleLoading->Foresee();
 }
 
 void RaidSelectCard::FillSlots(const RaidUserFriendList* helpers) {
