@@ -12,6 +12,7 @@
 #include "foundations/widgets/tooltip.h"
 #include "journeys/autopilot.h"
 #include "platform/core/format.h"
+#include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/scenes.h"
@@ -183,6 +184,58 @@ TEST_F(TownJourney, TheMapOpenedAsTheTownSlidesShutLeavesNoCoverOverTheMenu) {
   EXPECT_FALSE(Town().panel->IsActiveSelf()) << Tree();
   EXPECT_TRUE(CanTap("SetOut")) << Tree();
   EXPECT_TRUE(CanTap("TownButton/Tab")) << Tree();
+}
+
+// The town's places are put away once it has slid shut, so no story may play there then: a
+// townsperson chosen while the town slides shut focuses nothing (a quick tap can reach one, as the
+// town's tab opens it again and the back button shuts it), and the close button ends a story under
+// way. The King's place is focused on the next visit, and his offer taken.
+TEST_F(TownJourney, NoStoryPlaysInATownThatIsShut) {
+  SignIn();
+  OpenTown();
+  std::string warnings;
+  const LogListener listener([&warnings](LogLevel level, std::string_view message) {
+    if (level == LogLevel::Warning) {
+      warnings.append(message).append("\n");
+    }
+    return false;
+  });
+  Ref<KingdomCharacter> king;
+  for (const Ref<KingdomCharacter>& person : World::Current().FindAll<KingdomCharacter>()) {
+    king = person->node().Name() == "King" ? person : king;
+  }
+  ASSERT_TRUE(king);
+  Back();
+  RunFor(0.1f);
+  ASSERT_FALSE(Town().IsOpen());
+  ASSERT_TRUE(Town().panel->IsActiveSelf());
+  king->Select();
+  RunFor(4);
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_FALSE(Town().panel->IsActiveSelf());
+  EXPECT_EQ(warnings, "");
+
+  // The town's close button shuts it in the middle of the King's story, and ends the story.
+  OpenTown();
+  Tap("Touches/King/Area");
+  ASSERT_TRUE(Town().IsFocused());
+  ASSERT_TRUE(TapNow("CloseTown"));
+  RunFor(0.05f);
+  EXPECT_FALSE(Town().IsFocused());
+  RunFor(4);
+  EXPECT_FALSE(Town().IsOpen());
+  EXPECT_FALSE(Town().IsFocused());
+  EXPECT_EQ(warnings, "");
+  EXPECT_EQ(Clock::TimeScale(), 1);
+
+  OpenTown();
+  Tap("Touches/King/Area");
+  WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+  ReadUntilChoices();
+  Tap("Select1/Button");
+  WaitUntil([] { return !Town().IsFocused(); }, "the offer to end");
+  EXPECT_EQ(Stored().GetQuestState(kMeadowQuest), EQuestState::Accepted);
+  EXPECT_EQ(warnings, "");
 }
 
 // The whole of a town quest, by hand: the King's quest is taken in his place after a drag of the

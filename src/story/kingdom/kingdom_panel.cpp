@@ -245,6 +245,9 @@ bool KingdomPanel::Show(bool open, bool immediately) {
     return false;
   }
   if (!open) {
+    if (mainScene) {
+      UnselectScene();
+    }
     blocker->SetActive(true);
     ShowScouterBtn(false);
     SetScouter(false);
@@ -578,7 +581,8 @@ void KingdomPanel::StopSceneSpring() {
 
 void KingdomPanel::SelectScene(int kingdomID, const MasterQuest* mq,
                                std::vector<EventSceneData> overrideActionList) {
-  if (mainScene) {
+  // A town sliding shut puts its places away at the slide's end: a story begun now would play on.
+  if (mainScene || !opened) {
     return;
   }
   const auto place = std::ranges::find_if(createdScenes, [kingdomID](const Ref<KingdomScene>& p) {
