@@ -7,6 +7,7 @@ namespace orvalen {
 
 class Camera;
 class ScreenBlur;
+class UiElement;
 class Widget;
 
 // On a screen narrower than 9:16, draws its camera back so that as much shows across.
@@ -32,6 +33,25 @@ class AdjustHeightByCameraPos : public Behaviour {
   Ref<Widget> targetWidget;
 
   void OnWake() override;
+};
+
+// Makes its panel or widget taller on a screen taller than the canvas, by `share` of the height
+// that the screen adds and by at most `most` units. A menu's window grows so, and what is anchored
+// in it follows: its lists show more rows, and its art keeps its size.
+class GrowWithScreen : public Behaviour {
+ public:
+  float share = 1;
+  float most = 1000;
+
+  // The height that a screen of this size adds to `height`.
+  static float Growth(float share, float most);
+
+  void OnWake() override;
+  void OnFrame() override;
+
+ private:
+  Ref<UiElement> element_;
+  float grown_ = 0;
 };
 
 // Keeps its node only on screens narrower than 9:16.
