@@ -36,12 +36,13 @@ class AdjustHeightByCameraPos : public Behaviour {
 };
 
 // Makes its panel or widget taller on a screen taller than the canvas, by `share` of the height
-// that the screen adds and by at most `most` units. A menu's window grows so, and what is anchored
-// in it follows: its lists show more rows, and its art keeps its size.
+// that the screen adds and by at most `most` units. What is anchored in it follows: the windows of
+// the menus keep to the defaults, so that the account bar and the tabs stay in sight, and their
+// lists show more rows while their art keeps its size.
 class GrowWithScreen : public Behaviour {
  public:
-  float share = 1;
-  float most = 1000;
+  float share = 0.5f;
+  float most = 320;
 
   // The height that a screen of this size adds to `height`.
   static float Growth(float share, float most);
