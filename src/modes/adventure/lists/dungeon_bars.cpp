@@ -111,7 +111,7 @@ void DungeonBar::Apply(const MasterDungeon& md) {
     }
   }
   if (starCntText) {
-    starCntText->SetText(fmt::format("{} / {}", record, Chapters::kStarsInDungeon));
+    starCntText->SetText(Format("{0:N0} / {1:N0}", record, Chapters::kStarsInDungeon));
   }
   if (perfectStar) {
     perfectStar->SetActive(perfect);
