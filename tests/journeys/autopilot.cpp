@@ -29,11 +29,19 @@ constexpr std::string_view kAgreeable[] = {"FOUND_BATTLE_PROGRESS",   "START_RET
                                            "POPUP_RUNE_INVEN_FULL",   "FULL_EXP_ELIXIR2",
                                            "POPUP_SKIP_EVENT_SCENE2", "POPUP_BATTLE_SKIP"};
 
-// The longest stretch of a text that has no blanks to fill in.
+// The longest stretch of a text that has no blanks to fill in, such as {0} or {1:N0}.
 std::string FixedPartOf(std::string_view key) {
-  const std::string text = StripMarkup(ClientUtil::GetLocalStr(key));
-  const std::string blanks = ReplaceAll(ReplaceAll(text, "{0}", "|"), "{1}", "|");
-  return std::ranges::max(Split(ReplaceAll(blanks, "\n", "|"), '|'), {}, &std::string::size);
+  std::string blanks;
+  bool inBlank = false;
+  for (const char c : StripMarkup(ClientUtil::GetLocalStr(key))) {
+    if (c == '{' || c == '}' || c == '\n') {
+      inBlank = c == '{';
+      blanks += '|';
+    } else if (!inBlank) {
+      blanks += c;
+    }
+  }
+  return std::ranges::max(Split(blanks, '|'), {}, &std::string::size);
 }
 
 }  // namespace

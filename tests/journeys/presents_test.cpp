@@ -3,6 +3,7 @@
 #include "data/reward_names.h"
 #include "data/tables/master_table.h"
 #include "platform/core/format.h"
+#include "platform/ui/image.h"
 #include "server/operator_settings.h"
 #include "support/game_test.h"
 
@@ -92,13 +93,18 @@ TEST_F(PresentsJourney, AnOperatorsMailLightsTheBadgeAndIsClaimedOnceWhileAnExpi
 
   const UserInfo before = Stored();
   OpenMail();
+  const auto face = [this] { return Find<Image>("MailBox/ClaimAll")->SpriteName(); };
+  EXPECT_EQ(face(), "button_primary");
   Tap("MailBox/ClaimAll");
   DismissRewards();
   // The welcome's gold and the operator's diamonds; nothing of the expired mail.
   const UserInfo after = Stored();
   EXPECT_EQ(after.Cash, before.Cash + 100);
   EXPECT_EQ(after.Gold, before.Gold + 3000);
+  // With nothing left to claim it no longer looks like the thing to do, and says so when tapped.
+  EXPECT_EQ(face(), "button_secondary");
   Tap("MailBox/ClaimAll");
+  EXPECT_TRUE(IsVisible("text=There is nothing to claim."));
   RunFor(1);
   EXPECT_EQ(Stored().Cash, after.Cash);
 

@@ -4,6 +4,7 @@
 #include "modes/arena_raid/raid/raid_bar.h"
 #include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/format.h"
+#include "platform/ui/image.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
 
@@ -191,6 +192,10 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   const int64_t residentDamage = MeterDamage(resident);
   EXPECT_GT(residentDamage, 0);
   EXPECT_EQ(MeterDamage(Me().objectId), 0);
+  // The board is as tall as its few lines, under its caption.
+  const auto lines = GameView::gv->raidDamageMeter->info.records.size();
+  ASSERT_LT(lines, 4u);
+  EXPECT_FLOAT_EQ(Find<Image>("RaidMeter/Board")->Height(), 48 + 34 * static_cast<float>(lines));
   FightToTheEnd();
   // The board followed every blow of the player's, and the resident's line as it was.
   const int64_t dealt = GameView::master->GetTotalDamage(true);

@@ -35,7 +35,7 @@ void CardPieceInfo::Apply(std::shared_ptr<CardInfo> card, Ref<SelectedCardManage
   summonBadge->SetActive(summons > 0);
   summonCount->SetText(ToText(summons));
   if (pieces) {
-    pieces->SetText(fmt::format("{} / {}", ci->PieceCount, ci->GetMasterCard().PieceCount));
+    pieces->SetText(Format("{0:N0} / {1:N0}", ci->PieceCount, ci->GetMasterCard().PieceCount));
   }
 }
 

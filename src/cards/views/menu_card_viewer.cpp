@@ -136,7 +136,7 @@ void MenuCardViewer::ShowCost() const {
 }
 
 void MenuCardViewer::ShowProgress() const {
-  SetText(pieceCount, fmt::format("x{}", ci->PieceCount));
+  SetText(pieceCount, "x" + ToText(ci->PieceCount, "N0"));
   if (pieceGauge) {
     pieceGauge->SetGauge(ci->PieceCount, ci->GetMasterCard().PieceCount, true);
   }

@@ -1,13 +1,17 @@
 #include "foundations/widgets/screen_fitters.h"
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "foundations/widgets/widget_host.h"
+#include "platform/core/error.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/widget.h"
 
 namespace orvalen {
@@ -15,6 +19,7 @@ namespace orvalen {
 COMPONENT(AdjustCameraPos);
 COMPONENT(AdjustDisplayRatio);
 COMPONENT(AdjustHeightByCameraPos, FIELD(targetCamera), FIELD(targetWidget));
+COMPONENT(GrowWithScreen, FIELD(share), FIELD(most));
 COMPONENT(CheckLongDisplay);
 COMPONENT(ResolutionChanger);
 COMPONENT(BlurControl, FIELD(blur), FIELD(isOn), FIELD(blurSize), FIELD(blurSpeed));
@@ -66,6 +71,26 @@ void AdjustHeightByCameraPos::OnWake() {
   const float halfAngle = glm::radians(targetCamera->fieldOfView) / 2;
   targetWidget->SetHeight(2 *
                           std::abs(targetCamera->node().LocalPosition().z * std::tan(halfAngle)));
+}
+
+float GrowWithScreen::Growth(float share, float most) {
+  return std::clamp(share * (UiRoot::ScreenSize().y - Screen::kCanvas.y), 0.0f, most);
+}
+
+void GrowWithScreen::OnWake() {
+  element_ = node().Get<UiElement>();
+  if (!element_) {
+    throw Error("{} needs a panel or a widget on its node", Describe());
+  }
+  OnFrame();
+}
+
+// Looked at every frame, since a window on a desktop may change its shape.
+void GrowWithScreen::OnFrame() {
+  const float growth = Growth(share, most);
+  if (growth != grown_) {
+    element_->SetHeight(element_->GivenHeight() - std::exchange(grown_, growth) + growth);
+  }
 }
 
 void CheckLongDisplay::OnWake() {

@@ -7,6 +7,7 @@ namespace orvalen {
 
 class Camera;
 class ScreenBlur;
+class UiElement;
 class Widget;
 
 // On a screen narrower than 9:16, draws its camera back so that as much shows across.
@@ -32,6 +33,26 @@ class AdjustHeightByCameraPos : public Behaviour {
   Ref<Widget> targetWidget;
 
   void OnWake() override;
+};
+
+// Makes its panel or widget taller on a screen taller than the canvas, by `share` of the height
+// that the screen adds and by at most `most` units. What is anchored in it follows: the windows of
+// the menus keep to the defaults, so that the account bar and the tabs stay in sight, and their
+// lists show more rows while their art keeps its size.
+class GrowWithScreen : public Behaviour {
+ public:
+  float share = 0.5f;
+  float most = 320;
+
+  // The height that a screen of this size adds to `height`.
+  static float Growth(float share, float most);
+
+  void OnWake() override;
+  void OnFrame() override;
+
+ private:
+  Ref<UiElement> element_;
+  float grown_ = 0;
 };
 
 // Keeps its node only on screens narrower than 9:16.

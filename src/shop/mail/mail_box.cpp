@@ -5,6 +5,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/main_action.h"
 #include "backend/game_server.h"
 #include "data/player/user_mail.h"
 #include "data/reward_names.h"
@@ -17,6 +18,7 @@
 #include "platform/core/strings.h"
 #include "platform/scene/register.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/controls/text_input.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -28,7 +30,8 @@ namespace orvalen {
 COMPONENT(MailMessage, FIELD(background), FIELD(textOnly), FIELD(msg), FIELD(title), FIELD(remain),
           FIELD(deleteBtn), FIELD(claimBtn), FIELD(rewardBox), FIELD(claimed), HANDLER(Do),
           HANDLER(DeleteMail));
-COMPONENT(MailBox, FIELD(grid), FIELD(empty), HANDLER(ClaimAll), HANDLER(ClearAllReceived));
+COMPONENT(MailBox, FIELD(grid), FIELD(empty), FIELD(claimAll), HANDLER(ClaimAll),
+          HANDLER(ClearAllReceived));
 COMPONENT(CouponBox, FIELD(inputBox), FIELD(inputText), HANDLER(OpenInputBox),
           HANDLER(CloseInputBox), HANDLER(OnCouponEntered));
 
@@ -45,6 +48,8 @@ constexpr float kToastSeconds = 1;
 // The mail poll's age, in seconds, at which opening the box polls again, and how soon.
 constexpr double kFreshPoll = 20;
 constexpr float kPollDelay = 0.1f;
+// How often an open box looks for mails that have run out.
+constexpr float kWaitingCheckSeconds = 1;
 
 // "Gold x150 / Silver card x2": each kind once, in the order in which it first appears.
 std::string RewardsInfo(const std::vector<GeneralReward>& rewards) {
@@ -90,6 +95,10 @@ void StoreNewest(const MailBox::Mails& mails) {
 
 std::pair<std::string, std::string> ClaimOf(const UserMail& mail) {
   return {mail.objectId, mail.GetTitle()};
+}
+
+bool Waits(const UserMail& mail) {
+  return !mail.Claimed && !mail.HasExpired();
 }
 
 }  // namespace
@@ -176,6 +185,7 @@ void MailMessage::MakeClaimed() {
   claimed->SetActive(true);
   deleteBtn->SetActive(true);
   ShowSpent(true);
+  MailBox::ShowWhatWaits();
 }
 
 void MailMessage::DeleteMail() {
@@ -227,6 +237,17 @@ void MailBox::MarkClaimed(const std::string& objectId) {
       mail->Claimed = true;
     }
   }
+  ShowWhatWaits();
+}
+
+void MailBox::ShowWhatWaits() {
+  for (const Ref<MailBox>& box : World::Current().FindAll<MailBox>()) {
+    box->ShowIfAnyWaits();
+  }
+}
+
+void MailBox::ShowIfAnyWaits() {
+  LookAsMain(*claimAll, std::ranges::any_of(*mails, [](const auto& mail) { return Waits(*mail); }));
 }
 
 void MailBox::OnWake() {
@@ -246,6 +267,7 @@ void MailBox::OnStart() {
 
 void MailBox::OnEnabled() {
   ListenWhileEnabled(RadioStation::OnUserMailUpdate, &MailBox::OnMailsFetched);
+  CallEvery(kWaitingCheckSeconds, kWaitingCheckSeconds, &MailBox::ShowIfAnyWaits);
   Rebuild();
 }
 
@@ -260,6 +282,7 @@ void MailBox::Rebuild() {
   grid->Init(static_cast<int>(shown.size()),
              [shown](Node& row, int index) { row.Get<MailMessage>()->Apply(shown.at(index)); });
   empty->SetActive(shown.empty());
+  ShowIfAnyWaits();
 }
 
 void MailBox::DeleteMailMessage(const std::string& objectId) {
@@ -271,7 +294,7 @@ void MailBox::DeleteMailMessage(const std::string& objectId) {
 void MailBox::ClaimAll() {
   std::vector<std::pair<std::string, std::string>> claims;
   for (const auto& mail : *mails) {
-    if (!mail->Claimed && !mail->HasExpired()) {
+    if (Waits(*mail)) {
       claims.push_back(ClaimOf(*mail));
     }
   }

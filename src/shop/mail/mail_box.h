@@ -10,6 +10,7 @@
 
 namespace orvalen {
 
+class Button;
 class Image;
 class ItemBox;
 class Label;
@@ -65,6 +66,9 @@ class MailBox : public Behaviour {
   void DeleteMailMessage(const std::string& objectId);
   // After a claim, where no line shows that mail any longer.
   static void MarkClaimed(const std::string& objectId);
+  // "Claim all" looks like the main action only while a mail waits to be claimed; tapped with none,
+  // it says so.
+  static void ShowWhatWaits();
 
   void OnWake() override;
   void OnStart() override;
@@ -72,9 +76,11 @@ class MailBox : public Behaviour {
 
   Ref<ScrollGridOnScreen> grid;
   Ref<Label> empty;
+  Ref<Button> claimAll;
 
  private:
   void Rebuild();
+  void ShowIfAnyWaits();
   Routine ClaimEach(std::vector<std::pair<std::string, std::string>> claims);
 
   static inline WorldLocal<Mails> mails;

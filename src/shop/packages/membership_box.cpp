@@ -161,7 +161,7 @@ void DiaAccumBox::OnEnabled() {
 }
 
 void DiaAccumBox::UpdateInfo(UserInfo& user) {
-  boxCnt->SetText("x" + std::to_string(user.SuperBoxCnt));
+  boxCnt->SetText("x" + ToText(user.SuperBoxCnt, "N0"));
   const int perBox = MasterTable::Instance().Constants().ReqDiaCntToBox;
   if (perBox > 0) {
     accumGauge->SetValue(static_cast<float>(user.CurrentSuperBoxProgress) /

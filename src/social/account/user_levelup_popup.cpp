@@ -4,6 +4,7 @@
 #include "cards/views/elixir_img.h"
 #include "foundations/client_util.h"
 #include "foundations/sound/sound_manager.h"
+#include "platform/core/format.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
@@ -43,8 +44,8 @@ std::vector<UserStat> CompareLimits(const UserInfo& last, const UserInfo& user) 
 
 void ChangedUserStat::Apply(std::string_view titleKey, int oldValue, int newValue) const {
   title->SetText(ClientUtil::GetLocalStr(titleKey));
-  oldValueLabel->SetText(std::to_string(oldValue));
-  newValueLabel->SetText(std::to_string(newValue));
+  oldValueLabel->SetText(ToText(oldValue, "N0"));
+  newValueLabel->SetText(ToText(newValue, "N0"));
 }
 
 void UserSkillBox::Apply(std::string_view type, int level) const {

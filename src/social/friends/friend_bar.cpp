@@ -84,8 +84,7 @@ void FriendBar::Apply(std::shared_ptr<FriendUserInfo> fui, FriendType type, Ref<
     const bool giftWaits = FriendManager::Instance()->IsTakeable(friendInfo->objectId);
     giveBtn->SetEnabled(FriendManager::Instance()->IsGiveable(friendInfo->objectId));
     takeBtn->SetEnabled(giftWaits);
-    takeValue->SetText(giftWaits ? std::to_string(FriendRules::GiftStamina(friendInfo->Level))
-                                 : "");
+    takeValue->SetText(giftWaits ? ToText(FriendRules::GiftStamina(friendInfo->Level), "N0") : "");
   } else if (type == FriendType::Unknown && inviteBtn) {
     inviteBtn->SetEnabled(true);
   }

@@ -117,11 +117,11 @@ void FriendMenu::UpdateDataByUserInfo(const UserInfo& user) const {
   friendPoint->SetColor(user.FriendPoint < constants.MaxFriendPoint ? Color::White()
                                                                     : Theme::GetColor("bad"));
   if (tab == Tab::Invite) {
-    friendCount->SetText(fmt::format("{} / {}", CountOf(tab), constants.MaxFriendInviteCount));
+    friendCount->SetText(Format("{0:N0} / {1:N0}", CountOf(tab), constants.MaxFriendInviteCount));
   } else if (tab == Tab::Friend) {
-    friendCount->SetText(fmt::format("{} / {}{}", CountOf(tab),
-                                     user.ExtraFriendSlot < 1 ? "" : "[FFFF00]",
-                                     FriendManager::Instance()->totalMaxFriendCnt()));
+    friendCount->SetText(Format("{0:N0} / {1}{2:N0}", CountOf(tab),
+                                user.ExtraFriendSlot < 1 ? "" : "[FFFF00]",
+                                FriendManager::Instance()->totalMaxFriendCnt()));
   }
 }
 

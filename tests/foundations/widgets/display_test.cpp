@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/panel.h"
 
 namespace orvalen {
 namespace {
@@ -33,6 +34,26 @@ TEST_F(DisplayTest, FittersActOnlyOnScreensNarrowerThanNineBySixteen) {
     EXPECT_NEAR(Find<Widget>("Wall")->Height(), -2 * z, 0.1);
     EXPECT_EQ(screen->Find("Extra")->IsActive(), isLong);
     screen->DestroyNow();
+  }
+}
+
+// The window keeps its height on the canvas and on a wide screen, takes half of what a tall one
+// adds up to its limit, and gives it back when the screen is the canvas again; what fills it
+// follows at once.
+TEST_F(DisplayTest, AWindowGrowsWithATallScreenUpToItsLimit) {
+  Show(R"(<Panel name="Window" size="600 1000"><GrowWithScreen share="0.5" most="150"/>
+          <Image name="List" sprite="white" fill="20 100 20 50"/></Panel>)");
+  // 1080 x 2340 shows 1,386.7 units of height, 1080 x 2880 1,706.7.
+  const std::tuple<int, int, float> cases[] = {{640, 1136, 1000},
+                                               {1080, 2340, 1125.33f},
+                                               {1080, 2880, 1150},
+                                               {1280, 720, 1000},
+                                               {640, 1136, 1000}};
+  for (const auto& [width, height, windowHeight] : cases) {
+    Resize(width, height);
+    Step();
+    EXPECT_NEAR(Find<Panel>("Window")->Height(), windowHeight, 0.01) << width << "x" << height;
+    EXPECT_NEAR(Find<Image>("List")->Height(), windowHeight - 150, 0.01);
   }
 }
 

@@ -197,6 +197,18 @@ TEST_F(AdventureTest, AHelperWhoIsGoneIsNoLongerChosenOrCounted) {
   EXPECT_TRUE(ShowsText(GetLocalStr("SELECT_FRIEND_FIRST")));
 }
 
+// The map's counter groups thousands as the account bar does.
+TEST_F(AdventureTest, TheMapsStaminaCounterGroupsItsThousands) {
+  Arrange([](UserInfo& user) {
+    user.MaxStamina = 1500;
+    user.Stamina = 1234;
+    user.LastStaminaSpent = Util::GetServerTime();
+  });
+  Tap("SetOut");
+  RunFor(0.5f);
+  EXPECT_EQ(TextOf("Supplies/Stamina/Label"), "1,234 / 1,500");
+}
+
 TEST_F(AdventureTest, FriendPointsAreTradedForStamina) {
   const int price = MasterTable::Instance().Constants().FriendPointPerStamina;
   DrainStaminaTo(1);

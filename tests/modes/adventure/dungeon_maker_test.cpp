@@ -1,7 +1,9 @@
 #include "data/dungeon_maker.h"
 #include "app/hub/game_manager.h"
 #include "modes/adventure/maker/my_dungeon_editor.h"
+#include "platform/core/format.h"
 #include "platform/scene/scenes.h"
+#include "platform/ui/image.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -50,11 +52,16 @@ class DungeonMakerTest : public GameTest {
 
 TEST_F(DungeonMakerTest, AStageBoughtAndFilledByHandIsFoundAgainAfterARestart) {
   OpenWorkshop();
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "1/0");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Room for stage 1");
+  EXPECT_EQ(TextOf("MyDungeon/NewStage/Price"), ToText(kStagePrice, "N0"));
   EXPECT_FALSE(IsVisible("MyDungeon/Next"));
+  // Building the stage is the thing to do here; on a stage, saving is.
+  const auto saveFace = [this] { return Find<Image>("MyDungeon/Save")->SpriteName(); };
+  EXPECT_EQ(saveFace(), "button_secondary");
   Tap("MyDungeon/NewStage");
   WaitUntilGone("MyDungeon/NewStage");
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "1/1");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Stage 1 of 1");
+  EXPECT_EQ(saveFace(), "button_primary");
   EXPECT_EQ(Hub().user.Gold, kGold - kStagePrice);
   EXPECT_EQ(StoredGold(), kGold - kStagePrice);
 
@@ -88,7 +95,7 @@ TEST_F(DungeonMakerTest, AStageBoughtAndFilledByHandIsFoundAgainAfterARestart) {
   Launch();
   SignIn();
   OpenWorkshop();
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "1/1");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Stage 1 of 1");
   EXPECT_TRUE(IsVisible(Figure(boxes[0])));
   EXPECT_FALSE(IsVisible(Figure(boxes[1])));
   EXPECT_TRUE(IsVisible(Figure(boxes[2])));
@@ -104,7 +111,7 @@ TEST_F(DungeonMakerTest, ThePagesRunFromTheFirstStageToOnePastTheLastWhereAStage
   Tap("MyDungeon/NewStage");
   WaitUntilGone("MyDungeon/NewStage");
   Tap("MyDungeon/Next");
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "2/1");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Room for stage 2");
   EXPECT_TRUE(IsVisible("MyDungeon/NewStage"));
   // Nothing can stand where there is no stage.
   const std::string box = Boxes().front();
@@ -112,7 +119,7 @@ TEST_F(DungeonMakerTest, ThePagesRunFromTheFirstStageToOnePastTheLastWhereAStage
   EXPECT_FALSE(IsVisible(Figure(box)));
   EXPECT_FALSE(IsVisible(box + "/Used"));
   Tap("MyDungeon/Previous");
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "1/1");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Stage 1 of 1");
   EXPECT_FALSE(IsVisible("MyDungeon/NewStage"));
   EXPECT_FALSE(IsVisible("MyDungeon/Previous"));
 
@@ -123,7 +130,7 @@ TEST_F(DungeonMakerTest, ThePagesRunFromTheFirstStageToOnePastTheLastWhereAStage
   Tap("MyDungeon/Next");
   Tap("MyDungeon/NewStage");
   RunFor(1);
-  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "3/2");
+  EXPECT_EQ(TextOf("MyDungeon/StageNumber"), "Room for stage 3");
   EXPECT_TRUE(IsVisible("MyDungeon/NewStage"));
   EXPECT_EQ(Hub().user.Gold, kGold - 2 * kStagePrice);
   EXPECT_EQ(StoredGold(), kGold - 2 * kStagePrice);

@@ -107,7 +107,7 @@ void ArenaCardsSelector::BlockInput(bool blocked) {
 void ArenaCardsSelector::UpdateCardCount() const {
   const int total = Draft().TotalCardCount();
   cardCount->SetText(
-      fmt::format("{} / {}", DraftIsOver() ? total : CountOf(GameView::State().used), total));
+      Format("{0:N0} / {1:N0}", DraftIsOver() ? total : CountOf(GameView::State().used), total));
 }
 
 void ArenaCardsSelector::UpdateTierIndicator(int tier) const {
@@ -214,8 +214,8 @@ Routine ArenaCardsSelector::Open() {
   node().SetActive(true);
   UpdateCardCount();
   CalcStat(0, 0, 0);
-  labelMulliganCnt->SetText(
-      fmt::format("{} / {}", mulliganCnt, MasterTable::Instance().Constants().ArenaMulliganCount));
+  labelMulliganCnt->SetText(Format("{0:N0} / {1:N0}", mulliganCnt,
+                                   MasterTable::Instance().Constants().ArenaMulliganCount));
   co_await Seconds(0.5);
 }
 
@@ -225,8 +225,8 @@ Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier,
     lastTier = tier;
   }
   UpdateTierIndicator(lastTier);
-  labelMulliganCnt->SetText(
-      fmt::format("{} / {}", mulliganCnt, MasterTable::Instance().Constants().ArenaMulliganCount));
+  labelMulliganCnt->SetText(Format("{0:N0} / {1:N0}", mulliganCnt,
+                                   MasterTable::Instance().Constants().ArenaMulliganCount));
   candidateList_ = candidateIds;
   GameView& view = *GameView::gv;
   for (int i = 0; i < CountOf(candidateIds) && i < CountOf(candidates); ++i) {
@@ -359,7 +359,7 @@ Routine ArenaCardsSelector::Close() {
     tierCount->SetText(
         Format(GetLocalStr(fmt::format("ARENA_SELECT_CARD_TIER_{}", lastTier)), last, last));
   }
-  cardCount->SetText(fmt::format("{} / {}", total, total));
+  cardCount->SetText(Format("{0:N0} / {1:N0}", total, total));
   co_await Seconds(0.5);
   GameView& view = *GameView::gv;
   int depth = 0;

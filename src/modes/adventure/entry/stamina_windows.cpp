@@ -116,7 +116,7 @@ void StaminaRechargeWindow::OnEnabled() {
 void StaminaCounter::OnFrame() {
   const std::pair now(Hub().user.Stamina, Hub().user.MaxStamina);
   if (std::exchange(shown_, now) != now) {
-    label->SetText(fmt::format("{} / {}", now.first, now.second));
+    label->SetText(Format("{0:N0} / {1:N0}", now.first, now.second));
   }
 }
 

@@ -35,7 +35,7 @@ void TrueClearDungeonBar::OpenEntry(int trueClearDungeonID) {
 void TrueClearDungeonBar::Apply(const MasterTrueClearDungeon& mtcd) {
   const bool won = Contains(Hub().user.TrueClearRecord, mtcd.ID);
   *mtcdId = mtcd.ID;
-  stamina->SetText(std::to_string(mtcd.Stamina));
+  stamina->SetText(ToText(mtcd.Stamina, "N0"));
   stamina->SetActive(!won);
   cleared->SetActive(won);
 }
@@ -77,7 +77,7 @@ void TrueClearEnterPopup::OnStart() {
   const MasterChapter& chapter = MasterTable::Instance().MasterChapter[trial.ChapterID];
   chapterNumber->SetText(Chapters::NumberText(chapter));
   chapterName->SetText(chapter.GetName());
-  staminaLabel->SetText(std::to_string(trial.Stamina));
+  staminaLabel->SetText(ToText(trial.Stamina, "N0"));
   extraCndt->SetText(Format(
       GetLocalStr("LABEL_TRUE_CLEAR_CNDT_EXTRA_" + ToUpper(trial.ExtraCondition)), trial.ECVal));
   flavorText->TOOLTIP_STRING = chapter.GetDesc();

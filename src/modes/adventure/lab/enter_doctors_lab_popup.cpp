@@ -118,11 +118,11 @@ void EnterDoctorsLabPopup::OnStart() {
 
 void EnterDoctorsLabPopup::UpdateHasNote(const UserInfo& user) {
   hasKeyCount->SetText(
-      fmt::format("{} / {}", user.LabKey, MasterTable::Instance().Constants().MaxLabKey));
+      Format("{0:N0} / {1:N0}", user.LabKey, MasterTable::Instance().Constants().MaxLabKey));
   const int needed = GetCraftNoteCount();
   const bool enough = user.DoctorNote >= needed;
   btnNote->SetEnabled(enough);
-  hasNoteCount->SetText(fmt::format("{} / {}", user.DoctorNote, needed));
+  hasNoteCount->SetText(Format("{0:N0} / {1:N0}", user.DoctorNote, needed));
   if (enough) {
     hasNoteAlarm->ResetToBeginning();
     hasNoteAlarm->PlayForward();
@@ -211,7 +211,7 @@ void EnterDoctorsLabPopup::UpdateLabInfo(const Ref<LabElt>& elt) {
     notesCaption->SetActive(current);
   }
   const MasterDoctorsLab& lab = MasterTable::Instance().MasterDoctorsLab[labID];
-  noteGetCount->SetText(fmt::format("{} / {}", Hub().user.DoctorNoteTaken, lab.LimitToGetNote));
+  noteGetCount->SetText(Format("{0:N0} / {1:N0}", Hub().user.DoctorNoteTaken, lab.LimitToGetNote));
   // A share of the stamina, said as one.
   stageRewardCount->SetText(Format(GetLocalStr("LAB_STAMINA_BACK_SHARE"), lab.StaminaReward));
   btnEnter->SetEnabled(current && !unlockByUITag->IsActiveSelf());

@@ -152,12 +152,13 @@ void ChapterBar::ShowProgress() const {
   const bool ranked = chapter.ChapterType == Chapters::kRankType;
   const bool arena = chapter.ChapterType == MasterChapter::kArenaType;
   const bool allStars = progress.stars == progress.mostStars;
-  WriteIfPresent(starCountText,
-                 ranked || arena ? "" : fmt::format("{} / {}", progress.stars, progress.mostStars));
-  WriteIfPresent(clearCntText,
-                 ranked || chapter.Dungeons.empty()
-                     ? ""
-                     : fmt::format("{} / {}", progress.cleared, chapter.Dungeons.size()));
+  WriteIfPresent(
+      starCountText,
+      ranked || arena ? "" : Format("{0:N0} / {1:N0}", progress.stars, progress.mostStars));
+  WriteIfPresent(clearCntText, ranked || chapter.Dungeons.empty()
+                                   ? ""
+                                   : Format("{0:N0} / {1:N0}", progress.cleared,
+                                            static_cast<int>(chapter.Dungeons.size())));
   // The arena has no stars to win.
   ShowIfPresent(starCounter, !ranked && !arena);
   ShowIfPresent(normalObj, progress.allCleared);

@@ -47,7 +47,7 @@ const MasterDungeon& DungeonBarBase::Dungeon() const {
 void DungeonBarBase::ShowNameAndStars() const {
   dungeonName->SetText(Dungeon().GetName());
   if (stamina) {
-    stamina->SetText(std::to_string(Dungeon().Stamina));
+    stamina->SetText(ToText(Dungeon().Stamina, "N0"));
   }
   const int record = BestClearStarRecord();
   for (int i = 0; const Ref<Image>& star : stars) {
@@ -111,7 +111,7 @@ void DungeonBar::Apply(const MasterDungeon& md) {
     }
   }
   if (starCntText) {
-    starCntText->SetText(fmt::format("{} / {}", record, Chapters::kStarsInDungeon));
+    starCntText->SetText(Format("{0:N0} / {1:N0}", record, Chapters::kStarsInDungeon));
   }
   if (perfectStar) {
     perfectStar->SetActive(perfect);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/hub/game_manager.h"
+#include "app/ui/main_action.h"
 #include "backend/game_server.h"
 #include "cards/views/card_viewer_base.h"
 #include "data/tables/master_table.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/back_key_stack.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/controls/touch_area.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -33,8 +35,8 @@ COMPONENT(MonsterPlaceArea);
 COMPONENT(MyDungeonEditor, FIELD(cursorBox), FIELD(stageViewer), FIELD(prevStageBtn),
           FIELD(nextStageBtn), FIELD(addStageBtn), FIELD(addStagePrice), FIELD(myMonGrid),
           FIELD(scrollView), FIELD(monBoxTemplate), FIELD(currentStageText), FIELD(noMonsters),
-          HANDLER(AddStage), HANDLER(NextStage), HANDLER(PrevStage), HANDLER(SaveThisDungeon),
-          HANDLER(GotoMainmenu));
+          OPTIONAL(saveBtn), HANDLER(AddStage), HANDLER(NextStage), HANDLER(PrevStage),
+          HANDLER(SaveThisDungeon), HANDLER(GotoMainmenu));
 
 using ClientUtil::GetLocalStr;
 
@@ -185,7 +187,7 @@ void MyDungeonEditor::OnWake() {
   cursorBox->SetActive(false);
   monBoxTemplate->SetActive(false);
   stageViewer->mvTemplate->SetActive(false);
-  addStagePrice->SetText(fmt::format("{}", DungeonMakerRules::kStagePrice));
+  addStagePrice->SetText(ToText(DungeonMakerRules::kStagePrice, "N0"));
   BackKeyStack::Join(*this, BackKeyStack::kScreen, [editor = Ref<MyDungeonEditor>(this)] {
     editor->GotoMainmenu();
     return true;
@@ -228,9 +230,15 @@ void MyDungeonEditor::ShowStage(int number) {
 
 void MyDungeonEditor::UpdateDungeonInfo() {
   const int count = static_cast<int>(dungeonInfo.Stages().size());
-  currentStageText->SetText(fmt::format("{}/{}", stageNum + 1, count));
   const bool pastTheLast = stageNum >= count;
+  // The page past the last is the room where the next stage is built.
+  currentStageText->SetText(pastTheLast
+                                ? Format(GetLocalStr("MAKER_STAGE_TO_BUILD"), stageNum + 1)
+                                : Format(GetLocalStr("MAKER_STAGE_OF"), stageNum + 1, count));
   addStageBtn->SetActive(pastTheLast && DungeonMakerRules::CanBuyStage(dungeonInfo));
+  if (saveBtn) {
+    LookAsMain(*saveBtn, !addStageBtn->IsActiveSelf());
+  }
   prevStageBtn->SetActive(stageNum > 0);
   // One step past the last stage is where another is bought, while there is room.
   nextStageBtn->SetActive(!pastTheLast &&

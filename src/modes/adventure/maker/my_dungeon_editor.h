@@ -11,6 +11,7 @@
 
 namespace orvalen {
 
+class Button;
 class Grid;
 class Image;
 class Label;
@@ -126,6 +127,8 @@ class MyDungeonEditor : public Behaviour {
   Ref<Label> currentStageText;
   // Shown when the player has beaten no monster yet.
   Ref<Node> noMonsters;
+  // The main action on a stage; where the next stage is built, building it is.
+  Ref<Button> saveBtn;
   MyDungeonInfo dungeonInfo;
   int stageNum = 0;
   std::map<std::string, Ref<MyMonBox>> myMonBoxMap;

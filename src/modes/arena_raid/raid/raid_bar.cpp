@@ -91,7 +91,7 @@ void RaidBar::Apply(std::shared_ptr<UserRaid> raid) {
   }
   SetText(ownerName,
           Format(GetLocalStr("CODE_LV"), r.OwnerLevel) + " " + AppendTagColor(r.OwnerNickname));
-  SetText(stamina, ToText(r.Stamina));
+  SetText(stamina, ToText(r.Stamina, "N0"));
   ShowIf(stamina, !ended);
   if (rewardIcon) {
     rewardIcon->SetActive(r.ExistReward(me));

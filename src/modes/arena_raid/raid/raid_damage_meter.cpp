@@ -14,11 +14,14 @@
 namespace orvalen {
 
 COMPONENT(RaidDamageBar, FIELD(Bar), FIELD(UserName), FIELD(TotalDamage), FIELD(colors));
-COMPONENT(RaidDamageMeter, FIELD(Grid), FIELD(scrollView), FIELD(Bar));
+COMPONENT(RaidDamageMeter, FIELD(Grid), FIELD(scrollView), FIELD(Bar), OPTIONAL(board));
 
 namespace {
 
 constexpr Color kLocalText{0.45f, 0.95f, 0.4f, 1};
+// The board's caption and margins, and the lines that it shows before it scrolls.
+constexpr float kBoardFrame = 48;
+constexpr int kLinesShown = 4;
 
 bool IsLocal(const UserRaidRecord& record) {
   return record.GameUserObjectID == Hub().user.objectId;
@@ -53,6 +56,9 @@ void RaidDamageBar::Apply(int rank, const UserRaidRecord& record, double totalDa
 
 void RaidDamageMeter::OnWake() {
   Bar->SetActive(false);
+  if (board) {
+    fullBoardHeight_ = board->GivenHeight();
+  }
 }
 
 bool RaidDamageMeter::IsShowing() const {
@@ -88,6 +94,11 @@ void RaidDamageMeter::Initialize(const RaidDetailInfo& detail) {
     }
   }
   Grid->Reposition();
+  if (board) {
+    const int lines = std::min(static_cast<int>(Bars.size()), kLinesShown);
+    board->SetHeight(
+        std::min(fullBoardHeight_, kBoardFrame + static_cast<float>(lines) * Grid->cell.y));
+  }
   CentreOnLocal();
 }
 

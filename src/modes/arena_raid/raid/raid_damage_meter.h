@@ -10,6 +10,7 @@
 namespace orvalen {
 
 class Grid;
+class Image;
 class Label;
 class ProgressBar;
 class ScrollView;
@@ -40,6 +41,8 @@ class RaidDamageMeter : public Behaviour {
   Ref<Grid> Grid;
   Ref<ScrollView> scrollView;
   Ref<RaidDamageBar> Bar;
+  // Its plate, as tall as its lines up to the most it shows.
+  Ref<Image> board;
   std::vector<Ref<RaidDamageBar>> Bars;
   RaidDetailInfo info;
   int64_t localUserDmgOrigin = 0;
@@ -49,6 +52,8 @@ class RaidDamageMeter : public Behaviour {
   UserRaidRecord& LocalRecord();
   void Refill();
   void CentreOnLocal() const;
+
+  float fullBoardHeight_ = 0;
 };
 
 }  // namespace orvalen

@@ -70,7 +70,7 @@ void RaidSelectCard::OnEnabled() {
   raidInfo = hub.raidDetailInfos[*RaidUserList::selectedRaidObjectID].raidInfo;
   raidInfoViewer->Apply(raidInfo);
   if (startPrice) {
-    startPrice->SetText(ToText(raidInfo->Stamina));
+    startPrice->SetText(ToText(raidInfo->Stamina, "N0"));
   }
   const auto helpers = hub.raidFriendList.find(*gameUserObjectID);
   // Without a fetched list there are no helpers to offer, and the screen says so.
