@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -41,6 +44,15 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
     return static_cast<uint8_t>((a.*channel + b.*channel + c.*channel + d.*channel + 2) / 4);
   };
   return {mean(&Pixel::r), mean(&Pixel::g), mean(&Pixel::b), mean(&Pixel::a)};
+}
+
+// The allocator keeps what is freed for later, scattered over the heaps of every thread that ever
+// decoded a picture, and over a few battles that grew to some 40 MB that nothing used. A change of
+// scene frees much at once, so then it is handed back; that takes a few milliseconds.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 Bitmap Halved(const Bitmap& whole) {
@@ -394,20 +406,20 @@ void ArtCache::Trim() {
 void ArtCache::StartAfreshIfCrowded() {
   // What the scene that takes over foresaw as it loaded stays.
   std::erase_if(foreseen_, [&](const auto& known) { return known.second.frame < frame_; });
-  if (Bytes() <= kCrowdedBytes) {
-    return;
-  }
-  for (auto page = pages_.begin(); page != pages_.end();) {
-    const auto next = std::next(page);
-    if (page->shelves.empty() && page->lastDrawn == frame_) {
-      page->carried = true;
-    } else if (page->lastDrawn == frame_) {
-      Salvage(page);
-    } else {
-      Drop(page);
+  if (Bytes() > kCrowdedBytes) {
+    for (auto page = pages_.begin(); page != pages_.end();) {
+      const auto next = std::next(page);
+      if (page->shelves.empty() && page->lastDrawn == frame_) {
+        page->carried = true;
+      } else if (page->lastDrawn == frame_) {
+        Salvage(page);
+      } else {
+        Drop(page);
+      }
+      page = next;
     }
-    page = next;
   }
+  ReturnFreedMemory();
 }
 
 void ArtCache::Salvage(std::list<Page>::iterator page) {
