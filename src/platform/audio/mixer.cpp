@@ -139,9 +139,16 @@ Mix_Chunk* Mixer::Decode(const AudioClipPtr& clip) {
   const auto [entry, isNew] = decoded_.try_emplace(clip);
   entry->second.lastPlayed = ++plays_;
   if (isNew) {
-    entry->second.chunk = Mix_LoadWAV(clip->File().c_str());
-    if (!entry->second.chunk) {
+    Mix_Chunk* chunk = Mix_LoadWAV(clip->File().c_str());
+    entry->second.chunk = chunk;
+    if (!chunk) {
       LogError("Cannot play {}: {}", clip->File().string(), Mix_GetError());
+    } else if (chunk->allocated != 0 && chunk->alen > 0) {
+      // Converted for the device, the samples come in a buffer twice their length, made for the
+      // steps of the conversion.
+      if (void* exact = SDL_realloc(chunk->abuf, chunk->alen)) {
+        chunk->abuf = static_cast<Uint8*>(exact);
+      }
     }
     FreeStalest();
   }

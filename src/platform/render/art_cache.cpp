@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,7 +20,6 @@ constexpr int kSheetSide = 2048;
 constexpr int kLongestSideOnSheet = 448;
 // A picture's edge is repeated outwards, so that filtering never picks up a neighbour.
 constexpr int kRim = 1;
-constexpr int kShelfStep = 16;
 constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
@@ -41,6 +44,15 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
     return static_cast<uint8_t>((a.*channel + b.*channel + c.*channel + d.*channel + 2) / 4);
   };
   return {mean(&Pixel::r), mean(&Pixel::g), mean(&Pixel::b), mean(&Pixel::a)};
+}
+
+// The allocator keeps what is freed for later, scattered over the heaps of every thread that ever
+// decoded a picture, and over a few battles that grew to some 40 MB that nothing used. A change of
+// scene frees much at once, so then it is handed back; that takes a few milliseconds.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 Bitmap Halved(const Bitmap& whole) {
@@ -218,41 +230,82 @@ const ArtCache::Entry* ArtCache::FinerOnPage(const Texture& art, int halvings,
   return finest;
 }
 
-// Only the newest sheet is filled, so that what appears together is drawn from one sheet.
+// The lowest place on a sheet that a picture fits into, with the least room left under it, by the
+// steps of its skyline; none when it is full.
+std::optional<glm::ivec2> ArtCache::LowestFit(const std::vector<Step>& skyline, glm::ivec2 size) {
+  std::optional<glm::ivec2> best;
+  int bestWaste = 0;
+  for (size_t first = 0; first < skyline.size() && skyline[first].x + size.x <= kSheetSide;
+       ++first) {
+    const int x = skyline[first].x;
+    int y = 0;
+    size_t after = first;
+    for (; after < skyline.size() && skyline[after].x < x + size.x; ++after) {
+      y = std::max(y, skyline[after].top);
+    }
+    if (y + size.y > kSheetSide || (best && y > best->y)) {
+      continue;
+    }
+    int waste = 0;
+    for (size_t i = first; i < after; ++i) {
+      const int end = std::min(i + 1 < skyline.size() ? skyline[i + 1].x : kSheetSide, x + size.x);
+      waste += (y - skyline[i].top) * (end - skyline[i].x);
+    }
+    if (!best || y < best->y || waste < bestWaste) {
+      best = glm::ivec2(x, y);
+      bestWaste = waste;
+    }
+  }
+  return best;
+}
+
+// Lays a picture on the skyline at `corner`.
+void ArtCache::Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size) {
+  const int end = corner.x + size.x;
+  std::vector<Step> raised;
+  raised.reserve(skyline.size() + 2);
+  for (size_t i = 0; i < skyline.size(); ++i) {
+    const int stepEnd = i + 1 < skyline.size() ? skyline[i + 1].x : kSheetSide;
+    if (stepEnd <= corner.x || skyline[i].x >= end) {
+      raised.push_back(skyline[i]);
+      continue;
+    }
+    if (skyline[i].x < corner.x) {
+      raised.push_back(skyline[i]);
+    }
+    if (raised.empty() || raised.back().x < corner.x) {
+      raised.push_back({corner.x, corner.y + size.y});
+    }
+    if (stepEnd > end) {
+      raised.push_back({end, skyline[i].top});
+    }
+  }
+  // Steps of one height are one.
+  skyline.clear();
+  for (const Step& step : raised) {
+    if (skyline.empty() || skyline.back().top != step.top) {
+      skyline.push_back(step);
+    }
+  }
+}
+
+// Only the newest sheet is filled, so that what appears together is drawn from one sheet. Each
+// picture goes as low as it fits, which fills a sheet closely whatever the sizes that come.
 ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   const auto newest = std::find_if(pages_.rbegin(), pages_.rend(),
-                                   [](const Page& page) { return !page.shelves.empty(); });
+                                   [](const Page& page) { return !page.skyline.empty(); });
   Page* sheet = newest == pages_.rend() ? nullptr : &*newest;
-  const int height = (size.y + kShelfStep - 1) / kShelfStep * kShelfStep;
-  int top = 0;
+  std::optional<glm::ivec2> corner;
   if (sheet != nullptr) {
-    for (Shelf& shelf : sheet->shelves) {
-      const bool isSnug = shelf.height >= height && shelf.height <= height * 3 / 2;
-      if (isSnug && shelf.used + size.x <= kSheetSide) {
-        return {sheet, {std::exchange(shelf.used, shelf.used + size.x), shelf.y}};
-      }
-    }
-    top = sheet->shelves.back().y + sheet->shelves.back().height;
-    // A full sheet still takes what fits on a taller shelf: a new one costs 16 MB.
-    if (top + height > kSheetSide) {
-      Shelf* lowest = nullptr;
-      for (Shelf& shelf : sheet->shelves) {
-        const bool fits = shelf.height >= height && shelf.used + size.x <= kSheetSide;
-        if (fits && (lowest == nullptr || shelf.height < lowest->height)) {
-          lowest = &shelf;
-        }
-      }
-      if (lowest != nullptr) {
-        return {sheet, {std::exchange(lowest->used, lowest->used + size.x), lowest->y}};
-      }
-    }
+    corner = LowestFit(sheet->skyline, size);
   }
-  if (sheet == nullptr || top + height > kSheetSide) {
-    sheet = &pages_.emplace_back(Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide)});
-    top = 0;
+  if (!corner) {
+    sheet = &pages_.emplace_back(
+        Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide), {Step{0, 0}}});
+    corner = glm::ivec2(0, 0);
   }
-  sheet->shelves.push_back({top, height, size.x});
-  return {sheet, {0, top}};
+  Raise(sheet->skyline, *corner, size);
+  return {sheet, *corner};
 }
 
 void ArtCache::Load() {
@@ -394,20 +447,20 @@ void ArtCache::Trim() {
 void ArtCache::StartAfreshIfCrowded() {
   // What the scene that takes over foresaw as it loaded stays.
   std::erase_if(foreseen_, [&](const auto& known) { return known.second.frame < frame_; });
-  if (Bytes() <= kCrowdedBytes) {
-    return;
-  }
-  for (auto page = pages_.begin(); page != pages_.end();) {
-    const auto next = std::next(page);
-    if (page->shelves.empty() && page->lastDrawn == frame_) {
-      page->carried = true;
-    } else if (page->lastDrawn == frame_) {
-      Salvage(page);
-    } else {
-      Drop(page);
+  if (Bytes() > kCrowdedBytes) {
+    for (auto page = pages_.begin(); page != pages_.end();) {
+      const auto next = std::next(page);
+      if (page->skyline.empty() && page->lastDrawn == frame_) {
+        page->carried = true;
+      } else if (page->lastDrawn == frame_) {
+        Salvage(page);
+      } else {
+        Drop(page);
+      }
+      page = next;
     }
-    page = next;
   }
+  ReturnFreedMemory();
 }
 
 void ArtCache::Salvage(std::list<Page>::iterator page) {

@@ -3,6 +3,7 @@
 #include <future>
 #include <list>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -51,14 +52,15 @@ class ArtCache {
   int Decodes() const { return decodes_; }
 
  private:
-  struct Shelf {
-    int y = 0;
-    int height = 0;
-    int used = 0;
+  // The outline of what a sheet holds, seen from its top: from `x` to the next step's, nothing
+  // lies above `top`.
+  struct Step {
+    int x = 0;
+    int top = 0;
   };
   struct Page {
     TexturePtr texture;
-    std::vector<Shelf> shelves;  // None where one picture has the page to itself.
+    std::vector<Step> skyline;  // None where one picture has the page to itself.
     int lastDrawn = 0;
     bool carried = false;  // Over a fresh start.
   };
@@ -97,6 +99,8 @@ class ArtCache {
 
   void Admit(Texture& art, int halvings, bool alone, Entry& entry);
   Spot SpotOnSheet(glm::ivec2 size);
+  static std::optional<glm::ivec2> LowestFit(const std::vector<Step>& skyline, glm::ivec2 size);
+  static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
   void Salvage(std::list<Page>::iterator page);
   Bitmap SalvagedPixels(const Job& job);

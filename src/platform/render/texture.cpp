@@ -20,9 +20,11 @@ struct PackedTextures {
   std::map<std::string, TexturePtr, std::less<>> loaded;
 };
 
-// The device's copies of sheets that went, which the next sheets of their size take over: the
-// driver is slow to get fresh memory, some 18 ms for 16 MB. Like the device, they are never freed.
-constexpr size_t kSpareSheets = 2;
+// The device's copy of a sheet that went, which the next sheet of its size takes over: the driver
+// is slow to get fresh memory, some 18 ms for 16 MB. It clears all of a new texture, so a spare
+// holds its 16 MB whether or not anything was written, and only one is kept. Like the device, it is
+// never freed.
+constexpr size_t kSpareSheets = 1;
 std::vector<std::unique_ptr<gl::Surface>>& SpareSheets() {
   static auto* spares = new std::vector<std::unique_ptr<gl::Surface>>();
   return *spares;

@@ -315,20 +315,54 @@ TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
   EXPECT_NE(cache.Place(*backdrop, 1, true).texture, page);
 }
 
-TEST_F(Textures, ArtThatFindsNoSnugShelfOnAFullSheetTakesATallerOne) {
+TEST_F(Textures, ArtOfManySizesFillsASheetClosely) {
+  // As a battle's pieces come: tall and flat ones in no order, which rows of one height each would
+  // spread over two sheets. They cover seven tenths of one.
+  const std::vector<glm::ivec2> sizes = {{390, 371}, {422, 412}, {97, 153},
+                                         {365, 345}, {71, 187},  {313, 106}};
+  const std::vector<int> order = {0, 3, 3, 0, 0, 1, 2, 3, 4, 3, 3, 1, 1, 2, 5,
+                                  5, 2, 2, 3, 0, 5, 4, 3, 3, 0, 1, 4, 1, 0};
   ArtCache cache;
-  const Texture* sheet = nullptr;
-  // Four rows of four tall pictures and a low one leave no room for another shelf.
-  std::vector<int> sides(16, 446);
-  sides.push_back(238);
-  for (size_t i = 0; i < sides.size(); ++i) {
-    const Texture* page =
-        cache.Place(*Pack(fmt::format("Row{}", i), sides[i], kRed), 0, false).texture;
-    ASSERT_EQ(page, sheet != nullptr ? sheet : page);
+  std::vector<TexturePtr> arts;
+  std::vector<Rect> spots;
+  Texture* sheet = nullptr;
+  for (size_t i = 0; i < order.size(); ++i) {
+    const glm::ivec2 size = sizes[order[i]];
+    const std::string name = fmt::format("Piece{}", i);
+    Bitmap(size.x, size.y, Pixel::From(i % 2 == 0 ? kRed : kBlue))
+        .SavePng(assetFolder / (name + ".png"));
+    arts.push_back(Texture::Load(name));
+    const auto [page, uv, core] = cache.Place(*arts.back(), 0, false);
+    ASSERT_EQ(page, sheet != nullptr ? sheet : page) << i;
     sheet = page;
+    // With the rim that keeps filtering from its neighbours.
+    spots.push_back({uv.x * 2048 - 1, uv.y * 2048 - 1, uv.width * 2048 + 2, uv.height * 2048 + 2});
   }
-  EXPECT_EQ(cache.Place(*Pack("Small", 100, kBlue), 0, false).texture, sheet);
   EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel));
+  for (size_t i = 0; i < spots.size(); ++i) {
+    EXPECT_GE(spots[i].Min().x, 0.0f);
+    EXPECT_GE(spots[i].Min().y, 0.0f);
+    EXPECT_LE(spots[i].Max().x, 2048.0f);
+    EXPECT_LE(spots[i].Max().y, 2048.0f);
+    for (size_t j = 0; j < i; ++j) {
+      const bool apart =
+          spots[i].Max().x <= spots[j].Min().x || spots[j].Max().x <= spots[i].Min().x ||
+          spots[i].Max().y <= spots[j].Min().y || spots[j].Max().y <= spots[i].Min().y;
+      EXPECT_TRUE(apart) << i << " overlaps " << j;
+    }
+  }
+  // Each shows its own colour up to its edges.
+  cache.Load();
+  const Bitmap pixels = sheet->Read();
+  for (size_t i = 0; i < spots.size(); ++i) {
+    const Color expected = i % 2 == 0 ? kRed : kBlue;
+    const glm::ivec2 low(spots[i].Min() + 1.0f);
+    const glm::ivec2 high(spots[i].Max() - 2.0f);
+    for (const glm::ivec2 corner :
+         {low, high, glm::ivec2(low.x, high.y), glm::ivec2(high.x, low.y)}) {
+      EXPECT_EQ(pixels.At(corner.x, corner.y), Pixel::From(expected)) << i;
+    }
+  }
 }
 
 TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
