@@ -47,9 +47,10 @@ constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
 class Bench : private Driver {
  public:
-  Bench(const Path& dataFolder, Path shotFolder, glm::ivec2 size)
-      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+  Bench(const Path& dataFolder, Path shotFolder, glm::ivec2 size, double heavyMs)
+      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)), heavyMs_(heavyMs) {
     Resize(size.x, size.y);
+    log_.heavyMs = heavyMs;
     patience = 600;
     afterStep = [this](double logicMs) {
       const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
@@ -78,7 +79,7 @@ class Bench : private Driver {
     arrange(Hub().user);
     RunFor(3);
     // The title and the menu's first frames are not the page's.
-    log_ = {};
+    Forget();
   }
 
   void Page() {
@@ -99,7 +100,7 @@ class Bench : private Driver {
     RunFor(3);
     Report("card list");
     // The next class's page turns in, with cards that the list has not shown yet.
-    log_ = {};
+    Forget();
     Open([this] { Tap("CardList/Header/Next"); });
     RunFor(2);
     Report("card list page");
@@ -143,14 +144,14 @@ class Bench : private Driver {
     Tap("Modes/Arena");
     // The battle's scene loads, then the arena's name shows, and after it the deck's preview; the
     // intro has shown once the preview's first frame is drawn.
-    log_ = {};
+    Forget();
     Open([this] {
       Tap("Arena/Start");
       WaitUntil([this] { return IsVisible("ArenaIntro/Title") && IsVisible("ArenaIntro/Sheet"); },
                 "the arena's intro");
     });
     Report("arena intro");
-    log_ = {};
+    Forget();
     // The title and the deck's preview take the time that they are meant to; the draft opens on the
     // tap that follows them.
     WaitUntil([this] { return CanTap("ArenaIntro/Next"); }, "the intro's button");
@@ -254,7 +255,7 @@ class Bench : private Driver {
       Tap("PopupBox2/No");
       RunFor(1);
     }
-    log_ = {};
+    Forget();
   }
 
   static std::string Box(std::string_view productType) {
@@ -294,7 +295,16 @@ class Bench : private Driver {
     opening_ = false;
   }
 
+  // Starts the figures afresh.
+  void Forget() {
+    log_ = {};
+    log_.heavyMs = heavyMs_;
+  }
+
   void Report(std::string_view screen) {
+    for (const std::string& frame : log_.TakeHeavy()) {
+      fmt::print("{}\n", frame);
+    }
     std::string figures = log_.Report(screen);
     figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f},"open_logic_ms":{:.0f})",
                                                    openMs_, openLogicMs_));
@@ -310,6 +320,7 @@ class Bench : private Driver {
   GameOptions options_;
   Path shotFolder_;
   std::optional<Game> game_;
+  double heavyMs_ = 0;
   FrameLog log_;
   bool opening_ = false;
   double openMs_ = 0;
@@ -326,10 +337,22 @@ int main(int argc, char** argv) {
                        "orvalen-gacha-bench");
   Path shotFolder;
   std::string size = "640x1136";
+  double heavyMs = 0;
+  std::vector<std::string> only;
   commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
       ->check(CLI::ExistingDirectory);
   commandLine.add_option("--size", size, "The window's size in pixels")->capture_default_str();
+  commandLine.add_option("--heavy", heavyMs,
+                         "Before each screen's line, print every frame that took longer (ms)");
+  commandLine
+      .add_option("--only", only,
+                  "Only these screens, to look into them quickly; their figures may differ a "
+                  "little from a whole run's")
+      ->check(CLI::IsMember({"gacha", "cards", "town", "story", "arena", "raid"}));
   CLI11_PARSE(commandLine, argc, argv);
+  const auto wanted = [&](std::string_view part) {
+    return only.empty() || std::ranges::find(only, part) != only.end();
+  };
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   const Path dataFolder =
@@ -337,16 +360,28 @@ int main(int argc, char** argv) {
   int status = EXIT_SUCCESS;
   try {
     Random::Seed(1);
-    Bench bench(dataFolder, shotFolder, ParseSize(size));
+    Bench bench(dataFolder, shotFolder, ParseSize(size), heavyMs);
     bench.Start();
-    bench.Page();
-    bench.Reveal("free draw", "TimeGacha");
-    bench.Reveal("nine lanterns", "MultiGacha");
-    bench.CardList();
-    bench.Town();
-    bench.Story();
-    bench.ArenaDraft();
-    bench.Raid();
+    if (wanted("gacha")) {
+      bench.Page();
+      bench.Reveal("free draw", "TimeGacha");
+      bench.Reveal("nine lanterns", "MultiGacha");
+    }
+    if (wanted("cards")) {
+      bench.CardList();
+    }
+    if (wanted("town")) {
+      bench.Town();
+    }
+    if (wanted("story")) {
+      bench.Story();
+    }
+    if (wanted("arena")) {
+      bench.ArenaDraft();
+    }
+    if (wanted("raid")) {
+      bench.Raid();
+    }
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-gacha-bench: {}\n", error.what());
     status = EXIT_FAILURE;

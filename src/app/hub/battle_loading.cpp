@@ -15,6 +15,7 @@
 #include "platform/motion/tweener.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/back_key_stack.h"
 #include "platform/ui/image.h"
@@ -189,13 +190,18 @@ Routine BattleLoading::CloseInTime() {
 
 void BattleLoading::Close() {
   closeBtn->SetActive(false);
-  blocker->Off();
+  Fade(false);
   Hub().BattleLoadingOffed();
 }
 
 void BattleLoading::Abandon() {
   SoundManager::Instance()->BGMPlayer->Play();
-  blocker->Off();
+  Fade(false);
+}
+
+void BattleLoading::Fade(bool in) {
+  in ? blocker->On() : blocker->Off();
+  World::Current().HoldAmbientBeneath(node(), blocker->time);
 }
 
 void BattleLoading::Foresee() const {

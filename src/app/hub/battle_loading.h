@@ -44,6 +44,9 @@ class BattleLoading : public Behaviour {
   // There will be no battle: fades out, and brings the music back.
   void Abandon();
 
+  // Fades the page in or out. What lies beneath keeps its ambient motion still meanwhile.
+  void Fade(bool in);
+
   // Starts decoding the page's large table on a thread, while a popup that leads to a battle
   // shows, so that the page's first frame need not wait for it.
   void Foresee() const;

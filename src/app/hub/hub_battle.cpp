@@ -19,9 +19,11 @@
 #include "foundations/core/util.h"
 #include "foundations/sound/sound_manager.h"
 #include "modes/adventure/entry/dungeon_info_panel.h"
+#include "platform/core/files.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
 #include "social/achievements/achievement_manager.h"
@@ -110,6 +112,17 @@ const MasterChapter& ChapterOfType(int type) {
     throw Error("MasterChapter has no chapter of type {} with a dungeon", type);
   }
   return *chapter;
+}
+
+// The battle's backdrop, the largest of its pictures, is decoded while its loading page still
+// shows, or kept if a popup that led here showed it already, rather than on the battle's first
+// frame.
+void ForeseeBackdrop(std::string_view img) {
+  if (IsPlainFileName(img)) {
+    if (const TexturePtr backdrop = Texture::Find(fmt::format("Map/{}", img))) {
+      Compositor::Get().Foresee(backdrop, true);
+    }
+  }
 }
 
 }  // namespace
@@ -267,6 +280,7 @@ Routine GameManager::LoadBattleScene() {
     co_return;
   }
   GameView::master = master;
+  ForeseeBackdrop(master->battle().DungeonInfo.Img);
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
   co_await load;

@@ -238,7 +238,7 @@ void GameManager::CountInvisibleBlock(int change) {
 void GameManager::ShowBattleLoading(const MasterDungeon* md) {
   battleLoading->Apply(md);
   battleLoading->SetActive(true);
-  battleLoading->blocker->On();
+  battleLoading->Fade(true);
 }
 
 void GameManager::HideBattleLoading() {

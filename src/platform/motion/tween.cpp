@@ -61,7 +61,7 @@ void Tween::State::Advance() {
     apply = prepare();
   }
   // One that repeats for ever is an ambient loop, which moves on screen only now and then.
-  if (passes < 0 && !starts && !Clock::IsAmbientFrame()) {
+  if (passes < 0 && !starts && !Clock::ShowsAmbient(node.Get())) {
     return;
   }
   const double progress = seconds > 0 ? elapsed / seconds : passes;

@@ -185,6 +185,7 @@ ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
     Admit(art, halvings, alone, entry);
   }
   entry.page->lastDrawn = frame_;
+  entry.page->awaited = Awaited::No;
   return {entry.page->texture.get(), entry.uv, &entry.core};
 }
 
@@ -369,19 +370,29 @@ void ArtCache::Load() {
   }
 }
 
-void ArtCache::Foresee(const TexturePtr& art) {
-  const auto held = entries_.lower_bound({art.get(), 0, false});
-  const bool isKnown =
-      foreseen_.contains(art.get()) ||
-      (held != entries_.end() && std::get<const Texture*>(held->first) == art.get());
-  if (!art->IsPacked() || isKnown) {
+void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
+  bool isHeld = false;
+  for (auto held = entries_.lower_bound({art.get(), 0, false});
+       held != entries_.end() && std::get<const Texture*>(held->first) == art.get(); ++held) {
+    isHeld = true;
+    if (Page* page = held->second.page; forNextScene && page && page->skyline.empty()) {
+      page->awaited = Awaited::ByNextScene;
+      page->lastDrawn = frame_;
+    }
+  }
+  if (const auto known = foreseen_.find(art.get()); known != foreseen_.end()) {
+    known->second.forNextScene = known->second.forNextScene || forNextScene;
+    return;
+  }
+  if (!art->IsPacked() || isHeld) {
     return;
   }
   if (std::max(art->Width(), art->Height()) > kLongestSideOnSheet) {
-    foreseen_[art.get()] = {
-        art, std::async(std::launch::async, [art] { return art->DecodePacked(); }), frame_};
+    foreseen_[art.get()] = {art,
+                            std::async(std::launch::async, [art] { return art->DecodePacked(); }),
+                            frame_, forNextScene};
   } else {
-    foreseen_[art.get()] = {art, {}, frame_};
+    foreseen_[art.get()] = {art, {}, frame_, forNextScene};
     foreseenSmall_.push_back(art);
   }
 }
@@ -429,13 +440,17 @@ void ArtCache::Trim() {
   }
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
-    if (page->carried && page->lastDrawn != frame_) {
+    if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried) {
       Drop(page);
     }
     page = next;
   }
+  // What the next scene awaits goes last.
+  const auto staleness = [](const Page& page) {
+    return std::pair(page.awaited != Awaited::No, page.lastDrawn);
+  };
   while (Bytes() > kMostBytes) {
-    const auto stalest = std::ranges::min_element(pages_, {}, &Page::lastDrawn);
+    const auto stalest = std::ranges::min_element(pages_, {}, staleness);
     if (stalest->lastDrawn == frame_) {
       break;
     }
@@ -445,12 +460,22 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
-  // What the scene that takes over foresaw as it loaded stays.
-  std::erase_if(foreseen_, [&](const auto& known) { return known.second.frame < frame_; });
+  // What the scene that takes over foresaw as it loaded stays, and so does what was foreseen for
+  // it, once.
+  std::erase_if(foreseen_, [&](const auto& known) {
+    return known.second.frame < frame_ && !known.second.forNextScene;
+  });
+  for (auto& [art, known] : foreseen_) {
+    known.forNextScene = false;
+  }
+  for (Page& page : pages_) {
+    page.awaited = page.awaited == Awaited::ByNextScene ? Awaited::Carried : Awaited::No;
+  }
   if (Bytes() > kCrowdedBytes) {
     for (auto page = pages_.begin(); page != pages_.end();) {
       const auto next = std::next(page);
-      if (page->skyline.empty() && page->lastDrawn == frame_) {
+      if (page->skyline.empty() &&
+          (page->lastDrawn == frame_ || page->awaited == Awaited::Carried)) {
         page->carried = true;
       } else if (page->lastDrawn == frame_) {
         Salvage(page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <list>
 #include <map>
@@ -31,8 +32,11 @@ class ArtCache {
   // backdrop, on a thread of its own, so that its first frame need not wait for it. A small one,
   // such as a piece of a figure that a battle will show, is decoded with the others at the start
   // of the next frame, since a thread each would cost more than they take. Their pixels are held
-  // until they are drawn or a later scene takes over.
-  void Foresee(const TexturePtr& art);
+  // until they are drawn or a later scene takes over. One foreseen `forNextScene`, such as a
+  // battle's backdrop while its loading page covers the screen, is held over the next change of
+  // scene however early it was asked for, and so is one that is held already on a page of its own,
+  // though no frame draws it meanwhile.
+  void Foresee(const TexturePtr& art, bool forNextScene = false);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
   void DecodeForeseen();
 
@@ -58,11 +62,18 @@ class ArtCache {
     int x = 0;
     int top = 0;
   };
+  // Whether a page of its own that no frame draws is kept for the next scene.
+  enum class Awaited : std::uint8_t {
+    No,
+    ByNextScene,  // Until the next fresh start, which carries it over...
+    Carried,      // ...and until a frame draws it, or the fresh start after.
+  };
   struct Page {
     TexturePtr texture;
     std::vector<Step> skyline;  // None where one picture has the page to itself.
     int lastDrawn = 0;
     bool carried = false;  // Over a fresh start.
+    Awaited awaited = Awaited::No;
   };
   struct Spot {
     Page* page = nullptr;
@@ -77,6 +88,7 @@ class ArtCache {
     TexturePtr art;
     std::future<Bitmap> pixels;
     int frame = 0;  // The one before which it was asked for.
+    bool forNextScene = false;
   };
   // Where a picture was on a sheet freed by the last fresh start, in pixels.
   struct Salvaged {

@@ -671,8 +671,8 @@ void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
   Paint(camera, list_, target);
 }
 
-void Compositor::Foresee(const TexturePtr& art) {
-  art_->Foresee(art);
+void Compositor::Foresee(const TexturePtr& art, bool forNextScene) {
+  art_->Foresee(art, forNextScene);
 }
 
 void Compositor::ShowInWindow() {

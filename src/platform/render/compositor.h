@@ -44,7 +44,7 @@ class Compositor : public WorldSystem {
   struct Reuse;
   void DrawCamera(Camera& camera, gl::Surface& target);
   // Decodes a picture ahead of its first frame; see ArtCache::Foresee.
-  void Foresee(const TexturePtr& art);
+  void Foresee(const TexturePtr& art, bool forNextScene = false);
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
   // Draws a frame and returns it as the window would show it.

@@ -105,7 +105,7 @@ void Particles::OnFrame() {
     return;
   }
   unshown_ += Clock::Delta();
-  if (!loop || Clock::IsAmbientFrame()) {
+  if (!loop || Clock::ShowsAmbient(&node())) {
     Advance(std::exchange(unshown_, 0.0f));
   }
 }

@@ -63,6 +63,11 @@ bool IsAmbientFrame() {
   return World::Current().clocks.ambientFrame;
 }
 
+bool ShowsAmbient(const Node* node) {
+  const World& world = World::Current();
+  return world.clocks.ambientFrame && !(node && world.HoldsAmbient(*node));
+}
+
 float TimeScale() {
   return World::Current().clocks.timeScale;
 }
@@ -100,6 +105,26 @@ World::~World() {
   current = nullptr;
 }
 
+void World::HoldAmbientBeneath(const NodeArg& cover, float seconds) {
+  const Ref<Node> node = cover;
+  if (!node || seconds <= 0) {
+    return;
+  }
+  const double until = clocks.time + seconds;
+  const auto held = std::ranges::find(ambientHolds_, node, &AmbientHold::cover);
+  if (held != ambientHolds_.end()) {
+    held->until = std::max(held->until, until);
+  } else {
+    ambientHolds_.push_back({node, until});
+  }
+}
+
+bool World::HoldsAmbient(const Node& node) const {
+  return std::ranges::any_of(ambientHolds_, [&](const AmbientHold& hold) {
+    return hold.cover && clocks.time < hold.until && !node.IsWithin(*hold.cover);
+  });
+}
+
 World& World::Current() {
   if (!current) {
     throw Error("there is no world");
@@ -120,6 +145,9 @@ void World::Step(float seconds) {
   clocks.unscaledTime += clocks.unscaledDelta;
   clocks.time += clocks.delta;
   clocks.ambientFrame = std::floor(clocks.unscaledTime * Clock::kAmbientRate) != ambientBefore;
+  std::erase_if(ambientHolds_, [&](const AmbientHold& hold) {
+    return !hold.cover || !hold.cover->IsActive() || clocks.time >= hold.until;
+  });
 
   scenes_->ServeRequests();
   StartPending();

@@ -37,6 +37,9 @@ std::int64_t Frame();
 // these frames, a few times a second, so that an idle screen has little to draw.
 inline constexpr float kAmbientRate = 10;
 bool IsAmbientFrame();
+// Whether an ambient loop on `node` shows its motion this frame: on an ambient frame, unless a
+// cover that fades in or out over it holds it still meanwhile (World::HoldAmbientBeneath).
+bool ShowsAmbient(const Node* node);
 float TimeScale();
 void SetTimeScale(float scale);
 }  // namespace Clock
@@ -112,6 +115,13 @@ class World {
     return found.empty() ? Ref<T>() : found.front();
   }
 
+  // For the next `seconds` of scaled time, ambient loops outside `cover` keep still. A cover that
+  // fades in or out over the whole screen calls it for its fade: what moves beneath it would
+  // otherwise make every ambient frame draw the screen whole again, for a motion that can hardly be
+  // seen through it. The hold ends early if the cover goes.
+  void HoldAmbientBeneath(const NodeArg& cover, float seconds);
+  bool HoldsAmbient(const Node& node) const;
+
   SceneManager& Scenes() { return *scenes_; }
   Scheduler& GetScheduler() { return *scheduler_; }
 
@@ -139,6 +149,10 @@ class World {
     Ref<Entity> entity;
     double time;
   };
+  struct AmbientHold {
+    Ref<Node> cover;
+    double until;
+  };
 
   WorldSystem* FindSystem(std::type_index type) const;
   WorldSystem& AddSystem(std::type_index type, std::unique_ptr<WorldSystem> system);
@@ -157,6 +171,7 @@ class World {
   std::vector<Ref<Component>> unstarted_;
   std::vector<Ref<Component>> tickers_[Component::kTickCount];
   std::vector<Doomed> doomed_;
+  std::vector<AmbientHold> ambientHolds_;
   // Destroyed entities keep their memory until the frame ends, for the calls still inside them.
   std::vector<std::shared_ptr<Entity>> graveyard_;
   bool paused_ = false;

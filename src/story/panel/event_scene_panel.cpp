@@ -21,6 +21,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 #include "platform/ui/back_key_stack.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
@@ -454,6 +455,8 @@ Routine EventScenePanel::PlayScene1(int groupID) {
     TweenWidgetAlpha(blockerObj, kClear, 0, 0);
   } else {
     EventScene::Show(node(), true, kFadeIn);
+    // The menu's candles and cards would draw it all again on every ambient frame of the fade.
+    World::Current().HoldAmbientBeneath(node(), kFadeIn);
     if (!GameView::gv) {
       co_await Seconds(kSettle);
     }

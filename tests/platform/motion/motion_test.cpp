@@ -91,6 +91,31 @@ TEST_F(MotionTest, TweenersLoopAndPingPong) {
   EXPECT_NEAR(Appearance::Alpha(*node), 0.3, 0.001);
 }
 
+TEST_F(MotionTest, ACoverHoldsTheAmbientLoopsBeneathItUntilItsFadeEndsOrItGoes) {
+  const Ref<Node> root = LoadSceneText(
+      "<Node><Node name='beneath'><PositionTweener to='60 0' repeat='Loop'/></Node>"
+      "<Node name='cover'><Node name='on'><PositionTweener to='60 0' repeat='Loop'/></Node></Node>"
+      "</Node>");
+  const Ref<Node> beneath = root->Find("beneath");
+  const Ref<Node> cover = root->Find("cover");
+  const Ref<Node> on = cover->Find("on");
+  const auto at = [](const Ref<Node>& node) { return node->LocalPosition().x; };
+  Step(6);
+  World::Current().HoldAmbientBeneath(cover, 0.5f);
+  Step(12);
+  EXPECT_NEAR(at(beneath), 6, 0.01);
+  EXPECT_NEAR(at(on), 18, 0.01);
+  Step(24);
+  EXPECT_NEAR(at(beneath), 42, 0.01);
+
+  World::Current().HoldAmbientBeneath(cover, 10);
+  Step(6);
+  EXPECT_NEAR(at(beneath), 42, 0.01);
+  cover->SetActive(false);
+  Step(6);
+  EXPECT_NEAR(at(beneath), 54, 0.01);
+}
+
 TEST_F(MotionTest, RoutinesAwaitCodeTweens) {
   Load();
   const RoutineHandle routine = lamp->StartRoutine(lamp->Slide());

@@ -188,6 +188,64 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+// As a battle's loading page covers the screen: the battle's backdrop, which the popup before it
+// showed, or which is decoded meanwhile, is kept for the battle's first frame, and only for that.
+TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrameDrawsIt) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const auto crowd = [&] {
+    std::vector<TexturePtr> crowd;
+    for (int i = 0; i < 3; ++i) {
+      crowd.push_back(bundled(fmt::format("Crowd{}", i), 2048));
+    }
+    return crowd;
+  };
+  const size_t pageBytes = size_t{1024 * 1024} * sizeof(Pixel);
+  const TexturePtr shown = bundled("Shown", 1024);
+  const TexturePtr coming = bundled("Coming", 1024);
+  const TexturePtr unused = bundled("Unused", 1024);
+  ArtCache cache;
+  std::vector<TexturePtr> before = crowd();
+  for (const TexturePtr& art : before) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Place(*shown, 0, false);
+  cache.Load();
+  cache.Trim();
+  for (const TexturePtr& art : {shown, coming, unused}) {
+    cache.Foresee(art, true);
+  }
+  cache.Trim();
+  cache.Trim();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*shown, 0, false);
+  cache.Place(*coming, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_THAT(placed.texture->Read().At(9, 9), HasColor("#FF0000"));
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), 2 * pageBytes) << "the unused one was decoded, but never placed";
+
+  // The scene after takes over without them.
+  std::vector<TexturePtr> after = crowd();
+  for (const TexturePtr& art : after) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Load();
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Place(*unused, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 4);
+}
+
 // As the title stays over the menu while the menu loads: its pictures are copied from the sheet
 // that the fresh start frees, not decoded again, and that sheet goes after the frame.
 TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
