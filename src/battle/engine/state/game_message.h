@@ -231,7 +231,8 @@ struct ShownStats {
   int Atk = 0;
   int Rcv = 0;
 };
-using StatMap = OrderedMap<int, ShownStats>;
+// Made by the dozen an action, in the thread's pool.
+using StatMap = OrderedMap<int, ShownStats, PoolAllocator<std::pair<int, ShownStats>>>;
 
 // One named value of a message. Like std::any, but a list, a text or a shared record is kept
 // inside it rather than on the heap, since a battle action writes thousands of them.
