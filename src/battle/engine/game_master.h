@@ -359,11 +359,11 @@ class GameMaster {
   // What would fire now with that field slot as the leader, or with none for -1.
   std::vector<SkillPtr> GetActivatableSkills(int leaderIndex);
   bool IsCardExist(const std::vector<int>& pile, int masterCardID) const;
-  std::vector<int> GetTargetCards(const Skill& skill) const;
+  CardIDs GetTargetCards(const Skill& skill) const;
   bool ApplyCardSkill(const SkillPtr& skill, GameMessage& m);
   bool ApplyDungeonMagic(const Skill& skill, GameMessage& m);
   MessagePtr AnnounceComponent(const ExtraComponent& component) const;
-  void AttachStatMap(GameMessage& m, const std::vector<int>& cardIDs) const;
+  void AttachStatMap(GameMessage& m, std::span<const int> cardIDs) const;
   void CloneCards(CardInfoInBattle& source, const Skill& skill, GameMessage& m);
   void CreateCards(const CardInfoInBattle& maker, const Skill& skill, GameMessage& m);
   CardInfoInBattle& CloneCard2(const CardInfoInBattle& source, const Skill& skill);

@@ -190,9 +190,8 @@ bool CardInfoInBattle::HasSkill(std::string_view effect) const {
   return std::ranges::any_of(skills, [&](const auto& skill) { return skill->CardMagic == effect; });
 }
 
-std::vector<const Skill*> CardInfoInBattle::LiveSkills(
-    std::initializer_list<CardEffect> effects) const {
-  std::vector<const Skill*> found;
+FoundSkills CardInfoInBattle::LiveSkills(std::initializer_list<CardEffect> effects) const {
+  FoundSkills found;
   for (const auto& skill : skills) {
     if (std::ranges::find(effects, skill->CardMagic.kind()) != effects.end()) {
       found.push_back(skill.get());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "data/battle/skill.h"
@@ -12,6 +14,41 @@ namespace orvalen {
 struct CardInfo;
 struct MasterCard;
 struct MasterSkill;
+
+// Some of a card's live skills, in list order. A card carries few, and they are kept in place.
+class FoundSkills {
+ public:
+  FoundSkills() noexcept {}  // NOLINT(modernize-use-equals-default): leaves the room as it is
+  FoundSkills(FoundSkills&& other) noexcept : count_(other.count_), more_(std::move(other.more_)) {
+    std::copy(other.inside_, other.inside_ + count_, inside_);
+  }
+  FoundSkills(const FoundSkills&) = delete;
+  FoundSkills& operator=(const FoundSkills&) = delete;
+  FoundSkills& operator=(FoundSkills&&) = delete;
+  ~FoundSkills() = default;
+
+  void push_back(const Skill* skill) {
+    if (more_.empty() && count_ < kInside) {
+      inside_[count_++] = skill;
+      return;
+    }
+    if (more_.empty()) {
+      more_.assign(inside_, inside_ + count_);
+    }
+    more_.push_back(skill);
+  }
+  const Skill* const* begin() const { return more_.empty() ? inside_ : more_.data(); }
+  const Skill* const* end() const { return begin() + size(); }
+  size_t size() const { return more_.empty() ? count_ : more_.size(); }
+  bool empty() const { return size() == 0; }
+
+ private:
+  static constexpr size_t kInside = 8;
+  // Only the first `count_` hold a skill.
+  const Skill* inside_[kInside];
+  size_t count_ = 0;
+  std::vector<const Skill*> more_;
+};
 
 // One card of a battle. No effective value is stored: each is worked out from the base values, the
 // live skills and the player's buffs whenever it is asked for.
@@ -45,7 +82,7 @@ struct CardInfoInBattle final : ITallowindable {
   bool HasSkill(CardEffect effect) const;
   bool HasSkill(std::string_view effect) const;
   // The live skills with one of the effects, in list order.
-  std::vector<const Skill*> LiveSkills(std::initializer_list<CardEffect> effects) const;
+  FoundSkills LiveSkills(std::initializer_list<CardEffect> effects) const;
   std::vector<double> GetSkillParam1(const BattleSnapShot& battleStatus, CardEffect effect) const;
 
   const MasterCard& GetMasterCard() const;

@@ -16,6 +16,10 @@ struct CardInfoInBattle;
 struct MasterSkill;
 struct PreApplySkill;
 
+// The ids of the cards that a skill reaches. Every skill that fires has some, and they are kept in
+// the thread's pool.
+using CardIDs = std::vector<int, PoolAllocator<int>>;
+
 // A skill made concrete for one caster at one level. Making one takes an id from the battle.
 struct Skill {
   Skill() = default;
@@ -38,8 +42,8 @@ struct Skill {
                                          std::span<const int> masterSkillIDs);
 
   int masterSkillID = 0;
-  std::vector<int> affectedCardIds;
-  std::vector<int> childrenCardMagics;
+  CardIDs affectedCardIds;
+  CardIDs childrenCardMagics;
   int ID = 0;
   int level = 0;
   int OwnerCardID = 0;

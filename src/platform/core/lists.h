@@ -5,8 +5,8 @@
 
 namespace orvalen {
 
-template <class T, class Wanted>
-bool Contains(const std::vector<T>& list, const Wanted& wanted) {
+template <class T, class Allocator, class Wanted>
+bool Contains(const std::vector<T, Allocator>& list, const Wanted& wanted) {
   return std::find(list.begin(), list.end(), wanted) != list.end();
 }
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace orvalen {
 
 // A small map that is walked in insertion order. Look-ups are linear.
-template <class K, class V>
+template <class K, class V, class Allocator = std::allocator<std::pair<K, V>>>
 class OrderedMap {
  public:
   using key_type = K;
@@ -55,7 +56,7 @@ class OrderedMap {
   bool operator==(const OrderedMap&) const = default;
 
  private:
-  std::vector<value_type> entries_;
+  std::vector<value_type, Allocator> entries_;
 };
 
 }  // namespace orvalen

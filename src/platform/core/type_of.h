@@ -242,9 +242,9 @@ template <class T>
 struct TypeFor<Cloned<T>> {
   using Impl = NullableType<Cloned<T>, T>;
 };
-template <class T>
-struct TypeFor<std::vector<T>> {
-  using Impl = VectorType<std::vector<T>>;
+template <class T, class Allocator>
+struct TypeFor<std::vector<T, Allocator>> {
+  using Impl = VectorType<std::vector<T, Allocator>>;
 };
 template <class T>
 struct TypeFor<ClonedList<T>> {

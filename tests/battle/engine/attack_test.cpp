@@ -226,5 +226,19 @@ TEST_F(AttackTest, EachRoundingKeepsItsKind) {
   EXPECT_EQ(gm.GetGasDamage(), 62 + 124);
 }
 
+// A card may carry more live skills of a kind than are kept in place while its values are read.
+TEST_F(AttackTest, EveryLiveSkillOfAKindCountsInListOrder) {
+  const int strikes = card(0).GetAtkCnt(state());
+  for (int i = 0; i < 10; ++i) {
+    Cast(0, "CardMagic=IncreaseAtkCnt Param1=[1.5]");
+  }
+  EXPECT_EQ(card(0).GetAtkCnt(state()), strikes + 10);
+  for (int i = 0; i < 9; ++i) {
+    Cast(0, "CardMagic=ChangeAtb Param1=[1]");
+  }
+  Cast(0, "CardMagic=ChangeAtb Param1=[2]");
+  EXPECT_EQ(card(0).GetAtb(state()), static_cast<CardAttribute>(2));
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -5,6 +5,7 @@ namespace {
 
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::Field;
 using testing::IsEmpty;
 using testing::Not;
@@ -163,7 +164,7 @@ TEST_F(SkillsTest, TargetsComeInTheirOrder) {
   for (const auto& [rule, caster, expected] : cases) {
     const Skill skill(state(), SkillRow(SkillRowOf(fmt::format("CardTarget={}", rule))),
                       &card(caster), 1);
-    EXPECT_EQ(gm.GetTargetCards(skill), expected) << rule << " from " << caster;
+    EXPECT_THAT(gm.GetTargetCards(skill), ElementsAreArray(expected)) << rule << " from " << caster;
   }
 }
 

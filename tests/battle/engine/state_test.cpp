@@ -140,6 +140,38 @@ TEST_F(StateTest, AnActionsMessagesLiveWhileAnyOfThemIsHeld) {
   }
 }
 
+// Most messages hold only numbers and children of their own action, and their room is let go as it
+// is; a record, a child of another tree or a long list of children is still let go of.
+TEST_F(StateTest, ADroppedTreeLetsGoOfAllThatItsMessagesHold) {
+  const auto record = [](int value) { return std::make_shared<std::vector<int>>(1, value); };
+  std::vector<std::weak_ptr<std::vector<int>>> watched;
+  {
+    MessagePtr root;
+    {
+      const MessageScope action;
+      root = NewMessage(state(), "Root");
+      root->Params.Set("Count", 1);
+      for (int i = 0; i < 6; ++i) {
+        root->Add(NewMessage(state(), "Plain")).Params.Set("Count", i);
+      }
+      GameMessage& holder = root->children.front()->Add(NewMessage(state(), "Holder"));
+      const auto held = record(1);
+      watched.push_back(held);
+      holder.Params.Share("Record", held);
+    }
+    // Made outside any action, and so of a tree of its own, under a message of numbers only.
+    const MessagePtr loose = NewMessage(state(), "Loose");
+    const auto held = record(2);
+    watched.push_back(held);
+    loose->Params.Share("Record", held);
+    root->children.back()->Add(loose);
+    EXPECT_EQ(root->children.size(), 6U);
+  }
+  for (const auto& each : watched) {
+    EXPECT_TRUE(each.expired());
+  }
+}
+
 TEST_F(StateTest, AWorkedOutMessageTypeOutlivesTheTextItCameFrom) {
   std::string name = "Shield";
   name += "Start";

@@ -133,13 +133,11 @@ std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int
 }
 
 // Makes a live skill of each row that fires, and hands it over at once.
+// Makes a live skill of each row of the card that fires, and hands it over at once. Kept apart from
+// the quick test before it, which most cards fail, so that the test costs its callers little.
 template <class Take>
-void ForEachFiringSkill(GameMaster& master, const SkillTable& rows, int cardID, Timing timing,
-                        Take take) {
-  const CardInfoInBattle* card = master.GetBCB(cardID);
-  if (card == nullptr || !MayRespond(rows, *card, timing)) {
-    return;
-  }
+[[gnu::noinline]] void FireCardSkills(GameMaster& master, const SkillTable& rows,
+                                      const CardInfoInBattle* card, Timing timing, Take take) {
   const auto offer = [&](const MasterSkill& row, int level) {
     if (master.CheckActivateCondition(timing, row, *card)) {
       take(MakePooled<Skill>(master.battle(), row, card, level));
@@ -167,6 +165,15 @@ void ForEachFiringSkill(GameMaster& master, const SkillTable& rows, int cardID, 
     for (const int subSkillID : ChooseSubSkills(master, row, level)) {
       offer(RowIn(rows, subSkillID), level);
     }
+  }
+}
+
+template <class Take>
+[[gnu::always_inline]] inline void ForEachFiringSkill(GameMaster& master, const SkillTable& rows,
+                                                      int cardID, Timing timing, Take take) {
+  const CardInfoInBattle* card = master.GetBCB(cardID);
+  if (card != nullptr && MayRespond(rows, *card, timing)) {
+    FireCardSkills(master, rows, card, timing, take);
   }
 }
 

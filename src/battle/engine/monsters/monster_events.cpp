@@ -1,6 +1,8 @@
 // What a monster drops on an event, and which of its skills answer it.
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "battle/engine/game_master.h"
 #include "data/tables/master_table.h"
@@ -90,17 +92,47 @@ bool IsDeathEvent(MonsterEvent event) {
 }
 
 // Taken before any of them fires, since firing can change the monster's list.
-std::vector<const MasterMonsterSkill*> SkillsOn(const MonsterInfo& monster, MonsterEvent event) {
-  std::vector<const MasterMonsterSkill*> rows;
-  const Table<MasterMonsterSkill>& table = MasterTable::Instance().MasterMonsterSkill;
-  for (const int id : monster.skill) {
-    const MasterMonsterSkill& row = table[id];
-    if (row.getConditionType() == event) {
-      rows.push_back(&row);
+// The rows of a monster's skills that answer an event, in list order, as they were when it came. A
+// monster has few, and they stay on the stack.
+class SkillsOn {
+ public:
+  SkillsOn(const MonsterInfo& monster, MonsterEvent event) {
+    const Table<MasterMonsterSkill>& table = MasterTable::Instance().MasterMonsterSkill;
+    for (const int id : monster.skill) {
+      const MasterMonsterSkill& row = table[id];
+      if (row.getConditionType() != event) {
+        continue;
+      }
+      if (count_ < kInside) {
+        inside_[count_++] = &row;
+      } else {
+        more_.push_back(&row);
+      }
     }
   }
-  return rows;
-}
+  SkillsOn(const SkillsOn&) = delete;
+  SkillsOn& operator=(const SkillsOn&) = delete;
+
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (size_t i = 0; i < count_; ++i) {
+      if (!visit(*inside_[i])) {
+        return;
+      }
+    }
+    for (const MasterMonsterSkill* row : more_) {
+      if (!visit(*row)) {
+        return;
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kInside = 8;
+  std::array<const MasterMonsterSkill*, kInside> inside_{};
+  size_t count_ = 0;
+  std::vector<const MasterMonsterSkill*> more_;
+};
 
 }  // namespace
 
@@ -110,20 +142,19 @@ void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMe
     return;
   }
   const bool stunned = monster.HasDebuff(DebuffType::Stun) > 0;
-  for (const MasterMonsterSkill* row : SkillsOn(monster, event)) {
-    if ((stunned && row->DisableAtStun) ||
-        (row->ActiveOnlyOnce && Contains(monster.SkillActivateHistory, row->ID))) {
-      continue;
+  // False ends the event.
+  SkillsOn(monster, event).ForEach([&](const MasterMonsterSkill& row) {
+    if ((stunned && row.DisableAtStun) ||
+        (row.ActiveOnlyOnce && Contains(monster.SkillActivateHistory, row.ID))) {
+      return true;
     }
-    const bool lucky = row->ActivateChance >= RandomValue();
-    if (!lucky || !ExtraConditionHolds(*row, battle(), parent)) {
-      continue;
+    const bool lucky = row.ActivateChance >= RandomValue();
+    if (!lucky || !ExtraConditionHolds(row, battle(), parent)) {
+      return true;
     }
     const RuleLimits::Level level = limits.Enter();
-    if (!level || !FireMonsterSkill(monster, *row, stunned, parent)) {
-      return;
-    }
-  }
+    return level && FireMonsterSkill(monster, row, stunned, parent);
+  });
 }
 
 MessagePtr GameMaster::DropItem(const std::string& rewardType, int value, int extra, int monsterID,

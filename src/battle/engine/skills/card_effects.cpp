@@ -162,7 +162,7 @@ bool GameMaster::ApplyCardSkill(const SkillPtr& skill, GameMessage& m) {
   if (skill->CardMagic == CardEffect::None) {
     return false;
   }
-  std::vector<int> found = GetTargetCards(*skill);
+  CardIDs found = GetTargetCards(*skill);
   if (found.empty()) {
     return false;
   }
@@ -185,7 +185,7 @@ bool GameMaster::ApplyCardSkill(const SkillPtr& skill, GameMessage& m) {
   return reached;
 }
 
-void GameMaster::AttachStatMap(GameMessage& m, const std::vector<int>& cardIDs) const {
+void GameMaster::AttachStatMap(GameMessage& m, std::span<const int> cardIDs) const {
   const double multiplier = battle().currentMultiplier();
   StatMap stats;
   stats.reserve(cardIDs.size());

@@ -11,8 +11,8 @@ namespace {
 using Card = CardInfoInBattle;
 
 template <class Test>
-std::vector<int> Where(const BattleSnapShot& battle, const std::vector<int>& pile, Test test) {
-  std::vector<int> ids;
+CardIDs Where(const BattleSnapShot& battle, const std::vector<int>& pile, Test test) {
+  CardIDs ids;
   for (const int id : pile) {
     const Card* card = battle.GetBCB(id);
     if (card != nullptr && test(*card)) {
@@ -23,8 +23,8 @@ std::vector<int> Where(const BattleSnapShot& battle, const std::vector<int>& pil
 }
 
 // The cards in those of the slots that exist.
-std::vector<int> InSlots(const BattleSnapShot& battle, std::initializer_list<int> slots) {
-  std::vector<int> ids;
+CardIDs InSlots(const BattleSnapShot& battle, std::initializer_list<int> slots) {
+  CardIDs ids;
   ids.reserve(slots.size());
   for (const int slot : slots) {
     if (slot >= 0 && slot < CountOf(battle.field) && battle.field[slot] != kEmptySlot) {
@@ -34,7 +34,7 @@ std::vector<int> InSlots(const BattleSnapShot& battle, std::initializer_list<int
   return ids;
 }
 
-std::vector<int> ByLikeness(CardTargetRule rule, const Card& caster, const BattleSnapShot& battle) {
+CardIDs ByLikeness(CardTargetRule rule, const Card& caster, const BattleSnapShot& battle) {
   using enum CardTargetRule;
   const bool withoutCaster =
       rule == SameElementNotMe || rule == SameClassNotMe || rule == SameJobNotMe;
@@ -62,28 +62,27 @@ std::vector<int> ByLikeness(CardTargetRule rule, const Card& caster, const Battl
   });
 }
 
-std::vector<int> OfJob(const BattleSnapShot& battle, const std::vector<int>& pile,
-                       std::string_view name) {
+CardIDs OfJob(const BattleSnapShot& battle, const std::vector<int>& pile, std::string_view name) {
   const std::optional<Job> job = TryParseEnum<Job>(name);
   return Where(battle, pile, [&](const Card& card) { return card.GetJob() == job; });
 }
 
-std::vector<int> OfDesign(const BattleSnapShot& battle, const std::vector<int>& pile,
-                          std::string_view number) {
+CardIDs OfDesign(const BattleSnapShot& battle, const std::vector<int>& pile,
+                 std::string_view number) {
   const std::optional<int> masterCardID = TryParseInt(number);
   return Where(battle, pile, [&](const Card& card) { return card.MasterCardID == masterCardID; });
 }
 
 }  // namespace
 
-std::vector<int> GameMaster::GetTargetCards(const Skill& skill) const {
+CardIDs GameMaster::GetTargetCards(const Skill& skill) const {
   using enum CardTargetRule;
   const BattleSnapShot& state = battle();
   // -1 off the field, which puts the whole field on the caster's right.
   const int place = IndexOf(state.field, skill.CasterCardID);
   switch (skill.CardTarget.kind()) {
     case Me:
-      return skill.CasterCardID == EMPTY_ID ? std::vector<int>() : std::vector{skill.CasterCardID};
+      return skill.CasterCardID == EMPTY_ID ? CardIDs() : CardIDs{skill.CasterCardID};
     case Other:
       return Where(state, state.field,
                    [&](const CardInfoInBattle& card) { return card.ID != skill.CasterCardID; });
@@ -105,7 +104,7 @@ std::vector<int> GameMaster::GetTargetCards(const Skill& skill) const {
     case LeftAll:
       return InSlots(state, {place - 2, place - 1});
     case BothSide:
-      return place == -1 ? std::vector<int>() : InSlots(state, {place + 1, place - 1});
+      return place == -1 ? CardIDs() : InSlots(state, {place + 1, place - 1});
     case ThisSkillOwner:
       return Where(state, state.deck, [&](const CardInfoInBattle& card) {
         return Contains(card.SkillIDs, skill.masterSkillID);
@@ -120,8 +119,7 @@ std::vector<int> GameMaster::GetTargetCards(const Skill& skill) const {
       return OfDesign(state, state.deck, skill.CardTarget.Argument());
     default: {
       const CardInfoInBattle* caster = skill.getCaster(state);
-      return caster != nullptr ? ByLikeness(skill.CardTarget.kind(), *caster, state)
-                               : std::vector<int>();
+      return caster != nullptr ? ByLikeness(skill.CardTarget.kind(), *caster, state) : CardIDs();
     }
   }
 }

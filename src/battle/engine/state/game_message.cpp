@@ -35,10 +35,9 @@ int NextMessageID() {
 
 }  // namespace
 
-ParamValue& MessageParams::Slot(std::string_view key) {
-  // Nearly every value set is a message's first of its key, and its key is no other key's length:
-  // the bits of the lengths settle that without a look at any key. Of the rest, most set a key of
-  // the very same literal again, found by its address.
+ParamValue& MessageParams::SlotAfterBits(std::string_view key) {
+  // Of the values that the bits do not settle, most set a key of the very same literal again,
+  // found by its address.
   const uint32_t bit = uint32_t{1} << (key.size() % 32);
   if ((lengths_ & bit) == 0) {
     lengths_ |= bit;
@@ -69,6 +68,7 @@ ParamValue& MessageParams::Append(std::string_view key) {
 }
 
 ParamValue& MessageParams::AppendAfterInside(std::string_view key) {
+  owns_ = 1;
   if (more_.capacity() == 0) {
     more_.reserve(kMostParams - kInline);
   }
@@ -203,13 +203,17 @@ MessageArena* MessageArena::Open() {
 }
 
 void* MessageArena::Room() {
-  if (used_ == kChunkRoom) {
-    Chunk* chunk = new (Kept::TakeChunk()) Chunk;
-    chunk->older = newest_;
-    newest_ = chunk;
-    used_ = 0;
+  if (used_ == kChunkRoom) [[unlikely]] {
+    AddChunk();
   }
   return newest_->room[used_];
+}
+
+void MessageArena::AddChunk() {
+  Chunk* chunk = new (Kept::TakeChunk()) Chunk;
+  chunk->older = newest_;
+  newest_ = chunk;
+  used_ = 0;
 }
 
 void MessageArena::Close() noexcept {
@@ -217,7 +221,10 @@ void MessageArena::Close() noexcept {
   Chunk* chunk = newest_;
   for (int used = used_;; used = kChunkRoom) {
     for (int i = 0; i < used; ++i) {
-      chunk->At(i)->~GameMessage();
+      // A message with nothing to drop is left as it is, as most are.
+      if (GameMessage* message = chunk->At(i); !message->LeavesNothing()) {
+        message->~GameMessage();
+      }
     }
     if (chunk->older == nullptr) {
       break;
@@ -240,29 +247,43 @@ MessageScope::~MessageScope() {
   arena_->Let();
 }
 
-ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept {
+ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& counts) noexcept {
   message_ = child.message_;
   if (message_ == nullptr) {
     return;
   }
-  // Whatever holds the parent holds a child of its own arena too.
-  const bool within = message_->arena_ == parentArena;
-  if (child.counted_) {
+  // Whatever holds the parent holds a child of its own arena too. Nearly every child is a new
+  // message of its parent's action, which something beside the child's handle holds.
+  if (child.counted_ && message_->arena_ == parentArena && parentArena->HeldElsewhere())
+      [[likely]] {
     child.message_ = nullptr;
-    if (within && parentArena->HeldElsewhere()) {
-      counted_ = false;
-      message_->arena_->Let();
-    }
-  } else if (within) {
+    counted_ = false;
+    message_->arena_->LetOther();
+    return;
+  }
+  LinkOther(child, parentArena, counts);
+}
+
+void ChildLink::LinkOther(MessagePtr& child, const MessageArena* parentArena,
+                          bool& counts) noexcept {
+  if (child.counted_) {
+    // The child's handle becomes the link.
+    child.message_ = nullptr;
+    counts = true;
+  } else if (message_->arena_ == parentArena) {
     counted_ = false;
   } else {
     Hold();
+    counts = true;
   }
 }
 
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type) {
   // Outside an action, a message has an arena of its own.
-  MessageArena* arena = currentArena != nullptr ? currentArena : MessageArena::Open();
+  MessageArena* arena = currentArena;
+  if (arena == nullptr) [[unlikely]] {
+    arena = MessageArena::Open();
+  }
   auto* message = new (arena->Room()) GameMessage(battleStatus, type);
   arena->Fill();
   message->arena_ = arena;
@@ -289,6 +310,7 @@ void MessageList::Grow() {
   }
   items_ = items;
   capacity_ = capacity;
+  owns_ = true;
 }
 
 GameMessage& GameMessage::Add(MessagePtr child) {

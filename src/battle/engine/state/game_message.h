@@ -45,12 +45,15 @@ class MessageArena {
   }
   // Whether something beside the caller holds it.
   bool HeldElsewhere() const { return holders_ > 1; }
+  // Lets go of a hold while something else holds it.
+  void LetOther() noexcept { --holders_; }
 
   struct Chunk;
 
  private:
   MessageArena() = default;
   ~MessageArena() = default;
+  [[gnu::noinline]] void AddChunk();
   void Close() noexcept;
 
   int holders_ = 0;
@@ -120,7 +123,8 @@ class MessagePtr {
 // is when its list grows.
 class ChildLink : public MessagePtr {
  public:
-  ChildLink(MessagePtr&& child, const MessageArena* parentArena) noexcept;
+  // `counts` is set when the link counts its child.
+  ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& counts) noexcept;
   ChildLink(ChildLink&& other) noexcept {
     message_ = std::exchange(other.message_, nullptr);
     counted_ = other.counted_;
@@ -136,6 +140,11 @@ class ChildLink : public MessagePtr {
   ChildLink(const ChildLink&) = delete;
   ChildLink& operator=(const ChildLink&) = delete;
   ~ChildLink() = default;
+
+ private:
+  // A child of another arena, or one that nothing else holds.
+  [[gnu::noinline]] void LinkOther(MessagePtr& child, const MessageArena* parentArena,
+                                   bool& counts) noexcept;
 };
 
 // The children of a message. The first four are kept inside the message, since most messages have
@@ -173,7 +182,7 @@ class MessageList {
     if (size_ == capacity_) {
       Grow();
     }
-    return *new (items_ + size_++) ChildLink(std::move(child), parentArena);
+    return *new (items_ + size_++) ChildLink(std::move(child), parentArena, owns_);
   }
   // Keeps the first `count` children.
   void KeepFirst(size_t count) {
@@ -182,6 +191,9 @@ class MessageList {
     }
   }
   void clear() { KeepFirst(0); }
+  // Whether dropping the list has nothing to do: no link counts its child, and the links are kept
+  // inside.
+  bool LeavesNothing() const { return !owns_; }
 
  private:
   static constexpr uint32_t kInside = 4;
@@ -191,6 +203,7 @@ class MessageList {
   ChildLink* items_ = Inside();
   uint32_t size_ = 0;
   uint32_t capacity_ = kInside;
+  bool owns_ = false;
   alignas(ChildLink) std::byte inside_[kInside * sizeof(ChildLink)];
 };
 
@@ -218,7 +231,8 @@ struct ShownStats {
   int Atk = 0;
   int Rcv = 0;
 };
-using StatMap = OrderedMap<int, ShownStats>;
+// Made by the dozen an action, in the thread's pool.
+using StatMap = OrderedMap<int, ShownStats, PoolAllocator<std::pair<int, ShownStats>>>;
 
 // One named value of a message. Like std::any, but a list, a text or a shared record is kept
 // inside it rather than on the heap, since a battle action writes thousands of them.
@@ -276,6 +290,12 @@ class ParamValue {
   static constexpr bool kInside = sizeof(T) <= kRoom && alignof(T) <= alignof(std::max_align_t) &&
                                   std::is_nothrow_move_constructible_v<T>;
 
+ public:
+  // Whether a value of the type needs nothing done when it goes.
+  template <class T>
+  static constexpr bool kLeavesNothing = kInside<T> && std::is_trivially_destructible_v<T>;
+
+ private:
   struct Ops {
     void (*copy)(const ParamValue& from, ParamValue& to);
     void (*move)(ParamValue& from, ParamValue& to) noexcept;
@@ -327,9 +347,7 @@ class ParamValue {
   }
   // Its address tells the type apart. A number or a flag needs nothing done when it goes.
   template <class T>
-  static constexpr Ops kOps = {
-      &CopyOf<T>, &MoveOf<T>,
-      kInside<T>&& std::is_trivially_destructible_v<T> ? nullptr : &DestroyOf<T>};
+  static constexpr Ops kOps = {&CopyOf<T>, &MoveOf<T>, kLeavesNothing<T> ? nullptr : &DestroyOf<T>};
 
   void Reset() noexcept {
     if (ops_ != nullptr) {
@@ -361,13 +379,14 @@ class MessageParams {
  public:
   // Leaves the room for the values inside as it is: a message is made before it is given any.
   MessageParams() noexcept {}  // NOLINT(modernize-use-equals-default)
-  MessageParams(const MessageParams& other) : lengths_(other.lengths_), more_(other.more_) {
+  MessageParams(const MessageParams& other)
+      : lengths_(other.lengths_), owns_(other.owns_), more_(other.more_) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(other.Inline()[inlineCount_]);
     }
   }
   MessageParams(MessageParams&& other) noexcept
-      : lengths_(other.lengths_), more_(std::move(other.more_)) {
+      : lengths_(other.lengths_), owns_(other.owns_), more_(std::move(other.more_)) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(std::move(other.Inline()[inlineCount_]));
     }
@@ -386,6 +405,9 @@ class MessageParams {
     if constexpr (std::is_enum_v<std::remove_cvref_t<T>>) {
       Slot({key, N - 1}) = static_cast<int>(value);
     } else {
+      if constexpr (!ParamValue::kLeavesNothing<std::decay_t<T>>) {
+        owns_ = 1;
+      }
       Slot({key, N - 1}) = std::forward<T>(value);
     }
   }
@@ -394,8 +416,13 @@ class MessageParams {
   // record itself.
   template <size_t N, class T>
   void Share(const char (&key)[N], std::shared_ptr<T> record) {
+    owns_ = 1;
     Slot({key, N - 1}) = std::shared_ptr<const T>(std::move(record));
   }
+
+  // Whether dropping the values has nothing to do: none of them needs anything done when it goes,
+  // and they are all kept inside.
+  bool LeavesNothing() const { return owns_ == 0; }
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
 
@@ -444,7 +471,19 @@ class MessageParams {
   }
 
  private:
-  ParamValue& Slot(std::string_view key);
+  // Nearly every value set is a message's first of its key, and its key is no other key's length:
+  // the bits of the lengths settle that without a look at any key, and it goes in the room inside.
+  // That is kept inline, where the length is known.
+  [[gnu::always_inline]] ParamValue& Slot(std::string_view key) {
+    const uint32_t bit = uint32_t{1} << (key.size() % 32);
+    if ((lengths_ & bit) == 0 && inlineCount_ < kInline) {
+      lengths_ |= bit;
+      return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
+    }
+    return SlotAfterBits(key);
+  }
+  // The rest of Slot.
+  [[gnu::noinline]] ParamValue& SlotAfterBits(std::string_view key);
   [[gnu::noinline]] ParamValue& SlotAfterLooking(std::string_view key);
   // A new key's value.
   ParamValue& Append(std::string_view key);
@@ -461,9 +500,11 @@ class MessageParams {
   const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(inline_)); }
 
   alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
-  int inlineCount_ = 0;
   // A bit for the length of each key set, its length's remainder by 32.
   uint32_t lengths_ = 0;
+  uint16_t inlineCount_ = 0;
+  // Not 0 when dropping the values has something to do.
+  uint16_t owns_ = 0;
   std::vector<Entry, PoolAllocator<Entry>> more_;
 };
 
@@ -479,6 +520,8 @@ struct GameMessage {
   GameMessage& Add(MessagePtr child);
   // The first message of a type in this tree, depth first and this one included, or null.
   const GameMessage* Find(std::string_view type) const;
+  // Whether dropping it has nothing to do, so that its arena may simply let its room go.
+  bool LeavesNothing() const { return Params.LeavesNothing() && children.LeavesNothing(); }
 
   MessageParams Params;
   std::string_view Type;
