@@ -449,6 +449,17 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
+  facts_.cuts = cuts.size();
+  facts_.sameCuts = same;
+  if (same < cuts.size()) {
+    // The batch that holds the first shape drawn otherwise.
+    const Cut& cut = cuts[same];
+    const std::span<const DrawList::Batch> batches = layers[cut.layer].list.Batches();
+    const size_t batch = cut.at.shape > 0 || cut.at.batch == 0 ? cut.at.batch : cut.at.batch - 1;
+    if (batch < batches.size() && batches[batch].state.texture != nullptr) {
+      facts_.firstChange = batches[batch].state.texture->Name();
+    }
+  }
   std::optional<size_t> useless;
   std::optional<size_t> deepest;
   std::optional<size_t> lost;
@@ -629,6 +640,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   }
   facts_.kept = reuse.resume.has_value();
   facts_.mended = reuse.mend.size();
+
   shows_.reset();
   if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
     shows_ = reuse.keeps.back().into;

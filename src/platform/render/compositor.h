@@ -57,6 +57,11 @@ class Compositor : public WorldSystem {
     int decoded = 0;    // Pictures read from their files.
     bool kept = false;  // Whether it started from a kept picture of the screen.
     size_t mended = 0;  // The parts of it that it mended first.
+    // How many of its points at which the screen can be kept it drew as the frame before, of how
+    // many, and the picture of the first batch that it drew otherwise: where it began to differ.
+    size_t sameCuts = 0;
+    size_t cuts = 0;
+    std::string firstChange;
   };
   const Facts& LastFrame() const { return facts_; }
 
