@@ -146,10 +146,10 @@ class Bench : private Driver {
       shake = std::max(shake, shaker->ShakeIntensity);
     }
     bool moved = false;
-    std::vector<std::pair<const Camera*, Mat4>> poses;
+    std::vector<std::pair<const Camera*, Mat4>> poses;  // Shaken or not.
     int effects = 0;
     for (const Ref<Camera>& camera : Camera::All()) {
-      const Mat4& pose = camera->node().WorldMatrix();
+      const Mat4 pose = camera->ViewProjection();
       poses.emplace_back(camera.Get(), pose);
       moved = moved || std::ranges::none_of(cameraPoses_, [&](const auto& before) {
                 return before.first == camera.Get() && before.second == pose;

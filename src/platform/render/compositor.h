@@ -62,6 +62,7 @@ class Compositor : public WorldSystem {
     size_t sameCuts = 0;
     size_t cuts = 0;
     std::string firstChange;
+    bool shaken = false;  // Whether it moved the picture of a shaking camera as a whole.
   };
   const Facts& LastFrame() const { return facts_; }
 
@@ -77,7 +78,13 @@ class Compositor : public WorldSystem {
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
 
+  // The last frame as it shows: the screen, or while the front camera shakes, the screen moved.
+  gl::Surface& Picture();
+
   std::unique_ptr<gl::Surface> screen_;
+  std::unique_ptr<gl::Surface> shown_;
+  // Where the shaken picture shows the screen from, as in gl::Device::Resample.
+  std::optional<std::array<Vec2, 3>> shakenCorners_;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;
