@@ -416,6 +416,20 @@ bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
                      [](const Layer& layer) { return layer.camera->target != nullptr; });
 }
 
+// The name of the picture of the batch that holds the last shape before a cut, if any.
+std::string PictureBefore(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                          size_t cut) {
+  if (cut >= cuts.size()) {
+    return {};
+  }
+  const DrawList::Place at = cuts[cut].at;
+  const std::span<const DrawList::Batch> batches = layers[cuts[cut].layer].list.Batches();
+  const size_t batch = at.shape > 0 || at.batch == 0 ? at.batch : at.batch - 1;
+  return batch < batches.size() && batches[batch].state.texture != nullptr
+             ? batches[batch].state.texture->Name()
+             : std::string();
+}
+
 }  // namespace
 
 // Where a frame starts from a kept picture, and where it keeps a new one.
@@ -493,15 +507,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
   facts_.cuts = cuts.size();
   facts_.sameCuts = same;
-  if (same < cuts.size()) {
-    // The batch that holds the first shape drawn otherwise.
-    const Cut& cut = cuts[same];
-    const std::span<const DrawList::Batch> batches = layers[cut.layer].list.Batches();
-    const size_t batch = cut.at.shape > 0 || cut.at.batch == 0 ? cut.at.batch : cut.at.batch - 1;
-    if (batch < batches.size() && batches[batch].state.texture != nullptr) {
-      facts_.firstChange = batches[batch].state.texture->Name();
-    }
-  }
+  facts_.firstChange = PictureBefore(layers, cuts, same);
   std::optional<size_t> useless;
   std::optional<size_t> deepest;
   std::optional<size_t> lost;
