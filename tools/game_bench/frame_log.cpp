@@ -19,7 +19,7 @@ double ProcessorMilliseconds() {
 
 }  // namespace
 
-void FrameLog::Draw(double logicMs, bool loading) {
+void FrameLog::Draw(double logicMs, bool loading, std::string_view scene) {
   const double processorBefore = ProcessorMilliseconds();
   int drawCalls = 0;
   const double frameMs = logicMs + MillisecondsOf([&] {
@@ -34,8 +34,9 @@ void FrameLog::Draw(double logicMs, bool loading) {
     const Compositor::Facts& facts = Compositor::Get().LastFrame();
     heavy_.push_back(fmt::format(
         R"({{"heavy_frame_ms":{:.1f},"logic_ms":{:.1f},"draw_calls":{},"decoded":{},"from_kept":{},)"
-        R"("mended_parts":{}}})",
-        frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended));
+        R"("mended_parts":{},"same_cuts":{},"cuts":{},"first_change":"{}","shaken":{},"scene":{}}})",
+        frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended, facts.sameCuts,
+        facts.cuts, facts.firstChange, facts.shaken, scene));
   }
   logicMs_.push_back(logicMs);
   frameMs_.push_back(frameMs);

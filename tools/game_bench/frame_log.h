@@ -12,8 +12,9 @@ class FrameLog {
   // Beyond this, a frame drawn outside a scene load is told of at once; 0 tells of none.
   double heavyMs = 0;
 
-  // Draws the frame whose step has just taken `logicMs`.
-  void Draw(double logicMs, bool loading);
+  // Draws the frame whose step has just taken `logicMs`. A heavy frame is told of with `scene`,
+  // a JSON object of what the scene was doing.
+  void Draw(double logicMs, bool loading, std::string_view scene = "{}");
   // The figures of the frames since the last report, as one line of JSON.
   std::string Report(std::string_view screen);
   // The frames beyond heavyMs since the last report.

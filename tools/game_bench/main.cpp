@@ -9,16 +9,21 @@
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/engine/sim/simulator.h"
 #include "battle/random_battle.h"
+#include "battle/view/cards/card_animator.h"
 #include "battle/view/game_view.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
 #include "drive/welcome.h"
+#include "foundations/widgets/movers.h"
 #include "game_bench/frame_log.h"
 #include "game_bench/sign_in.h"
 #include "main/game.h"
 #include "platform/core/crypto.h"
 #include "platform/core/lists.h"
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
+#include "platform/render/screen_effects.h"
 
 namespace orvalen {
 namespace {
@@ -61,7 +66,7 @@ class Bench : private Driver {
     patience = 600;
     afterStep = [this](double logicMs) {
       if (++steps_ % framesPerDrawing_ == 0) {
-        log_.Draw(logicMs, loading_);
+        log_.Draw(logicMs, loading_, log_.heavyMs > 0 ? SceneNow() : std::string("{}"));
       }
     };
   }
@@ -132,6 +137,46 @@ class Bench : private Driver {
     bool& flag;
   };
 
+  // What the scene is doing as a frame is drawn, for telling what makes a frame heavy: how hard a
+  // camera shakes, whether one has moved since the last frame drawn, the effects over the screen,
+  // the cards in flight, the particles, the battle's popups and the pace of time.
+  std::string SceneNow() {
+    float shake = 0;
+    for (const Ref<CameraShake>& shaker : World::Current().FindAll<CameraShake>()) {
+      shake = std::max(shake, shaker->ShakeIntensity);
+    }
+    bool moved = false;
+    std::vector<std::pair<const Camera*, Mat4>> poses;  // Shaken or not.
+    int effects = 0;
+    for (const Ref<Camera>& camera : Camera::All()) {
+      const Mat4 pose = camera->ViewProjection();
+      poses.emplace_back(camera.Get(), pose);
+      moved = moved || std::ranges::none_of(cameraPoses_, [&](const auto& before) {
+                return before.first == camera.Get() && before.second == pose;
+              });
+      effects += static_cast<int>(std::ranges::count_if(
+          camera->node().GetAll<ScreenEffect>(), [](const auto& e) { return e->IsEnabled(); }));
+    }
+    cameraPoses_ = std::move(poses);
+    const auto flying = std::ranges::count_if(World::Current().FindAll<CardAnimator>(),
+                                              [](const auto& card) { return card->animating; });
+    const auto particles = World::Current().FindAll<Particles>().size();
+    std::vector<std::string> popups;
+    if (GameView::gv && GameView::gv->uiRoot) {
+      for (const Ref<Node>& child : GameView::gv->uiRoot->Children()) {
+        static constexpr std::array kPopups = {"HelpWindow", "PauseMenu", "Defeat",   "MineDefeat",
+                                               "ArenaAsk",   "PotionBox", "LabIntro", "ArenaIntro"};
+        if (child->IsActive() && std::ranges::find(kPopups, child->Name()) != kPopups.end()) {
+          popups.push_back(fmt::format("\"{}\"", child->Name()));
+        }
+      }
+    }
+    return fmt::format(R"({{"name":"{}","shake":{:.3f},"camera_moved":{},"effects":{},"flying":{},)"
+                       R"("particles":{},"popups":[{}],"time_scale":{:.2f}}})",
+                       MainSceneName(), shake, moved, effects, flying, particles,
+                       fmt::join(popups, ","), Clock::TimeScale());
+  }
+
   void SignIn() {
     SignInAsGuest(*this);
     PassTheWelcome(*this, "Bench");
@@ -184,6 +229,7 @@ class Bench : private Driver {
   Path shotFolder_;
   std::optional<Game> game_;
   FrameLog log_;
+  std::vector<std::pair<const Camera*, Mat4>> cameraPoses_;
   int steps_ = 0;
   int framesPerDrawing_ = 1;
   bool loading_ = false;

@@ -1,12 +1,14 @@
 #include "foundations/widgets/movers.h"
 
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 
 namespace orvalen {
 
-COMPONENT(CameraShake, HANDLER(DoShake), HANDLER(StopShake), HANDLER(UpdateOriginalData));
+COMPONENT(CameraShake, FIELD(picture), HANDLER(DoShake), HANDLER(StopShake),
+          HANDLER(UpdateOriginalData));
 COMPONENT(PositionFollow, OPTIONAL(target), FIELD(offset), FIELD(damping), FIELD(DieAfterArrive));
 COMPONENT(Sinus, FIELD(StartAngle), FIELD(Sinusdistance), FIELD(SinusSpeed),
           FIELD(SinusSpeedoffset));
@@ -60,13 +62,30 @@ void CameraShake::OnFrame() {
     for (int part = 0; part < Quat::length(); ++part) {
       rotation[part] += Random::Range(-ShakeIntensity, ShakeIntensity) * kShakeTilt;
     }
-    node().SetPosition(OriginalPos + Random::InUnitSphere() * ShakeIntensity);
-    node().SetRotation(glm::normalize(rotation));
+    const Vec3 position = OriginalPos + Random::InUnitSphere() * ShakeIntensity;
+    Pose(position, glm::normalize(rotation));
     ShakeIntensity -= ShakeDecay;
   } else if (std::exchange(Shaking, false)) {
-    node().SetRotation(OriginalRot);
-    node().SetPosition(OriginalPos);
+    Rest();
   }
+}
+
+void CameraShake::Pose(Vec3 position, Quat rotation) {
+  if (const Ref<Camera> camera = picture ? node().Get<Camera>() : Ref<Camera>()) {
+    camera->shake = Camera::Pose{position, rotation};
+    return;
+  }
+  node().SetPosition(position);
+  node().SetRotation(rotation);
+}
+
+void CameraShake::Rest() {
+  if (const Ref<Camera> camera = picture ? node().Get<Camera>() : Ref<Camera>()) {
+    camera->shake.reset();
+    return;
+  }
+  node().SetRotation(OriginalRot);
+  node().SetPosition(OriginalPos);
 }
 
 void PositionFollow::OnFrame() {

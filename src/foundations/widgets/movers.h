@@ -4,9 +4,11 @@
 
 namespace orvalen {
 
-// Shakes its node about a rest pose, less with every frame.
+// Shakes its node about a rest pose, less with every frame. With `picture`, the node stays and its
+// camera is shaken instead, which moves its finished picture as a whole.
 class CameraShake : public Behaviour {
  public:
+  bool picture = false;
   bool Shaking = false;
   float ShakeIntensity = 0;
   float ShakeDecay = 0;
@@ -21,6 +23,10 @@ class CameraShake : public Behaviour {
 
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  void Pose(Vec3 position, Quat rotation);
+  void Rest();
 };
 
 // Moves its node smoothly after another, and hides it when that one is hidden.

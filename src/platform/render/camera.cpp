@@ -71,14 +71,25 @@ float Camera::NearDistance() const {
   return perspective ? std::max(nearClip, farClip / 1000) : nearClip;
 }
 
+Camera::Pose Camera::Looking() const {
+  return shake.value_or(Pose{node().Position(), node().Rotation()});
+}
+
 Mat4 Camera::ViewProjection() const {
+  return ProjectionFrom(Looking());
+}
+
+Mat4 Camera::ViewProjectionAtRest() const {
+  return ProjectionFrom({node().Position(), node().Rotation()});
+}
+
+Mat4 Camera::ProjectionFrom(const Pose& pose) const {
   const Vec2 half = HalfView();
   const float nearest = NearDistance();
   const Mat4 projection =
       perspective ? glm::perspectiveLH_NO(2 * std::atan(half.y), half.x / half.y, nearest, farClip)
                   : glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, nearest, farClip);
-  return projection *
-         glm::translate(glm::mat4_cast(glm::inverse(node().Rotation())), -node().Position());
+  return projection * glm::translate(glm::mat4_cast(glm::inverse(pose.rotation)), -pose.position);
 }
 
 Ray Camera::RayThrough(Vec2 screenPosition) const {
@@ -86,8 +97,8 @@ Ray Camera::RayThrough(Vec2 screenPosition) const {
   const Vec2 offset = (screenPosition - pixels.Center()) / (pixels.Size() / 2.0f) * HalfView();
   const Vec3 direction = perspective ? Vec3(offset, 1) : Vec3(0, 0, 1);
   const Vec3 origin = perspective ? direction * NearDistance() : Vec3(offset, NearDistance());
-  const Quat rotation = node().Rotation();
-  return {node().Position() + rotation * origin, glm::normalize(rotation * direction)};
+  const Pose pose = Looking();
+  return {pose.position + pose.rotation * origin, glm::normalize(pose.rotation * direction)};
 }
 
 Vec2 Camera::WorldToScreen(Vec3 worldPoint) const {

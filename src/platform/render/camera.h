@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -35,6 +36,15 @@ class Camera : public Component {
   bool takesInput = true;
   TexturePtr target;  // Drawn into instead of the screen.
 
+  // While the camera shakes, the pose that it looks from instead of its node's, in the world. A
+  // frame may draw the picture from the node's pose and then move it as a whole, which looks the
+  // same and spares drawing again what stands still (see Compositor).
+  struct Pose {
+    Vec3 position = {0, 0, 0};
+    Quat rotation = {1, 0, 0, 0};
+  };
+  std::optional<Pose> shake;
+
   // The live cameras, in the order they draw.
   static std::vector<Ref<Camera>> All();
   // The last camera that draws that layer on the screen, or none.
@@ -44,8 +54,9 @@ class Camera : public Component {
   void Render();
 
   Rect ViewportInPixels() const;
-  // From the world to the cube of -1 to 1 that the device draws.
+  // From the world to the cube of -1 to 1 that the device draws, shaken or at rest.
   Mat4 ViewProjection() const;
+  Mat4 ViewProjectionAtRest() const;
   Ray RayThrough(Vec2 screenPosition) const;
   Vec2 WorldToScreen(Vec3 worldPoint) const;
   // The point under a screen position on a plane, by default one that faces along z.
@@ -58,6 +69,8 @@ class Camera : public Component {
   // Half the view's width and height; with perspective, at a distance of 1.
   Vec2 HalfView() const;
   float NearDistance() const;
+  Pose Looking() const;
+  Mat4 ProjectionFrom(const Pose& pose) const;
 };
 
 }  // namespace orvalen

@@ -27,8 +27,8 @@ std::optional<DrawOrder> OrderOfDrawable(Component& component) {
   return drawable != nullptr ? std::optional(drawable->Order()) : std::nullopt;
 }
 
-void Collect(Camera& camera, ArtCache& art, DrawList& list) {
-  list.Begin(camera, &art);
+void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false) {
+  list.Begin(camera, &art, atRest);
   for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
     RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list); },
                [&] { return component->Describe(); });
@@ -105,6 +105,34 @@ bool DrawsInParts(const Camera& camera) {
                               [](const auto& effect) { return effect->IsEnabled(); });
 }
 
+// Whether a shaking camera's picture can be drawn at rest and then shaken as a whole: it looks
+// without perspective at all of the screen, and no effect changes its picture. It must be in front
+// of everything else that shows, and what is behind it shakes with it, as the battle's backdrop
+// hides all of that.
+bool ShakesAsAPicture(const Camera& camera) {
+  return camera.shake && !camera.target && !camera.perspective &&
+         camera.viewport == kWholePicture && DrawsInParts(camera);
+}
+
+// Where each corner of the triangle that covers the screen shows the picture drawn at rest from,
+// as texture coordinates, for a camera shaken by so little that its picture only moves and turns.
+// What lies on the plane through the camera's rest place that faces along its view shows just where
+// it would, and what lies nearer or further away shifts by some hundredths of a pixel.
+std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
+  const Mat4 rest = camera.ViewProjectionAtRest();
+  const Mat4 toShaken = camera.ViewProjection() * glm::inverse(rest);
+  const float depth = (rest * Vec4(camera.node().Position(), 1)).z;
+  // On that plane: shaken = across * rest + by.
+  const glm::mat2 across = glm::mat2(Vec2(toShaken[0]), Vec2(toShaken[1]));
+  const Vec2 by = Vec2(toShaken[2]) * depth + Vec2(toShaken[3]);
+  const glm::mat2 back = glm::inverse(across);
+  std::array<Vec2, 3> corners = {Vec2(-1, -1), Vec2(3, -1), Vec2(-1, 3)};
+  for (Vec2& corner : corners) {
+    corner = (back * (corner - by) + 1.0f) / 2.0f;
+  }
+  return corners;
+}
+
 // Each part is drawn with every shape of the frame, so a few larger parts beat many small ones.
 constexpr size_t kMostAreas = 6;
 
@@ -126,16 +154,30 @@ namespace {
 
 using Layer = Compositor::Layer;
 
-// What the cameras see, from the front to the back, less the cameras that a backdrop hides.
-std::vector<Layer> VisibleLayers(ArtCache& art) {
+// What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
+// foremost camera that shows anything is seen from its rest pose when its shake can move its
+// picture as a whole, and is then `shaken`.
+std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   std::vector<Ref<Camera>> cameras = Camera::All();
   std::ranges::reverse(cameras);
   std::vector<Layer> layers;
   bool covered = false;
+  bool showsAny = false;
+  shaken = nullptr;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
-      Collect(*camera, art, layer.list);
+      bool atRest = !showsAny && ShakesAsAPicture(*camera);
+      Collect(*camera, art, layer.list, atRest);
+      if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
+        // What shows behind it stands still.
+        atRest = false;
+        Collect(*camera, art, layer.list);
+      }
+      if (atRest) {
+        shaken = camera.Get();
+      }
+      showsAny = showsAny || (!camera->target && (camera->clear || !layer.list.Batches().empty()));
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
         layer.opaque.push_back(IsOpaque(batch));
@@ -374,6 +416,20 @@ bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
                      [](const Layer& layer) { return layer.camera->target != nullptr; });
 }
 
+// The name of the picture of the batch that holds the last shape before a cut, if any.
+std::string PictureBefore(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                          size_t cut) {
+  if (cut >= cuts.size()) {
+    return {};
+  }
+  const DrawList::Place at = cuts[cut].at;
+  const std::span<const DrawList::Batch> batches = layers[cuts[cut].layer].list.Batches();
+  const size_t batch = at.shape > 0 || at.batch == 0 ? at.batch : at.batch - 1;
+  return batch < batches.size() && batches[batch].state.texture != nullptr
+             ? batches[batch].state.texture->Name()
+             : std::string();
+}
+
 }  // namespace
 
 // Where a frame starts from a kept picture, and where it keeps a new one.
@@ -449,6 +505,9 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
+  facts_.cuts = cuts.size();
+  facts_.sameCuts = same;
+  facts_.firstChange = PictureBefore(layers, cuts, same);
   std::optional<size_t> useless;
   std::optional<size_t> deepest;
   std::optional<size_t> lost;
@@ -582,6 +641,10 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
 
 Compositor::Compositor() : art_(std::make_unique<ArtCache>()) {}
 
+gl::Surface& Compositor::Picture() {
+  return shakenCorners_ ? *shown_ : *screen_;
+}
+
 Compositor::~Compositor() = default;
 
 int Compositor::DrawFrame() {
@@ -602,7 +665,9 @@ int Compositor::Draw(bool onlyIfChanged) {
   art_->Trim();
   art_->DecodeForeseen();
   const int decodesBefore = art_->Decodes();
-  std::vector<Layer> layers = VisibleLayers(*art_);
+  Camera* shaken = nullptr;
+  std::vector<Layer> layers = VisibleLayers(*art_, shaken);
+  shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
   facts_ = {.decoded = art_->Decodes() - decodesBefore};
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
@@ -628,7 +693,9 @@ int Compositor::Draw(bool onlyIfChanged) {
     PaintLayers(layers, area, reuse);
   }
   facts_.kept = reuse.resume.has_value();
+  facts_.shaken = shakenCorners_.has_value();
   facts_.mended = reuse.mend.size();
+
   shows_.reset();
   if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
     shows_ = reuse.keeps.back().into;
@@ -636,6 +703,12 @@ int Compositor::Draw(bool onlyIfChanged) {
     shows_ = reuse.from;
   }
   device.Limit(std::nullopt);
+  if (shakenCorners_) {
+    if (!shown_ || shown_->Width() != screen_->Width() || shown_->Height() != screen_->Height()) {
+      shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
+    }
+    device.Resample(*screen_, *shown_, *shakenCorners_);
+  }
   last_ = std::move(layers);
   cuts_ = std::move(cuts);
   lastFrame_ = FrameHash();
@@ -652,6 +725,10 @@ std::uint64_t Compositor::FrameHash() const {
   // A picture that a camera shows may have been drawn into since.
   frame.Add(gl::Surface::Changes());
   frame.Add(Texture::Changes());
+  frame.Add(shakenCorners_.has_value());
+  if (shakenCorners_) {
+    frame.Add(*shakenCorners_);
+  }
   return frame.Value();
 }
 
@@ -677,7 +754,7 @@ void Compositor::Foresee(const TexturePtr& art, bool forNextScene) {
 
 void Compositor::ShowInWindow() {
   if (screen_) {
-    Show([&] { gl::Device::Get().Show(*screen_, nullptr, Screen::AreaInWindow(), bars); });
+    Show([&] { gl::Device::Get().Show(Picture(), nullptr, Screen::AreaInWindow(), bars); });
   }
 }
 
@@ -694,7 +771,7 @@ Bitmap Compositor::Shown() {
   Show([&] {
     const glm::ivec2 size(Screen::WindowSize());
     gl::Surface window(size.x, size.y);
-    gl::Device::Get().Show(*screen_, &window, Screen::AreaInWindow(), bars);
+    gl::Device::Get().Show(Picture(), &window, Screen::AreaInWindow(), bars);
     pixels = window.Read();
   });
   return pixels;

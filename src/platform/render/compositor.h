@@ -57,6 +57,12 @@ class Compositor : public WorldSystem {
     int decoded = 0;    // Pictures read from their files.
     bool kept = false;  // Whether it started from a kept picture of the screen.
     size_t mended = 0;  // The parts of it that it mended first.
+    // How many of its points at which the screen can be kept it drew as the frame before, of how
+    // many, and the picture of the first batch that it drew otherwise: where it began to differ.
+    size_t sameCuts = 0;
+    size_t cuts = 0;
+    std::string firstChange;
+    bool shaken = false;  // Whether it moved the picture of a shaking camera as a whole.
   };
   const Facts& LastFrame() const { return facts_; }
 
@@ -72,7 +78,13 @@ class Compositor : public WorldSystem {
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
 
+  // The last frame as it shows: the screen, or while the front camera shakes, the screen moved.
+  gl::Surface& Picture();
+
   std::unique_ptr<gl::Surface> screen_;
+  std::unique_ptr<gl::Surface> shown_;
+  // Where the shaken picture shows the screen from, as in gl::Device::Resample.
+  std::optional<std::array<Vec2, 3>> shakenCorners_;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;

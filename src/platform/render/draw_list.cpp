@@ -211,9 +211,9 @@ Quad MakeQuad(const Rect& area, const Rect& uv, Color color) {
   return {corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)};
 }
 
-void DrawList::Begin(const Camera& camera, ArtCache* art) {
+void DrawList::Begin(const Camera& camera, ArtCache* art, bool atRest) {
   art_ = art;
-  worldToScreen_ = camera.ViewProjection();
+  worldToScreen_ = atRest ? camera.ViewProjectionAtRest() : camera.ViewProjection();
   viewportSize_ = camera.ViewportInPixels().Size();
   batchCount_ = 0;
 }

@@ -104,8 +104,8 @@ class DrawList {
   };
 
   // Empties the list for another camera. Its memory is kept. Without `art`, the list is good only
-  // for measuring what would be drawn.
-  void Begin(const Camera& camera, ArtCache* art = nullptr);
+  // for measuring what would be drawn. `atRest` sees from the camera's node, even while it shakes.
+  void Begin(const Camera& camera, ArtCache* art = nullptr, bool atRest = false);
 
   // Adds shapes given in the space that `localToWorld` maps.
   void AddQuads(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads);

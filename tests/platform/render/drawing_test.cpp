@@ -780,5 +780,65 @@ TEST_F(Drawing, AStillShapeThatSharesACallWithAMoverIsKeptWithoutIt) {
   }
 }
 
+// A camera in front of all else that shakes draws its picture at rest, from the kept copies, and
+// moves that: the same picture as drawing from the shaken pose but for the edges of its shapes,
+// which are blended with what lies beside them. The frame after the shake shows the rest picture
+// again without drawing it.
+TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  backdrop->size = {800, 1300};
+  compositor.DrawFrame();
+  compositor.DrawFrame();
+  const Bitmap still = compositor.Shown();
+  const Camera::Pose shaken = {{7, -4, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
+
+  camera->shake = shaken;
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "moving the picture, and nothing else";
+  EXPECT_TRUE(compositor.LastFrame().shaken);
+  const Bitmap moved = compositor.Shown();
+  camera->shake.reset();
+  camera->node().SetPosition(shaken.position);
+  camera->node().SetRotation(shaken.rotation);
+  compositor.DrawFrame();
+  EXPECT_FALSE(compositor.LastFrame().shaken);
+  const Bitmap drawn = compositor.Shown();
+
+  ASSERT_EQ(moved.Width(), drawn.Width());
+  int edges = 0;
+  for (int y = 0; y < drawn.Height(); ++y) {
+    for (int x = 0; x < drawn.Width(); ++x) {
+      const Pixel a = moved.At(x, y);
+      const Pixel b = drawn.At(x, y);
+      const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      edges += most > 2;
+    }
+  }
+  // The squares' edges are 800 pixels long. Beyond the screen's edges the moved picture carries on
+  // as its edge pixels, which here show the same plain backdrop as drawing does.
+  EXPECT_LT(edges, 1600);
+  EXPECT_GT(edges, 0) << "the shake showed";
+
+  camera->node().SetPosition({0, 0, 0});
+  camera->node().SetRotation({1, 0, 0, 0});
+  camera->shake = shaken;
+  compositor.DrawFrame();
+  camera->shake.reset();
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+  const Bitmap after = compositor.Shown();
+  EXPECT_TRUE(std::equal(after.Data(), after.Data() + after.Width() * after.Height(), still.Data(),
+                         [](Pixel a, Pixel b) { return a == b; }));
+
+  // Something in front of it that stands still keeps it from being shaken so.
+  const auto label = AddSquare(Color::White(), {0, 0, 0});
+  const Ref<Camera> overlay = AddCamera(1);
+  overlay->layers = LayerMask::Only(31);
+  label->node().SetLayer(31);
+  camera->shake = shaken;
+  compositor.DrawFrame();
+  EXPECT_FALSE(compositor.LastFrame().shaken);
+}
+
 }  // namespace
 }  // namespace orvalen

@@ -290,6 +290,17 @@ void Device::Filter(Surface& source, Surface& target, Shader shader, Vec4 parame
   DrawTriangles(kCover);
 }
 
+void Device::Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs) {
+  std::array<DeviceVertex, 3> cover = {kCover[0], kCover[1], kCover[2]};
+  for (size_t corner = 0; corner < cover.size(); ++corner) {
+    cover[corner].uv = uvs[corner];
+  }
+  target.BindAsTarget();
+  source.BindAsSource();
+  Use(Shader::Tint);
+  DrawTriangles(cover);
+}
+
 Surface& Device::Scratch(size_t index, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
