@@ -5,6 +5,7 @@
 #include "foundations/widgets/screen_fitters.h"
 #include "foundations/widgets/tween_helpers.h"
 #include "foundations/widgets/widgets_test.h"
+#include "platform/core/random.h"
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "platform/render/screen.h"
@@ -92,6 +93,42 @@ TEST_F(DisplayTest, AShakeEndsAtTheRestPoseUnlessItIsStopped) {
   Step(20);
   EXPECT_THAT(PlaceOf("Eye"), IsAt(10, 20));
   EXPECT_FALSE(shake->Shaking);
+}
+
+// Shaking the picture leaves the node at rest and looks from the poses that moving it would have
+// taken, one for one, until the shake ends at the rest pose.
+TEST_F(DisplayTest, AShakenPictureLooksFromThePosesOfAShakenNode) {
+  std::vector<Mat4> moved;
+  for (const bool picture : {false, true}) {
+    const std::string name = picture ? "Still" : "Moved";
+    Show(fmt::format(R"(<Camera name="{}" at="10 20"><CameraShake picture="{}"/></Camera>)", name,
+                     picture));
+    const Ref<Camera> eye = Find<Camera>(name);
+    const Mat4 rest = eye->ViewProjection();
+    Random::Seed(7);
+    eye->node().Get<CameraShake>()->DoShake(0.05f, 0.01f);
+    for (int frame = 0; frame < 8; ++frame) {
+      Step();
+      if (!picture) {
+        moved.push_back(eye->ViewProjection());
+        continue;
+      }
+      EXPECT_THAT(PlaceOf(name), IsAt(10, 20));
+      EXPECT_EQ(eye->ViewProjectionAtRest(), rest);
+      // The same, but for the rounding of a pose read back from the node's matrix.
+      float apart = 0;
+      for (int column = 0; column < 4; ++column) {
+        for (int row = 0; row < 4; ++row) {
+          apart = std::max(
+              apart, std::abs(eye->ViewProjection()[column][row] - moved[frame][column][row]));
+        }
+      }
+      EXPECT_LT(apart, 1e-5f) << frame;
+    }
+    EXPECT_NE(moved.front(), rest);
+    EXPECT_EQ(eye->ViewProjection(), rest);
+    EXPECT_FALSE(eye->shake);
+  }
 }
 
 TEST_F(DisplayTest, FollowersArriveHideWithTheirTargetAndSinusBobs) {
