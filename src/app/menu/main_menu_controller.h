@@ -199,6 +199,9 @@ class MainMenuController : public Behaviour {
   int eventSceneAfterShowFirstPopup = -1;
   // Runs the first popups again from their start, as the end of an intro asks.
   void RestartFirstPopups() { RestartRoutine(firstPopups_, ShowFirstPopup()); }
+  // Whether the first popups (a name, the day's present, a new player's gifts) are still on their
+  // way.
+  bool GreetsThePlayer() const { return firstPopups_.IsRunning(); }
 
   // Set by the card list's scene as it wakes.
   Ref<CardList> cardList;

@@ -181,6 +181,20 @@ Grown Grow(const Quad& quad, float width) {
   return grown;
 }
 
+// A shape that would change no pixel by more than this many steps of 255 is not drawn, as a shade
+// kept all but clear to catch touches is not: it shows nothing, and would be blended over all that
+// it covers. One that is solid still hides what lies behind it in space, and is drawn.
+constexpr uint8_t kUnseenSteps = 2;
+
+template <typename Shape>
+bool IsUnseen(const Shape& corners, bool additive) {
+  return std::ranges::all_of(corners, [&](const Vertex& corner) {
+    const Pixel color = Pixel::From(corner.color);
+    return additive ? std::max({color.r, color.g, color.b}) <= kUnseenSteps
+                    : color.a <= kUnseenSteps;
+  });
+}
+
 Shader ShaderFor(const Brush& brush) {
   switch (brush.material) {
     case Material::Grey:
@@ -250,7 +264,8 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
     const float front = brush.oneSided && glm::determinant(glm::mat3(placement)) < 0 ? -1 : 1;
     CollectClipPlanes(brush.clip, placement, clipPlanes_);
     for (const Shape& shape : shapes) {
-      if (!brush.oneSided || Winding(localToScreen, shape) * front > 0) {
+      if ((!brush.oneSided || Winding(localToScreen, shape) * front > 0) &&
+          (brush.solid || !IsUnseen(shape, brush.material == Material::Additive))) {
         Project(shape, localToScreen, brush.material == Material::Additive);
       }
     }

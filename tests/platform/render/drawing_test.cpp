@@ -314,6 +314,32 @@ TEST_F(Drawing, OnlyAnOpaqueRectangleAcrossTheWholeWidthLeavesRowsOpen) {
   }
 }
 
+// A shade kept all but clear, as a story's blocker is while it only catches touches, would change
+// no pixel by more than two steps: it is left out rather than blended over the whole screen. A
+// solid shape, however faint, still hides what lies behind it in space.
+TEST_F(Drawing, AShapeTooFaintToShowIsLeftOut) {
+  const TexturePtr blue = Plain(kBlue);
+  const struct {
+    Color color;
+    Material material;
+    bool solid;
+    bool drawn;
+  } cases[] = {
+      {{0, 0, 0, 0.0072f}, Material::Tint, false, false},
+      {{0, 0, 0, 0.02f}, Material::Tint, false, true},
+      {{1, 1, 1, 0.008f}, Material::Additive, false, false},
+      {{1, 1, 1, 0.02f}, Material::Additive, false, true},
+      {{0, 0, 0, 0.0072f}, Material::Tint, true, true},
+  };
+  for (const auto& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuad({.texture = blue.get(), .material = test.material, .solid = test.solid}, Mat4(1),
+                 MakeQuad({-320, -568, 640, 1136}, kWholePicture, test.color));
+    EXPECT_EQ(list.Batches().size(), test.drawn ? 1U : 0U) << test.color.a;
+  }
+}
+
 // The area of the triangles, in pixels of the viewport.
 float AreaOf(const Camera& camera, std::span<const DrawList::DeviceVertex> vertices) {
   float area = 0;

@@ -2,6 +2,8 @@
 
 #include "app/hub/game_manager.h"
 #include "app/menu/check_gesture.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/startup/title_scene.h"
 #include "app/ui/back_btn.h"
 #include "app/ui/content_blocker.h"
 #include "app/ui/popup_manager.h"
@@ -24,6 +26,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "story/kingdom/kingdom_panel.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 
@@ -176,9 +179,18 @@ void DungeonMap::OnWake() {
 }
 
 // Set Out is the menu's main way on, and the map's large pictures would hold up its first frame.
-// They are decoded once the menu has settled.
+// They are decoded once the menu has settled: not under the title, a story, a popup or the popups
+// that greet the player, which cannot be tapped through to the map and whose frames it would slow
+// where the decoding shares a core with them.
 Routine DungeonMap::ForeseeTheMap() {
-  co_await Frames(kFramesBeforeForeseeing);
+  const auto settling = [] {
+    return TitleScene::IsOn() || EventSceneController::Instance()->IsPlaying() ||
+           PopupManager::Instance()->Top() ||
+           (MainMenuController::obj && MainMenuController::obj->GreetsThePlayer());
+  };
+  do {
+    co_await Frames(kFramesBeforeForeseeing);
+  } while (settling());
   for (const Ref<Picture>& picture : mapRoot->GetAllInChildren<Picture>(Include::Inactive)) {
     if (picture->texture) {
       Compositor::Get().Foresee(picture->texture);
