@@ -17,10 +17,12 @@ class ServiceTurns : public WorldSystem {
 };
 
 // Left alone, the allocator soon serves even pictures from its heap, and keeps their memory for
-// good.
+// good. Below 1 MB too, decoded pictures come and go by the hundred in a battle, and their freed
+// blocks held some 20 MB that nothing used; the system's fresh pages for them cost far less than
+// decoding them does.
 void ReturnLargeBlocksToTheSystem() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
 }
 
