@@ -15,6 +15,10 @@
 
 #include "platform/core/error.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace orvalen {
 namespace {
 
@@ -303,6 +307,18 @@ std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
   return std::nullopt;
 }
 
+// Inflated pixels, on their way into a picture.
+struct RawRows {
+  explicit RawRows(size_t size)
+      : bytes(size), data(static_cast<uint8_t*>(LargeMemory::Get(size))) {}
+  ~RawRows() { LargeMemory::Free(data, bytes); }
+  RawRows(const RawRows&) = delete;
+  RawRows& operator=(const RawRows&) = delete;
+
+  size_t bytes;
+  uint8_t* data;
+};
+
 // Inflates the whole picture at once, which is several times faster than the streaming decoder.
 // Any other kind of PNG, or a damaged one, is left to SDL_image, which says what is wrong.
 std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
@@ -313,27 +329,28 @@ std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
   const size_t pitch = static_cast<size_t>(size.x) * static_cast<size_t>(png->step);
   // Every byte is inflated into, so none is cleared first.
   const size_t rawSize = (pitch + 1) * static_cast<size_t>(size.y);
-  const std::unique_ptr<uint8_t[]> raw = std::make_unique_for_overwrite<uint8_t[]>(rawSize);
+  const RawRows rows(rawSize);
+  uint8_t* const raw = rows.data;
   thread_local const std::unique_ptr<libdeflate_decompressor,
                                      decltype(&libdeflate_free_decompressor)>
       inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
   size_t inflated = 0;
   if (!inflater ||
       libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
-                                 raw.get(), rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
+                                 raw, rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
       inflated != rawSize) {
     return std::nullopt;
   }
   // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
   const std::vector<uint8_t> zeros(pitch);
   for (size_t row = 0; row < static_cast<size_t>(size.y); ++row) {
-    uint8_t* line = raw.get() + row * (pitch + 1);
+    uint8_t* line = raw + row * (pitch + 1);
     const uint8_t* above = row > 0 ? line - pitch : zeros.data();
     if (!Unfilter(line[0], line + 1, above, pitch, static_cast<size_t>(png->step))) {
       return std::nullopt;
     }
   }
-  return FromRows(raw.get() + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
+  return FromRows(raw + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
 }
 
 // Red, green, blue and perhaps alpha, a byte each.
@@ -359,6 +376,36 @@ Bitmap::Bitmap(int width, int height, Pixel fill) : width_(width), height_(heigh
     throw Error("a picture cannot be {} x {} pixels", width, height);
   }
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+void* LargeMemory::Get(size_t bytes) {
+  if (bytes < kHugePage) {
+    return ::operator new(bytes);
+  }
+  // Whole huge pages, which the memory beyond the picture's last row is never written in.
+  const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* memory = std::aligned_alloc(kHugePage, whole);
+  if (memory == nullptr) {
+    throw std::bad_alloc();
+  }
+#if defined(__linux__)
+  madvise(memory, whole, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
+
+void LargeMemory::Free(void* memory, size_t bytes) noexcept {
+  if (bytes < kHugePage) {
+    ::operator delete(memory);
+  } else {
+    std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
+  }
 }
 
 Bitmap Bitmap::ForOverwrite(int width, int height) {

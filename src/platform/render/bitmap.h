@@ -22,6 +22,15 @@ struct Pixel {
   bool operator==(const Pixel&) const = default;
 };
 
+// Memory for a picture. One of a few megabytes or more is asked of the system in huge pages where
+// it gives them on request, so that its first touch costs one fault for each 2 MB rather than for
+// each 4 KB: a first launch writes some 150 MB of fresh memory as it decodes its art.
+struct LargeMemory {
+  static void* Get(size_t bytes);
+  // With the size that it was got with.
+  static void Free(void* memory, size_t bytes) noexcept;
+};
+
 // A picture in memory. Like texture coordinates, its rows are counted from the bottom.
 class Bitmap {
  public:
@@ -53,7 +62,8 @@ class Bitmap {
  private:
   // Leaves the pixels that a vector grows by as the memory held them, since filling a large
   // picture that is written whole right after costs as much as writing it. Pixel is an aggregate of
-  // bytes, so its objects come to be with the memory that holds them.
+  // bytes, so its objects come to be with the memory that holds them. A large picture is held in
+  // memory of its own (see LargeMemory).
   template <typename T>
   struct Unfilled : std::allocator<T> {
     template <typename U>
@@ -63,6 +73,10 @@ class Bitmap {
     Unfilled() = default;
     template <typename U>
     Unfilled(const Unfilled<U>& /*other*/) {}  // NOLINT(google-explicit-constructor)
+    T* allocate(size_t count) { return static_cast<T*>(LargeMemory::Get(count * sizeof(T))); }
+    void deallocate(T* memory, size_t count) noexcept {
+      LargeMemory::Free(memory, count * sizeof(T));
+    }
     template <typename U>
     void construct(U* /*place*/) noexcept {}
     template <typename U, typename... Arguments>

@@ -1,6 +1,7 @@
 #include <array>
 
 #include "platform/core/error.h"
+#include "platform/core/files.h"
 #include "platform/render/bitmap.h"
 
 namespace orvalen {
@@ -118,6 +119,28 @@ TEST(Bitmaps, PngsDecodeToTheirPixelsWhateverFilterEachRowUses) {
   }
   // Grey is not the kind that the art is packed as, and takes the longer way.
   ExpectPixels(Bitmap::Decode(Png(1, 0)), 1);
+}
+
+// A picture of a few megabytes or more, and the rows that it is inflated from, are held in memory
+// of their own: every pixel of it is there, and it copies and frees as a small one does.
+TEST(Bitmaps, APictureOfSeveralMegabytesDecodesWhole) {
+  const Pixel fill = {10, 20, 30, 255};
+  const Pixel first = {1, 2, 3, 255};
+  const Pixel last = {200, 100, 50, 255};
+  Bitmap large(1100, 1000, fill);
+  large.At(0, 0) = first;
+  large.At(1099, 999) = last;
+  const Path file = std::filesystem::temp_directory_path() / "orvalen-large-picture.png";
+  large.SavePng(file.string());
+  const Bitmap decoded = Bitmap::Decode(ReadFile(file));
+  std::filesystem::remove(file);
+  const Bitmap copy = decoded;
+  for (const Bitmap* picture : {&decoded, &copy}) {
+    ASSERT_EQ(picture->Width(), 1100);
+    EXPECT_EQ(picture->At(0, 0), first);
+    EXPECT_EQ(picture->At(1099, 999), last);
+    EXPECT_EQ(picture->At(550, 500), fill);
+  }
 }
 
 // Colours are multiplied by their alpha four pixels at a time, with the same rounding as one at a
