@@ -20,11 +20,11 @@ struct PackedTextures {
   std::map<std::string, TexturePtr, std::less<>> loaded;
 };
 
-// The device's copy of a sheet that went, which the next sheet of its size takes over: the driver
-// is slow to get fresh memory, some 18 ms for 16 MB. It clears all of a new texture, so a spare
-// holds its 16 MB whether or not anything was written, and only one is kept. Like the device, it is
-// never freed.
-constexpr size_t kSpareSheets = 1;
+// The device's copies of sheets that went, which the next sheets of their size take over: the
+// driver is slow to get fresh memory, some 18 ms for 16 MB, and it does not soon hand back the
+// memory of a texture that is deleted, so with one spare fewer the raid's screens held some 50 MB
+// more. Like the device, they are never freed.
+constexpr size_t kSpareSheets = 2;
 std::vector<std::unique_ptr<gl::Surface>>& SpareSheets() {
   static auto* spares = new std::vector<std::unique_ptr<gl::Surface>>();
   return *spares;
