@@ -19,6 +19,7 @@
 #include "foundations/singleton.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/json.h"
+#include "platform/render/texture.h"
 
 namespace orvalen {
 
@@ -168,6 +169,9 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // Start it on the hub, which outlives the scene: Hub().StartRoutine(Hub().LoadBattleScene()).
   // Its first action is the mode's opening, unless a saved battle is taken up again.
   Routine LoadBattleScene();
+  // The battle's largest pictures, which its loading page decodes beforehand: its backdrop, the
+  // table and the rails of the table's edge and of the hud, those that are found.
+  static std::vector<TexturePtr> BattlePicturesToForesee(std::string_view backdrop);
   void StartBattleLoading(int dungeonID);
 
   void SaveBattleProgress(GameMaster& master);

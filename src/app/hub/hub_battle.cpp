@@ -24,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/motion/tweener.h"
 #include "platform/render/compositor.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
 #include "social/achievements/achievement_manager.h"
@@ -112,17 +113,6 @@ const MasterChapter& ChapterOfType(int type) {
     throw Error("MasterChapter has no chapter of type {} with a dungeon", type);
   }
   return *chapter;
-}
-
-// The battle's backdrop, the largest of its pictures, is decoded while its loading page still
-// shows, or kept if a popup that led here showed it already, rather than on the battle's first
-// frame.
-void ForeseeBackdrop(std::string_view img) {
-  if (IsPlainFileName(img)) {
-    if (const TexturePtr backdrop = Texture::Find(fmt::format("Map/{}", img))) {
-      Compositor::Get().Foresee(backdrop, true);
-    }
-  }
 }
 
 }  // namespace
@@ -264,6 +254,25 @@ void GameManager::GoToBattleScene(bool success, const Dict& data) {
   }
 }
 
+std::vector<TexturePtr> GameManager::BattlePicturesToForesee(std::string_view backdrop) {
+  std::vector<TexturePtr> pictures;
+  const auto add = [&](TexturePtr art) {
+    if (art) {
+      pictures.push_back(std::move(art));
+    }
+  };
+  if (IsPlainFileName(backdrop)) {
+    add(Texture::Find(fmt::format("Map/{}", backdrop)));
+  }
+  add(Texture::Find("Table/Battle"));
+  for (const std::string_view rail : {"table_edge", "hud_rail"}) {
+    if (const SpritePtr sprite = Sprite::Find(rail)) {
+      add(sprite->texture);
+    }
+  }
+  return pictures;
+}
+
 Routine GameManager::LoadBattleScene() {
   // The rest of the start reply, with the battle in it, is applied after its handler has run.
   co_await NextFrame();
@@ -280,7 +289,11 @@ Routine GameManager::LoadBattleScene() {
     co_return;
   }
   GameView::master = master;
-  ForeseeBackdrop(master->battle().DungeonInfo.Img);
+  // Decoded while the loading page still shows, or kept if a popup that led here showed them
+  // already, rather than on the battle's first frame that the page lets through.
+  for (const TexturePtr& art : BattlePicturesToForesee(master->battle().DungeonInfo.Img)) {
+    Compositor::Get().Foresee(art, true);
+  }
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
   co_await load;

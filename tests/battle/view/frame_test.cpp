@@ -1,3 +1,4 @@
+#include "app/hub/game_manager.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/random_battle.h"
 #include "battle/view/battle_result_screen.h"
@@ -52,6 +53,28 @@ TEST_F(BattleFrameTest, CardsCannotBePickedUpUntilEveryTreeOfAnActionHasBeenPlay
   }
   RunFor(0.3f);
   EXPECT_FALSE(view().ccc->block);
+}
+
+// What the loading page decodes beforehand is what the battle draws, so that a picture renamed
+// in the battle's layout is not left decoded for nothing, and decoded again on the first frame.
+TEST_F(BattleFrameTest, ThePicturesForeseenForABattleAreAllDrawnByIt) {
+  Enter(0);
+  std::set<const Texture*> drawn;
+  for (const Ref<Picture>& picture :
+       view().node().Root()->GetAllInChildren<Picture>(Include::Inactive)) {
+    drawn.insert(picture->texture.get());
+  }
+  for (const Ref<Image>& image : view().node().Root()->GetAllInChildren<Image>(Include::Inactive)) {
+    if (const SpritePtr& sprite = image->GetSprite()) {
+      drawn.insert(sprite->texture.get());
+    }
+  }
+  const std::vector<TexturePtr> foreseen =
+      GameManager::BattlePicturesToForesee(battle().DungeonInfo.Img);
+  ASSERT_EQ(foreseen.size(), 4) << "the backdrop, the table and two rails";
+  for (const TexturePtr& art : foreseen) {
+    EXPECT_TRUE(drawn.contains(art.get())) << art->Name();
+  }
 }
 
 TEST_F(BattleFrameTest, AStoryHoldsBackTheEntryOfOneStage) {
