@@ -15,6 +15,7 @@
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen_effects.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
 #include "platform/ui/image.h"
@@ -645,6 +646,22 @@ TEST_F(TownShopJourney, ASlotSellsOnceAndNewWaresCostDiamonds) {
   EXPECT_TRUE(Town().IsOpen());
   WaitUntil([this] { return IsVisible("Touches/Pedlar/BoxRoot/Timer"); },
             "the pedlar's time again");
+}
+
+// The account bar's shadow on the town's top edge falls on the places, not on a window over them:
+// under the stall it keeps the menu's order, so the stall's title stays its own colour.
+TEST_F(TownShopJourney, TheAccountBarsShadowFallsUnderTheStallNotOverIt) {
+  OpenTown();
+  const Node& shadow = *Town().frameImage;
+  const int front = LayerByName("KingdomFront");
+  WaitUntil([&] { return shadow.IsActive() && shadow.Layer() == front; }, "the shadow");
+  OpenStall();
+  RunFor(0.5f);
+  EXPECT_EQ(shadow.Layer(), LayerByName("UI"));
+  Back();
+  WaitUntil([] { return !IsSceneLoaded("KingdomShop0"); }, "the stall to close");
+  RunFor(0.5f);
+  EXPECT_EQ(shadow.Layer(), front);
 }
 
 // When the stall's time runs out while it is open, it says that new wares are coming, never a clock

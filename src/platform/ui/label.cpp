@@ -22,10 +22,9 @@ COMPONENT(Label, BASE(Widget), PROPERTY(style, StyleName, SetStyle),
 
 namespace {
 
-// Text shrinks to this size at most, and is cut rather than made unreadable. Text that is small to
-// begin with may lose a quarter.
-constexpr float kSmallestShrunkSize = 15;
-constexpr float kSmallestShrunkShare = 0.75f;
+// Text shrinks to this size at most, and is cut rather than made unreadable. Text set that small,
+// or smaller, to begin with keeps its size.
+constexpr float kSmallestShrunkSize = 18;
 // Text is seldom aligned with the screen's pixels. Below this density it is drawn twice as large
 // and filtered down, which keeps it equally sharp wherever it stands.
 constexpr float kOversampleBelow = 1.5f;
@@ -96,10 +95,10 @@ const TextLayout& Label::Layout() const {
         maxLines > 0 ? std::min(maxLines, format.LinesIn(height)) : format.LinesIn(height);
   }
   const std::vector<MarkedChar> characters = Characters(text_, markup);
-  layout_ = inputs.overflow == Overflow::Shrink
-                ? ShrinkTextToFit(characters, format, height,
-                                  std::min(kSmallestShrunkSize, fontSize * kSmallestShrunkShare))
-                : LayOutText(characters, format);
+  layout_ =
+      inputs.overflow == Overflow::Shrink
+          ? ShrinkTextToFit(characters, format, height, std::min(kSmallestShrunkSize, fontSize))
+          : LayOutText(characters, format);
   layoutInputs_ = std::move(inputs);
   mesh_.reset();
   return layout_;

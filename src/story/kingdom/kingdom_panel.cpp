@@ -455,10 +455,11 @@ void KingdomPanel::KeepPlacesOnTheirLayer() {
       ClientUtil::SetLayerRecursive(place->charRoot, KingdomLayer(), true);
     }
   }
-  for (const Ref<Node>& front : {colliderRoot, frameImage}) {
-    if (front->Layer() != FrontLayer()) {
-      ClientUtil::SetLayerRecursive(front, FrontLayer(), true);
-    }
+  if (colliderRoot->Layer() != FrontLayer()) {
+    ClientUtil::SetLayerRecursive(colliderRoot, FrontLayer(), true);
+  }
+  if (const int frameLayer = FrameLayer(); frameImage->Layer() != frameLayer) {
+    ClientUtil::SetLayerRecursive(frameImage, frameLayer, true);
   }
   if (!covered_ && topLayer->Layer() != FrontLayer()) {
     ClientUtil::SetLayerRecursive(topLayer, FrontLayer(), true);
@@ -782,12 +783,20 @@ void KingdomPanel::PopOnOnHideOverrider() {
   covered_ = true;
   blindRoot->SetActive(false);
   ClientUtil::SetLayerRecursive(topLayer, LayerByName("Hidden"), true);
+  ClientUtil::SetLayerRecursive(frameImage, FrameLayer(), true);
 }
 
 void KingdomPanel::PopOnOnShowOverrider() {
   covered_ = false;
   blindRoot->SetActive(static_cast<bool>(mainScene));
   ClientUtil::SetLayerRecursive(topLayer, FrontLayer(), true);
+  ClientUtil::SetLayerRecursive(frameImage, FrameLayer(), true);
+}
+
+// The account bar's shadow on the stack's top edge is drawn after the places, while nothing covers
+// them; under a window it keeps the menu's order, so that it does not darken the window's title.
+int KingdomPanel::FrameLayer() const {
+  return covered_ ? LayerByName("UI") : FrontLayer();
 }
 
 bool KingdomPanel::PlayAction(const EventSceneData& row) {

@@ -147,6 +147,7 @@ class KingdomPanel : public SlidePanel {
   void ApplySlideRatio();
   void FitCamera();
   void KeepPlacesOnTheirLayer();
+  int FrameLayer() const;
   void KeepBackButtonAway();
   bool IsCoveredByAViewerInFront() const;
   void FollowCover();

@@ -70,10 +70,18 @@ TEST_F(LabelTest, IsMeasuredAtOnceInEveryOverflowMode) {
   EXPECT_THAT(LinesOf(*label)[1], testing::EndsWith("…"));
   EXPECT_LE(label->TextSize().x, label->Width());
 
+  // Shrunk, the three lines fit at a smaller size; where they would need less than 18 units, the
+  // text stops there and is cut.
   label->overflow = Overflow::Shrink;
+  label->SetHeight(2.7f * twoWords.y);
   EXPECT_FALSE(label->Layout().cut);
   EXPECT_LE(label->TextSize().y, label->Height());
   EXPECT_LT(label->Layout().format.fontSize, label->fontSize);
+  EXPECT_GE(label->Layout().format.fontSize, 18);
+  label->SetHeight(2 * twoWords.y);
+  EXPECT_TRUE(label->Layout().cut);
+  EXPECT_EQ(label->Layout().format.fontSize, 18);
+  EXPECT_LE(label->TextSize().y, label->Height());
 
   label->overflow = Overflow::ResizeHeight;
   label->SetWidth(1);

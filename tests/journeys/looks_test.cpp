@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+
+#include "drive/sight.h"
+#include "journeys/autopilot.h"
+#include "platform/core/format.h"
+#include "platform/scene/world.h"
+#include "platform/ui/label.h"
+
+namespace orvalen {
+namespace {
+
+class LooksJourney : public AutopilotTest {
+ protected:
+  // The texts in sight that had to shrink to the smallest size and did not fit even so.
+  static std::vector<std::string> CutTexts() {
+    std::vector<std::string> cut;
+    for (const Ref<Label>& label : World::Current().FindAll<Label>()) {
+      if (label->Text().empty() || !Sight::IsVisible(label->node())) {
+        continue;
+      }
+      const TextLayout& layout = label->Layout();
+      if (layout.format.fontSize < label->fontSize && (layout.cut || layout.splitWord)) {
+        cut.push_back(fmt::format("{} \"{}\"", label->node().Path(), label->ReadableText()));
+      }
+    }
+    return cut;
+  }
+};
+
+// On the screens of an account far into the story, every text that shrinks to fit still fits at
+// the smallest size that text may take.
+TEST_F(LooksJourney, NoTextOnTheMenusScreensIsCutAtTheSmallestSize) {
+  BecomeTheCampaignsPlayer(6);
+  PassFirstPopups();
+
+  const std::vector<std::vector<std::string>> screens = {
+      {},
+      {"Friends"},
+      {"Cards"},
+      {"Cards", "Slot0"},
+      {"Masteries"},
+      {"Masteries", "MasterSkills"},
+      {"Runes"},
+      {"Mail"},
+      {"Presents"},
+      {"Shop"},
+      {"Draw"},
+      {"Options"},
+      {"Journal"},
+      {"Achievements"},
+      {"SetOut"},
+  };
+  for (const std::vector<std::string>& taps : screens) {
+    // The first week's present opens over the menu after the day's diamonds, once.
+    RunFor(2);
+    if (CanTap("NewUserPresent/Close")) {
+      Tap("NewUserPresent/Close");
+      WaitUntilGone("NewUserPresent/Close");
+    }
+    for (const std::string& tap : taps) {
+      Tap(tap);
+      RunFor(1);
+    }
+    std::string way = "the menu";
+    for (const std::string& tap : taps) {
+      way += " > " + tap;
+    }
+    EXPECT_THAT(CutTexts(), testing::IsEmpty()) << way;
+    GoHome();
+  }
+}
+
+}  // namespace
+}  // namespace orvalen
