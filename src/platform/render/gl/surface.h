@@ -13,9 +13,10 @@ class Device;
 // A picture in the device's memory, which can be both drawn and drawn into.
 class Surface {
  public:
-  // Starts out transparent, or else undefined, which costs neither time nor memory until it is
-  // written. One of `Coverage` keeps only the alpha of what is written, and reads it back into all
-  // four channels: a quarter of the memory for white, premultiplied pictures.
+  // Starts out transparent, or else undefined, which spares the clearing where a driver leaves it
+  // undone (the software one clears and holds every new texture whole anyway). One of `Coverage`
+  // keeps only the alpha of what is written, and reads it back into all four channels: a quarter of
+  // the memory for white, premultiplied pictures.
   Surface(int width, int height, PixelFormat format = PixelFormat::Colour, bool cleared = true);
   explicit Surface(const Bitmap& pixels, PixelFormat format = PixelFormat::Colour);
   ~Surface();
