@@ -6,6 +6,13 @@ endif()
 
 option(ORVALEN_DEVELOPMENT "Write debug logs" OFF)
 option(ORVALEN_SANITIZE "Build with ASan and UBSan" OFF)
+if(ORVALEN_DEVELOPMENT OR ORVALEN_SANITIZE)
+  set(lto_default OFF)
+else()
+  set(lto_default ON)
+endif()
+option(ORVALEN_LTO "Optimise the layers without a window across their files, once for every program"
+  ${lto_default})
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
