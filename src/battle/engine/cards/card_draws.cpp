@@ -165,8 +165,12 @@ MessagePtr GameMaster::Shuffle() {
   if (!state.deckOrderOverride.empty()) {
     StackDeck(state);
   }
-  while (!state.used.empty()) {
-    state.InsertDeck(0, TakeRandomUsed(*this));
+  // Each card taken goes on top of the pile, so the last one taken lies uppermost. Room for them
+  // all is made at once, rather than moving the pile down for every card.
+  const size_t taken = state.used.size();
+  state.deck.insert(state.deck.begin(), taken, EMPTY_ID);
+  for (size_t place = taken; place-- > 0;) {
+    state.deck[place] = TakeRandomUsed(*this);
   }
   m->Params.Set("deck", state.deck);
   // A skill that answers a shuffle can bring about the next one.
