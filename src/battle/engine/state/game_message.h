@@ -159,6 +159,10 @@ class MessageList {
   MessageList(const MessageList&) = delete;
   MessageList& operator=(const MessageList&) = delete;
   ~MessageList() {
+    // No link counts its child and the links are kept inside: dropping them does nothing.
+    if (!owns_) {
+      return;
+    }
     clear();
     if (items_ != Inside()) {
       block_pool::Give(items_, capacity_ * sizeof(ChildLink));
