@@ -145,6 +145,7 @@ struct Compositor::Layer {
   std::vector<std::uint64_t> changes;   // When each batch's picture was last changed.
   std::vector<bool> opaque;             // Whether each batch is drawn without blending.
   std::vector<std::uint64_t> versions;  // Both, as one number for each batch.
+  std::vector<std::uint64_t> keys;      // Of its shapes, for telling where two frames differ.
   // How the list begins, told while its pictures live: a later frame compares itself with this
   // one after the art cache may have freed some of them.
   std::optional<size_t> cover;
@@ -185,6 +186,7 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
         layer.versions.push_back(layer.changes.back() * 2 + (layer.opaque.back() ? 1 : 0));
       }
       layer.cover = LastCover(layer.list);
+      layer.keys = Damage::KeysOf({layer.list, layer.cover.value_or(0), layer.versions});
       const OpenRows open = RowsLeftOpen(layer.list).value_or(OpenRows{SIZE_MAX, 0, 0});
       layer.openRows = {open.hider, open.low, open.high};
       covered = covered || (!camera->target && camera->viewport == kWholePicture && layer.cover);
@@ -195,7 +197,7 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
 
 // A layer as the damage between two frames is told from it.
 Damage::Frame FrameOf(const Layer& layer) {
-  return {layer.list, layer.cover.value_or(0), layer.versions};
+  return {layer.list, layer.cover.value_or(0), layer.versions, layer.keys};
 }
 
 // The parts of the screen in which two frames differ: none, some, or all of it when that cannot be
@@ -473,7 +475,8 @@ std::optional<size_t> Compositor::Mendable(const std::vector<Layer>& layers,
   std::optional<size_t> mended;
   for (size_t slot = 0; slot < kept_.size(); ++slot) {
     const Kept& kept = kept_[slot];
-    if (slot == resumed || !kept.picture || kept.at >= kept.cuts.size()) {
+    // A picture kept no deeper than the one that the frame starts from seldom serves deeper now.
+    if (slot == resumed || !kept.picture || kept.at >= kept.cuts.size() || kept.at <= resumedAt) {
       continue;
     }
     std::optional<Mend> mend = ChangesUpTo(kept.layers, kept.cuts[kept.at], layers, cuts);

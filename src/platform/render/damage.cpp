@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 namespace orvalen {
 namespace {
@@ -25,7 +24,7 @@ Vec4 Union(const Vec4& a, const Vec4& b) {
 }
 
 // Looking for more changes than this between two lists costs more than drawing them.
-constexpr size_t kMostChanges = 512;
+constexpr size_t kMostChanges = 128;
 
 using Piece = Damage::Piece;
 
@@ -39,21 +38,47 @@ bool SamePiece(const Piece& a, const Piece& b) {
          Same(VerticesOf(a), VerticesOf(b));
 }
 
+// Mixes the bytes of a shape's vertices, eight at a time.
+std::uint64_t HashOf(std::span<const DeviceVertex> vertices) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
+  const size_t size = vertices.size_bytes();
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof(word));
+    hash = (hash ^ word) * 0x100000001B3ULL;
+    hash ^= hash >> 29;
+  }
+  for (; at < size; ++at) {
+    hash = (hash ^ bytes[at]) * 0x100000001B3ULL;
+  }
+  return hash;
+}
+
+std::uint64_t KeyOf(const DrawList::Batch& batch, size_t shape, std::uint64_t version) {
+  const std::uint64_t state = (std::hash<const void*>{}(batch.state.texture) * 31) +
+                              static_cast<size_t>(batch.state.shader);
+  const DrawList::Shape& own = batch.shapes[shape];
+  return HashOf(std::span(batch.vertices).subspan(own.first, own.count)) ^
+         (state * 0x9E3779B97F4A7C15ULL) ^ version;
+}
+
+std::uint64_t VersionOf(const Damage::Frame& frame, size_t batch) {
+  return batch < frame.versions.size() ? frame.versions[batch] : 0;
+}
+
 // The shapes that a frame's list draws, in the order in which they are drawn.
 void Gather(const Damage::Frame& frame, std::vector<Piece>& pieces) {
   pieces.clear();
   const std::span<const DrawList::Batch> batches = frame.list.Batches();
+  size_t next = 0;
   for (size_t b = frame.from; b < batches.size(); ++b) {
     const DrawList::Batch& batch = batches[b];
-    const std::uint64_t version = b < frame.versions.size() ? frame.versions[b] : 0;
-    const std::uint64_t state = std::hash<const void*>{}(batch.state.texture) * 31 +
-                                static_cast<size_t>(batch.state.shader);
-    for (size_t s = 0; s < batch.shapes.size(); ++s) {
-      Piece& piece = pieces.emplace_back(Piece{&batch, s, version});
-      const std::span<const DeviceVertex> vertices = VerticesOf(piece);
-      const std::string_view bytes(reinterpret_cast<const char*>(vertices.data()),
-                                   vertices.size_bytes());
-      piece.key = std::hash<std::string_view>{}(bytes) ^ (state * 0x9E3779B97F4A7C15ULL) ^ version;
+    const std::uint64_t version = VersionOf(frame, b);
+    for (size_t s = 0; s < batch.shapes.size(); ++s, ++next) {
+      pieces.push_back({&batch, s, version,
+                        next < frame.keys.size() ? frame.keys[next] : KeyOf(batch, s, version)});
     }
   }
 }
@@ -325,6 +350,17 @@ size_t Damage::AddChanges(std::optional<size_t> stop) {
     }
   }
   return mapped;
+}
+
+std::vector<std::uint64_t> Damage::KeysOf(const Frame& frame) {
+  std::vector<std::uint64_t> keys;
+  const std::span<const DrawList::Batch> batches = frame.list.Batches();
+  for (size_t b = frame.from; b < batches.size(); ++b) {
+    for (size_t s = 0; s < batches[b].shapes.size(); ++s) {
+      keys.push_back(KeyOf(batches[b], s, VersionOf(frame, b)));
+    }
+  }
+  return keys;
 }
 
 DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rect& viewport,

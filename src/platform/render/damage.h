@@ -15,15 +15,21 @@ class Damage {
  public:
   // One frame's list of a camera, as it is drawn.
   struct Frame {
-    Frame(const DrawList& list, size_t from = 0, std::span<const std::uint64_t> versions = {})
-        : list(list), from(from), versions(versions) {}
+    Frame(const DrawList& list, size_t from = 0, std::span<const std::uint64_t> versions = {},
+          std::span<const std::uint64_t> keys = {})
+        : list(list), from(from), versions(versions), keys(keys) {}
 
     const DrawList& list;
     size_t from = 0;  // The first batch drawn: one that hides all before it.
     // Of each batch, when its picture was written to or its blending changed, if it can have been:
     // a shape of a batch whose version differs is drawn otherwise wherever it lies.
     std::span<const std::uint64_t> versions;
+    // What tells each shape from the others, from KeysOf, if it is known already.
+    std::span<const std::uint64_t> keys;
   };
+
+  // Of each shape of the frame, from its first batch drawn on.
+  static std::vector<std::uint64_t> KeysOf(const Frame& frame);
 
   // Adds where two lists of the same camera draw differently: every shape of one that the other
   // does not draw the same, in the same order among those that both draw. So a shape that comes
