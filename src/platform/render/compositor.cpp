@@ -142,8 +142,10 @@ struct Compositor::Layer {
   Ref<Camera> camera;
   DrawList list;
   std::uint64_t settings = 0;
-  std::vector<std::uint64_t> changes;  // When each batch's picture was last changed.
-  std::vector<bool> opaque;            // Whether each batch is drawn without blending.
+  std::vector<std::uint64_t> changes;   // When each batch's picture was last changed.
+  std::vector<bool> opaque;             // Whether each batch is drawn without blending.
+  std::vector<std::uint64_t> versions;  // Both, as one number for each batch.
+  std::vector<std::uint64_t> keys;      // Of its shapes, for telling where two frames differ.
   // How the list begins, told while its pictures live: a later frame compares itself with this
   // one after the art cache may have freed some of them.
   std::optional<size_t> cover;
@@ -181,14 +183,21 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
         layer.opaque.push_back(IsOpaque(batch));
+        layer.versions.push_back(layer.changes.back() * 2 + (layer.opaque.back() ? 1 : 0));
       }
       layer.cover = LastCover(layer.list);
+      layer.keys = Damage::KeysOf({layer.list, layer.cover.value_or(0), layer.versions});
       const OpenRows open = RowsLeftOpen(layer.list).value_or(OpenRows{SIZE_MAX, 0, 0});
       layer.openRows = {open.hider, open.low, open.high};
       covered = covered || (!camera->target && camera->viewport == kWholePicture && layer.cover);
     }
   }
   return layers;
+}
+
+// A layer as the damage between two frames is told from it.
+Damage::Frame FrameOf(const Layer& layer) {
+  return {layer.list, layer.cover.value_or(0), layer.versions, layer.keys};
 }
 
 // The parts of the screen in which two frames differ: none, some, or all of it when that cannot be
@@ -205,7 +214,7 @@ std::vector<Rect> ChangedAreas(const std::vector<Layer>& before, const std::vect
       return everything;
     }
     inParts = inParts && DrawsInParts(*now[i].camera);
-    damage.Compare(before[i].list, now[i].list, now[i].camera->ViewportInPixels());
+    damage.Compare(FrameOf(before[i]), FrameOf(now[i]), now[i].camera->ViewportInPixels());
   }
   if (damage.IsEmpty()) {
     return {};
@@ -370,33 +379,41 @@ size_t CallsToMend(const std::vector<Layer>& layers, const Cut& cut, std::span<c
   return calls;
 }
 
-// The parts of the screen in which two frames draw differently up to a cut, or none when that
-// cannot be told or is too much to mend. A camera that draws into a texture may change what the
-// others show, so none may take part.
-std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
-                                             const std::vector<Layer>& b, const Cut& cut) {
+// Where a frame can start from a kept picture that it draws otherwise: the frame's cut at which
+// it has drawn all that the kept picture's frame drew up to the picture's cut, but for a few parts,
+// and those parts.
+struct Mend {
+  size_t cut = 0;
+  std::vector<Rect> parts;
+};
+
+// How a frame `b` draws otherwise than `a` did up to its cut, or nothing when that cannot be told
+// or is too much to mend. Shapes that come or go change only where they lie, wherever they are in
+// the order. A camera that draws into a texture may change what the others show, so none may take
+// part.
+std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
+                                const std::vector<Layer>& b, const std::vector<Cut>& bCuts) {
   if (a.size() != b.size() ||
       std::ranges::any_of(b, [](const Layer& layer) { return layer.camera->target != nullptr; })) {
     return std::nullopt;
   }
   Damage damage;
-  std::vector<bool> redrawn;
-  for (size_t layer = a.size(); layer-- > cut.layer;) {
+  DrawList::Place at;
+  for (size_t layer = a.size(); layer-- > aCut.layer;) {
     if (!SameStart(a[layer], b[layer])) {
       return std::nullopt;
     }
-    // A batch whose picture was written to, or that is drawn with blending in one frame and
-    // without in the other, may show otherwise wherever it draws.
-    redrawn.assign(std::min(a[layer].changes.size(), b[layer].changes.size()), false);
-    for (size_t batch = 0; batch < redrawn.size(); ++batch) {
-      redrawn[batch] = a[layer].changes[batch] != b[layer].changes[batch] ||
-                       a[layer].opaque[batch] != b[layer].opaque[batch];
-    }
-    damage.Compare(a[layer].list, b[layer].list, b[layer].camera->ViewportInPixels(),
-                   layer == cut.layer ? cut.at : DrawList::kEnd, redrawn);
+    at = damage.Compare(FrameOf(a[layer]), FrameOf(b[layer]), b[layer].camera->ViewportInPixels(),
+                        layer == aCut.layer ? aCut.at : DrawList::kEnd);
+  }
+  const Cut bCut = {aCut.layer, at};
+  const auto cut =
+      std::ranges::find_if(bCuts, [&](const Cut& other) { return SamePlace(other, bCut); });
+  if (cut == bCuts.end()) {
+    return std::nullopt;
   }
   std::vector<Rect> areas = damage.Areas(kMostAreas);
-  while (areas.size() > 1 && CallsToMend(b, cut, areas) > kMostMendingCalls) {
+  while (areas.size() > 1 && CallsToMend(b, bCut, areas) > kMostMendingCalls) {
     areas = damage.Areas(areas.size() - 1);
   }
   float mended = 0;
@@ -406,7 +423,7 @@ std::optional<std::vector<Rect>> ChangesUpTo(const std::vector<Layer>& a,
   if (mended > kMostMended * Screen::Size().x * Screen::Size().y) {
     return std::nullopt;
   }
-  return areas;
+  return Mend{static_cast<size_t>(cut - bCuts.begin()), std::move(areas)};
 }
 
 // Whether nothing is drawn on the screen after the cut.
@@ -449,22 +466,24 @@ struct Compositor::Reuse {
   std::vector<Keep> keeps;
 };
 
-// The deepest kept picture beyond the one that the frame starts from, other than that, which can be
-// mended, and the parts to mend.
+// The kept picture, other than the one that the frame starts from, that can be mended to the
+// deepest cut beyond that one, with the cut and the parts to mend.
 std::optional<size_t> Compositor::Mendable(const std::vector<Layer>& layers,
                                            const std::vector<Cut>& cuts, size_t resumedAt,
-                                           std::optional<size_t> resumed,
+                                           std::optional<size_t> resumed, size_t& at,
                                            std::vector<Rect>& parts) const {
   std::optional<size_t> mended;
   for (size_t slot = 0; slot < kept_.size(); ++slot) {
     const Kept& kept = kept_[slot];
-    if (slot == resumed || !kept.picture || kept.at <= resumedAt || kept.at >= cuts.size() ||
-        !SamePlace(cuts[kept.at], kept.cuts[kept.at]) || (mended && kept.at <= kept_[*mended].at)) {
+    // A picture kept no deeper than the one that the frame starts from seldom serves deeper now.
+    if (slot == resumed || !kept.picture || kept.at >= kept.cuts.size() || kept.at <= resumedAt) {
       continue;
     }
-    if (std::optional<std::vector<Rect>> areas = ChangesUpTo(kept.layers, layers, cuts[kept.at])) {
+    std::optional<Mend> mend = ChangesUpTo(kept.layers, kept.cuts[kept.at], layers, cuts);
+    if (mend && mend->cut > resumedAt && (!mended || mend->cut > at)) {
       mended = slot;
-      parts = std::move(*areas);
+      at = mend->cut;
+      parts = std::move(mend->parts);
     }
   }
   return mended;
@@ -529,14 +548,15 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   }
   const size_t resumedAt = deepest ? kept_[*deepest].at : 0;
   std::vector<Rect> mend;
-  const std::optional<size_t> mended = Mendable(layers, cuts, resumedAt, deepest, mend);
+  size_t mendedAt = 0;
+  const std::optional<size_t> mended = Mendable(layers, cuts, resumedAt, deepest, mendedAt, mend);
   const size_t whole = cuts.empty() ? 0 : cuts.size() - 1;
   std::optional<size_t> into;
   if (mended) {
     reuse.mendFrom = reuse.resume;
     reuse.source = reuse.from;
     reuse.mend = std::move(mend);
-    reuse.resume = cuts[kept_[*mended].at];
+    reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.

@@ -70,7 +70,7 @@ class Compositor : public WorldSystem {
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
   std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
-                                 size_t resumedAt, std::optional<size_t> resumed,
+                                 size_t resumedAt, std::optional<size_t> resumed, size_t& at,
                                  std::vector<Rect>& parts) const;
   std::optional<size_t> Spare(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                               std::optional<size_t> a, std::optional<size_t> b) const;

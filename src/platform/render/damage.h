@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -11,26 +13,84 @@ namespace orvalen {
 // The parts of a picture that change between two frames.
 class Damage {
  public:
-  // Adds where two lists of the same camera draw differently: every shape that is not the same,
-  // at the same place in the order, in both. Only what they draw before `end` is compared, and the
-  // batches marked in `redrawn` count as changed whole, as when their picture has been written to.
-  void Compare(const DrawList& before, const DrawList& now, const Rect& viewport,
-               DrawList::Place end = DrawList::kEnd, const std::vector<bool>& redrawn = {});
+  // One frame's list of a camera, as it is drawn.
+  struct Frame {
+    Frame(const DrawList& list, size_t from = 0, std::span<const std::uint64_t> versions = {},
+          std::span<const std::uint64_t> keys = {})
+        : list(list), from(from), versions(versions), keys(keys) {}
+
+    const DrawList& list;
+    size_t from = 0;  // The first batch drawn: one that hides all before it.
+    // Of each batch, when its picture was written to or its blending changed, if it can have been:
+    // a shape of a batch whose version differs is drawn otherwise wherever it lies.
+    std::span<const std::uint64_t> versions;
+    // What tells each shape from the others, from KeysOf, if it is known already.
+    std::span<const std::uint64_t> keys;
+  };
+
+  // Of each shape of the frame, from its first batch drawn on.
+  static std::vector<std::uint64_t> KeysOf(const Frame& frame);
+
+  // Adds where two lists of the same camera draw differently: every shape of one that the other
+  // does not draw the same, in the same order among those that both draw. So a shape that comes
+  // or goes, even early in the list, changes only where it lies. Only what `before` draws before
+  // `end` is compared, with what `now` draws before the place returned, which is as early as it
+  // can be: there `now` has drawn the same but in the areas added, and what it adds after that is
+  // left to be drawn after the place. Without `end`, all of both lists are compared.
+  DrawList::Place Compare(const Frame& before, const Frame& now, const Rect& viewport,
+                          DrawList::Place end = DrawList::kEnd);
   void Add(const Rect& pixels);
 
   bool IsEmpty() const { return areas_.empty(); }
   // At most this many areas, in whole pixels, which together hold every change.
   std::vector<Rect> Areas(size_t most);
 
- private:
-  void Add(std::span<const DrawList::DeviceVertex> vertices);
-  void Compare(const DrawList::Batch& before, const DrawList::Batch& now, size_t shapes,
-               bool redrawn);
+  // A shape of a list in the order of drawing, and what tells it from others.
+  struct Piece {
+    const DrawList::Batch* batch = nullptr;
+    size_t shape = 0;
+    std::uint64_t version = 0;
+    std::uint64_t key = 0;
+  };
 
-  // Screen rectangles in clip space, left, bottom, right, top, while a list is compared.
+ private:
+  // What two lists share: `length` pieces from `before` on in one, and from `now` on in the other.
+  struct Run {
+    size_t before = 0;
+    size_t now = 0;
+    size_t length = 0;
+  };
+
+  void Add(std::span<const DrawList::DeviceVertex> vertices);
+  void Join(const Vec4& box);
+  float AreaFrom(size_t box) const;
+  void AddPieces(std::span<const Piece> pieces);
+  void Compare(const Piece& before, const Piece& now);
+  void Compare(std::span<const Piece> before, std::span<const Piece> now);
+  // A step of a path through the grid of two lists' pieces.
+  struct Step {
+    int x = -1;
+    bool down = false;
+  };
+  static size_t Slot(int d, int k);
+  Step StepOf(int d, int k, int width, int height) const;
+  int Search(size_t head, int width, int height);
+  void Align();
+  void AlignBetween(size_t head, size_t rows, size_t columns);
+  size_t AddChanges(std::optional<size_t> stop);
+
+  // Screen rectangles in clip space, left, bottom, right, top, while a list is compared: of each
+  // triangle that changed, and those joined into few enough.
+  std::vector<Vec4> boxes_;
   std::vector<Vec4> found_;
   // In pixels: left, bottom, right, top.
   std::vector<Vec4> areas_;
+  // Kept from one comparison to the next for their memory.
+  std::vector<Piece> before_;
+  std::vector<Piece> now_;
+  std::vector<Run> runs_;
+  std::vector<int> furthest_;
+  std::vector<int> trace_;
 };
 
 }  // namespace orvalen

@@ -559,10 +559,22 @@ TEST_F(Drawing, TheDamageOfShapesThatComeAndGoIsWhereEachOfThemIs) {
     EXPECT_GT(area.y, 568 + 300) << "the square that stayed is not drawn again";
   }
 
-  // Up to a place in the list, only what is drawn before it counts.
+  // Up to a place in the first list, only what is drawn before it counts, and the place returned
+  // is as early in the second as it can be, so that a square that moved away from just before it
+  // is drawn again where it lay, and then where it lies, after the place.
+  DrawList later;
+  later.Begin(*camera);
+  square(later, {-200, -400});
+  square(later, {100, 100});
+  square(later, {-200, 400});
+  square(later, {200, -200});
   Damage early;
-  early.Compare(before, now, camera->ViewportInPixels(), {0, 2});
-  ASSERT_EQ(early.Areas(6).size(), 1U);
+  const DrawList::Place place = early.Compare(now, later, camera->ViewportInPixels(), {0, 2});
+  EXPECT_EQ(place.batch, 0U);
+  EXPECT_EQ(place.shape, 1U);
+  const std::vector<Rect> moved = early.Areas(6);
+  ASSERT_EQ(moved.size(), 1U);
+  EXPECT_EQ(moved[0].Center(), Vec2(320 + 200, 568 + 400));
 }
 
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
@@ -587,8 +599,8 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
     const char* shows;
   };
   const Change changes[] = {
-      // The backdrop and the square, where it stood and where it stands.
-      {[&] { front->node().SetLocalPosition({150, -250, 0}); }, 4, 0, {150, -250}, "#00FF00"},
+      // The backdrop where the square stood, and then the square where it stands.
+      {[&] { front->node().SetLocalPosition({150, -250, 0}); }, 2, 0, {150, -250}, "#00FF00"},
       {[&] { back->texture->Write(Bitmap(4, 4, Pixel::From(kGreen)), 0, 0); },
        2,
        0,
@@ -596,7 +608,7 @@ TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
        "#00FF00"},
       // Too much changed to mend, so the frame is drawn whole.
       {[&] { backdrop->color = {0.5f, 0.5f, 0.5f, 1}; }, 3, 0, {0, 0}, "#000080"},
-      {[&] { back->node().SetActive(false); }, 2, 0, {-200, 300}, "#000080"},
+      {[&] { back->node().SetActive(false); }, 1, 0, {-200, 300}, "#000080"},
   };
   for (const Change& change : changes) {
     change.make();
@@ -633,6 +645,64 @@ TEST_F(Drawing, AStillPictureThatMovesAgainIsMendedWhereItMoved) {
   EXPECT_THAT(PixelAt({50, -300}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({140, -300}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
+}
+
+// A shape put into the middle of the list, or taken out of it, moves every later shape to another
+// place in it, in another call. The kept whole picture is still mended, only where that shape lies,
+// and shows just what drawing everything again would.
+TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto backdrop = AddSquare(Color::White());
+  backdrop->texture = Plain(kBlue);
+  backdrop->size = {640, 1136};
+  // A chain of see-through squares, each over the one before it, in calls of two pictures taken in
+  // turn, so that the order of every pair that overlaps shows.
+  const std::array<TexturePtr, 2> pictures = {Plain(kRed), Plain({1, 1, 0, 1})};
+  std::vector<Ref<MeshRenderer>> chain;
+  for (int i = 0; i < 8; ++i) {
+    const auto square = AddSquare({1, 1, 1, 0.6f}, {-280.0f + 80 * i, 60.0f * (i % 3), 0});
+    square->texture = pictures[static_cast<size_t>(i) % 2];
+    square->sortingOrder = 2 * i;
+    chain.push_back(square);
+  }
+  const auto whole = [] {
+    Compositor fresh;
+    return fresh.Capture();
+  };
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data(),
+                      [](Pixel x, Pixel y) { return x == y; });
+  };
+  compositor.DrawFrame();
+  EXPECT_EQ(compositor.DrawFrame(), 0);
+
+  Ref<MeshRenderer> inserted;
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"put in between the fourth and the fifth, over both",
+       [&] {
+         inserted = AddSquare({0, 1, 0, 0.6f}, {-20, 40, 0});
+         inserted->texture = Plain(Color::White());
+         inserted->sortingOrder = 7;
+       }},
+      {"the third taken out", [&] { chain[2]->node().SetActive(false); }},
+      {"the one put in taken out again", [&] { inserted->node().SetActive(false); }},
+      {"the third put back", [&] { chain[2]->node().SetActive(true); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    compositor.DrawFrame();
+    EXPECT_EQ(compositor.LastFrame().mended, 1U) << change.what;
+    EXPECT_LT(compositor.LastFrame().sameCuts, 8U) << change.what << ": in the middle";
+    EXPECT_TRUE(same(compositor.Shown(), whole())) << change.what;
+    EXPECT_EQ(compositor.DrawFrame(), 0) << change.what;
+    EXPECT_TRUE(same(compositor.Shown(), whole())) << change.what;
+  }
 }
 
 // A part is mended from the picture kept before what changed there, when one was kept.
@@ -696,14 +766,14 @@ TEST_F(Drawing, AnAmbientFrameKeepsItsWholePictureForTheStillFramesAfterIt) {
     EXPECT_THAT(PixelAt({200, -300}), HasColor("#00FF00"));
   }
 
-  // What moves in the frame after an ambient one mends that frame's picture where it stood and
-  // where it stands, two parts that would cost more drawn as one.
+  // What moves in the frame after an ambient one mends that frame's picture where it stood, and is
+  // then drawn where it stands.
   ambient = true;
   back->color.a = 0.5f;
   compositor.DrawFrame();
   ambient = false;
   front->node().SetLocalPosition({150, -250, 0});
-  EXPECT_EQ(compositor.DrawFrame(), 4);
+  EXPECT_EQ(compositor.DrawFrame(), 2);
   EXPECT_THAT(PixelAt({150, -250}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({240, -340}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#800080"));
@@ -753,7 +823,7 @@ TEST_F(Drawing, AFrameAfterAChangeOfSceneIsDrawnWholeByItsOwnCameras) {
     EXPECT_EQ(compositor.DrawFrame(), 3);
     EXPECT_EQ(compositor.DrawFrame(), 0);
     front->node().SetLocalPosition({150, -250, 0});
-    EXPECT_EQ(compositor.DrawFrame(), 4) << "mended where the square stood and stands";
+    EXPECT_EQ(compositor.DrawFrame(), 2) << "mended where the square stood, then drawn";
   }
 
   AddAsset("scenes/Next.xml",
