@@ -6,9 +6,11 @@
 #include "battle/view/game_view.h"
 #include "cards/manage/selected_card_manage_panel.h"
 #include "cards/reveal/gacha_card_area.h"
+#include "cards/table/main_card_table.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/tween_helpers.h"
 #include "platform/core/strings.h"
 #include "platform/input/input.h"
 #include "platform/scene/world.h"
@@ -223,6 +225,16 @@ TEST_F(PrologueJourney, ANewPlayerReadsTheWholePrologueAndNamesThemselvesOnTheWa
   Launch();
   WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
   EXPECT_FALSE(Stories().IsPlaying());
+}
+
+// The prologue covers the menu that it opens on, so the menu waits where its entrance would end:
+// the table and the bar hold still beneath the story rather than moving unseen.
+TEST_F(PrologueJourney, TheMenuBeneathMakesNoEntranceUnseen) {
+  WaitUntil([] { return !TitleScene::IsOn(); }, "the title to go");
+  ASSERT_TRUE(Stories().IsPlaying());
+  EXPECT_FALSE(MainCardTable::obj->camTweens->IsTweening());
+  EXPECT_FALSE(MainMenuController::obj->firstTweens->IsTweening());
+  EXPECT_EQ(MainCardTable::obj->cam->node().LocalPosition(), Vec3(0));
 }
 
 TEST_F(PrologueJourney, ASkipAtTheFirstChanceAsksOnceAndReachesTheMenuWithTheIntroDone) {

@@ -37,6 +37,7 @@
 #include "social/account/account_info_bar.h"
 #include "social/friends/friend_manager.h"
 #include "story/kingdom/kingdom_panel.h"
+#include "story/panel/event_scene_panel.h"
 #include "story/script/event_scene_controller.h"
 
 namespace orvalen {
@@ -297,7 +298,12 @@ Routine MainMenuController::Begin() {
   co_await Seconds(kTitleLingers);
 
   TitleScene::Off();
-  if (TitleScene::IsOn()) {
+  // Under a story that the menu opens with, the table and the bar would make their entrance
+  // unseen, and draw all of the menu again on every frame of it: they wait where they end instead.
+  // A lesson that points at the menu leaves it in view, and the entrance plays.
+  const EventSceneController& stories = *EventSceneController::Instance();
+  const bool hidden = stories.IsPlaying() && !stories.eventScenePanel->guideMode;
+  if (TitleScene::IsOn() && !hidden) {
     MainCardTable::obj->FirstCamMove();
     firstTweens->StartTween();
   }

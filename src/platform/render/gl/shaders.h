@@ -2,14 +2,18 @@
 
 // Colours are premultiplied throughout. A vertex colour with no alpha therefore adds light, which
 // lets glows share a draw call with ordinary sprites.
+//
+// Each vertex shader puts out the colour before the texture coordinates. The software driver's
+// fast way of filling blue-first surfaces from blue-first pictures goes by their order, not their
+// names: with the coordinates first, it tints each pixel by its coordinates.
 namespace orvalen::gl::shaders {
 
 inline constexpr const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
-out vec2 uv;
 out vec4 color;
+out vec2 uv;
 void main() {
   gl_Position = inPosition;
   uv = inUv;
@@ -23,8 +27,8 @@ layout(location = 1) in vec2 inUv;
 layout(location = 2) in vec4 inColor;
 layout(location = 3) in vec4 inReach;
 layout(location = 4) in vec4 inBounds;
-out vec2 uv;
 out vec4 color;
+out vec2 uv;
 out vec4 reach;
 out vec4 bounds;
 void main() {
@@ -40,8 +44,8 @@ inline constexpr const char* kPrelude = R"(#version 300 es
 precision highp float;
 uniform highp sampler2D picture;
 uniform vec4 parameters;
-in vec2 uv;
 in vec4 color;
+in vec2 uv;
 out vec4 result;
 vec3 Grey(vec3 rgb) { return vec3(dot(rgb, vec3(0.299, 0.587, 0.114))); }
 )";
