@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 
 #include "platform/core/error.h"
 #include "platform/core/strings.h"
@@ -29,6 +30,22 @@ double ResidentMegabytes() {
   double residentPages = 0;
   std::ifstream("/proc/self/statm") >> totalPages >> residentPages;
   return residentPages * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024 * 1024);
+}
+
+double PeakResidentMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) {
+      double kilobytes = 0;
+      std::istringstream(line.substr(6)) >> kilobytes;
+      return kilobytes / 1024;
+    }
+  }
+  return 0;
+}
+
+void ForgetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 glm::ivec2 ParseSize(const std::string& text) {

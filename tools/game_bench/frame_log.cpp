@@ -44,18 +44,26 @@ void FrameLog::Draw(double logicMs, bool loading, std::string_view scene) {
   mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
 }
 
+double FrameLog::TakePeak() {
+  const double peak = PeakResidentMegabytes();
+  ForgetPeak();
+  peakMb_ = std::max(peakMb_, peak);
+  return peak;
+}
+
 std::string FrameLog::Report(std::string_view screen) {
+  TakePeak();
   FrameLog fresh;
   fresh.heavyMs = heavyMs;
   const FrameLog log = std::exchange(*this, std::move(fresh));
   return fmt::format(
       R"({{"screen":"{}","frames":{},"logic_ms":{:.2f},"frame_ms":{:.1f},"p99_ms":{:.1f},)"
       R"("worst_ms":{:.0f},"worst_loading_ms":{:.0f},"drawing_cpu_ms":{:.1f},)"
-      R"("worst_drawing_cpu_ms":{:.0f},"draw_calls":{},"rss_mb":{:.0f}}})",
+      R"("worst_drawing_cpu_ms":{:.0f},"draw_calls":{},"rss_mb":{:.0f},"peak_rss_mb":{:.0f}}})",
       screen, log.frameMs_.size(), Percentile(log.logicMs_, 50), Percentile(log.frameMs_, 50),
       Percentile(log.frameMs_, 99), Percentile(log.frameMs_, 100), log.worstLoadingMs_,
       Percentile(log.drawingCpuMs_, 50), Percentile(log.drawingCpuMs_, 100), log.mostDrawCalls_,
-      ResidentMegabytes());
+      ResidentMegabytes(), log.peakMb_);
 }
 
 }  // namespace orvalen

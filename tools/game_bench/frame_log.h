@@ -17,6 +17,9 @@ class FrameLog {
   void Draw(double logicMs, bool loading, std::string_view scene = "{}");
   // The figures of the frames since the last report, as one line of JSON.
   std::string Report(std::string_view screen);
+  // The highest resident size since the last reading or report, which it folds into the report's
+  // and starts afresh.
+  double TakePeak();
   // The frames beyond heavyMs since the last report.
   std::vector<std::string> TakeHeavy() { return std::exchange(heavy_, {}); }
 
@@ -26,6 +29,7 @@ class FrameLog {
   std::vector<double> drawingCpuMs_;
   double worstLoadingMs_ = 0;
   int mostDrawCalls_ = 0;
+  double peakMb_ = 0;
   std::vector<std::string> heavy_;
 };
 

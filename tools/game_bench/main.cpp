@@ -83,9 +83,13 @@ class Bench : private Driver {
     framesPerDrawing_ = kFramesPerDrawingInLongRun;
     const double menuMs = firstFrameMs + MillisecondsOf([&] { SignIn(); });
     framesPerDrawing_ = 1;
-    fmt::print(R"({{"launch":"{}","first_frame_ms":{:.0f},"menu_ms":{:.0f},"waits_s":{:.1f}}})"
+    const double peakMb = PeakResidentMegabytes();
+    ForgetPeak();
+    fmt::print(R"({{"launch":"{}","first_frame_ms":{:.0f},"menu_ms":{:.0f},"waits_s":{:.1f},)"
+               R"("peak_rss_mb":{:.0f}}})"
                "\n",
-               launch, firstFrameMs, menuMs, static_cast<float>(steps_ - stepsBefore) * kFrame);
+               launch, firstFrameMs, menuMs, static_cast<float>(steps_ - stepsBefore) * kFrame,
+               peakMb);
   }
 
   void Menu() {
@@ -114,6 +118,7 @@ class Bench : private Driver {
   void LongRun(int battles) {
     framesPerDrawing_ = kFramesPerDrawingInLongRun;
     std::vector<double> megabytes;
+    std::vector<double> peaks;
     for (int battle = 1; battle <= battles; ++battle) {
       Load("MainMenu");
       RunFor(2);
@@ -121,11 +126,13 @@ class Bench : private Driver {
       Fight();
       if (battle % kBattlesPerReading == 0) {
         megabytes.push_back(ResidentMegabytes());
+        peaks.push_back(log_.TakePeak());
       }
     }
     Report(fmt::format("{} battles", battles));
-    fmt::print("{{\"rss_mb_every_{}_battles\":[{:.0f}]}}\n", kBattlesPerReading,
-               fmt::join(megabytes, ","));
+    fmt::print(
+        "{{\"rss_mb_every_{0}_battles\":[{1:.0f}],\"peak_rss_mb_every_{0}_battles\":[{2:.0f}]}}\n",
+        kBattlesPerReading, fmt::join(megabytes, ","), fmt::join(peaks, ","));
   }
 
  private:

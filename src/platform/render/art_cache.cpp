@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <semaphore>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -173,6 +176,51 @@ Decoded Halve(Texture& page, const Rect& uv, glm::ivec2 size, int steps, int rim
   return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels), .core = core};
 }
 
+// Decodes `count` pictures by `decode` on helpers, and hands each to `deliver` on this thread,
+// which alone speaks to the device, as soon as it is ready. A helper starts on the next picture
+// only while fewer are decoded and waiting than there are helpers, since on a busy core this thread
+// may get its turn long after they finish.
+template <typename DecodeIt, typename DeliverIt>
+void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deliver) {
+  std::vector<Decoded> results(count);
+  std::mutex guard;
+  std::condition_variable finished;
+  std::vector<size_t> ready;
+  std::counting_semaphore<kMostDecoders> room(kMostDecoders);
+  std::atomic<size_t> next = 0;
+  const auto work = [&] {
+    while (true) {
+      room.acquire();
+      const size_t n = next++;
+      if (n >= count) {
+        room.release();
+        return;
+      }
+      results[n] = decode(n);
+      const std::scoped_lock lock(guard);
+      ready.push_back(n);
+      finished.notify_one();
+    }
+  };
+  std::vector<std::jthread> helpers;
+  while (helpers.size() < std::min(count, kMostDecoders)) {
+    helpers.emplace_back(work);
+  }
+  for (size_t delivered = 0; delivered < count;) {
+    std::vector<size_t> now;
+    {
+      std::unique_lock lock(guard);
+      finished.wait(lock, [&] { return !ready.empty(); });
+      now = std::exchange(ready, {});
+    }
+    for (const size_t n : now) {
+      deliver(n, std::move(results[n]));
+      room.release();
+      ++delivered;
+    }
+  }
+}
+
 }  // namespace
 
 ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
@@ -193,10 +241,14 @@ void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
   alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const int rim = alone ? 0 : kRim;
+  // Before a place is found for it, which may let a freed sheet go.
+  const auto salvaged = rim > 0 ? salvaged_.find({&art, halvings, false}) : salvaged_.end();
+  if (salvaged != salvaged_.end()) {
+    salvaged->second.page->copiedFrom = true;
+  }
   const Spot spot =
       alone ? Spot{&pages_.emplace_back(Page{Texture::Blank(art.Name(), size.x, size.y)})}
             : SpotOnSheet(size + 2 * rim);
-  const auto salvaged = rim > 0 ? salvaged_.find({&art, halvings, false}) : salvaged_.end();
   int finerHalvings = 0;
   const Entry* finer =
       salvaged == salvaged_.end() ? FinerOnPage(art, halvings, finerHalvings) : nullptr;
@@ -301,6 +353,7 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
     corner = LowestFit(sheet->skyline, size);
   }
   if (!corner) {
+    LetAnUncopiedSheetGo();
     sheet = &pages_.emplace_back(
         Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide), {Step{0, 0}}});
     corner = glm::ivec2(0, 0);
@@ -309,9 +362,29 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   return {sheet, *corner};
 }
 
+// Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
+// decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
-  std::vector<Decoded> results(jobs.size());
+  const auto deliver = [](const Job& job, Decoded decoded) {
+    const auto& [page, corner] = job.spot;
+    Texture& texture = *page->texture;
+    if (decoded.fault.empty()) {
+      job.art->KnowOpaque(decoded.pixels.IsOpaque());
+      const Vec2 pageSize(texture.Width(), texture.Height());
+      const Rect& core = decoded.core;
+      const Vec2 from = (Vec2(corner + job.rim) + core.Min()) / pageSize;
+      job.entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
+      texture.Write(std::move(decoded.pixels), corner.x, corner.y);
+    } else {
+      // A damaged picture shows as nothing, whatever its sheet held before.
+      LogError("texture \"{}\": {}", job.art->Name(), decoded.fault);
+      const glm::ivec2 size =
+          HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
+      texture.Write(Bitmap(size.x, size.y), corner.x, corner.y);
+    }
+    texture.OnDevice();
+  };
   std::vector<std::future<Bitmap>> foreseen(jobs.size());
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
@@ -319,55 +392,36 @@ void ArtCache::Load() {
       foreseen_.erase(known);
     }
   }
+  std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
     if (job.salvaged != nullptr) {
-      results[i] = {.pixels = SalvagedPixels(job), .core = job.salvaged->core};
+      deliver(job, {.pixels = SalvagedPixels(job), .core = job.salvaged->core});
     } else if (job.finer != nullptr) {
       // On this thread, since it reads a page back.
-      results[i] = Halve(*job.finer->page->texture, job.finer->uv,
+      deliver(job, Halve(*job.finer->page->texture, job.finer->uv,
                          HalvedSize({job.art->Width(), job.art->Height()}, job.finerHalvings),
-                         job.halvings - job.finerHalvings, job.rim);
-    }
-  }
-  std::atomic<size_t> next = 0;
-  std::atomic<int> decodes = 0;
-  const auto work = [&] {
-    for (size_t i = next++; i < jobs.size(); i = next++) {
-      const Job& job = jobs[i];
-      if (job.salvaged == nullptr && job.finer == nullptr) {
-        decodes += !foreseen[i].valid();
-        results[i] =
-            Decode(*job.art, foreseen[i].valid() ? &foreseen[i] : nullptr, job.halvings, job.rim);
-      }
-    }
-  };
-  std::vector<std::jthread> helpers;
-  while (helpers.size() + 1 < std::min(jobs.size(), kMostDecoders)) {
-    helpers.emplace_back(work);
-  }
-  work();
-  helpers.clear();
-  decodes_ += decodes;
-
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    const auto& [page, corner] = jobs[i].spot;
-    if (results[i].fault.empty()) {
-      jobs[i].art->KnowOpaque(results[i].pixels.IsOpaque());
-      const Vec2 pageSize(page->texture->Width(), page->texture->Height());
-      const Rect& core = results[i].core;
-      const Vec2 from = (Vec2(corner + jobs[i].rim) + core.Min()) / pageSize;
-      jobs[i].entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
-      page->texture->Write(std::move(results[i].pixels), corner.x, corner.y);
+                         job.halvings - job.finerHalvings, job.rim));
     } else {
-      // A damaged picture shows as nothing, whatever its sheet held before.
-      LogError("texture \"{}\": {}", jobs[i].art->Name(), results[i].fault);
-      const glm::ivec2 size =
-          HalvedSize({jobs[i].art->Width(), jobs[i].art->Height()}, jobs[i].halvings) +
-          2 * jobs[i].rim;
-      page->texture->Write(Bitmap(size.x, size.y), corner.x, corner.y);
+      toDecode.push_back(i);
     }
   }
+  for (const size_t i : toDecode) {
+    decodes_ += !foreseen[i].valid();
+  }
+  const auto decode = [&](size_t i) {
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, jobs[i].halvings,
+                  jobs[i].rim);
+  };
+  if (toDecode.size() < 2) {
+    for (const size_t i : toDecode) {
+      deliver(jobs[i], decode(i));
+    }
+    return;
+  }
+  DecodeOnHelpers(
+      toDecode.size(), [&](size_t n) { return decode(toDecode[n]); },
+      [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
 }
 
 void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
@@ -504,6 +558,19 @@ void ArtCache::Salvage(std::list<Page>::iterator page) {
   salvageAge_ = 0;
   salvage_.splice(salvage_.end(), pages_, page);
   std::erase_if(entries_, [&](const auto& entry) { return entry.second.page == &salvage_.back(); });
+}
+
+// A new sheet then takes over its memory on the device, rather than adding its own to that of every
+// sheet that the last fresh start freed: a battle's sheets, which the menu after it hardly draws
+// from, held some 35 MB more at the menu's first frame. What the frame draws from it later is
+// decoded again.
+void ArtCache::LetAnUncopiedSheetGo() {
+  const auto uncopied =
+      std::ranges::find_if(salvage_, [](const Page& page) { return !page.copiedFrom; });
+  if (uncopied != salvage_.end()) {
+    std::erase_if(salvaged_, [&](const auto& known) { return known.second.page == &*uncopied; });
+    salvage_.erase(uncopied);
+  }
 }
 
 // The pixels of a salvaged picture, rim and all, as they were written to its old sheet. Only they

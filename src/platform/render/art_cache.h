@@ -72,7 +72,8 @@ class ArtCache {
     TexturePtr texture;
     std::vector<Step> skyline;  // None where one picture has the page to itself.
     int lastDrawn = 0;
-    bool carried = false;  // Over a fresh start.
+    bool carried = false;     // Over a fresh start.
+    bool copiedFrom = false;  // Since that fresh start freed it.
     Awaited awaited = Awaited::No;
   };
   struct Spot {
@@ -92,7 +93,7 @@ class ArtCache {
   };
   // Where a picture was on a sheet freed by the last fresh start, in pixels.
   struct Salvaged {
-    const Page* page = nullptr;
+    Page* page = nullptr;
     glm::ivec2 corner = {0, 0};  // With the rim.
     Rect core = {0, 0, 0, 0};    // In the picture's pixels.
   };
@@ -115,6 +116,8 @@ class ArtCache {
   static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
   void Salvage(std::list<Page>::iterator page);
+  // Frees a sheet that the last fresh start freed and that no picture has been copied from.
+  void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 

@@ -286,6 +286,43 @@ TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+// As the menu loads after a battle: of the sheets that the fresh start frees, the one that the
+// title is copied from stays for the frame, and the other gives its place to the new sheet, so what
+// was on it is decoded again.
+TEST_F(Textures, ANewSheetTakesTheRoomOfAFreedSheetThatNothingIsCopiedFrom) {
+  const auto bundled = [&](const std::string& name, int side, Color color) {
+    Pack(name, side, color);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> gone = {bundled("Gone", 2048, kRed), bundled("Gone", 2048, kRed)};
+  const TexturePtr title = bundled("Title", 8, kBlue);
+  const TexturePtr battle = bundled("Battle", 8, kGreen);
+  ArtCache cache;
+  for (const TexturePtr& art : gone) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Load();
+  cache.Trim();
+  Texture* first = cache.Place(*title, 0, false).texture;
+  std::vector<TexturePtr> fillers;
+  while (fillers.empty() || cache.Place(*fillers.back(), 0, false).texture == first) {
+    fillers.push_back(Pack(fmt::format("Filler{}", fillers.size()), 448, kRed));
+  }
+  ASSERT_NE(cache.Place(*battle, 0, false).texture, first);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const auto [sheet, uv, core] = cache.Place(*title, 0, false);
+  cache.Place(*battle, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1) << "the title is copied, the other decoded";
+  const glm::ivec2 pixel(uv.Min() * Vec2(sheet->Width(), sheet->Height()));
+  EXPECT_THAT(sheet->Read().At(pixel.x, pixel.y), HasColor("#0000FF"));
+}
+
 // The kept picture of an earlier frame may show art that the cache has since freed, which the frame
 // that compares itself with it must not read.
 TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
