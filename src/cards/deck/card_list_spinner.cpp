@@ -277,9 +277,23 @@ bool CardListSpinnerSwing::TakePhoto() {
   if (size.x <= 0 || size.y <= 0) {
     return false;
   }
-  if (!picture_ || picture_->Width() != size.x || picture_->Height() != size.y) {
-    picture_ = Texture::Blank("Page photo", size.x, size.y);
-  }
+  picture_ = Texture::Blank("Page photo", size.x, size.y);
+  AimCamera(*screen, low, high);
+  PutOnPhotoLayer(*page);
+  camera_->Render();
+  photoPage_ = page;
+  pageLayer_ = layer;
+  photoTarget_ = owner->target;
+  photoPageIndex_ = owner->page;
+
+  ShowPhoto(*frame);
+  return true;
+}
+
+// Looks as the screen's camera does, at the middle of the page that lies between those corners,
+// over just the page. A camera ignores its node's scale, so the page is measured in the world, as
+// the eye turns.
+void CardListSpinnerSwing::AimCamera(const Camera& screen, Vec3 low, Vec3 high) {
   if (!camera_) {
     camera_ = Node::Create("PagePhotoCamera", node())->Add<Camera>();
     camera_->SetEnabled(false);
@@ -290,9 +304,7 @@ bool CardListSpinnerSwing::TakePhoto() {
     camera_->takesInput = false;
     camera_->layers = LayerMask::Only(PhotoLayer());
   }
-  // Looking as the screen's camera does, at the page's middle, over just the page. A camera ignores
-  // its node's scale, so the page is measured in the world, as the eye turns.
-  const Node& eye = screen->node();
+  const Node& eye = screen.node();
   const Quat turn = eye.Rotation();
   const Vec3 lowSeen = glm::inverse(turn) * (low - eye.Position());
   const Vec3 highSeen = glm::inverse(turn) * (high - eye.Position());
@@ -300,26 +312,22 @@ bool CardListSpinnerSwing::TakePhoto() {
                               turn * Vec3((Vec2(lowSeen) + Vec2(highSeen)) / 2.0f, 0));
   camera_->node().SetRotation(turn);
   camera_->halfHeight = std::abs(highSeen.y - lowSeen.y) / 2;
-  camera_->nearClip = screen->nearClip;
-  camera_->farClip = screen->farClip;
+  camera_->nearClip = screen.nearClip;
+  camera_->farClip = screen.farClip;
   camera_->target = picture_;
+}
 
-  PutOnPhotoLayer(*page);
-  camera_->Render();
-  photoPage_ = page;
-  pageLayer_ = layer;
-  photoTarget_ = owner->target;
-  photoPageIndex_ = owner->page;
-
-  const Ref<Node> shown = Node::Create("Photo", page);
-  shown->SetLayer(layer);
+// The picture, first on the page, so that it comes where the page's own layers came.
+void CardListSpinnerSwing::ShowPhoto(const UiElement& page) {
+  const Rect rect = page.LocalRect();
+  const Ref<Node> shown = Node::Create("Photo", page.node());
+  shown->SetLayer(pageLayer_);
   shown->SetSiblingIndex(0);
   shown->SetLocalPosition({rect.Center(), 0});
   photo_ = shown->Add<Picture>();
-  photo_->oneSided = frame->oneSided;
+  photo_->oneSided = page.oneSided;
   photo_->texture = picture_;
   photo_->SetSize(rect.Size());
-  return true;
 }
 
 void CardListSpinnerSwing::EndPhoto() {

@@ -12,6 +12,7 @@ namespace orvalen {
 
 class Camera;
 class Picture;
+class UiElement;
 class UpdateBlink;
 
 // Pages standing around a vertical axis like the faces of a carousel, turned by swipes. Page i
@@ -87,6 +88,8 @@ class CardListSpinnerSwing : public Behaviour {
  private:
   Routine Swing();
   bool TakePhoto();
+  void AimCamera(const Camera& screen, Vec3 low, Vec3 high);
+  void ShowPhoto(const UiElement& page);
   void EndPhoto();
 
   Ref<Node> photoPage_;
