@@ -11,7 +11,7 @@ namespace {
     NameLayer(9, "Kingdom"),  // The town.
     NameLayer(10, "temp"),    // What stays sharp in front of blurred menus.
     NameLayer(11, "temp2"),   // In front of the story, out of its tone filter.
-    NameLayer(12, "EffectLayer"),  NameLayer(13, "ScouterLayer"), NameLayer(14, "DieCardLayer"),
+    NameLayer(12, "EffectLayer"), NameLayer(13, "ScouterLayer"), NameLayer(14, "DieCardLayer"),
     NameLayer(15, "Hidden"),        // Panels that a popup hides. No camera draws it.
     NameLayer(16, "Invisible"),     // No camera draws it.
     NameLayer(17, "Capture"),       // Card faces that are photographed for the atlas.
@@ -19,6 +19,7 @@ namespace {
     NameLayer(19, "Story"),         // The story player, over every scene and under the hub.
     NameLayer(20, "KingdomFront"),  // What the town shows over its places, and the card-piece
                                     // viewer, which leaves the town in sight behind it.
+    NameLayer(21, "Photo"),         // A card list's page while it swings as a picture of itself.
 };
 
 // From back to front, with "Default" at 0.

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/core/error.h"
 #include "platform/core/strings.h"
 #include "platform/input/collider.h"
 #include "platform/input/input.h"
 #include "platform/render/drawable.h"
 #include "platform/render/screen.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/world.h"
 
 namespace orvalen::Sight {
@@ -25,9 +27,27 @@ void Widen(std::optional<Rect>& area, const Rect& more) {
   area = Rect{low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
+// The camera that shows a node. A card list's page that swings as one picture of itself lies on
+// the photo layer, which no camera draws, and shows through that picture where its parent does.
+Ref<Camera> SeeingOf(const Node& node) {
+  // Only the game names it.
+  static const int photo = [] {
+    try {
+      return LayerByName("Photo");
+    } catch (const Error&) {
+      return -1;
+    }
+  }();
+  const Node* shown = &node;
+  while (shown->Layer() == photo && shown->ParentPtr() != nullptr) {
+    shown = shown->ParentPtr();
+  }
+  return Camera::Seeing(shown->Layer());
+}
+
 // Going through the real drawing code takes clipping, fading and the screen's edges into account.
 std::optional<Rect> AreaOf(Drawable& drawable) {
-  const Ref<Camera> camera = Camera::Seeing(drawable.node().Layer());
+  const Ref<Camera> camera = SeeingOf(drawable.node());
   if (!camera || !drawable.IsLive()) {
     return std::nullopt;
   }
@@ -97,7 +117,7 @@ std::vector<Ref<Node>> MatchStep(const std::vector<Ref<Node>>& tops, std::string
 }
 
 std::optional<Vec2> OnScreen(const Node& node, Vec3 localPoint) {
-  const Ref<Camera> camera = Camera::Seeing(node.Layer());
+  const Ref<Camera> camera = SeeingOf(node);
   return camera ? std::optional(camera->WorldToScreen(node.ToWorld(localPoint))) : std::nullopt;
 }
 

@@ -8,22 +8,75 @@
 #include "app/ui/update_blink.h"
 #include "cards/views/menu_card_viewer.h"
 #include "platform/core/lists.h"
+#include "platform/input/collider.h"
+#include "platform/input/input.h"
+#include "platform/motion/clip_player.h"
+#include "platform/motion/tweener.h"
+#include "platform/render/camera.h"
+#include "platform/render/particles.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/image.h"
 
 namespace orvalen {
 
 COMPONENT(CardListSpinner, FIELD(targetTransform), FIELD(pages), OPTIONAL(backs),
           FIELD(LIMIT_DIR_Z), FIELD(rotSpeed), OPTIONAL(dragGuideblinker), OPTIONAL(spinSound),
           HANDLER(Init), HANDLER(Drag), HANDLER(DragEnd), HANDLER(ToLeft), HANDLER(ToRight));
-COMPONENT(CardListSpinnerSwing, FIELD(curve), FIELD(delay), FIELD(duration), FIELD(maxAngle));
+COMPONENT(CardListSpinnerSwing, FIELD(curve), FIELD(delay), FIELD(duration), FIELD(maxAngle),
+          OPTIONAL(photograph));
 
 namespace {
 
 // Nearer than this to where they are going, in degrees, the pages stand there: the rest of the
 // turn would move them by less than a pixel, and only draw the list again frame after frame.
 constexpr float kSettled = 0.05f;
+
+// Where a swinging page lies while it is shown from its picture: no camera draws it.
+int PhotoLayer() {
+  static const int layer = LayerByName("Photo");
+  return layer;
+}
+
+// What goes on moving, or takes presses, while its page swings, and so stays live over the page's
+// picture.
+bool StaysLive(const Node& node) {
+  for (const auto& component : node.ComponentList()) {
+    const Component* each = component.get();
+    if (!each->IsEnabled()) {
+      continue;
+    }
+    if (dynamic_cast<const Tweener*>(each) != nullptr ||
+        dynamic_cast<const ClipPlayer*>(each) != nullptr ||
+        dynamic_cast<const Particles*>(each) != nullptr ||
+        dynamic_cast<const LevelUpEffect*>(each) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void VisitTree(Node& node, const std::function<void(Node&)>& visit) {
+  visit(node);
+  for (const auto& child : node.ChildList()) {
+    VisitTree(*child, visit);
+  }
+}
+
+// Moves what the picture shows of a page onto the photo layer: all but what stays live, and the
+// nodes that take presses themselves (which draw nothing on the card list's pages).
+void PutOnPhotoLayer(Node& node) {
+  if (StaysLive(node)) {
+    return;
+  }
+  if (!node.Get<BoxCollider>()) {
+    node.SetLayer(PhotoLayer());
+  }
+  for (const auto& child : node.ChildList()) {
+    PutOnPhotoLayer(*child);
+  }
+}
 
 int Wrapped(int idx, int n) {
   return n == 0 ? 0 : ((idx % n) + n) % n;
@@ -154,17 +207,148 @@ void CardListSpinner::ForgetLevelUps(Node& face) const {
   }
 }
 
+bool CardListSpinner::Settled() const {
+  return std::abs(ShorterWay(targetTransform->LocalAngles().y, target + targetForswing)) < kSettled;
+}
+
 void CardListSpinnerSwing::OnWake() {
   owner = Get<CardListSpinner>();
 }
 
 Routine CardListSpinnerSwing::Swing() {
   co_await Seconds(delay);
+  TakePhoto();
   for (float t = 0; t < duration; t += Clock::Delta()) {
     owner->targetForswing = curve.At(std::min(1.0f, t / duration)) * maxAngle;
     co_await NextFrame();
   }
   owner->targetForswing = 0;
+  co_await Until([this] { return !ShowsPhoto() || owner->Settled(); });
+  EndPhoto();
+}
+
+// A touch, a drag or a turn of the pages shows the live page at once. The press itself has gone to
+// what lies under it, which never left the screen's layer.
+void CardListSpinnerSwing::OnFrame() {
+  if (ShowsPhoto() && (Input::CurrentPointer().isDown || owner->target != photoTarget_ ||
+                       owner->page != photoPageIndex_ || !photoPage_->IsActive())) {
+    EndPhoto();
+  }
+}
+
+void CardListSpinnerSwing::OnDisabled() {
+  if (owner) {
+    owner->targetForswing = 0;
+  }
+  EndPhoto();
+}
+
+void CardListSpinnerSwing::OnDestroyed() {
+  EndPhoto();
+}
+
+// Photographs the page that faces the viewer, at rest, at the size at which the screen shows it.
+bool CardListSpinnerSwing::TakePhoto() {
+  if (!photograph || !owner || ShowsPhoto() || owner->page < 0 ||
+      owner->page >= owner->PageCount() || !owner->Settled()) {
+    return false;
+  }
+  const Ref<Node>& page = owner->pages[owner->page];
+  const Ref<UiElement> frame = page ? page->Get<UiElement>() : nullptr;
+  if (!frame || !page->IsActive()) {
+    return false;
+  }
+  const int layer = page->Layer();
+  const Ref<Camera> screen = Camera::Seeing(layer);
+  if (!screen || screen->perspective) {
+    return false;
+  }
+  // Something on another layer than the page's could not be put back where it was.
+  bool oneLayer = true;
+  VisitTree(*page, [&](Node& node) { oneLayer = oneLayer && node.Layer() == layer; });
+  if (!oneLayer) {
+    return false;
+  }
+  const Rect rect = frame->LocalRect();
+  const Vec3 low = page->ToWorld({rect.Min(), 0});
+  const Vec3 high = page->ToWorld({rect.Max(), 0});
+  const Vec2 pixels = glm::abs(screen->WorldToScreen(high) - screen->WorldToScreen(low));
+  const glm::ivec2 size = glm::round(pixels);
+  if (size.x <= 0 || size.y <= 0) {
+    return false;
+  }
+  picture_ = Texture::Blank("Page photo", size.x, size.y);
+  AimCamera(*screen, low, high);
+  PutOnPhotoLayer(*page);
+  camera_->Render();
+  photoPage_ = page;
+  pageLayer_ = layer;
+  photoTarget_ = owner->target;
+  photoPageIndex_ = owner->page;
+
+  ShowPhoto(*frame);
+  return true;
+}
+
+// Looks as the screen's camera does, at the middle of the page that lies between those corners,
+// over just the page. A camera ignores its node's scale, so the page is measured in the world, as
+// the eye turns.
+void CardListSpinnerSwing::AimCamera(const Camera& screen, Vec3 low, Vec3 high) {
+  if (!camera_) {
+    camera_ = Node::Create("PagePhotoCamera", node())->Add<Camera>();
+    camera_->SetEnabled(false);
+    camera_->perspective = false;
+    camera_->fitCanvas = false;
+    camera_->clear = true;
+    camera_->background = Color::Clear();
+    camera_->takesInput = false;
+    camera_->layers = LayerMask::Only(PhotoLayer());
+  }
+  const Node& eye = screen.node();
+  const Quat turn = eye.Rotation();
+  const Vec3 lowSeen = glm::inverse(turn) * (low - eye.Position());
+  const Vec3 highSeen = glm::inverse(turn) * (high - eye.Position());
+  camera_->node().SetPosition(eye.Position() +
+                              turn * Vec3((Vec2(lowSeen) + Vec2(highSeen)) / 2.0f, 0));
+  camera_->node().SetRotation(turn);
+  camera_->halfHeight = std::abs(highSeen.y - lowSeen.y) / 2;
+  camera_->nearClip = screen.nearClip;
+  camera_->farClip = screen.farClip;
+  camera_->target = picture_;
+}
+
+// The picture, first on the page, so that it comes where the page's own layers came.
+void CardListSpinnerSwing::ShowPhoto(const UiElement& page) {
+  const Rect rect = page.LocalRect();
+  const Ref<Node> shown = Node::Create("Photo", page.node());
+  shown->SetLayer(pageLayer_);
+  shown->SetSiblingIndex(0);
+  shown->SetLocalPosition({rect.Center(), 0});
+  photo_ = shown->Add<Picture>();
+  photo_->oneSided = page.oneSided;
+  photo_->texture = picture_;
+  photo_->SetSize(rect.Size());
+}
+
+void CardListSpinnerSwing::EndPhoto() {
+  if (!photoPage_) {
+    return;
+  }
+  if (photo_) {
+    photo_->node().Destroy();
+    photo_ = nullptr;
+  }
+  VisitTree(*photoPage_, [this](Node& node) {
+    if (node.Layer() == PhotoLayer()) {
+      node.SetLayer(pageLayer_);
+    }
+  });
+  photoPage_ = nullptr;
+  // The swing comes once each time the list is shown, so its picture is not kept.
+  if (camera_) {
+    camera_->target = nullptr;
+  }
+  picture_ = nullptr;
 }
 
 }  // namespace orvalen

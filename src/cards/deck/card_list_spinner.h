@@ -5,10 +5,14 @@
 
 #include "foundations/sound/sound_manager.h"
 #include "platform/motion/ease.h"
+#include "platform/render/texture.h"
 #include "platform/scene/behaviour.h"
 
 namespace orvalen {
 
+class Camera;
+class Picture;
+class UiElement;
 class UpdateBlink;
 
 // Pages standing around a vertical axis like the faces of a carousel, turned by swipes. Page i
@@ -28,6 +32,8 @@ class CardListSpinner : public Behaviour {
   void ToLeft();
   void ToRight();
   int PageCount() const { return static_cast<int>(pages.size()); }
+  // Whether the pages stand where they are going, swing and all.
+  bool Settled() const;
 
   void OnFrame() override;
 
@@ -55,19 +61,44 @@ class CardListSpinner : public Behaviour {
 };
 
 // A short hint swing of the carousel on the same object, each time it is shown.
+//
+// With `photograph`, the page that faces the viewer swings as one picture of itself, taken as the
+// swing starts, rather than as the many layers of its cards, which a turned page can no longer
+// leave out where they cover each other. What can be pressed and what moves by itself (a pulsing
+// mark, a level-up) stays live over it. The page is itself again once it stands still, or as soon
+// as it is touched, dragged or turned.
 class CardListSpinnerSwing : public Behaviour {
  public:
   void OnWake() override;
   void OnEnabled() override { StartRoutine(Swing()); }
+  void OnFrame() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   Ref<CardListSpinner> owner;
   Curve curve;
   float delay = 0.5f;
   float duration = 1;
   float maxAngle = 20;
+  bool photograph = false;
+
+  // Whether the page is shown from its picture now.
+  bool ShowsPhoto() const { return photoPage_ != nullptr; }
 
  private:
   Routine Swing();
+  bool TakePhoto();
+  void AimCamera(const Camera& screen, Vec3 low, Vec3 high);
+  void ShowPhoto(const UiElement& page);
+  void EndPhoto();
+
+  Ref<Node> photoPage_;
+  int pageLayer_ = 0;
+  float photoTarget_ = 0;
+  int photoPageIndex_ = 0;
+  Ref<Picture> photo_;
+  Ref<Camera> camera_;
+  TexturePtr picture_;
 };
 
 }  // namespace orvalen

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "app/ui/update_blink.h"
+#include "platform/scene/layers.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/controls/button.h"
 #include "support/driven_test.h"
 
 namespace orvalen {
@@ -84,6 +86,79 @@ TEST_F(CardListSpinnerTest, AShortDragSpringsBackAndOnlyATurnRetiresTheHint) {
   EXPECT_EQ(spinner->page, 2);
   EXPECT_EQ(Preferences::GetInt("DragCardList"), 1);
   EXPECT_FALSE(Find<UpdateBlink>("Hint")->objBlink->IsActiveSelf());
+}
+
+// A page of two cards, a button that takes presses and a mark that pulses, with the card list's
+// hint swing.
+class PhotographedSwingTest : public DrivenTest {
+ protected:
+  PhotographedSwingTest() {
+    Load(R"(<Scene><Node name="Screen" use="UiScreen">
+      <Node name="Carousel">
+        <CardListSpinner targetTransform="./Turner" pages="./Turner/P0" rotSpeed="8"/>
+        <CardListSpinnerSwing curve="0=0 0.3=1 0.65=-0.4 1=0" delay="0.6" duration="0.9"
+                              maxAngle="14" photograph="true"/>
+        <Node name="Turner">
+          <Widget name="P0" size="400 500" oneSided="true">
+            <Image name="Plate" sprite="white" color="#336699 0.9" fill="0"/>
+            <Image name="Card" sprite="white" color="#CC3300" size="120 160" at="-90 60">
+              <Image name="Face" sprite="white" color="#FFCC00" size="80 80"/>
+            </Image>
+            <Image name="Button" sprite="white" color="#22AA44" size="120 160" at="90 60"><Button/></Image>
+            <Image name="Mark" sprite="white" color="#FFFFFF" size="40" at="0 -160">
+              <ScaleTweener from="1" to="1.2" duration="0.5" repeat="PingPong"/>
+            </Image>
+          </Widget>
+        </Node>
+      </Node>
+    </Node></Scene>)");
+    swing = Find<CardListSpinnerSwing>("Carousel");
+    Find<Button>("Button")->onClick.Add(swing, [this] { ++clicks; });
+  }
+
+  Ref<CardListSpinnerSwing> swing;
+  int clicks = 0;
+};
+
+TEST_F(PhotographedSwingTest, ThePageSwingsAsOnePictureAndIsItselfAgainOnceStill) {
+  RunFor(0.5f);
+  EXPECT_FALSE(swing->ShowsPhoto());
+  const Bitmap before = Capture();
+  const Pixel card = PixelAt({-90, 30});
+  RunFor(0.15f);
+  ASSERT_TRUE(swing->ShowsPhoto());
+  // The picture stands for the page's layers; what takes presses or moves by itself stays live.
+  const int ui = LayerByName("UI");
+  EXPECT_NE(Find("Carousel/Turner/P0/Card")->Layer(), ui);
+  EXPECT_NE(Find("Carousel/Turner/P0/Card/Face")->Layer(), ui);
+  EXPECT_EQ(Find("Carousel/Turner/P0/Button")->Layer(), ui);
+  EXPECT_EQ(Find("Carousel/Turner/P0/Mark")->Layer(), ui);
+  // Turned only a few degrees, the card still shows where it was, from the picture.
+  EXPECT_EQ(PixelAt({-90, 30}), card);
+
+  // The swing ends 1.5 s after the page opened, and the page comes to rest soon after.
+  RunFor(2.35f);
+  EXPECT_FALSE(swing->ShowsPhoto());
+  EXPECT_EQ(Find("Carousel/Turner/P0/Card")->Layer(), ui);
+  EXPECT_FALSE(Find("Carousel/Turner/P0")->FindDescendant("Photo"));
+  // Whole pulses of the mark after the first picture.
+  RunFor(0.5f);
+  const Bitmap after = Capture();
+  EXPECT_TRUE(
+      std::equal(before.Data(), before.Data() + before.Width() * before.Height(), after.Data()));
+}
+
+TEST_F(PhotographedSwingTest, ATouchDuringTheSwingReachesThePage) {
+  RunFor(0.7f);
+  ASSERT_TRUE(swing->ShowsPhoto());
+  Press("Button");
+  EXPECT_FALSE(swing->ShowsPhoto());
+  Release();
+  EXPECT_EQ(clicks, 1);
+  // The swing goes on, live.
+  RunFor(0.2f);
+  EXPECT_FALSE(swing->ShowsPhoto());
+  EXPECT_NE(Find<CardListSpinner>("Carousel")->targetForswing, 0);
 }
 
 }  // namespace
