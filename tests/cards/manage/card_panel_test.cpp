@@ -154,7 +154,15 @@ TEST_F(CardPanelTest, TheEvolveTagShowsFromTwoBelowTheLastLevelsNeed) {
     SelectedCardManagePanel::popPos = Find("AccountBar/Portrait");
     MainMenuController::obj->OnCardSelected(card, true);
     EXPECT_EQ(IsVisible("CardViewPanel/ReadyToEvolve"), c.ready);
+    EXPECT_FALSE(IsVisible("CardViewPanel/FullyGrown"));
   }
+  // At the very last level there is nothing to evolve into or to feed: a tag says so instead.
+  card->Level = card->GetMasterCard().MaxLv;
+  card->CurrentExp = card->GetReqExp(card->Level);
+  MainMenuController::obj->OnCardSelected(card, true);
+  EXPECT_FALSE(IsVisible("CardViewPanel/ReadyToEvolve"));
+  EXPECT_FALSE(IsVisible("CardViewPanel/EnchantButton"));
+  EXPECT_TRUE(IsVisible("CardViewPanel/FullyGrown"));
 }
 
 TEST_F(CardPanelTest, TheSkillPageRaisesASkillAndHoldingTheBlockerSpeedsTimeUp) {
