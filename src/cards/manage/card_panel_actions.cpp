@@ -58,9 +58,9 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   const bool crafted = c->ID == -2;
   const bool ready = ReadyToEvolve(*c);
   const bool own = Hub().user.IsMyCard(*c);
-  const bool grown = !crafted && FullyGrown(*c);
-  ShowIf(evolveGroup, ready && !crafted);
+  const bool grown = own && !crafted && FullyGrown(*c);
   // Only the player's own cards can be fed or evolved, and a grown one neither.
+  ShowIf(evolveGroup, ready && !crafted && own);
   ShowIf(enchantGroup, !ready && !crafted && !grown && own);
   ShowIf(grownMark, grown);
   if (evolveBtn) {

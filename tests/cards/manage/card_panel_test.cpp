@@ -163,6 +163,19 @@ TEST_F(CardPanelTest, TheEvolveTagShowsFromTwoBelowTheLastLevelsNeed) {
   EXPECT_FALSE(IsVisible("CardViewPanel/ReadyToEvolve"));
   EXPECT_FALSE(IsVisible("CardViewPanel/EnchantButton"));
   EXPECT_TRUE(IsVisible("CardViewPanel/FullyGrown"));
+
+  // Another player's card offers neither, as nothing can be done to it here.
+  for (const int level : {card->maxLevel(), card->GetMasterCard().MaxLv}) {
+    const auto stranger = std::make_shared<CardInfo>(*card);
+    stranger->ID = 999;
+    stranger->objectId = "a friend's";
+    stranger->Level = level;
+    stranger->CurrentExp = stranger->GetReqExp(level);
+    ViewPanel().Open(stranger, {stranger}, true);
+    RunFor(1);
+    EXPECT_FALSE(IsVisible("CardViewPanel/ReadyToEvolve")) << level;
+    EXPECT_FALSE(IsVisible("CardViewPanel/FullyGrown")) << level;
+  }
 }
 
 TEST_F(CardPanelTest, TheSkillPageRaisesASkillAndHoldingTheBlockerSpeedsTimeUp) {
