@@ -2,6 +2,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
+#include "app/ui/main_action.h"
 #include "app/ui/small_behaviours.h"
 #include "app/ui/update_blink.h"
 #include "backend/game_server.h"
@@ -199,6 +200,10 @@ void CashBox::UpdateBtnTime() {
   const DateTime target = IsFreeDraw(*item) ? Gacha::NextFreeDraw(Hub().user, now) : now;
   const bool waiting = target > now;
   button->SetEnabled(!waiting);
+  // A free draw that can be taken is the thing to do next here.
+  if (IsFreeDraw(*item)) {
+    LookAsMain(*button, !waiting);
+  }
   btnTimer->SetActive(waiting);
   itemPrice->SetActive(!waiting);
   if (waiting) {

@@ -116,6 +116,9 @@ class GachaJourney : public GameTest {
 TEST_F(GachaJourney, TheFreeDrawIsRevealedOpensItsPanelAndThenCountsDownToMidnight) {
   SignIn();
   OpenDraws();
+  // Brass while it can be taken, the pedlar's one main action; secondary while it waits.
+  const auto face = [this] { return Find<Image>(Box("TimeGacha", "Time"))->SpriteName(); };
+  EXPECT_EQ(face(), "button_primary");
   const size_t cards = Me().allCards.size();
   Tap(Box("TimeGacha", "Time"));
   TurnAll();
@@ -133,6 +136,7 @@ TEST_F(GachaJourney, TheFreeDrawIsRevealedOpensItsPanelAndThenCountsDownToMidnig
   const std::string timer = Box("TimeGacha", "Time") + "/Timer";
   RunFor(1.2f);
   EXPECT_TRUE(IsVisible(timer));
+  EXPECT_EQ(face(), "button_secondary");
   // It is rewritten once a second, towards the server's next midnight.
   const DateTime midnight = now.Date().AddDays(1);
   std::vector<std::string> lately;

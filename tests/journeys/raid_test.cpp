@@ -1,10 +1,12 @@
 #include "battle/view/game_view.h"
 #include "data/raid_rules.h"
+#include "drive/sight.h"
 #include "modes/adventure/chapters.h"
 #include "modes/arena_raid/raid/raid_bar.h"
 #include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/format.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_element.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
 
@@ -108,6 +110,24 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   WaitUntilGone("RaidDetail/Join");
   Step(2);
   EXPECT_TRUE(CanTap("Raid/Summon"));
+}
+
+// A tall screen shows more of the raids and of a raid's fighters, within the map's frame.
+TEST_F(RaidJourney, ATallScreenShowsMoreOfTheRaidsLists) {
+  Resize(1080, 2340);
+  Qualify();
+  Tap("SetOut");
+  Tap("Modes/Raid");
+  Wait("Raid/List/Grid/RaidBar");
+  RunFor(0.5f);
+  EXPECT_GT(Find<UiElement>("Raid/List")->Height(), 660 + 100);
+  Tap("Raid/List/Grid/RaidBar");
+  Wait("RaidDetail/Join");
+  RunFor(0.5f);
+  EXPECT_GT(Find<UiElement>("RaidDetail/List")->Height(), 480 + 100);
+  const Rect window = *Sight::DrawnArea(*Find("RaidDetail/Window"));
+  const Rect join = *Sight::DrawnArea(*Find("RaidDetail/Join"));
+  EXPECT_GE(window.y, join.y + join.height);
 }
 
 TEST_F(RaidJourney, BeginsAfreshWhateverBattleWasLeftSaved) {

@@ -7,9 +7,11 @@
 #include "cards/views/rune_img.h"
 #include "data/tables/master_table.h"
 #include "data/tables/rune_rows.h"
+#include "drive/sight.h"
 #include "journeys/autopilot.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/image.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 namespace {
@@ -51,6 +53,31 @@ class RuneJourney : public AutopilotTest {
     RunFor(0.8f);
   }
 };
+
+// On a tall screen the boards keep under the account bar, and the pouch grows down to the bottom
+// bar, so that it shows more rows; at the usual size it stands as it always has.
+TEST_F(RuneJourney, OnATallScreenThePouchTakesTheRoomThatTheScreenAdds) {
+  SignIn();
+  OpenRunes();
+  const float usual = Find<UiElement>("Pouch")->Height();
+  Resize(1080, 2340);
+  RunFor(0.5f);
+  EXPECT_GT(Find<UiElement>("Pouch")->Height(), usual + 200);
+  const auto area = [this](const char* name) { return *Sight::DrawnArea(*Find(name)); };
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+           b.y + b.height <= a.y;
+  };
+  const Rect pouch = area("Pouch/Plate");
+  const Rect bar = area("MainButtons/Plate");
+  const Rect board = area("Board1/Front/Plate");
+  const Rect stats = area("StatRow/Plate");
+  EXPECT_TRUE(apart(pouch, bar));
+  EXPECT_TRUE(apart(pouch, board));
+  EXPECT_TRUE(apart(board, stats));
+  // Screen pixels run upwards: the pouch ends just above the bar.
+  EXPECT_LT(pouch.y - (bar.y + bar.height), 0.4f * bar.height);
+}
 
 // A rune found in a dungeon goes onto the board, the table shows it, and so does the next battle.
 TEST_F(RuneJourney, AMountedRuneIsOnTheTableAndInTheNextBattle) {

@@ -6,6 +6,7 @@
 #include "data/kingdom_shop_rules.h"
 #include "data/player/quest_state.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/server_time.h"
 #include "foundations/radio_station.h"
@@ -14,6 +15,7 @@
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
+#include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/scenes.h"
@@ -409,6 +411,20 @@ TEST_F(TownJourney, TheTownReachesTheFootOfATallScreen) {
   EXPECT_TRUE(camera.IsEnabled());
   EXPECT_NEAR(camera.viewport.y, 0, 1e-4f);
   EXPECT_GT(camera.viewport.height, 0.8f);
+}
+
+// The button that shuts the town shows whole below the screen's top edge, whatever its shape.
+TEST_F(TownJourney, TheTownsCloseButtonShowsWholeAtEverySize) {
+  SignIn();
+  OpenTown();
+  for (const Vec2 size : {Vec2(640, 1136), Vec2(1080, 2340), Vec2(1280, 720)}) {
+    Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+    RunFor(0.5f);
+    const Rect button = *Sight::DrawnArea(*Find("CloseTown"));
+    const Vec2 window = Screen::WindowSize();
+    EXPECT_GE(button.y, 0) << size.x << "x" << size.y;
+    EXPECT_LE(button.y + button.height, window.y) << size.x << "x" << size.y;
+  }
 }
 
 // The scouter lays each place's quests under way over it, until a place is focused; a quest's

@@ -6,6 +6,7 @@
 #include "platform/services/phone.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/controls/text_input.h"
+#include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "server/operator_settings.h"
 #include "social/account/account_info_bar.h"
@@ -70,6 +71,41 @@ TEST_F(AccountTest, ANewcomerMustGiveANameAndThenSeesIt) {
   EXPECT_EQ(TextOf("NameInput"), "달빛 Ada");
   Tap("Cancel");
   WaitUntilGone("NicknameWindow");
+}
+
+// The richest player's amounts are shortened where the full ones would not fit, and every counter
+// of the bar then shows whole at each shape of the window.
+TEST_F(AccountTest, TheBarsCountersFitTheRichestPlayerAtEverySize) {
+  SignIn();
+  const struct {
+    int gold;
+    int cash;
+    double elixir;
+    std::string_view goldText, cashText, elixirText;
+  } cases[] = {
+      {999'999, 9'999, 300, "999,999", "9,999", "300 / 300"},
+      {123'456'789, 98'765'432, 12'345, "123M", "98M", "12.3K / 300"},
+      {2'147'483'647, 2'147'483'647, 2'147'483'647, "2.14B", "2.1B", "2.14B / 300"},
+  };
+  for (const auto& c : cases) {
+    UserInfo& user = Hub().user;
+    user.Gold = c.gold;
+    user.Cash = c.cash;
+    user.ExpElixir = c.elixir;
+    RadioStation::UserDataUpdated(user);
+    for (const Vec2 size : {Vec2(640, 1136), Vec2(1080, 2340), Vec2(1280, 720)}) {
+      Resize(static_cast<int>(size.x), static_cast<int>(size.y));
+      // The bottle's counter follows its brewing once a second.
+      RunFor(1.1f);
+      EXPECT_EQ(TextOf("AccountBar/Gold/Label"), c.goldText);
+      EXPECT_EQ(TextOf("AccountBar/Cash/Label"), c.cashText);
+      EXPECT_EQ(TextOf("AccountBar/Elixir/Label"), c.elixirText);
+      for (const char* counter : {"Gold", "Cash", "Elixir", "Stamina"}) {
+        const Ref<Label> label = Find<Label>(fmt::format("AccountBar/{}/Label", counter));
+        EXPECT_FALSE(label->Layout().cut) << counter << " at " << size.x << "x" << size.y;
+      }
+    }
+  }
 }
 
 TEST_F(AccountTest, TheBarCountsDownToTheNextStaminaPointAndMarksAFullBottle) {

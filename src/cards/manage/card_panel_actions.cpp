@@ -34,9 +34,15 @@ constexpr float kCraftToastY = 100;
 // A card at its level cap shows the way to evolve a little before its bar is full.
 constexpr int kEvolveEarly = 2;
 
+// At the last grade's highest level a card has nothing left to gain.
+bool FullyGrown(const CardInfo& c) {
+  return c.Level >= c.GetMasterCard().MaxLv;
+}
+
 bool ReadyToEvolve(const CardInfo& c) {
   const int cap = c.maxLevel();
-  return c.Level > cap || (c.Level == cap && c.CurrentExp >= c.GetReqExp(cap) - kEvolveEarly);
+  return !FullyGrown(c) &&
+         (c.Level > cap || (c.Level == cap && c.CurrentExp >= c.GetReqExp(cap) - kEvolveEarly));
 }
 
 void ShowIf(const NodeArg& node, bool shown) {
@@ -52,9 +58,11 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   const bool crafted = c->ID == -2;
   const bool ready = ReadyToEvolve(*c);
   const bool own = Hub().user.IsMyCard(*c);
-  ShowIf(evolveGroup, ready && !crafted);
-  // Only the player's own cards can be fed or evolved.
-  ShowIf(enchantGroup, !ready && !crafted && own);
+  const bool grown = own && !crafted && FullyGrown(*c);
+  // Only the player's own cards can be fed or evolved, and a grown one neither.
+  ShowIf(evolveGroup, ready && !crafted && own);
+  ShowIf(enchantGroup, !ready && !crafted && !grown && own);
+  ShowIf(grownMark, grown);
   if (evolveBtn) {
     ShowIf(evolveBtn->node(), own);
   }

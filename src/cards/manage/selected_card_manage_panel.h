@@ -170,6 +170,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Node> relativeCardBtn;
   Ref<Node> evolveGroup;
   Ref<Node> enchantGroup;
+  // Where the evolve or enchant button stands, for a card that has reached its very last level.
+  Ref<Node> grownMark;
   Ref<Button> evolveBtn;
   Ref<Button> enchantBtn;
   Ref<CardSkillMenu> skillMenu;

@@ -1,10 +1,12 @@
 #include "foundations/core/util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
 
 #include "foundations/core/card_attribute.h"
+#include "platform/core/format.h"
 #include "platform/core/numeric.h"
 #include "platform/core/strings.h"
 
@@ -12,6 +14,43 @@ namespace orvalen::Util {
 
 bool IsNullOrEmptyOrNone(std::string_view text) {
   return text.empty() || EqualsIgnoreCase(text, "none");
+}
+
+std::string ShortAmount(int64_t amount, int fullDigits, int figures) {
+  const uint64_t size = amount < 0 ? 0 - static_cast<uint64_t>(amount) : amount;
+  int digits = 1;
+  for (uint64_t rest = size; rest >= 10; rest /= 10) {
+    ++digits;
+  }
+  constexpr struct {
+    uint64_t unit;
+    char suffix;
+  } kUnits[] = {{1'000'000'000, 'B'}, {1'000'000, 'M'}, {1'000, 'K'}};
+  const auto unit = std::ranges::find_if(kUnits, [&](const auto& u) { return size >= u.unit; });
+  if (digits <= fullDigits || unit == std::end(kUnits)) {
+    return ToText(amount, "N0");
+  }
+  const uint64_t whole = size / unit->unit;
+  std::string text = ToText(static_cast<int64_t>(whole), "N0");
+  // The figures that the whole part leaves go after the point.
+  int decimals = figures;
+  for (uint64_t rest = whole; rest > 0 && decimals > 0; rest /= 10) {
+    --decimals;
+  }
+  uint64_t scale = 1;
+  for (int i = 0; i < decimals; ++i) {
+    scale *= 10;
+  }
+  std::string fraction = std::to_string(size / (unit->unit / scale) % scale);
+  fraction.insert(0, static_cast<size_t>(decimals) - std::min<size_t>(fraction.size(), decimals),
+                  '0');
+  while (!fraction.empty() && fraction.back() == '0') {
+    fraction.pop_back();
+  }
+  if (!fraction.empty()) {
+    text += "." + fraction;
+  }
+  return (amount < 0 ? "-" : "") + text + unit->suffix;
 }
 
 int Fibonacci(int n) {

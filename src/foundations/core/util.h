@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,12 @@ T DeepCopy(const T& source) {
 
 // Design rows say "None", in any letter case, for a text that is not set.
 bool IsNullOrEmptyOrNone(std::string_view text);
+
+// An amount for a counter with little room: grouped in full while it has at most `fullDigits`
+// digits, else in thousands, millions or billions to `figures` figures (more if the whole part
+// has them), cut rather than rounded so that it never claims more than there is: 12,345 with four
+// digits' room is "12.3K", or "12K" to two figures.
+std::string ShortAmount(int64_t amount, int fullDigits, int figures = 3);
 
 // Wraps round from the 47th number on.
 int Fibonacci(int n);

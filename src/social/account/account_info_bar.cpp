@@ -59,6 +59,17 @@ std::string OutOf(Part part, Whole whole) {
   return ToText(part, "N0") + " / " + ToText(whole, "N0");
 }
 
+// The digits that each of the bar's counters has room for in full; larger amounts are shortened
+// (12.3M), so that the richest player's still fit at every size of the window.
+constexpr int kGoldDigits = 6;
+constexpr int kCashDigits = 4;
+constexpr int kCashFigures = 2;
+constexpr int kGaugeDigits = 4;
+
+std::string ShortOutOf(int64_t part, int64_t whole) {
+  return Util::ShortAmount(part, kGaugeDigits) + " / " + Util::ShortAmount(whole, kGaugeDigits);
+}
+
 Tween Slide(const Ref<Node>& row, float y, float seconds) {
   Tween::CancelOn(row);
   return Tween::MoveLocalY(row, y, seconds).With(Ease::OutQuad);
@@ -111,9 +122,9 @@ void AccountInfoBar::OnEnabled() {
 }
 
 void AccountInfoBar::UpdateInfo(const UserInfo& user) {
-  gold->SetText(ToText(user.Gold, "N0"));
-  cash->SetText(ToText(user.Cash, "N0"));
-  stam->SetText(OutOf(user.Stamina, user.MaxStamina));
+  gold->SetText(Util::ShortAmount(user.Gold, kGoldDigits));
+  cash->SetText(Util::ShortAmount(user.Cash, kCashDigits, kCashFigures));
+  stam->SetText(ShortOutOf(user.Stamina, user.MaxStamina));
   RadioStation_OnNotiChanged();
   userExp->SetText(OutOf(user.CurrentExp, user.MaxExp));
   expBar->SetValue(static_cast<float>(user.CurrentExp) /
@@ -167,8 +178,8 @@ void AccountInfoBar::ShowDeckSkills(const UserInfo& user) {
 void AccountInfoBar::UpdateStmTimer() {
   UserInfo& user = Hub().user;
   user.UpdateUserStatTimer();
-  stam->SetText(OutOf(user.Stamina, user.MaxStamina));
-  expElixir->SetText(OutOf(TruncateToInt(user.ExpElixir), Format("{0:N0}", user.MaxExpElixir)));
+  stam->SetText(ShortOutOf(user.Stamina, user.MaxStamina));
+  expElixir->SetText(ShortOutOf(TruncateToInt(user.ExpElixir), TruncateToInt(user.MaxExpElixir)));
 
   const int minutesAPoint = MasterTable::Instance().Constants().StaminaChargeTimeByMinute;
   const TimeSpan left = user.LastStaminaSpent.AddMinutes(minutesAPoint) - Util::GetServerTime();

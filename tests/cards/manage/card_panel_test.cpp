@@ -154,6 +154,27 @@ TEST_F(CardPanelTest, TheEvolveTagShowsFromTwoBelowTheLastLevelsNeed) {
     SelectedCardManagePanel::popPos = Find("AccountBar/Portrait");
     MainMenuController::obj->OnCardSelected(card, true);
     EXPECT_EQ(IsVisible("CardViewPanel/ReadyToEvolve"), c.ready);
+    EXPECT_FALSE(IsVisible("CardViewPanel/FullyGrown"));
+  }
+  // At the very last level there is nothing to evolve into or to feed: a tag says so instead.
+  card->Level = card->GetMasterCard().MaxLv;
+  card->CurrentExp = card->GetReqExp(card->Level);
+  MainMenuController::obj->OnCardSelected(card, true);
+  EXPECT_FALSE(IsVisible("CardViewPanel/ReadyToEvolve"));
+  EXPECT_FALSE(IsVisible("CardViewPanel/EnchantButton"));
+  EXPECT_TRUE(IsVisible("CardViewPanel/FullyGrown"));
+
+  // Another player's card offers neither, as nothing can be done to it here.
+  for (const int level : {card->maxLevel(), card->GetMasterCard().MaxLv}) {
+    const auto stranger = std::make_shared<CardInfo>(*card);
+    stranger->ID = 999;
+    stranger->objectId = "a friend's";
+    stranger->Level = level;
+    stranger->CurrentExp = stranger->GetReqExp(level);
+    ViewPanel().Open(stranger, {stranger}, true);
+    RunFor(1);
+    EXPECT_FALSE(IsVisible("CardViewPanel/ReadyToEvolve")) << level;
+    EXPECT_FALSE(IsVisible("CardViewPanel/FullyGrown")) << level;
   }
 }
 

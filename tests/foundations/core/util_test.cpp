@@ -17,6 +17,41 @@ TEST(Util, NumberRulesGiveTheKnownValues) {
   }
 }
 
+TEST(Util, ShortAmountsFitASmallCounterAndNeverOverstate) {
+  const struct {
+    int64_t amount;
+    int fullDigits;
+    std::string_view expected;
+    int figures = 3;
+  } cases[] = {
+      {0, 4, "0"},
+      {9'999, 4, "9,999"},
+      {10'000, 4, "10K"},
+      {12'345, 4, "12.3K"},
+      {999'999, 4, "999K"},
+      {999'999, 6, "999,999"},
+      {1'000'000, 6, "1M"},
+      {1'209'999, 6, "1.2M"},
+      {1'239'999, 6, "1.23M"},
+      {12'345'678, 6, "12.3M"},
+      {123'456'789, 6, "123M"},
+      {999'999'999, 6, "999M"},
+      {2'147'483'647, 6, "2.14B"},
+      {9'223'372'036'854'775'807, 6, "9,223,372,036B"},
+      {-12'345, 4, "-12.3K"},
+      {-9'223'372'036'854'775'807 - 1, 6, "-9,223,372,036B"},
+      {999, 2, "999"},
+      {1'050'000, 6, "1.05M"},
+      {12'345, 4, "12K", 2},
+      {1'290'000, 4, "1.2M", 2},
+      {98'765'432, 4, "98M", 2},
+      {987'654'321, 4, "987M", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Util::ShortAmount(c.amount, c.fullDigits, c.figures), c.expected) << c.amount;
+  }
+}
+
 TEST(Util, ReadsTheWordsOfDesignRows) {
   EXPECT_TRUE(Util::IsNullOrEmptyOrNone("nOnE"));
   EXPECT_FALSE(Util::IsNullOrEmptyOrNone(" none"));
