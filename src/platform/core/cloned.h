@@ -85,6 +85,14 @@ class SharedList {
   const T& at(size_t index) const { return list().at(index); }
   const T& back() const { return list().back(); }
   const T* data() const { return list().data(); }
+  // The list as it stands, kept alive by the holder: it never changes, since a change to a list
+  // that is shared goes to a copy. An empty list gives one that nothing needs to keep.
+  std::shared_ptr<const std::vector<T>> Hold() const {
+    if (!list_) {
+      return std::shared_ptr<const std::vector<T>>(std::shared_ptr<void>(), &Empty());
+    }
+    return std::shared_ptr<const std::vector<T>>(list_, &list_->items);
+  }
 
   // The list of this holder alone, to change.
   std::vector<T>& Edit() {
