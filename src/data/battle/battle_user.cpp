@@ -64,14 +64,22 @@ void BattleUser::Heal(int heal, bool fromSystem) {
   if (fromSystem) {
     return;
   }
-  for (UserBuff& buff : userBuffList) {
+  const auto isCurse = [](const UserBuff& buff) {
+    return buff.buffType == BuffType::CursedImmortal || buff.buffType == BuffType::DeathCurse;
+  };
+  // Nearly every heal finds no curse, and leaves the list as it is.
+  if (std::ranges::none_of(userBuffList, isCurse)) {
+    return;
+  }
+  std::vector<UserBuff>& buffs = userBuffList.Edit();
+  for (UserBuff& buff : buffs) {
     if (buff.buffType == BuffType::CursedImmortal) {
       buff.value = std::max(buff.value - heal, 0.0);
     } else if (buff.buffType == BuffType::DeathCurse) {
       buff.value -= heal;
     }
   }
-  std::erase_if(userBuffList, [](const UserBuff& buff) {
+  std::erase_if(buffs, [](const UserBuff& buff) {
     return buff.buffType == BuffType::DeathCurse && buff.value <= 0;
   });
 }

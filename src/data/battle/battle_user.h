@@ -54,7 +54,8 @@ struct BattleUser {
   int CardBackID = -1;
   std::vector<int> MasteryLevel;
   std::vector<DroppedItem> takenItems;
-  std::vector<UserBuff> userBuffList;
+  // Most of the updates that show the buffs show them unchanged, and messages share the list.
+  SharedList<UserBuff> userBuffList;
   std::vector<std::shared_ptr<RuneInfo>> RuneInfos;
   // They stay as the battle was set up, and copies of the state share them.
   SharedList<PreApplySkill> userSkills;

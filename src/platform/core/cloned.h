@@ -85,24 +85,22 @@ class SharedList {
   const T& at(size_t index) const { return list().at(index); }
   const T& back() const { return list().back(); }
   const T* data() const { return list().data(); }
+  // The list as it stands, kept alive by the holder: it never changes, since a change to a list
+  // that is shared goes to a copy. An empty list gives one that nothing needs to keep.
+  std::shared_ptr<const std::vector<T>> Hold() const {
+    if (!list_) {
+      return std::shared_ptr<const std::vector<T>>(std::shared_ptr<void>(), &Empty());
+    }
+    return std::shared_ptr<const std::vector<T>>(list_, &list_->items);
+  }
 
   // The list of this holder alone, to change.
-  std::vector<T>& Edit() {
-    CountChange();
-    if (!list_) {
-      list_ = std::make_shared<Shared>();
-    } else if (list_.use_count() > 1) {
-      list_ = std::make_shared<Shared>(list_->items);
-    } else {
-      list_->memo.store(0, std::memory_order_relaxed);
-    }
-    return list_->items;
-  }
+  std::vector<T>& Edit() { return EditWithRoom(0); }
   template <class... Args>
   T& emplace_back(Args&&... args) {
-    return Edit().emplace_back(std::forward<Args>(args)...);
+    return EditWithRoom(1).emplace_back(std::forward<Args>(args)...);
   }
-  void push_back(T element) { Edit().push_back(std::move(element)); }
+  void push_back(T element) { EditWithRoom(1).push_back(std::move(element)); }
   void clear() {
     list_.reset();
     CountChange();
@@ -135,6 +133,21 @@ class SharedList {
   }
 
   static void CountChange() { changes_.fetch_add(1, std::memory_order_relaxed); }
+  // A copy of its own takes room for `room` more at once, for the one that is about to be added.
+  std::vector<T>& EditWithRoom(size_t room) {
+    CountChange();
+    if (!list_) {
+      list_ = std::make_shared<Shared>();
+    } else if (list_.use_count() > 1) {
+      std::vector<T> own;
+      own.reserve(list_->items.size() + room);
+      own.insert(own.end(), list_->items.begin(), list_->items.end());
+      list_ = std::make_shared<Shared>(std::move(own));
+    } else {
+      list_->memo.store(0, std::memory_order_relaxed);
+    }
+    return list_->items;
+  }
 
   std::shared_ptr<Shared> list_;
   static inline std::atomic<uint64_t> changes_ = 0;

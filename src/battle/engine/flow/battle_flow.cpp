@@ -56,7 +56,7 @@ MessagePtr GameMaster::GameStart(const UserAction&) {
   MessagePtr m = NewMessage("GameStart");
   m->Params.Set("user", user());
   AnnounceComponents(*this, battle().DungeonInfo.ExtraComponents, *m);
-  for (const UserBuff& buff : std::vector(user().userBuffList)) {
+  for (const UserBuff& buff : std::vector(user().userBuffList.list())) {
     m->Add(ActivateUserBuff(buff, false));
   }
   battle().DungeonInfo.currentStage = 0;

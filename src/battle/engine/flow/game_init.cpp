@@ -119,7 +119,7 @@ void GameMaster::SetUpFromPlayer(const UserInfo& player) {
   side.initHP = side.maxHP;
   side.currentHP = side.maxHP;
 
-  for (UserBuff& buff : side.userBuffList) {
+  for (UserBuff& buff : side.userBuffList.Edit()) {
     buff.ID = state.GetNextID();
   }
   state.maximumMultiplier = MaximumMultiplier(side);

@@ -24,12 +24,15 @@ bool HasRunOut(const UserBuff& buff) {
 }
 
 // An instant buff that has also run out is listed twice, and so ends twice. Replays rely on that.
-std::vector<UserBuff> TakeEndedBuffs(std::vector<UserBuff>& buffs, bool endInstantOnes) {
+std::vector<UserBuff> TakeEndedBuffs(SharedList<UserBuff>& buffs, bool endInstantOnes) {
   const auto isInstant = [&](const UserBuff& buff) { return endInstantOnes && buff.isInstantBuff; };
   std::vector<UserBuff> ended;
   std::ranges::copy_if(buffs, std::back_inserter(ended), HasRunOut);
   std::ranges::copy_if(buffs, std::back_inserter(ended), isInstant);
-  std::erase_if(buffs, [&](const UserBuff& buff) { return HasRunOut(buff) || isInstant(buff); });
+  if (!ended.empty()) {
+    std::erase_if(buffs.Edit(),
+                  [&](const UserBuff& buff) { return HasRunOut(buff) || isInstant(buff); });
+  }
   return ended;
 }
 
@@ -138,9 +141,10 @@ bool GameMaster::CheckBoundSlot(int slot) const {
 
 MessagePtr GameMaster::MakeUserBuffPacket() const {
   MessagePtr m = NewMessage("UserMagicUpdate");
-  // Most updates show the same buffs as the one before, and share its copy of them.
-  if (!shownBuffs_ || *shownBuffs_ != user().userBuffList) {
-    shownBuffs_ = MakePooled<std::vector<UserBuff>>(user().userBuffList);
+  // Most updates show the buffs unchanged since the one before: the same list, since a change to a
+  // list that a message holds goes to a copy.
+  if (!shownBuffs_ || shownBuffs_.get() != &user().userBuffList.list()) {
+    shownBuffs_ = user().userBuffList.Hold();
   }
   m->Params.Share("UserMagics", shownBuffs_);
   return m;
@@ -153,16 +157,19 @@ MessagePtr GameMaster::UpdateUserBuff(bool isAttacked, bool turnPassed) {
     return root ? root->Add(std::move(next)) : *(root = std::move(next));
   };
 
-  for (UserBuff& buff : user().userBuffList) {
+  // Each buff is asked for afresh, since a message that a hurt makes may hold the list, and a
+  // change after that goes to a copy.
+  const SharedList<UserBuff>& buffs = user().userBuffList;
+  for (size_t index = 0; turnPassed && index < buffs.size(); ++index) {
     // The monsters' buffs count down before they attack, and the player's own afterwards.
-    if (!turnPassed || buff.fromEnemy == isAttacked) {
+    if (buffs[index].fromEnemy == isAttacked) {
       continue;
     }
-    if (buff.lifeTime >= 1) {
-      --buff.lifeTime;
+    if (buffs[index].lifeTime >= 1) {
+      --user().userBuffList.Edit()[index].lifeTime;
     }
-    if (buff.buffType == BuffType::RatioPoisoned && !IsUserDead()) {
-      append(HurtUser(TruncateToInt(user().currentHP * buff.value)))
+    if (buffs[index].buffType == BuffType::RatioPoisoned && !IsUserDead()) {
+      append(HurtUser(TruncateToInt(user().currentHP * buffs[index].value)))
           .Params.Set("Atb", kPoisonDamage);
     }
   }
@@ -208,8 +215,12 @@ int GameMaster::DamageFromUserBuff(CardAttribute atb, int damage) const {
 }
 
 int GameMaster::DamageOnShield(int damage) {
-  for (UserBuff& shield : user().userBuffList) {
-    if (shield.buffType != BuffType::Shield) {
+  const auto isShield = [](const UserBuff& buff) { return buff.buffType == BuffType::Shield; };
+  if (std::ranges::none_of(user().userBuffList, isShield)) {
+    return damage;
+  }
+  for (UserBuff& shield : user().userBuffList.Edit()) {
+    if (!isShield(shield)) {
       continue;
     }
     if (shield.value > damage) {

@@ -85,7 +85,7 @@ bool GameMaster::ApplyUserMagic(const Skill& skill, GameMessage& m) {
       ChangeHP(*this, skill, m);
       break;
     case UserEffect::RemoveShield:
-      std::erase_if(user().userBuffList,
+      std::erase_if(user().userBuffList.Edit(),
                     [](const UserBuff& buff) { return buff.buffType == BuffType::Shield; });
       break;
     case UserEffect::DeckToTrash:
