@@ -186,7 +186,7 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   std::mutex guard;
   std::condition_variable finished;
   std::vector<size_t> ready;
-  std::counting_semaphore<kMostDecoders> room(kMostDecoders);
+  std::counting_semaphore<> room(kMostDecoders);
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     while (true) {
@@ -206,18 +206,25 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   while (helpers.size() < std::min(count, kMostDecoders)) {
     helpers.emplace_back(work);
   }
-  for (size_t delivered = 0; delivered < count;) {
-    std::vector<size_t> now;
-    {
-      std::unique_lock lock(guard);
-      finished.wait(lock, [&] { return !ready.empty(); });
-      now = std::exchange(ready, {});
+  try {
+    for (size_t delivered = 0; delivered < count;) {
+      std::vector<size_t> now;
+      {
+        std::unique_lock lock(guard);
+        finished.wait(lock, [&] { return !ready.empty(); });
+        now = std::exchange(ready, {});
+      }
+      for (const size_t n : now) {
+        deliver(n, std::move(results[n]));
+        room.release();
+        ++delivered;
+      }
     }
-    for (const size_t n : now) {
-      deliver(n, std::move(results[n]));
-      room.release();
-      ++delivered;
-    }
+  } catch (...) {
+    // The helpers finish what they hold and take no more, so that they can be joined.
+    next = count;
+    room.release(static_cast<std::ptrdiff_t>(kMostDecoders));
+    throw;
   }
 }
 

@@ -21,9 +21,10 @@ struct PackedTextures {
 };
 
 // The device's copies of sheets that went, which the next sheets of their size take over: the
-// driver is slow to get fresh memory, some 18 ms for 16 MB, and it does not soon hand back the
-// memory of a texture that is deleted, so with one spare fewer the raid's screens held some 50 MB
-// more. Like the device, they are never freed.
+// driver is slow to get fresh memory, some 18 ms for 16 MB, and it does not soon hand back all the
+// memory of textures that are deleted (of three sheets deleted at once, one's stayed). With one
+// spare, ten battles of the game bench reached 369-387 MB at their highest, against 337-371 with
+// two; with three or four, 368-378. Like the device, they are never freed.
 constexpr size_t kSpareSheets = 2;
 std::vector<std::unique_ptr<gl::Surface>>& SpareSheets() {
   static auto* spares = new std::vector<std::unique_ptr<gl::Surface>>();
