@@ -292,6 +292,32 @@ TEST_F(AdventureJourney, TheMapsShadeGoesWithTheMap) {
   EXPECT_TRUE(CanTap("SetOut")) << Tree();
 }
 
+// Today's mine opens straight off the map, and the map, stamina and all, stays in sight under its
+// shade, as it does under a dungeon's entry from the story's lists. Closed, it gives the map back.
+TEST_F(AdventureJourney, TodaysMineOpensOverTheMapInSight) {
+  SignIn();
+  EditPlayer([](UserInfo& user) {
+    user.Level = 10;
+    user.ClearRecord.assign(FirstChapter().Dungeons.size(), 5);
+    user.DungeonStarRecord.assign(FirstChapter().Dungeons.size(), 1);
+  });
+  Wait("ChapterOpener/Banner");  // The relit chapter is shown on the map.
+  Tap("Modes/Mine");
+  Wait("Entry/Start");
+  RunFor(0.5f);
+  EXPECT_TRUE(IsVisible("Map/Recharge"));
+  EXPECT_TRUE(IsVisible("MapShade/Shade"));
+  EXPECT_FALSE(CanTap("Modes/Story"));
+  Back();
+  WaitUntilGone("Entry/Start");
+  RunFor(0.5f);
+  EXPECT_TRUE(CanTap("Map/Recharge"));
+  EXPECT_TRUE(CanTap("Modes/Story"));
+  Tap("Modes/Mine");
+  Wait("Entry/Start");
+  EXPECT_TRUE(IsVisible("Map/Recharge"));
+}
+
 TEST_F(AdventureJourney, StaminaRunsOutIsBoughtAndComesBackWithTime) {
   SignIn();
   const ConstValue constants = MasterTable::Instance().Constants();

@@ -1,6 +1,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "battle/view/game_view.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/radio_station.h"
 #include "journeys/autopilot.h"
 #include "platform/core/format.h"
@@ -54,6 +55,29 @@ TEST_F(MasteryJourney, AMasteredKindShowsNoArrowToANextLevel) {
   RunFor(0.3f);
   EXPECT_FALSE(IsVisible("Page1/Completed"));
   EXPECT_TRUE(IsVisible("Page1/Arrow"));
+}
+
+// A tall screen makes the page taller, from under the account bar to above the swipe's hint, with
+// its arrows at its top, its buttons at its foot and every kind between them.
+TEST_F(MasteryJourney, ATallScreenGrowsThePageBetweenTheBars) {
+  Resize(1080, 2340);
+  SignIn();
+  OpenMasteries();
+  const auto area = [this](const char* name) { return *Sight::DrawnArea(*Find(name)); };
+  const Rect page = area("Page1/Front");
+  EXPECT_GT(page.height, 840 * 1.1f);
+  EXPECT_LE(page.y + page.height, area("AccountBar").y);
+  const Rect hint = area("DragGuide/Hint");
+  EXPECT_GE(page.y, hint.y + hint.height);
+  EXPECT_GE(hint.y, area("MainButtons/Masteries").y + area("MainButtons/Masteries").height * 0.5f);
+  EXPECT_TRUE(page.Contains(area("PageTurns/Next").Center()));
+  EXPECT_TRUE(page.Contains(area("Page1/Clear").Center()));
+  const Rect last = area("Page1/Kinds/Earth");
+  EXPECT_GE(last.y, area("Page1/Clear").y + area("Page1/Clear").height);
+  EXPECT_LE(area("Page1/Kinds/Double").y + area("Page1/Kinds/Double").height,
+            area("Page1/Levels").y);
+  Turn("Next");
+  EXPECT_TRUE(CanTap("PageTurns/Previous"));
 }
 
 // Levels are kept on the device until the menu closes, whichever pages were turned meanwhile.

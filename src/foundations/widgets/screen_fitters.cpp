@@ -11,6 +11,7 @@
 #include "platform/render/screen_effects.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
+#include "platform/ui/layout/grid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/widget.h"
 
@@ -79,8 +80,9 @@ float GrowWithScreen::Growth(float share, float most) {
 
 void GrowWithScreen::OnWake() {
   element_ = node().Get<UiElement>();
-  if (!element_) {
-    throw Error("{} needs a panel or a widget on its node", Describe());
+  grid_ = element_ ? nullptr : node().Get<Grid>();
+  if (!element_ && !grid_) {
+    throw Error("{} needs a panel, a widget or a grid on its node", Describe());
   }
   OnFrame();
 }
@@ -88,8 +90,21 @@ void GrowWithScreen::OnWake() {
 // Looked at every frame, since a window on a desktop may change its shape.
 void GrowWithScreen::OnFrame() {
   const float growth = Growth(share, most);
-  if (growth != grown_) {
-    element_->SetHeight(element_->GivenHeight() - std::exchange(grown_, growth) + growth);
+  if (growth == grown_) {
+    return;
+  }
+  const float step = growth - std::exchange(grown_, growth);
+  if (element_) {
+    element_->SetHeight(element_->GivenHeight() + step);
+    return;
+  }
+  const auto items = static_cast<int>(grid_->Items().size());
+  const int perLine = grid_->maxPerLine > 0 ? grid_->maxPerLine : std::max(items, 1);
+  const int rows =
+      grid_->flow == Flow::Across ? (items + perLine - 1) / perLine : std::min(items, perLine);
+  if (rows > 1) {
+    grid_->cell.y += step / static_cast<float>(rows - 1);
+    grid_->Reposition();
   }
 }
 

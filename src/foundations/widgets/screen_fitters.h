@@ -6,6 +6,7 @@
 namespace orvalen {
 
 class Camera;
+class Grid;
 class ScreenBlur;
 class UiElement;
 class Widget;
@@ -38,7 +39,8 @@ class AdjustHeightByCameraPos : public Behaviour {
 // Makes its panel or widget taller on a screen taller than the canvas, by `share` of the height
 // that the screen adds and by at most `most` units. What is anchored in it follows: the windows of
 // the menus keep to the defaults, so that the account bar and the tabs stay in sight, and their
-// lists show more rows while their art keeps its size.
+// lists show more rows while their art keeps its size. On a grid, which has no height of its own,
+// its rows stand as much further apart between them.
 class GrowWithScreen : public Behaviour {
  public:
   float share = 0.5f;
@@ -52,6 +54,7 @@ class GrowWithScreen : public Behaviour {
 
  private:
   Ref<UiElement> element_;
+  Ref<Grid> grid_;
   float grown_ = 0;
 };
 

@@ -40,10 +40,14 @@ TEST_F(DisplayTest, FittersActOnlyOnScreensNarrowerThanNineBySixteen) {
 
 // The window keeps its height on the canvas and on a wide screen, takes half of what a tall one
 // adds up to its limit, and gives it back when the screen is the canvas again; what fills it
-// follows at once.
+// follows at once. A grid of three rows, which has no height, shares the same growth between the
+// gaps of its rows, however often the screen changes.
 TEST_F(DisplayTest, AWindowGrowsWithATallScreenUpToItsLimit) {
   Show(R"(<Panel name="Window" size="600 1000"><GrowWithScreen share="0.5" most="150"/>
-          <Image name="List" sprite="white" fill="20 100 20 50"/></Panel>)");
+          <Image name="List" sprite="white" fill="20 100 20 50"/>
+          <Grid name="Rows" cell="100 80" maxPerLine="2"><GrowWithScreen share="0.5" most="150"/>
+            <Widget name="A"/><Widget name="B"/><Widget name="C"/><Widget name="D"/><Widget name="E"/>
+          </Grid></Panel>)");
   // 1080 x 2340 shows 1,386.7 units of height, 1080 x 2880 1,706.7.
   const std::tuple<int, int, float> cases[] = {{640, 1136, 1000},
                                                {1080, 2340, 1125.33f},
@@ -55,6 +59,9 @@ TEST_F(DisplayTest, AWindowGrowsWithATallScreenUpToItsLimit) {
     Step();
     EXPECT_NEAR(Find<Panel>("Window")->Height(), windowHeight, 0.01) << width << "x" << height;
     EXPECT_NEAR(Find<Image>("List")->Height(), windowHeight - 150, 0.01);
+    EXPECT_NEAR(Find("Rows/A")->LocalPosition().y - Find("Rows/E")->LocalPosition().y,
+                160 + windowHeight - 1000, 0.01);
+    EXPECT_EQ(Find("Rows/A")->LocalPosition().y, Find("Rows/B")->LocalPosition().y);
   }
 }
 

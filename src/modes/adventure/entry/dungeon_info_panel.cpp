@@ -86,6 +86,9 @@ void DungeonInfoPanel::Open(const MasterDungeon& md) {
   }
   const bool isMine = chapter->UITag == Chapters::kMineTag;
   popup->title = isMine ? "LABEL_WEEKLY_DUNGEON" : "LABEL_DUNGEON_INFO";
+  // A mine opens straight off the map, which stays in sight under its shade, as it does under a
+  // dungeon list; a dungeon opened from a list stands in that list's place.
+  popup->hideBehind = !isMine;
   turnInfo->SetActive(!isMine);
   mineDesc->SetActive(isMine);
   dungeonInfo->Apply(md);
