@@ -89,7 +89,6 @@ class Damage {
   std::vector<Piece> before_;
   std::vector<Piece> now_;
   std::vector<Run> runs_;
-  std::vector<int> furthest_;
   std::vector<int> trace_;
 };
 
