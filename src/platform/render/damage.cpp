@@ -16,7 +16,9 @@ using DeviceVertex = DrawList::DeviceVertex;
 constexpr size_t kMostShapes = 48;
 
 bool Same(std::span<const DeviceVertex> a, std::span<const DeviceVertex> b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size_bytes()) == 0;
+  // An empty span may have no data at all, which memcmp must not be handed.
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
 Vec4 Union(const Vec4& a, const Vec4& b) {
