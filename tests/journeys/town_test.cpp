@@ -413,6 +413,36 @@ TEST_F(TownJourney, TheTownReachesTheFootOfATallScreen) {
   EXPECT_GT(camera.viewport.height, 0.8f);
 }
 
+// A tall phone shows more of each place, not a band of empty night under the last one: the
+// strips grow, each picture keeping its scale, and the last still ends above the scouter's button.
+TEST_F(TownJourney, ATallScreenShowsMoreOfEachPlaceDownToTheScouter) {
+  const auto look = [this] {
+    OpenTown();
+    const Rect scouter = *Sight::DrawnArea(*Find("Top/Scouter"));
+    const Rect stack = *Sight::DrawnArea(*Find("TownPage/Stack"));
+    float lowest = stack.y + stack.height;
+    for (const Ref<KingdomScene>& place : Town().createdScenes) {
+      const Rect strip = *Sight::DrawnArea(place->backgroundWidget->node());
+      lowest = std::min(lowest, strip.y);
+      // A texture's whole height spans 1200 units, on any screen.
+      EXPECT_NEAR(place->backgroundWidget->GivenHeight() / place->background->uv.height, 1200, 1);
+    }
+    // The stack is the canvas's width across, whatever the screen's resolution.
+    const float unitsPerPixel = 640 / stack.width;
+    return std::pair{(lowest - stack.y) * unitsPerPixel,
+                     (scouter.y + scouter.height - lowest) * unitsPerPixel};
+  };
+  SignIn();
+  const auto [canvasGap, canvasOverlap] = look();
+  Tap("CloseTown");
+  WaitUntil([] { return !Town().IsOpen(); }, "the town to shut");
+  Resize(1080, 2340);
+  const auto [tallGap, tallOverlap] = look();
+  EXPECT_NEAR(tallGap, canvasGap, 4);
+  EXPECT_NEAR(tallOverlap, canvasOverlap, 4);
+  EXPECT_GT(Town().createdScenes.front()->backgroundWidget->GivenHeight(), 240 + 60);
+}
+
 // The button that shuts the town shows whole below the screen's top edge, whatever its shape.
 TEST_F(TownJourney, TheTownsCloseButtonShowsWholeAtEverySize) {
   SignIn();

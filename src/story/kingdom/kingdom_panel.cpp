@@ -16,6 +16,7 @@
 #include "foundations/client_util.h"
 #include "foundations/core/server_time.h"
 #include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/screen_fitters.h"
 #include "modes/adventure/map/dungeon_map.h"
 #include "modes/adventure/quests/quest_viewer.h"
 #include "platform/core/log.h"
@@ -86,6 +87,8 @@ constexpr float kScouterPop = 0.15f;
 constexpr float kAccountBarRise = 0.3f;
 constexpr float kAccountBarMost = 90;
 constexpr float kClear = 0.01f;
+// The most that a tall screen adds to each place's strip.
+constexpr float kMostPlaceGrowth = 240;
 // How soft the town grows behind a viewer that leaves it in sight.
 constexpr float kBehindBlur = 2;
 
@@ -192,7 +195,8 @@ void KingdomPanel::AddScene(const MasterKingdom& mk) {
   place->SetActive(true);
   place->Apply(mk, Ref<KingdomPanel>(this));
   ClientUtil::SetLayerRecursive(place->node(), KingdomLayer(), true);
-  const float visible = kStackTop - openPos - kStackMargin;
+  const float visible =
+      kStackTop + GrowWithScreen::Growth(1, kMostPlaceGrowth * 4) - openPos - kStackMargin;
   const auto count = static_cast<float>(sceneRoot->ChildCount());
   scrollRange = std::max(0.0f, grid->cell.y * count - visible);
   createdScenes.push_back(place);
@@ -288,10 +292,37 @@ void KingdomPanel::RenewEndedShops() const {
   }
 }
 
+void KingdomPanel::FitPlacesToScreen() {
+  std::erase_if(createdScenes, [](const Ref<KingdomScene>& place) { return !place; });
+  if (mainScene || createdScenes.empty()) {
+    return;
+  }
+  const auto count = static_cast<float>(createdScenes.size());
+  const float added = GrowWithScreen::Growth(1, kMostPlaceGrowth * count);
+  const float growth = std::trunc(added / count);
+  const float step = growth - std::exchange(placeGrowth_, growth);
+  if (step == 0) {
+    return;
+  }
+  for (const Ref<KingdomScene>& place : createdScenes) {
+    place->Grow(growth);
+  }
+  // The first place's foot goes down as far as its strip grew, and the others follow a cell apart.
+  grid->cell.y += step;
+  sceneRootOriPos.y -= step;
+  Vec3 at = sceneRoot->LocalPosition();
+  at.y -= step;
+  sceneRoot->SetLocalPosition(at);
+  const float visible = kStackTop + added - openPos - kStackMargin;
+  scrollRange = std::max(0.0f, grid->cell.y * count - visible);
+  SortScenes();
+}
+
 void KingdomPanel::OnOpen() {
   if (ContentBlocker::CheckBlocking("KingdomMenu")) {
     return;
   }
+  FitPlacesToScreen();
   for (const Ref<KingdomScene>& place : createdScenes) {
     if (place) {
       place->SceneHeight(false, 0);

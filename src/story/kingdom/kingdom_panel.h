@@ -46,6 +46,9 @@ class KingdomPanel : public SlidePanel {
 
   void AddScene(const MasterKingdom& mk);
   void SortScenes();
+  // On a screen taller than the canvas each place's strip grows by a share of the added height,
+  // so that the stack reaches down to the scouter's button however tall the screen.
+  void FitPlacesToScreen();
   // Focuses the place of the kingdom and plays the quest's story there, or the rows given.
   void SelectScene(int kingdomID, const MasterQuest* mq,
                    std::vector<EventSceneData> overrideActionList = {});
@@ -174,6 +177,7 @@ class KingdomPanel : public SlidePanel {
   Vec3 sceneRootOriPos = {0, 0, 0};
   float sceneScrollSpeed = 0;
   float scrollRange = 0;
+  float placeGrowth_ = 0;
   float oriTalkBoxPosY = 0;
   float oriQuestInfoY = 0;
   float oriQuestNameY = 0;

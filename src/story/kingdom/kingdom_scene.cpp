@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/noti_popup_view.h"
@@ -262,6 +263,32 @@ float KingdomScene::SceneHeight(bool fullSize, float time) {
 
 void KingdomScene::PlaceCloseButton(float shown) {
   closeBtn->SetLocalY(std::min(shown, fullHeight_) - kCloseInset);
+}
+
+void KingdomScene::Grow(float growth) {
+  const float step = growth - std::exchange(growth_, growth);
+  if (step == 0 || oriBackgroundSize.y <= 0) {
+    return;
+  }
+  oriTextureHeight *= (oriBackgroundSize.y + step) / oriBackgroundSize.y;
+  oriBackgroundSize.y += step;
+  const auto rise = [](Node* part, float by) {
+    if (part) {
+      Vec3 at = part->LocalPosition();
+      at.y += by;
+      part->SetLocalPosition(at);
+    }
+  };
+  rise(placeName->node().Parent().Get(), step);
+  rise(scouterPanel.Get(), step / 2);
+  // The lock's shade covers the whole strip, with the lock and its words in its middle.
+  for (Node* cover : {empty.Get(), empty->Find("Shade").Get()}) {
+    if (const Ref<UiElement> element = cover ? cover->Get<UiElement>() : Ref<UiElement>()) {
+      element->SetHeight(element->GivenHeight() + step);
+    }
+  }
+  rise(empty->Find("Lock").Get(), step / 2);
+  rise(empty->Find("Text").Get(), step / 2);
 }
 
 void KingdomScene::TintCharacters(float value) {

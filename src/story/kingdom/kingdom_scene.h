@@ -30,6 +30,9 @@ class KingdomScene : public EventScene {
   // Puts the close button in the top right corner of what shows of the whole picture, which
   // reaches `shown` above the foot of the place, or the picture's own top if that is lower.
   void PlaceCloseButton(float shown);
+  // Makes the collapsed strip `growth` taller than the template's, showing more of the picture
+  // above its street rather than stretching it; its name rises with its top edge.
+  void Grow(float growth);
   Vec2 GetBackgroundSize() const override;
   void SceneEnable(bool enable, float time, bool final, float firstAlpha) override;
   void SetScouter(bool show);
@@ -73,6 +76,7 @@ class KingdomScene : public EventScene {
   std::optional<float> namePlateX_;
   // The height of the whole picture, above the foot of the place.
   float fullHeight_ = 0;
+  float growth_ = 0;
 };
 
 }  // namespace orvalen
