@@ -80,6 +80,34 @@ TEST_F(MasteryJourney, ATallScreenGrowsThePageBetweenTheBars) {
   EXPECT_TRUE(CanTap("PageTurns/Previous"));
 }
 
+// The swipe's hint stands between the page and the tabs, clear of both and of the adventure's
+// dome, on every screen that has room for it; one only a little taller than the canvas, or wider,
+// shows none.
+TEST_F(MasteryJourney, TheSwipesHintNeverMeetsThePageOrTheTabs) {
+  const std::tuple<int, int, bool> sizes[] = {
+      {640, 1136, false}, {750, 1334, false}, {1080, 2000, false}, {720, 1400, true},
+      {1080, 2160, true}, {1080, 2340, true}, {1440, 3200, true},  {1280, 720, false}};
+  for (const auto& [width, height, shown] : sizes) {
+    Resize(width, height);
+    SignIn();
+    OpenMasteries();
+    const auto area = [this](const char* name) { return *Sight::DrawnArea(*Find(name)); };
+    const Rect page = area("Page1/Front");
+    const Rect bar = area("MainButtons/Plate");
+    const Rect dome = area("MainButtons/Adventure");
+    const std::string at = fmt::format("{}x{}", width, height);
+    // The page stands clear of the tabs whether or not a hint shows.
+    EXPECT_GE(page.y, bar.y + bar.height * 0.85f) << at;
+    ASSERT_EQ(IsVisible("DragGuide/Hint"), shown) << at;
+    if (shown) {
+      const Rect hint = area("DragGuide/Hint");
+      const float unit = bar.width / 640;
+      EXPECT_GE(hint.y, std::max(bar.y + bar.height, dome.y + dome.height) + 20 * unit) << at;
+      EXPECT_LE(hint.y + hint.height, page.y - 4 * unit) << at;
+    }
+  }
+}
+
 // Levels are kept on the device until the menu closes, whichever pages were turned meanwhile.
 TEST_F(MasteryJourney, PointsSpentSurviveTurningClosingAndARestartAndReachTheBattle) {
   SignIn();

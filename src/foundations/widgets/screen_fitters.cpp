@@ -20,8 +20,8 @@ namespace orvalen {
 COMPONENT(AdjustCameraPos);
 COMPONENT(AdjustDisplayRatio);
 COMPONENT(AdjustHeightByCameraPos, FIELD(targetCamera), FIELD(targetWidget));
-COMPONENT(GrowWithScreen, FIELD(share), FIELD(most));
-COMPONENT(CheckLongDisplay);
+COMPONENT(GrowWithScreen, FIELD(share), FIELD(most), FIELD(leave));
+COMPONENT(CheckLongDisplay, FIELD(room));
 COMPONENT(ResolutionChanger);
 COMPONENT(BlurControl, FIELD(blur), FIELD(isOn), FIELD(blurSize), FIELD(blurSpeed));
 
@@ -74,8 +74,8 @@ void AdjustHeightByCameraPos::OnWake() {
                           std::abs(targetCamera->node().LocalPosition().z * std::tan(halfAngle)));
 }
 
-float GrowWithScreen::Growth(float share, float most) {
-  return std::clamp(share * (UiRoot::ScreenSize().y - Screen::kCanvas.y), 0.0f, most);
+float GrowWithScreen::Growth(float share, float most, float leave) {
+  return std::clamp(share * (UiRoot::ScreenSize().y - Screen::kCanvas.y - leave), 0.0f, most);
 }
 
 void GrowWithScreen::OnWake() {
@@ -89,7 +89,7 @@ void GrowWithScreen::OnWake() {
 
 // Looked at every frame, since a window on a desktop may change its shape.
 void GrowWithScreen::OnFrame() {
-  const float growth = Growth(share, most);
+  const float growth = Growth(share, most, leave);
   if (growth == grown_) {
     return;
   }
@@ -109,7 +109,8 @@ void GrowWithScreen::OnFrame() {
 }
 
 void CheckLongDisplay::OnWake() {
-  SetActive(AspectPercent() < kUsualAspectPercent);
+  SetActive(room > 0 ? UiRoot::ScreenSize().y - Screen::kCanvas.y >= room
+                     : AspectPercent() < kUsualAspectPercent);
 }
 
 void ResolutionChanger::Apply() {

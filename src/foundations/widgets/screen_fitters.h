@@ -40,14 +40,16 @@ class AdjustHeightByCameraPos : public Behaviour {
 // that the screen adds and by at most `most` units. What is anchored in it follows: the windows of
 // the menus keep to the defaults, so that the account bar and the tabs stay in sight, and their
 // lists show more rows while their art keeps its size. On a grid, which has no height of its own,
-// its rows stand as much further apart between them.
+// its rows stand as much further apart between them. The first `leave` units that the screen adds
+// are left to what lies under it, which may need them more.
 class GrowWithScreen : public Behaviour {
  public:
   float share = 0.5f;
   float most = 320;
+  float leave = 0;
 
   // The height that a screen of this size adds to `height`.
-  static float Growth(float share, float most);
+  static float Growth(float share, float most, float leave = 0);
 
   void OnWake() override;
   void OnFrame() override;
@@ -58,9 +60,12 @@ class GrowWithScreen : public Behaviour {
   float grown_ = 0;
 };
 
-// Keeps its node only on screens narrower than 9:16.
+// Keeps its node only on screens narrower than 9:16, or, given `room`, only on those that are at
+// least as many units taller than the canvas.
 class CheckLongDisplay : public Behaviour {
  public:
+  float room = 0;
+
   void OnWake() override;
 };
 

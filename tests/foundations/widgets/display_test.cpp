@@ -38,6 +38,18 @@ TEST_F(DisplayTest, FittersActOnlyOnScreensNarrowerThanNineBySixteen) {
   }
 }
 
+// Given room, a node is kept only where the screen adds at least that much height to the canvas,
+// whatever its shape: 1080 x 2000 is narrower than 9:16 but adds only 49 units.
+TEST_F(DisplayTest, ANodeThatNeedsRoomIsKeptOnlyWhereTheScreenAddsIt) {
+  for (const auto& [width, height, kept] :
+       {std::tuple(1080, 2000, false), {720, 1400, true}, {1280, 720, false}, {640, 1136, false}}) {
+    Resize(width, height);
+    const Ref<Node> screen = Show(R"(<CheckLongDisplay name="Hint" room="92"/>)");
+    EXPECT_EQ(screen->Find("Hint")->IsActive(), kept) << width << "x" << height;
+    screen->DestroyNow();
+  }
+}
+
 // The window keeps its height on the canvas and on a wide screen, takes half of what a tall one
 // adds up to its limit, and gives it back when the screen is the canvas again; what fills it
 // follows at once. A grid of three rows, which has no height, shares the same growth between the
@@ -47,17 +59,18 @@ TEST_F(DisplayTest, AWindowGrowsWithATallScreenUpToItsLimit) {
           <Image name="List" sprite="white" fill="20 100 20 50"/>
           <Grid name="Rows" cell="100 80" maxPerLine="2"><GrowWithScreen share="0.5" most="150"/>
             <Widget name="A"/><Widget name="B"/><Widget name="C"/><Widget name="D"/><Widget name="E"/>
-          </Grid></Panel>)");
+          </Grid></Panel>
+          <Panel name="Above" size="600 800"><GrowWithScreen share="1" most="170" leave="96"/></Panel>)");
   // 1080 x 2340 shows 1,386.7 units of height, 1080 x 2880 1,706.7.
-  const std::tuple<int, int, float> cases[] = {{640, 1136, 1000},
-                                               {1080, 2340, 1125.33f},
-                                               {1080, 2880, 1150},
-                                               {1280, 720, 1000},
-                                               {640, 1136, 1000}};
-  for (const auto& [width, height, windowHeight] : cases) {
+  // The panel above something that needs the first 96 units takes what a screen adds past them.
+  const std::tuple<int, int, float, float> cases[] = {
+      {640, 1136, 1000, 800},  {720, 1400, 1054.22f, 812.44f}, {1080, 2340, 1125.33f, 954.67f},
+      {1080, 2880, 1150, 970}, {1280, 720, 1000, 800},         {640, 1136, 1000, 800}};
+  for (const auto& [width, height, windowHeight, aboveHeight] : cases) {
     Resize(width, height);
     Step();
     EXPECT_NEAR(Find<Panel>("Window")->Height(), windowHeight, 0.01) << width << "x" << height;
+    EXPECT_NEAR(Find<Panel>("Above")->Height(), aboveHeight, 0.01) << width << "x" << height;
     EXPECT_NEAR(Find<Image>("List")->Height(), windowHeight - 150, 0.01);
     EXPECT_NEAR(Find("Rows/A")->LocalPosition().y - Find("Rows/E")->LocalPosition().y,
                 160 + windowHeight - 1000, 0.01);
