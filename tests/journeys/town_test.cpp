@@ -443,6 +443,29 @@ TEST_F(TownJourney, ATallScreenShowsMoreOfEachPlaceDownToTheScouter) {
   EXPECT_GT(Town().createdScenes.front()->backgroundWidget->GivenHeight(), 240 + 60);
 }
 
+// The talk box keeps to the middle of the screen: on a tall one the focused place comes down with
+// it, so that its figures still stand just above the box and no band of the stack shows between.
+TEST_F(TownJourney, AFocusedPlaceMeetsTheTalkBoxOnEveryHeightOfScreen) {
+  for (const auto& [width, height] : {std::pair(640, 1136), {720, 1400}, {1080, 2340}}) {
+    Resize(width, height);
+    SignIn();
+    OpenTown();
+    Tap("Touches/King/Area");
+    WaitUntil([] { return Town().IsFocused(); }, "the castle to be focused");
+    WaitUntil([this] { return CanTap("TalkBox/Frame"); }, "the King to speak");
+    RunFor(0.5f);
+    const Rect picture = *Sight::DrawnArea(Town().mainScene->backgroundWidget->node());
+    const Rect box = *Sight::DrawnArea(*Find("TalkBox/Frame"));
+    const float unitsPerPixel = 600 / picture.width;
+    // The box's top edge stands just under the place's foot, as far on every screen.
+    EXPECT_NEAR((box.y + box.height - picture.y) * unitsPerPixel, -10, 4) << width << "x" << height;
+    Back();
+    RunFor(0.6f);
+    Back();
+    RunFor(0.8f);
+  }
+}
+
 // The button that shuts the town shows whole below the screen's top edge, whatever its shape.
 TEST_F(TownJourney, TheTownsCloseButtonShowsWholeAtEverySize) {
   SignIn();

@@ -71,6 +71,10 @@ namespace {
 
 // Where a focused place's foot goes, in the stack's units: its figures stand above the talk box.
 constexpr float kFocusY = -632;
+// The talk box keeps to the middle of the screen, which a tall screen moves down by half of what
+// it adds: the foot follows it, so that a little more of the whole picture shows above.
+constexpr float kFocusFollowsTheMiddle = 0.5f;
+constexpr float kMostFocusDrop = 440;
 // The stack shows this much under the account bar.
 constexpr float kStackTop = 1030;
 constexpr float kStackMargin = 42;
@@ -637,11 +641,12 @@ void KingdomPanel::SelectScene(int kingdomID, const MasterQuest* mq,
   blindRoot->SetActive(true);
   blindRoot->SetAlpha(kClear);
   Tween::Alpha(blindRoot, 1, FOCUS_TIME);
-  Tween::MoveLocalY(sceneRoot, kFocusY - RestY(*mainScene), FOCUS_TIME).With(Ease::OutQuad);
+  const float focusY = kFocusY - GrowWithScreen::Growth(kFocusFollowsTheMiddle, kMostFocusDrop);
+  Tween::MoveLocalY(sceneRoot, focusY - RestY(*mainScene), FOCUS_TIME).With(Ease::OutQuad);
   Tween::MoveLocalY(talkBox->node(), oriTalkBoxPosY, kClear);
   FocusPlaces(mainScene->SceneHeight(true, FOCUS_TIME));
   // The focused place's foot comes to rest this far below the stack's top edge.
-  mainScene->PlaceCloseButton(-kFocusY);
+  mainScene->PlaceCloseButton(-focusY);
   fast->SetActive(false);
   fastForwardBtn->SetActive(false);
   StartRoutine(PlayScene(curQuestID, std::move(overrideActionList)), std::string(kPlaybackRoutine));
