@@ -1,5 +1,8 @@
+#include <ranges>
+
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/core/util.h"
 #include "modes/adventure/mine/mine_continue_popup.h"
 #include "platform/core/strings.h"
@@ -68,6 +71,18 @@ TEST_F(MineTest, ARunDiesContinuesForGoldStopsAndItsTotalsAreItsLines) {
   EXPECT_EQ(lines, taken);
   EXPECT_EQ(totals, taken);
   EXPECT_EQ(CountOf(bars), CountOf(battle().User.takenItems));
+  // The haul of one kind fills one row of boxes, and the finds reach down into the room of the
+  // second: their well holds five lines whole, above the haul's ribbon, and shows every line.
+  ASSERT_FALSE(bars.empty());
+  const Rect well = *Sight::DrawnArea(*Popup().Find("Finds/Well"));
+  const Rect first = *Sight::DrawnArea(bars.front()->node());
+  EXPECT_GE(well.height, 5 * first.height);
+  for (const Ref<RewardBar>& bar : bars | std::views::take(5)) {
+    const Rect line = *Sight::DrawnArea(bar->node());
+    EXPECT_TRUE(line.y >= well.y && line.y + line.height <= well.y + well.height);
+  }
+  const Rect ribbon = *Sight::DrawnArea(*Popup().Find("Totals/Ribbon"));
+  EXPECT_GT(Sight::DrawnArea(*Popup().Find("Finds/Frame"))->y, ribbon.y + ribbon.height);
   EXPECT_EQ(PlayStatusOnServer(), "");
   Tap("MineResult/Exits/Menu");
   WaitForMenu();

@@ -1,6 +1,7 @@
 #include "modes/adventure/mine/mine_continue_popup.h"
 
 #include <algorithm>
+#include <set>
 
 #include "battle/view/game_view.h"
 #include "foundations/core/localization.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "platform/ui/ui_element.h"
 #include "shop/rewards/item_box.h"
 #include "shop/rewards/reward_bar.h"
 
@@ -20,6 +22,7 @@ namespace orvalen {
 COMPONENT(MineReward, FIELD(eff), FIELD(success));
 COMPONENT(MineContinuePopup, FIELD(rewardBox), FIELD(grid), FIELD(scrollView), FIELD(buttons),
           FIELD(title), FIELD(empty), FIELD(total), FIELD(totalGrid), FIELD(totalItemTemplate),
+          FIELD(findsFrame), FIELD(findsWell), FIELD(totalFrame), FIELD(totalRibbon),
           FIELD(soundComplete));
 
 namespace {
@@ -61,6 +64,9 @@ Routine MineContinuePopup::Show(bool directTaken) {
   title->SetActive(!directTaken);
   buttons->SetActive(!directTaken);
   total->SetActive(directTaken);
+  if (directTaken) {
+    MakeRoomForTheFinds(rewards);
+  }
   scrollView->StopMoving();
   empty->SetActive(rewards.empty());
   float wait = kFirstWait;
@@ -109,6 +115,7 @@ Routine MineContinuePopup::ShowRewardTaken() {
   title->SetActive(false);
   buttons->SetActive(false);
   total->SetActive(true);
+  MakeRoomForTheFinds(createdRewards_);
   float wait = kFirstWait;
   for (const Ref<Node>& line : std::vector(created_)) {
     co_await Seconds(wait);
@@ -117,6 +124,33 @@ Routine MineContinuePopup::ShowRewardTaken() {
     wait *= kQuicker;
   }
   co_await Seconds(kAfterTotals);
+}
+
+void MineContinuePopup::MakeRoomForTheFinds(const std::vector<GeneralReward>& rewards) {
+  std::set<std::string, std::less<>> kinds;
+  int boxes = 0;
+  for (const GeneralReward& reward : rewards) {
+    boxes += !reward.IsAddableType() || kinds.insert(reward.RewardType).second ? 1 : 0;
+  }
+  const int perLine = std::max(totalGrid->maxPerLine, 1);
+  if (roomMade_ || boxes > perLine) {
+    return;
+  }
+  roomMade_ = true;
+  const float room = totalGrid->cell.y;
+  // Each keeps the edge that faces away from the other.
+  const auto stretch = [room](UiElement& part, float by) {
+    part.SetHeight(part.GivenHeight() + by);
+    part.node().SetLocalY(part.node().LocalPosition().y - room / 2);
+  };
+  stretch(*findsFrame, room);
+  stretch(*findsWell, room);
+  stretch(*totalFrame, -room);
+  totalRibbon->SetLocalY(totalRibbon->LocalPosition().y - room);
+  totalGrid->node().SetLocalY(totalGrid->node().LocalPosition().y - room / 2);
+  const float height = static_cast<float>(created_.size()) * grid->cell.y;
+  scrollView->contentPivot = height > scrollView->Height() ? Pivot::Bottom : Pivot::Top;
+  scrollView->ResetPosition();
 }
 
 void MineContinuePopup::Taken(const Ref<Node>& line) {

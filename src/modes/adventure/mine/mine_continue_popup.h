@@ -13,6 +13,7 @@ class Grid;
 class ItemBox;
 class RewardBar;
 class ScrollView;
+class UiElement;
 struct GeneralReward;
 
 // The two marks that light up on a line of the mine's list when it goes into the totals.
@@ -47,6 +48,12 @@ class MineContinuePopup : public Behaviour {
   Ref<Node> empty;
   Ref<Node> total;
   Ref<Grid> totalGrid;
+  // The frames that share the room under the finds' heading: the finds' frame and well, and the
+  // totals' frame and ribbon.
+  Ref<UiElement> findsFrame;
+  Ref<UiElement> findsWell;
+  Ref<UiElement> totalFrame;
+  Ref<Node> totalRibbon;
   Ref<ItemBox> totalItemTemplate;
   std::string soundComplete;
 
@@ -57,6 +64,10 @@ class MineContinuePopup : public Behaviour {
   };
 
   Routine PutLines(bool directTaken, float wait);
+  // The totals take the way on's place at the end of a run. A haul that fills one row of boxes,
+  // as a run that finds one kind of thing does, leaves the room of the second to the finds, which
+  // then show more of their lines.
+  void MakeRoomForTheFinds(const std::vector<GeneralReward>& rewards);
   void AddLine(const GeneralReward& reward, bool directTaken);
 
   // Counted when a line is made, so that a continue in the middle of a listing never makes a line
@@ -67,6 +78,7 @@ class MineContinuePopup : public Behaviour {
   // By reward type, for the rewards that add up; cards, runes and the like have a box each.
   std::map<std::string, Total, std::less<>> totals_;
   Ref<Node> bottomArea_;
+  bool roomMade_ = false;
 };
 
 }  // namespace orvalen
