@@ -112,6 +112,30 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   EXPECT_TRUE(CanTap("Raid/Summon"));
 }
 
+// A raid's bar in the list points the way in with its tab; the same bar heading a raid's page and
+// its helpers leads nowhere, and has none. The helpers' attack covers the page's way in beneath it
+// whole, so that no second brass button shows behind it.
+TEST_F(RaidJourney, OnlyTheListsBarsPointInAndTheAttackCoversTheWayIn) {
+  Qualify();
+  Tap("SetOut");
+  Tap("Modes/Raid");
+  Wait("Raid/List/Grid/RaidBar");
+  EXPECT_TRUE(IsVisible("Raid/List/Grid/RaidBar/Tab"));
+  Tap("Raid/List/Grid/RaidBar");
+  Wait("RaidDetail/Join");
+  EXPECT_FALSE(IsVisible("RaidDetail/Raid/Tab"));
+  Tap("RaidDetail/Join");
+  Wait("RaidHelpers/Start");
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("RaidHelpers/Raid/Tab"));
+  const Rect attack = *Sight::DrawnArea(*Find("RaidHelpers/Start"));
+  const Rect join = *Sight::DrawnArea(*Find("RaidDetail/Join"));
+  EXPECT_LE(attack.x, join.x);
+  EXPECT_GE(attack.x + attack.width, join.x + join.width);
+  EXPECT_LE(attack.y, join.y);
+  EXPECT_GE(attack.y + attack.height, join.y + join.height);
+}
+
 // A tall screen shows more of the raids and of a raid's fighters, within the map's frame.
 TEST_F(RaidJourney, ATallScreenShowsMoreOfTheRaidsLists) {
   Resize(1080, 2340);
