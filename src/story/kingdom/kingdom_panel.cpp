@@ -244,6 +244,9 @@ void KingdomPanel::SortScenes() {
 }
 
 bool KingdomPanel::Show(bool open, bool immediately) {
+  if (open) {
+    FitPlacesToScreen();
+  }
   if (open && !panel->IsActiveSelf()) {
     sceneRoot->SetLocalPosition(sceneRootOriPos);
     sceneScrollSpeed = 0;
@@ -310,6 +313,7 @@ void KingdomPanel::FitPlacesToScreen() {
   }
   for (const Ref<KingdomScene>& place : createdScenes) {
     place->Grow(growth);
+    place->SceneHeight(false, 0);
   }
   // The first place's foot goes down as far as its strip grew, and the others follow a cell apart.
   grid->cell.y += step;
