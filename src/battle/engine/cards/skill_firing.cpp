@@ -103,15 +103,34 @@ uint64_t MomentsOrAll(const SkillTable& rows, const CardInfoInBattle& card) {
   return moments;
 }
 
+CardMoments::Source SourceOf(const SkillTable& rows, const BattleSnapShot& battle) {
+  return {SharedList<int>::Changes(), rows.stamp(), battle.cardinfos.data(),
+          battle.cardinfos.size()};
+}
+
+bool Answers(uint64_t moments, Timing timing) {
+  return (moments >> static_cast<int>(timing) & 1) != 0;
+}
+
 // Whether any card of the battle may answer the moment: the cards asked in a run are the
 // battle's, so a run at a moment that none of them answers finds nothing, and is skipped whole.
 [[gnu::always_inline]] inline bool AnyMayRespond(const SkillTable& rows,
                                                  const BattleSnapShot& battle, Timing timing) {
-  const CardMoments::Source source{SharedList<int>::Changes(), rows.stamp(),
-                                   battle.cardinfos.data(), battle.cardinfos.size()};
+  const CardMoments::Source source = SourceOf(rows, battle);
   const uint64_t* kept = battle.cardMoments.Find(source);
-  const uint64_t moments = kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source);
-  return (moments >> static_cast<int>(timing) & 1) != 0;
+  return Answers(kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source), timing);
+}
+
+// Whether the moments kept for the battle say that none of its cards answers this one. Most runs
+// end there, so the test calls nothing out, which would make its callers save registers: a run goes
+// on where the moments are not kept, and works them out then.
+[[gnu::always_inline]] inline bool NoneResponds(const BattleSnapShot& battle, Timing timing) {
+  const MasterTable* tables = MasterTable::InForce();
+  if (tables == nullptr) {
+    return false;
+  }
+  const uint64_t* kept = battle.cardMoments.Find(SourceOf(tables->MasterSkill, battle));
+  return kept != nullptr && !Answers(*kept, timing);
 }
 
 // The quick test that spares most cards at most moments the full one. It is asked dozens of times
@@ -252,6 +271,24 @@ void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, Gam
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
+  if (!NoneResponds(battle(), timing)) {
+    CardSkillActivateAt(cardID, timing, parent);
+  }
+}
+
+bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
+                                       GameMessage& parent) {
+  return !NoneResponds(battle(), timing) && EachCardSkillActivateAt(cardIDs, timing, parent);
+}
+
+void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
+                                    GameMessage& parent) {
+  if (!NoneResponds(battle(), timing)) {
+    CardsSkillActivateAt(cardIDs, timing, parent);
+  }
+}
+
+void GameMaster::CardSkillActivateAt(int cardID, Timing timing, GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   if (!AnyMayRespond(rows, battle(), timing)) {
     return;
@@ -260,8 +297,8 @@ void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& paren
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
-bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
-                                       GameMessage& parent) {
+bool GameMaster::EachCardSkillActivateAt(std::span<const int> cardIDs, Timing timing,
+                                         GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   bool ready = false;
   if (!AnyMayRespond(rows, battle(), timing)) {
@@ -276,8 +313,8 @@ bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timi
   return ready;
 }
 
-void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
-                                    GameMessage& parent) {
+void GameMaster::CardsSkillActivateAt(std::span<const int> cardIDs, Timing timing,
+                                      GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   if (!AnyMayRespond(rows, battle(), timing)) {
     return;
