@@ -325,7 +325,10 @@ void MonsterInfo::LimitMaxDamage(int& damage) const {
 
 void MonsterInfo::ShiftDebuffValue(MonsterDebuff& newer, int debuffVal) {
   std::vector<MonsterDebuff*> shorter;
-  for (MonsterDebuff& older : debuffs) {
+  if (debuffs.empty()) {
+    return;
+  }
+  for (MonsterDebuff& older : debuffs.Edit()) {
     const bool sameFamily = (older.LowersAttack() && newer.LowersAttack()) ||
                             (older.LowersDefence() && newer.LowersDefence());
     if (sameFamily && older.lifeTime < newer.lifeTime) {

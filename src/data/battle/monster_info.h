@@ -65,7 +65,7 @@ struct MonsterDropInfo {
 // What a monster of the doctor's lab turns into when its stage is entered.
 struct MutantInfo {
   CardAttribute atb = CardAttribute::Fire;
-  std::vector<int> skill;
+  SharedList<int> skill;
 };
 
 // A monster on a stage.
@@ -123,8 +123,9 @@ struct MonsterInfo {
   int health = 0;
   int defence = 0;
   CardAttribute atb = CardAttribute::Fire;
-  std::vector<MonsterDebuff> debuffs;
-  // These lists change seldom, and the copies that messages make share them.
+  // These lists change seldom, and the copies that messages make share them: change the debuffs
+  // through Edit(), and hold nothing it gives across a step that may copy the monster.
+  SharedList<MonsterDebuff> debuffs;
   SharedList<int> ExtraSkills;
   SharedList<int> skill;
   SharedList<int> SkillActivateHistory;
