@@ -288,6 +288,14 @@ bool MonsterInfo::MayAnswer(MonsterEvent event) const {
   return MayAnswerByRows(*this, event);
 }
 
+bool MonsterInfo::MayAnswerAtOnce(MonsterEvent event) const {
+  if (skill.empty()) {
+    return false;
+  }
+  const uint64_t kept = KeptSummary(skill);
+  return kept == 0 || (kept & EventBit(event)) != 0;
+}
+
 const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
   if (skill.empty()) {
     return nullptr;

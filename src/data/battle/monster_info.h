@@ -88,6 +88,9 @@ struct MonsterInfo {
   const MasterMonsterSkill* GetSkill(MonsterSkillType type) const;
   // False when none of the monster's skills answers the event; true when one may.
   bool MayAnswer(MonsterEvent event) const;
+  // False only where what is kept of its skills says that none answers the event. It calls nothing
+  // out, so that the many questions that it settles save no registers.
+  bool MayAnswerAtOnce(MonsterEvent event) const;
   void RemoveSkill(MonsterSkillType type);
   void RemoveSkill(MonsterEvent trigger);
   // The longest life left among the debuffs of a kind.
