@@ -269,8 +269,8 @@ CardAttribute ToElement(double number) {
 
 // `askers` are the cards that wait for this answer. Two cards that each take the other's element
 // would otherwise ask one another forever.
-CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle,
-                      std::vector<int> askers) {
+[[gnu::noinline]] CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle,
+                                        std::vector<int> askers) {
   CardAttribute element = card.attribute;
   for (const UserBuff& buff : battle.User.userBuffList) {
     const bool changer =
@@ -321,6 +321,19 @@ double CardInfoInBattle::GetRcv(const BattleSnapShot& battleStatus) const {
 }
 
 CardAttribute CardInfoInBattle::GetAtb(const BattleSnapShot& battleStatus) const {
+  // Most players hold no buff that changes an element, and most cards no such skill: a look at each
+  // settles that without a call, which would make this save registers.
+  const bool changedByBuff =
+      std::ranges::any_of(battleStatus.User.userBuffList, [](const auto& buff) {
+        return buff.buffType >= BuffType::ChangeFireTo && buff.buffType <= BuffType::ChangeEarthTo;
+      });
+  const bool changedBySkill = std::ranges::any_of(skills, [](const auto& skill) {
+    return static_cast<unsigned>(static_cast<int>(skill->CardMagic.kind()) -
+                                 static_cast<int>(CardEffect::ChangeAtb)) < 4;
+  });
+  if (!changedByBuff && !changedBySkill) {
+    return attribute;
+  }
   return Element(*this, battleStatus, {});
 }
 
