@@ -68,6 +68,12 @@ class CardPlaces {
   // by id is found without a call, which would make most callers save registers.
   [[gnu::always_inline]] const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards,
                                                       int cardID) const {
+    const CardInfoInBattle* card = FindAtOnce(cards, cardID);
+    return card != nullptr ? card : FindElsewhere(cards, cardID);
+  }
+  // The same where the card is kept by id and found there; null for the others.
+  [[gnu::always_inline]] const CardInfoInBattle* FindAtOnce(
+      const ClonedList<CardInfoInBattle>& cards, int cardID) const {
     const auto id = static_cast<uint32_t>(cardID);
     const uint32_t made = id - uint32_t{kFirstMadeCardID};
     const int place = id < kDirect ? direct_[id] : made < kDirect ? made_[made] : -1;
@@ -77,7 +83,7 @@ class CardPlaces {
         return card;
       }
     }
-    return FindElsewhere(cards, cardID);
+    return nullptr;
   }
 
  private:

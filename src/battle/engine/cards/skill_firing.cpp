@@ -121,16 +121,42 @@ bool Answers(uint64_t moments, Timing timing) {
   return Answers(kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source), timing);
 }
 
-// Whether the moments kept for the battle say that none of its cards answers this one. Most runs
-// end there, so the test calls nothing out, which would make its callers save registers: a run goes
-// on where the moments are not kept, and works them out then.
-[[gnu::always_inline]] inline bool NoneResponds(const BattleSnapShot& battle, Timing timing) {
+// Whether what is kept of the battle's moments and of the cards' says that none of the cards
+// answers this one. Most runs end there, so the test calls nothing out, which would make its
+// callers save registers. False where what is kept does not settle it: the run goes on, and works
+// it out.
+[[gnu::always_inline]] inline bool CardsDoNotRespond(const BattleSnapShot& battle,
+                                                     std::span<const int> cardIDs, Timing timing) {
   const MasterTable* tables = MasterTable::InForce();
   if (tables == nullptr) {
     return false;
   }
-  const uint64_t* kept = battle.cardMoments.Find(SourceOf(tables->MasterSkill, battle));
-  return kept != nullptr && !Answers(*kept, timing);
+  const uint64_t tableStamp = tables->MasterSkill.stamp();
+  const uint64_t* kept = battle.cardMoments.Find(
+      {SharedList<int>::Changes(), tableStamp, battle.cardinfos.data(), battle.cardinfos.size()});
+  if (kept == nullptr) {
+    return false;
+  }
+  if (!Answers(*kept, timing)) {
+    return true;
+  }
+  // A card that does not answer changes nothing, so that the cards that come after it are asked
+  // about the state as it is now.
+  for (const int cardID : cardIDs) {
+    const CardInfoInBattle* card = battle.cardPlaces.FindAtOnce(battle.cardinfos, cardID);
+    if (card == nullptr) {
+      if (cardID == kEmptySlot) {
+        continue;
+      }
+      return false;
+    }
+    const uint64_t moments = card->SkillIDs.Memo();
+    if (moments == 0 || (moments & ~kAllMoments) != tableStamp << kMomentBits ||
+        Answers(moments, timing)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The quick test that spares most cards at most moments the full one. It is asked dozens of times
@@ -271,19 +297,20 @@ void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, Gam
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
-  if (!NoneResponds(battle(), timing)) {
+  if (!CardsDoNotRespond(battle(), {&cardID, 1}, timing)) {
     CardSkillActivateAt(cardID, timing, parent);
   }
 }
 
 bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
                                        GameMessage& parent) {
-  return !NoneResponds(battle(), timing) && EachCardSkillActivateAt(cardIDs, timing, parent);
+  return !CardsDoNotRespond(battle(), cardIDs, timing) &&
+         EachCardSkillActivateAt(cardIDs, timing, parent);
 }
 
 void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
                                     GameMessage& parent) {
-  if (!NoneResponds(battle(), timing)) {
+  if (!CardsDoNotRespond(battle(), cardIDs, timing)) {
     CardsSkillActivateAt(cardIDs, timing, parent);
   }
 }
