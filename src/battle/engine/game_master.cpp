@@ -219,8 +219,15 @@ MonsterList GameMaster::StageMonsters() const {
 }
 
 MonsterList GameMaster::FightingMonsters() const {
-  MonsterList monsters = StageMonsters();
-  std::erase_if(monsters, [](const MonsterInfo* monster) { return monster->treated; });
+  MonsterList monsters;
+  if (const StageInfo* stage = battle().DungeonInfo.GetCurrentStage()) {
+    monsters.reserve(stage->Monsters.size());
+    for (const auto& monster : stage->Monsters) {
+      if (!monster->treated) {
+        monsters.push_back(monster.get());
+      }
+    }
+  }
   return monsters;
 }
 

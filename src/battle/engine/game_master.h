@@ -389,6 +389,13 @@ class GameMaster {
   RuleLimits limits;
 
  private:
+  // The card loops past the quick test that most of their calls fail.
+  void CardSkillActivateAt(int cardID, Timing timing, GameMessage& parent);
+  bool EachCardSkillActivateAt(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
+  void CardsSkillActivateAt(std::span<const int> cardIDs, Timing timing, GameMessage& parent);
+  // The drops and the skills of an event that one of them may answer.
+  void AnswerMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent);
+
   void SetUpFromPlayer(const UserInfo& player);
   MessagePtr Perform(const UserAction& act);
   void RunUpkeep(GameMessage& m);

@@ -64,9 +64,31 @@ class CardPlaces {
     return *this;
   }
 
-  // The first card with the id, or null. Kept inline: an action asks dozens of times.
+  // The first card with the id, or null. Kept inline: an action asks dozens of times. A card kept
+  // by id is found without a call, which would make most callers save registers.
   [[gnu::always_inline]] const CardInfoInBattle* Find(const ClonedList<CardInfoInBattle>& cards,
                                                       int cardID) const {
+    const CardInfoInBattle* card = FindAtOnce(cards, cardID);
+    return card != nullptr ? card : FindElsewhere(cards, cardID);
+  }
+  // The same where the card is kept by id and found there; null for the others.
+  [[gnu::always_inline]] const CardInfoInBattle* FindAtOnce(
+      const ClonedList<CardInfoInBattle>& cards, int cardID) const {
+    const auto id = static_cast<uint32_t>(cardID);
+    const uint32_t made = id - uint32_t{kFirstMadeCardID};
+    const int place = id < kDirect ? direct_[id] : made < kDirect ? made_[made] : -1;
+    if (static_cast<size_t>(place) < cards.size()) {
+      const CardInfoInBattle* card = cards[place].get();
+      if (card->ID == cardID) {
+        return card;
+      }
+    }
+    return nullptr;
+  }
+
+ private:
+  [[gnu::noinline]] const CardInfoInBattle* FindElsewhere(const ClonedList<CardInfoInBattle>& cards,
+                                                          int cardID) const {
     if (const size_t place = Place(cardID); place < cards.size()) {
       const CardInfoInBattle* card = cards[place].get();
       if (card->ID == cardID) {
@@ -75,8 +97,6 @@ class CardPlaces {
     }
     return Walk(cards, cardID);
   }
-
- private:
   // The place that the index gives, which may be out of date; -1 for none.
   int Place(int cardID) const {
     if (static_cast<uint32_t>(cardID) < kDirect) {

@@ -52,15 +52,16 @@ struct BattleUser {
   double MaxHPRatio = 0;
   bool UseRune = false;
   int CardBackID = -1;
-  std::vector<int> MasteryLevel;
-  std::vector<DroppedItem> takenItems;
+  // The lists seldom change, and the copies that a message of each buff takes share them.
+  SharedList<int> MasteryLevel;
+  SharedList<DroppedItem> takenItems;
   // Most of the updates that show the buffs show them unchanged, and messages share the list.
   SharedList<UserBuff> userBuffList;
-  std::vector<std::shared_ptr<RuneInfo>> RuneInfos;
+  SharedList<std::shared_ptr<RuneInfo>> RuneInfos;
   // They stay as the battle was set up, and copies of the state share them.
   SharedList<PreApplySkill> userSkills;
   SharedList<PreApplySkill> runeAbilities;
-  std::vector<GeneralReward> reservedRewards;
+  SharedList<GeneralReward> reservedRewards;
 };
 
 }  // namespace orvalen

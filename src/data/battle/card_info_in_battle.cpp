@@ -21,7 +21,17 @@ REFLECT(CardInfoInBattle, COMPUTED(noAttack), COMPUTED(noHeal), COMPUTED(cardInd
 
 namespace {
 
-double SumOfParam1(const CardInfoInBattle& card, const BattleSnapShot& battle, CardEffect effect) {
+// Whether one of the card's live skills has one of the effects. Most cards have none, and the sums
+// below settle that first without a call, which would make them save registers.
+[[gnu::always_inline]] inline bool HasAnyOf(const CardInfoInBattle& card,
+                                            std::initializer_list<CardEffect> effects) {
+  return std::ranges::any_of(card.skills, [&](const auto& skill) {
+    return std::ranges::find(effects, skill->CardMagic.kind()) != effects.end();
+  });
+}
+
+[[gnu::noinline]] double SumOfFoundParam1(const CardInfoInBattle& card,
+                                          const BattleSnapShot& battle, CardEffect effect) {
   double sum = 0;
   for (const Skill* skill : card.LiveSkills({effect})) {
     sum += skill->GetParam1(battle);
@@ -29,13 +39,23 @@ double SumOfParam1(const CardInfoInBattle& card, const BattleSnapShot& battle, C
   return sum;
 }
 
-int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battle,
-                       std::initializer_list<CardEffect> effects) {
+double SumOfParam1(const CardInfoInBattle& card, const BattleSnapShot& battle, CardEffect effect) {
+  return HasAnyOf(card, {effect}) ? SumOfFoundParam1(card, battle, effect) : 0.0;
+}
+
+[[gnu::noinline]] int SumOfFoundFlooredParam1(const CardInfoInBattle& card,
+                                              const BattleSnapShot& battle,
+                                              std::initializer_list<CardEffect> effects) {
   int sum = 0;
   for (const Skill* skill : card.LiveSkills(effects)) {
     sum += FloorToInt(skill->GetParam1(battle));
   }
   return sum;
+}
+
+int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battle,
+                       std::initializer_list<CardEffect> effects) {
+  return HasAnyOf(card, effects) ? SumOfFoundFlooredParam1(card, battle, effects) : 0;
 }
 
 // Adds to a list, and takes the new one whole where the list was empty.

@@ -34,15 +34,25 @@ std::optional<ElementBuffs> BuffsOf(CardAttribute element) {
   }
 }
 
-// Which types of buff the player holds, for the tests that most cards and buffs fail.
+// Which types of buff the player holds, for the tests that most cards and buffs fail. They are kept
+// beside the list, which the copies of the player share, until it changes.
 class BuffTypes {
  public:
-  explicit BuffTypes(const BattleUser& user) {
-    for (const UserBuff& buff : user.userBuffList) {
-      bits_ |= Bit(buff.buffType);
+  explicit BuffTypes(const BattleUser& user) : bits_(user.userBuffList.Memo()) {
+    if (bits_ == 0) {
+      for (const UserBuff& buff : user.userBuffList) {
+        bits_ |= Bit(buff.buffType);
+      }
+      user.userBuffList.KeepMemo(bits_);
     }
   }
   bool Has(BuffType type) const { return (bits_ & Bit(type)) != 0; }
+  // Whether one of the types from `first` to `last` may be there.
+  bool HasAnyOf(BuffType first, BuffType last) const {
+    const int from = static_cast<int>(first);
+    const int to = static_cast<int>(last);
+    return (bits_ & ((~uint64_t{0} >> (63 - to)) & (~uint64_t{0} << from))) != 0;
+  }
 
  private:
   static uint64_t Bit(BuffType type) { return uint64_t{1} << (static_cast<int>(type) & 63); }
@@ -269,8 +279,8 @@ CardAttribute ToElement(double number) {
 
 // `askers` are the cards that wait for this answer. Two cards that each take the other's element
 // would otherwise ask one another forever.
-CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle,
-                      std::vector<int> askers) {
+[[gnu::noinline]] CardAttribute Element(const CardInfoInBattle& card, const BattleSnapShot& battle,
+                                        std::vector<int> askers) {
   CardAttribute element = card.attribute;
   for (const UserBuff& buff : battle.User.userBuffList) {
     const bool changer =
@@ -321,6 +331,17 @@ double CardInfoInBattle::GetRcv(const BattleSnapShot& battleStatus) const {
 }
 
 CardAttribute CardInfoInBattle::GetAtb(const BattleSnapShot& battleStatus) const {
+  // Most players hold no buff that changes an element, and most cards no such skill: a look at each
+  // settles that without a call, which would make this save registers.
+  const bool changedByBuff =
+      BuffTypes(battleStatus.User).HasAnyOf(BuffType::ChangeFireTo, BuffType::ChangeEarthTo);
+  const bool changedBySkill = std::ranges::any_of(skills, [](const auto& skill) {
+    return static_cast<unsigned>(static_cast<int>(skill->CardMagic.kind()) -
+                                 static_cast<int>(CardEffect::ChangeAtb)) < 4;
+  });
+  if (!changedByBuff && !changedBySkill) {
+    return attribute;
+  }
   return Element(*this, battleStatus, {});
 }
 

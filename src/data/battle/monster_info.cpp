@@ -198,7 +198,7 @@ uint64_t EventBit(MonsterEvent event) {
   return bit >= 0 && bit < kEventBits ? uint64_t{1} << bit : kAllEvents;
 }
 
-uint64_t TypeBit(MonsterSkillType type) {
+[[gnu::always_inline]] inline uint64_t TypeBit(MonsterSkillType type) {
   const auto bit = [](int place) { return uint64_t{1} << (kEventBits + place); };
   switch (type) {
     case MonsterSkillType::Taunt:
@@ -241,22 +241,28 @@ uint64_t SkillSummary(const SharedList<int>& ids, const Table<MasterMonsterSkill
   return WorkOutSummary(ids, rows, stamp);
 }
 
-}  // namespace
-
-bool MonsterInfo::MayAnswer(MonsterEvent event) const {
-  if (skill.empty()) {
-    return false;
+// The summary kept for a list that is not empty, or 0 where none is kept for the tables in force.
+// It calls nothing out, so that the questions that it settles, most of them, save no registers.
+[[gnu::always_inline]] inline uint64_t KeptSummary(const SharedList<int>& ids) {
+  const MasterTable* tables = MasterTable::InForce();
+  if (tables == nullptr) {
+    return 0;
   }
-  const uint64_t summary = SkillSummary(skill, MasterTable::Instance().MasterMonsterSkill);
+  const uint64_t stamp = tables->MasterMonsterSkill.stamp() << kStampShift;
+  const uint64_t kept = ids.Memo();
+  return kept != 0 && (kept & ~kBelowStamp) == stamp ? kept : 0;
+}
+
+[[gnu::noinline]] bool MayAnswerByRows(const MonsterInfo& monster, MonsterEvent event) {
+  const uint64_t summary = SkillSummary(monster.skill, MasterTable::Instance().MasterMonsterSkill);
   return summary == 0 || (summary & EventBit(event)) != 0;
 }
 
-const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
-  if (skill.empty()) {
-    return nullptr;
-  }
+[[gnu::noinline]] const MasterMonsterSkill* FindSkillRow(const MonsterInfo& monster,
+                                                         MonsterSkillType type) {
+  const SharedList<int>& skill = monster.skill;
   const Table<MasterMonsterSkill>& rows = MasterTable::Instance().MasterMonsterSkill;
-  // Most questions are about a type that the monster has not got.
+  // A summary worked out only now may settle it too.
   if (const uint64_t summary = SkillSummary(skill, rows);
       summary != 0 && (summary & TypeBit(type)) == 0) {
     return nullptr;
@@ -268,6 +274,36 @@ const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
     }
   }
   return nullptr;
+}
+
+}  // namespace
+
+bool MonsterInfo::MayAnswer(MonsterEvent event) const {
+  if (skill.empty()) {
+    return false;
+  }
+  if (const uint64_t kept = KeptSummary(skill); kept != 0) {
+    return (kept & EventBit(event)) != 0;
+  }
+  return MayAnswerByRows(*this, event);
+}
+
+bool MonsterInfo::MayAnswerAtOnce(MonsterEvent event) const {
+  if (skill.empty()) {
+    return false;
+  }
+  const uint64_t kept = KeptSummary(skill);
+  return kept == 0 || (kept & EventBit(event)) != 0;
+}
+
+const MasterMonsterSkill* MonsterInfo::GetSkill(MonsterSkillType type) const {
+  if (skill.empty()) {
+    return nullptr;
+  }
+  if (const uint64_t kept = KeptSummary(skill); kept != 0 && (kept & TypeBit(type)) == 0) {
+    return nullptr;
+  }
+  return FindSkillRow(*this, type);
 }
 
 void MonsterInfo::RemoveSkill(MonsterSkillType type) {
@@ -325,7 +361,10 @@ void MonsterInfo::LimitMaxDamage(int& damage) const {
 
 void MonsterInfo::ShiftDebuffValue(MonsterDebuff& newer, int debuffVal) {
   std::vector<MonsterDebuff*> shorter;
-  for (MonsterDebuff& older : debuffs) {
+  if (debuffs.empty()) {
+    return;
+  }
+  for (MonsterDebuff& older : debuffs.Edit()) {
     const bool sameFamily = (older.LowersAttack() && newer.LowersAttack()) ||
                             (older.LowersDefence() && newer.LowersDefence());
     if (sameFamily && older.lifeTime < newer.lifeTime) {

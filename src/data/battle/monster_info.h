@@ -65,7 +65,7 @@ struct MonsterDropInfo {
 // What a monster of the doctor's lab turns into when its stage is entered.
 struct MutantInfo {
   CardAttribute atb = CardAttribute::Fire;
-  std::vector<int> skill;
+  SharedList<int> skill;
 };
 
 // A monster on a stage.
@@ -88,6 +88,9 @@ struct MonsterInfo {
   const MasterMonsterSkill* GetSkill(MonsterSkillType type) const;
   // False when none of the monster's skills answers the event; true when one may.
   bool MayAnswer(MonsterEvent event) const;
+  // False only where what is kept of its skills says that none answers the event. It calls nothing
+  // out, so that the many questions that it settles save no registers.
+  bool MayAnswerAtOnce(MonsterEvent event) const;
   void RemoveSkill(MonsterSkillType type);
   void RemoveSkill(MonsterEvent trigger);
   // The longest life left among the debuffs of a kind.
@@ -123,8 +126,9 @@ struct MonsterInfo {
   int health = 0;
   int defence = 0;
   CardAttribute atb = CardAttribute::Fire;
-  std::vector<MonsterDebuff> debuffs;
-  // These lists change seldom, and the copies that messages make share them.
+  // These lists change seldom, and the copies that messages make share them: change the debuffs
+  // through Edit(), and hold nothing it gives across a step that may copy the monster.
+  SharedList<MonsterDebuff> debuffs;
   SharedList<int> ExtraSkills;
   SharedList<int> skill;
   SharedList<int> SkillActivateHistory;

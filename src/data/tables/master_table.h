@@ -49,6 +49,14 @@ class MasterTable {
     }
     return MakeClientTables();
   }
+  // The same, or null where the client's are not made yet. It makes nothing, so that a quick test
+  // that it serves calls nothing out.
+  static const MasterTable* InForce() {
+    if (const MasterTable* scoped = scoped_) {
+      return scoped;
+    }
+    return client_.load(std::memory_order_acquire);
+  }
 
   // Reads the packed tables, whose failures reach the caller, then any in the download cache.
   void InitFromLocalData(const Path& cacheFolder, const Path& packedFolder = PackedFolder());

@@ -65,7 +65,7 @@ TEST(CombinationTest, FieldsFormTheirHands) {
   };
   for (const Case& c : cases) {
     SmallBattle b;
-    b.user().MasteryLevel.assign(8, 1);
+    b.user().MasteryLevel.Edit().assign(8, 1);
     b.state().field.assign(3, kEmptySlot);
     for (int id = 0; id < CountOf(c.cards); ++id) {
       const std::vector<std::string> traits = SplitWords(c.cards[id]);
@@ -84,7 +84,7 @@ TEST(CombinationTest, FieldsFormTheirHands) {
 }
 
 TEST_F(AttackTest, BuffsMultiplyAndAddToNamedCombinations) {
-  user().MasteryLevel[0] = 1;
+  user().MasteryLevel.Edit()[0] = 1;
   card(2).job = Job::Shaman;
   const auto multiplierWith = [&](std::string_view buff) {
     AddBuff(buff);

@@ -267,7 +267,7 @@ TEST_F(FlowTest, TheServersCheckTakesAPotionOnlyFromItsPlaceAndNothingAfterAResu
 }
 
 TEST_F(FlowTest, TheSmartPlayerSwapsForTheBestHand) {
-  user().MasteryLevel.assign(8, 1);
+  user().MasteryLevel.Edit().assign(8, 1);
   card(1).job = Job::Monk;
   card(3).job = Job::Shaman;
   SimpleRNG whim;

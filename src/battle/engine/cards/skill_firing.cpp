@@ -103,15 +103,60 @@ uint64_t MomentsOrAll(const SkillTable& rows, const CardInfoInBattle& card) {
   return moments;
 }
 
+CardMoments::Source SourceOf(const SkillTable& rows, const BattleSnapShot& battle) {
+  return {SharedList<int>::Changes(), rows.stamp(), battle.cardinfos.data(),
+          battle.cardinfos.size()};
+}
+
+bool Answers(uint64_t moments, Timing timing) {
+  return (moments >> static_cast<int>(timing) & 1) != 0;
+}
+
 // Whether any card of the battle may answer the moment: the cards asked in a run are the
 // battle's, so a run at a moment that none of them answers finds nothing, and is skipped whole.
 [[gnu::always_inline]] inline bool AnyMayRespond(const SkillTable& rows,
                                                  const BattleSnapShot& battle, Timing timing) {
-  const CardMoments::Source source{SharedList<int>::Changes(), rows.stamp(),
-                                   battle.cardinfos.data(), battle.cardinfos.size()};
+  const CardMoments::Source source = SourceOf(rows, battle);
   const uint64_t* kept = battle.cardMoments.Find(source);
-  const uint64_t moments = kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source);
-  return (moments >> static_cast<int>(timing) & 1) != 0;
+  return Answers(kept != nullptr ? *kept : WorkOutBattleMoments(rows, battle, source), timing);
+}
+
+// Whether what is kept of the battle's moments and of the cards' says that none of the cards
+// answers this one. Most runs end there, so the test calls nothing out, which would make its
+// callers save registers. False where what is kept does not settle it: the run goes on, and works
+// it out.
+[[gnu::always_inline]] inline bool CardsDoNotRespond(const BattleSnapShot& battle,
+                                                     std::span<const int> cardIDs, Timing timing) {
+  const MasterTable* tables = MasterTable::InForce();
+  if (tables == nullptr) {
+    return false;
+  }
+  const uint64_t tableStamp = tables->MasterSkill.stamp();
+  const uint64_t* kept = battle.cardMoments.Find(
+      {SharedList<int>::Changes(), tableStamp, battle.cardinfos.data(), battle.cardinfos.size()});
+  if (kept == nullptr) {
+    return false;
+  }
+  if (!Answers(*kept, timing)) {
+    return true;
+  }
+  // A card that does not answer changes nothing, so that the cards that come after it are asked
+  // about the state as it is now.
+  for (const int cardID : cardIDs) {
+    const CardInfoInBattle* card = battle.cardPlaces.FindAtOnce(battle.cardinfos, cardID);
+    if (card == nullptr) {
+      if (cardID == kEmptySlot) {
+        continue;
+      }
+      return false;
+    }
+    const uint64_t moments = card->SkillIDs.Memo();
+    if (moments == 0 || (moments & ~kAllMoments) != tableStamp << kMomentBits ||
+        Answers(moments, timing)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The quick test that spares most cards at most moments the full one. It is asked dozens of times
@@ -252,6 +297,25 @@ void Bless(GameMaster& master, CardInfoInBattle& card, const UserBuff& buff, Gam
 }  // namespace
 
 void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& parent) {
+  if (!CardsDoNotRespond(battle(), {&cardID, 1}, timing)) {
+    CardSkillActivateAt(cardID, timing, parent);
+  }
+}
+
+bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
+                                       GameMessage& parent) {
+  return !CardsDoNotRespond(battle(), cardIDs, timing) &&
+         EachCardSkillActivateAt(cardIDs, timing, parent);
+}
+
+void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
+                                    GameMessage& parent) {
+  if (!CardsDoNotRespond(battle(), cardIDs, timing)) {
+    CardsSkillActivateAt(cardIDs, timing, parent);
+  }
+}
+
+void GameMaster::CardSkillActivateAt(int cardID, Timing timing, GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   if (!AnyMayRespond(rows, battle(), timing)) {
     return;
@@ -260,8 +324,8 @@ void GameMaster::CardSkillActivate(int cardID, Timing timing, GameMessage& paren
                      [&](const SkillPtr& skill) { ActivateSkill(skill, parent); });
 }
 
-bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timing,
-                                       GameMessage& parent) {
+bool GameMaster::EachCardSkillActivateAt(std::span<const int> cardIDs, Timing timing,
+                                         GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   bool ready = false;
   if (!AnyMayRespond(rows, battle(), timing)) {
@@ -276,8 +340,8 @@ bool GameMaster::EachCardSkillActivate(std::span<const int> cardIDs, Timing timi
   return ready;
 }
 
-void GameMaster::CardsSkillActivate(std::span<const int> cardIDs, Timing timing,
-                                    GameMessage& parent) {
+void GameMaster::CardsSkillActivateAt(std::span<const int> cardIDs, Timing timing,
+                                      GameMessage& parent) {
   const SkillTable& rows = MasterTable::Instance().MasterSkill;
   if (!AnyMayRespond(rows, battle(), timing)) {
     return;

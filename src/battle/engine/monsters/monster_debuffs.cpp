@@ -76,7 +76,7 @@ bool BurstPoison(GameMaster& master, MonsterInfo& monster, const Skill& skill, G
     return false;
   }
   double total = 0;
-  for (MonsterDebuff& debuff : monster.debuffs) {
+  for (MonsterDebuff& debuff : monster.debuffs.Edit()) {
     if (debuff.debuffType != DebuffType::Poison || debuff.lifeTime <= 0) {
       continue;
     }

@@ -137,6 +137,15 @@ class SkillsOn {
 }  // namespace
 
 void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
+  // Most events find no drop and no skill, and end here without a call.
+  const auto drops = [&](const MonsterDropInfo& rule) { return rule.DropCondition == event; };
+  if (!monster.MayAnswerAtOnce(event) && std::ranges::none_of(monster.DropInfos, drops)) {
+    return;
+  }
+  AnswerMonsterEvent(monster, event, parent);
+}
+
+void GameMaster::AnswerMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
   RollDrops(*this, monster, event, parent);
   if ((monster.HpBelowZero() && !IsDeathEvent(event)) || !monster.MayAnswer(event)) {
     return;

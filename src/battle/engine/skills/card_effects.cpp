@@ -19,6 +19,11 @@ const Skill& AttachCopy(BattleSnapShot& battle, const Skill& skill, CardInfoInBa
   copy->Param2Mod = kNoMod;
   copy->Param1 = copy->GetParam1(battle);
   copy->Param1Mod = kNoMod;
+  // A card seldom carries more than a few, and room for them at once spares growing one at a time.
+  constexpr size_t kUsualSkills = 4;
+  if (card.skills.size() == card.skills.capacity() && card.skills.capacity() < kUsualSkills) {
+    card.skills.reserve(kUsualSkills);
+  }
   return *card.skills.emplace_back(copy);
 }
 

@@ -9,6 +9,7 @@
 
 #include "data/battle/battle_snapshot.h"
 #include "platform/core/error.h"
+#include "platform/core/scoped_value.h"
 
 namespace orvalen {
 namespace {
@@ -278,11 +279,31 @@ void ChildLink::LinkOther(MessagePtr& child, const MessageArena* parentArena,
   }
 }
 
+namespace {
+
+// Finds room for the message first, as NewMessage does not. Kept apart, so that making a message in
+// the room that there is calls nothing out, and has no registers to save.
+[[gnu::noinline]] MessagePtr NewMessageInNewRoom(const BattleSnapShot& battleStatus,
+                                                 MessageType type) {
+  if (currentArena == nullptr) {
+    // Outside an action, a message has an arena of its own.
+    const ScopedValue own(currentArena, MessageArena::Open());
+    return NewMessage(battleStatus, type);
+  }
+  currentArena->Room();
+  return NewMessage(battleStatus, type);
+}
+
+}  // namespace
+
+bool MessageArena::Full() const noexcept {
+  return used_ == kChunkRoom;
+}
+
 MessagePtr NewMessage(const BattleSnapShot& battleStatus, MessageType type) {
-  // Outside an action, a message has an arena of its own.
   MessageArena* arena = currentArena;
-  if (arena == nullptr) [[unlikely]] {
-    arena = MessageArena::Open();
+  if (arena == nullptr || arena->Full()) [[unlikely]] {
+    return NewMessageInNewRoom(battleStatus, type);
   }
   auto* message = new (arena->Room()) GameMessage(battleStatus, type);
   arena->Fill();

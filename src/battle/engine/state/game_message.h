@@ -35,6 +35,8 @@ class MessageArena {
   static MessageArena* Open();
   // Room for one message; Fill says that it now holds one.
   void* Room();
+  // Whether the room that there is now is taken, so that Room must find more.
+  bool Full() const noexcept;
   void Fill() noexcept { ++used_; }
 
   void Hold() noexcept { ++holders_; }

@@ -49,7 +49,10 @@ void ReflectAttack(GameMaster& master, MonsterInfo& monster, CardAttribute eleme
 // The attack that fury built up is spent, and debuffs that lowered it have nothing to give back.
 void SpendFury(MonsterInfo& monster) {
   monster.attack = monster.originalAttack;
-  for (MonsterDebuff& debuff : monster.debuffs) {
+  if (monster.debuffs.empty()) {
+    return;
+  }
+  for (MonsterDebuff& debuff : monster.debuffs.Edit()) {
     if (debuff.LowersAttack()) {
       debuff.lifeTime = 1;
       debuff.value = 0;

@@ -14,12 +14,15 @@ void FireOnFieldThenHand(GameMaster& master, Timing timing, GameMessage& turn) {
 
 void CountDownDebuffs(GameMaster& master, MonsterInfo& monster, GameMessage& turn) {
   master.OnMonsterEvent(monster, MonsterEvent::AllTurnPassed, turn);
-  for (MonsterDebuff& debuff : monster.debuffs) {
-    if (--debuff.lifeTime == 0) {
-      debuff.Deactivate(monster);
+  if (!monster.debuffs.empty()) {
+    std::vector<MonsterDebuff>& debuffs = monster.debuffs.Edit();
+    for (MonsterDebuff& debuff : debuffs) {
+      if (--debuff.lifeTime == 0) {
+        debuff.Deactivate(monster);
+      }
     }
+    std::erase_if(debuffs, [](const MonsterDebuff& debuff) { return debuff.lifeTime <= 0; });
   }
-  std::erase_if(monster.debuffs, [](const MonsterDebuff& debuff) { return debuff.lifeTime <= 0; });
   GameMessage& update = turn.Add(master.NewMessage("UpdateMonsterDebuffs"));
   update.Params.Set("MonID", monster.ID);
   update.Params.Set("MonsterInfo", monster);
