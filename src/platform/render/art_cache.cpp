@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <set>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,11 +28,16 @@ constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
+// The full-size pixels of a small picture are kept for the scene, up to this many bytes in all, so
+// that drawing it at another size later halves them rather than decoding it again.
+constexpr int kMostKeptWhole = 256 * 256;
+constexpr size_t kKeptWholeBytes = 8 * kMegabyte;
 
 struct Decoded {
   Bitmap pixels;
   std::string fault;
-  Rect core = {0, 0, 0, 0};  // In the picture's pixels, without its rim.
+  Rect core = {0, 0, 0, 0};             // In the picture's pixels, without its rim.
+  std::shared_ptr<const Bitmap> whole;  // At full size, when it is to be kept.
 };
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
@@ -150,15 +156,25 @@ Rect OpaqueCore(const Bitmap& pixels) {
           static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
 }
 
-// From the foreseen pixels when there are some.
-Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, int rim) {
+// From the foreseen pixels or those kept whole when there are some. `keepWhole` hands back the
+// full-size pixels too.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, const Bitmap* whole, int halvings,
+               int rim, bool keepWhole) {
   try {
-    Bitmap pixels = foreseen != nullptr ? foreseen->get() : art.DecodePacked();
+    Bitmap pixels = whole != nullptr      ? *whole
+                    : foreseen != nullptr ? foreseen->get()
+                                          : art.DecodePacked();
+    std::shared_ptr<const Bitmap> kept;
+    if (keepWhole && whole == nullptr) {
+      kept = std::make_shared<const Bitmap>(pixels);
+    }
     for (int i = 0; i < halvings; ++i) {
       pixels = Halved(pixels);
     }
     const Rect core = OpaqueCore(pixels);
-    return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels), .core = core};
+    return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels),
+            .core = core,
+            .whole = std::move(kept)};
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }
@@ -369,13 +385,25 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   return {sheet, *corner};
 }
 
+void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels) {
+  if (!pixels || whole_.contains(&art)) {
+    return;
+  }
+  const size_t bytes = size_t{1} * pixels->Width() * pixels->Height() * sizeof(Pixel);
+  if (wholeBytes_ + bytes <= kKeptWholeBytes) {
+    wholeBytes_ += bytes;
+    whole_.emplace(&art, std::move(pixels));
+  }
+}
+
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
-  const auto deliver = [](const Job& job, Decoded decoded) {
+  const auto deliver = [this](const Job& job, Decoded decoded) {
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
+    KeepWhole(*job.art, std::move(decoded.whole));
     if (decoded.fault.empty()) {
       job.art->KnowOpaque(decoded.pixels.IsOpaque());
       const Vec2 pageSize(texture.Width(), texture.Height());
@@ -413,12 +441,22 @@ void ArtCache::Load() {
       toDecode.push_back(i);
     }
   }
+  // What is kept whole, each once, however many sizes of it this frame draws.
+  std::vector<const Bitmap*> wholes(jobs.size(), nullptr);
+  std::vector<bool> keepWhole(jobs.size(), false);
+  std::set<const Texture*> keeping;
   for (const size_t i : toDecode) {
-    decodes_ += !foreseen[i].valid();
+    const Texture* art = jobs[i].art;
+    if (const auto kept = whole_.find(art); kept != whole_.end()) {
+      wholes[i] = kept->second.get();
+    } else {
+      decodes_ += !foreseen[i].valid();
+      keepWhole[i] = art->Width() * art->Height() <= kMostKeptWhole && keeping.insert(art).second;
+    }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, jobs[i].halvings,
-                  jobs[i].rim);
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i],
+                  jobs[i].halvings, jobs[i].rim, keepWhole[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
@@ -521,6 +559,8 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
+  whole_.clear();
+  wholeBytes_ = 0;
   // What the scene that takes over foresaw as it loaded stays, and so does what was foreseen for
   // it, once.
   std::erase_if(foreseen_, [&](const auto& known) {

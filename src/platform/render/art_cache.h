@@ -4,6 +4,7 @@
 #include <future>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -119,6 +120,7 @@ class ArtCache {
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
+  void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 
   std::list<Page> pages_;
@@ -133,6 +135,11 @@ class ArtCache {
   std::list<Page> salvage_;
   std::map<Key, Salvaged> salvaged_;
   int salvageAge_ = 0;
+  // The full-size pixels of small pictures drawn since the last change of scene, or foreseen for
+  // it, so that a picture drawn larger later, such as an icon that grows as it comes, or a piece
+  // of a figure drawn at another size, is not decoded again.
+  std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
+  size_t wholeBytes_ = 0;
 };
 
 }  // namespace orvalen

@@ -398,6 +398,59 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
   }
 }
 
+// An icon that grows as it comes: its larger sizes are halved from its full-size pixels, which the
+// scene keeps, with the same pixels as a decode, and its file is read again only in the next scene.
+TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
+  Bitmap grain(61, 47, Pixel{0, 0, 0, 0});
+  for (int y = 2; y < 45; ++y) {
+    for (int x = 2; x < 59; ++x) {
+      grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
+                             static_cast<uint8_t>(y * 3), 255};
+    }
+  }
+  grain.SavePng(assetFolder / "Grain.png");
+  const TexturePtr art = Texture::Load("Grain");
+  const auto shown = [](const ArtCache::Placement& placement) {
+    const Texture& page = *placement.texture;
+    const Vec2 size(page.Width(), page.Height());
+    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
+    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
+    return placement.texture->Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2);
+  };
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + (a.Width() * a.Height()), b.Data(),
+                      [](const Pixel& x, const Pixel& y) {
+                        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+                      });
+  };
+  ArtCache direct;
+  const ArtCache::Placement wholePlacement = direct.Place(*art, 0, false);
+  const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
+  direct.Load();
+  const Bitmap whole = shown(wholePlacement);
+  const Bitmap half = shown(halfPlacement);
+
+  ArtCache cache;
+  cache.Place(*art, 2, false);
+  cache.Load();
+  const int decodes = cache.Decodes();
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const ArtCache::Placement larger = cache.Place(*art, 1, false);
+  const ArtCache::Placement largest = cache.Place(*art, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_TRUE(same(shown(larger), half));
+  EXPECT_TRUE(same(shown(largest), whole));
+
+  std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Place(*art, 0, true);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+}
+
 // A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
 TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
   const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
