@@ -28,10 +28,10 @@ constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
-// The full-size pixels of a small picture are kept for the scene, up to this many bytes in all, so
-// that drawing it at another size later halves them rather than decoding it again.
+// The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
+// many bytes in all, so that drawing it larger later halves them rather than decoding it again.
 constexpr int kMostKeptWhole = 256 * 256;
-constexpr size_t kKeptWholeBytes = 8 * kMegabyte;
+constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
 
 struct Decoded {
   Bitmap pixels;
@@ -451,7 +451,9 @@ void ArtCache::Load() {
       wholes[i] = kept->second.get();
     } else {
       decodes_ += !foreseen[i].valid();
-      keepWhole[i] = art->Width() * art->Height() <= kMostKeptWhole && keeping.insert(art).second;
+      // Drawn at full size, its smaller sizes are halved from its place on the sheets.
+      keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
+                     keeping.insert(art).second;
     }
   }
   const auto decode = [&](size_t i) {

@@ -135,9 +135,9 @@ class ArtCache {
   std::list<Page> salvage_;
   std::map<Key, Salvaged> salvaged_;
   int salvageAge_ = 0;
-  // The full-size pixels of small pictures drawn since the last change of scene, or foreseen for
-  // it, so that a picture drawn larger later, such as an icon that grows as it comes, or a piece
-  // of a figure drawn at another size, is not decoded again.
+  // The full-size pixels of small pictures first drawn smaller than that since the last change of
+  // scene, so that one drawn larger later, such as an icon that grows as it comes, or a card's
+  // mark shown at two sizes, is not decoded again.
   std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
   size_t wholeBytes_ = 0;
 };
