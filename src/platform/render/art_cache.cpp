@@ -396,6 +396,18 @@ void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixel
   }
 }
 
+// The foreseen pixels of each job's picture, if any.
+std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& jobs) {
+  std::vector<std::future<Bitmap>> foreseen(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
+      foreseen[i] = std::move(known->second.pixels);
+      foreseen_.erase(known);
+    }
+  }
+  return foreseen;
+}
+
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
@@ -420,13 +432,7 @@ void ArtCache::Load() {
     }
     texture.OnDevice();
   };
-  std::vector<std::future<Bitmap>> foreseen(jobs.size());
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
-      foreseen[i] = std::move(known->second.pixels);
-      foreseen_.erase(known);
-    }
-  }
+  std::vector<std::future<Bitmap>> foreseen = TakeForeseen(jobs);
   std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
@@ -441,7 +447,8 @@ void ArtCache::Load() {
       toDecode.push_back(i);
     }
   }
-  // What is kept whole, each once, however many sizes of it this frame draws.
+  // What is kept whole, each once, however many sizes of it this frame draws. Of one drawn at full
+  // size, the smaller sizes are halved from its place on the sheets.
   std::vector<const Bitmap*> wholes(jobs.size(), nullptr);
   std::vector<bool> keepWhole(jobs.size(), false);
   std::set<const Texture*> keeping;
@@ -451,7 +458,6 @@ void ArtCache::Load() {
       wholes[i] = kept->second.get();
     } else {
       decodes_ += !foreseen[i].valid();
-      // Drawn at full size, its smaller sizes are halved from its place on the sheets.
       keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
                      keeping.insert(art).second;
     }

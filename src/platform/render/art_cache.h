@@ -121,6 +121,7 @@ class ArtCache {
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
   void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
+  std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 
   std::list<Page> pages_;
