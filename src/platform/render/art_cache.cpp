@@ -491,10 +491,18 @@ void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
     known->second.forNextScene = known->second.forNextScene || forNextScene;
     return;
   }
-  if (!art->IsPacked() || isHeld) {
+  if (!art->IsPacked()) {
     return;
   }
-  if (std::max(art->Width(), art->Height()) > kLongestSideOnSheet) {
+  const bool small = std::max(art->Width(), art->Height()) <= kLongestSideOnSheet;
+  if (isHeld) {
+    // The fresh start of the scene that foresaw it, which is yet to come, may free its sheet.
+    if (small) {
+      heldWhenForeseen_[art.get()] = {art, frame_};
+    }
+    return;
+  }
+  if (!small) {
     foreseen_[art.get()] = {art,
                             std::async(std::launch::async, [art] { return art->DecodePacked(); }),
                             frame_, forNextScene};
@@ -592,6 +600,15 @@ void ArtCache::StartAfreshIfCrowded() {
         Drop(page);
       }
       page = next;
+    }
+  }
+  // What the scene that takes over foresaw while its sheet was held, and which is now freed.
+  for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {
+    const auto held = entries_.lower_bound({key, 0, false});
+    const bool isHeld = held != entries_.end() && std::get<const Texture*>(held->first) == key;
+    if (asked.second >= frame_ && !isHeld && !foreseen_.contains(key)) {
+      foreseen_[key] = {asked.first, {}, frame_, false};
+      foreseenSmall_.push_back(asked.first);
     }
   }
   ReturnFreedMemory();

@@ -129,6 +129,8 @@ class ArtCache {
   std::vector<Job> jobs_;
   std::map<const Texture*, Foreseen> foreseen_;
   std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
+  // Small ones foreseen while they were held, with the frame before which they were asked for.
+  std::map<const Texture*, std::pair<TexturePtr, int>> heldWhenForeseen_;
   int frame_ = 0;
   int decodes_ = 0;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they

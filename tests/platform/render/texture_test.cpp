@@ -566,6 +566,46 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   EXPECT_EQ(errors.Count(), 2);
 }
 
+// A battle that loads after the menu foresees a mark that the menu's sheets still hold: the fresh
+// start of the battle frees them, and the mark is then decoded with the battle's first frame, not
+// with the later frame that first draws it.
+TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFreesIt) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> crowd = {bundled("Crowd0", 2048), bundled("Crowd1", 2048),
+                                         bundled("Crowd2", 2048)};
+  const TexturePtr mark = Pack("Mark", 8, kBlue);
+  const TexturePtr kept = Pack("Kept", 8, kGreen);
+  ArtCache cache;
+  for (const TexturePtr& art : crowd) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Place(*mark, 0, false);
+  cache.Load();
+  cache.Trim();
+  // The menu's last frame, which the fresh start keeps the sheet of.
+  cache.Place(*kept, 0, false);
+  cache.Load();
+  cache.Foresee(mark);
+  cache.Foresee(kept);
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  const int decodes = cache.Decodes();
+  std::filesystem::remove(assetFolder / "Mark.png");
+  cache.Trim();
+  const ArtCache::Placement placed = cache.Place(*mark, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
   std::string huge = png;
   huge[17] = 1;
