@@ -37,7 +37,9 @@
 #include "platform/core/format.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
+#include "platform/render/compositor.h"
 #include "platform/render/particles.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/scene/world.h"
@@ -50,6 +52,30 @@
 #include "story/script/event_scene_controller.h"
 
 namespace orvalen {
+namespace {
+
+// The largest of the battle's small pictures that are decoded as it loads.
+constexpr float kMostForeseenPixels = 256 * 256;
+
+// The effects' pictures, the cards' frames, marks and glows, and the monsters' bars and the stat
+// marks, which a battle shows at any moment and at several sizes, are decoded as it loads rather
+// than on the frame that first shows each of them.
+void ForeseeTheBattlesArt() {
+  const auto foresee = [](const std::string& atlas, std::string_view prefix = {}) {
+    for (const SpritePtr& sprite : Sprite::InAtlas(atlas)) {
+      const Vec2 size = sprite->texture->Size();
+      if (sprite->name.starts_with(prefix) && size.x * size.y <= kMostForeseenPixels) {
+        Compositor::Get().Foresee(sprite->texture);
+      }
+    }
+  };
+  foresee("Fx");
+  foresee("Card");
+  foresee("UI", "stat_");
+  foresee("UI", "monster_");
+}
+
+}  // namespace
 
 COMPONENT(GameView,
           // The frame.
@@ -132,6 +158,7 @@ void GameView::OnWake() {
   // The quest book stands on the bar only while it has something in it.
   questBtn->SetActive(QuestViewer::HasAnyToList());
   CharAnimationViewer::PreLoadAnimation(State());
+  ForeseeTheBattlesArt();
 }
 
 void GameView::OnEnabled() {

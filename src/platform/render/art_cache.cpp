@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <semaphore>
+#include <set>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,11 +28,16 @@ constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
+// The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
+// many bytes in all, so that drawing it larger later halves them rather than decoding it again.
+constexpr int kMostKeptWhole = 256 * 256;
+constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
 
 struct Decoded {
   Bitmap pixels;
   std::string fault;
-  Rect core = {0, 0, 0, 0};  // In the picture's pixels, without its rim.
+  Rect core = {0, 0, 0, 0};             // In the picture's pixels, without its rim.
+  std::shared_ptr<const Bitmap> whole;  // At full size, when it is to be kept.
 };
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
@@ -150,15 +156,25 @@ Rect OpaqueCore(const Bitmap& pixels) {
           static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
 }
 
-// From the foreseen pixels when there are some.
-Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halvings, int rim) {
+// From the foreseen pixels or those kept whole when there are some. `keepWhole` hands back the
+// full-size pixels too.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, const Bitmap* whole, int halvings,
+               int rim, bool keepWhole) {
   try {
-    Bitmap pixels = foreseen != nullptr ? foreseen->get() : art.DecodePacked();
+    Bitmap pixels = whole != nullptr      ? *whole
+                    : foreseen != nullptr ? foreseen->get()
+                                          : art.DecodePacked();
+    std::shared_ptr<const Bitmap> kept;
+    if (keepWhole && whole == nullptr) {
+      kept = std::make_shared<const Bitmap>(pixels);
+    }
     for (int i = 0; i < halvings; ++i) {
       pixels = Halved(pixels);
     }
     const Rect core = OpaqueCore(pixels);
-    return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels), .core = core};
+    return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels),
+            .core = core,
+            .whole = std::move(kept)};
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }
@@ -369,13 +385,37 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   return {sheet, *corner};
 }
 
+void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels) {
+  if (!pixels || whole_.contains(&art)) {
+    return;
+  }
+  const size_t bytes = size_t{1} * pixels->Width() * pixels->Height() * sizeof(Pixel);
+  if (wholeBytes_ + bytes <= kKeptWholeBytes) {
+    wholeBytes_ += bytes;
+    whole_.emplace(&art, std::move(pixels));
+  }
+}
+
+// The foreseen pixels of each job's picture, if any.
+std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& jobs) {
+  std::vector<std::future<Bitmap>> foreseen(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
+      foreseen[i] = std::move(known->second.pixels);
+      foreseen_.erase(known);
+    }
+  }
+  return foreseen;
+}
+
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
-  const auto deliver = [](const Job& job, Decoded decoded) {
+  const auto deliver = [this](const Job& job, Decoded decoded) {
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
+    KeepWhole(*job.art, std::move(decoded.whole));
     if (decoded.fault.empty()) {
       job.art->KnowOpaque(decoded.pixels.IsOpaque());
       const Vec2 pageSize(texture.Width(), texture.Height());
@@ -392,13 +432,7 @@ void ArtCache::Load() {
     }
     texture.OnDevice();
   };
-  std::vector<std::future<Bitmap>> foreseen(jobs.size());
-  for (size_t i = 0; i < jobs.size(); ++i) {
-    if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
-      foreseen[i] = std::move(known->second.pixels);
-      foreseen_.erase(known);
-    }
-  }
+  std::vector<std::future<Bitmap>> foreseen = TakeForeseen(jobs);
   std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
@@ -413,12 +447,24 @@ void ArtCache::Load() {
       toDecode.push_back(i);
     }
   }
+  // What is kept whole, each once, however many sizes of it this frame draws. Of one drawn at full
+  // size, the smaller sizes are halved from its place on the sheets.
+  std::vector<const Bitmap*> wholes(jobs.size(), nullptr);
+  std::vector<bool> keepWhole(jobs.size(), false);
+  std::set<const Texture*> keeping;
   for (const size_t i : toDecode) {
-    decodes_ += !foreseen[i].valid();
+    const Texture* art = jobs[i].art;
+    if (const auto kept = whole_.find(art); kept != whole_.end()) {
+      wholes[i] = kept->second.get();
+    } else {
+      decodes_ += !foreseen[i].valid();
+      keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
+                     keeping.insert(art).second;
+    }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, jobs[i].halvings,
-                  jobs[i].rim);
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i],
+                  jobs[i].halvings, jobs[i].rim, keepWhole[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
@@ -445,10 +491,18 @@ void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
     known->second.forNextScene = known->second.forNextScene || forNextScene;
     return;
   }
-  if (!art->IsPacked() || isHeld) {
+  if (!art->IsPacked()) {
     return;
   }
-  if (std::max(art->Width(), art->Height()) > kLongestSideOnSheet) {
+  const bool small = std::max(art->Width(), art->Height()) <= kLongestSideOnSheet;
+  if (isHeld) {
+    // The fresh start of the scene that foresaw it, which is yet to come, may free its sheet.
+    if (small) {
+      heldWhenForeseen_[art.get()] = {art, frame_};
+    }
+    return;
+  }
+  if (!small) {
     foreseen_[art.get()] = {art,
                             std::async(std::launch::async, [art] { return art->DecodePacked(); }),
                             frame_, forNextScene};
@@ -521,6 +575,8 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
+  whole_.clear();
+  wholeBytes_ = 0;
   // What the scene that takes over foresaw as it loaded stays, and so does what was foreseen for
   // it, once.
   std::erase_if(foreseen_, [&](const auto& known) {
@@ -544,6 +600,15 @@ void ArtCache::StartAfreshIfCrowded() {
         Drop(page);
       }
       page = next;
+    }
+  }
+  // What the scene that takes over foresaw while its sheet was held, and which is now freed.
+  for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {
+    const auto held = entries_.lower_bound({key, 0, false});
+    const bool isHeld = held != entries_.end() && std::get<const Texture*>(held->first) == key;
+    if (asked.second >= frame_ && !isHeld && !foreseen_.contains(key)) {
+      foreseen_[key] = {asked.first, {}, frame_, false};
+      foreseenSmall_.push_back(asked.first);
     }
   }
   ReturnFreedMemory();

@@ -4,6 +4,7 @@
 #include <future>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -119,6 +120,8 @@ class ArtCache {
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
+  void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
+  std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 
   std::list<Page> pages_;
@@ -126,6 +129,8 @@ class ArtCache {
   std::vector<Job> jobs_;
   std::map<const Texture*, Foreseen> foreseen_;
   std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
+  // Small ones foreseen while they were held, with the frame before which they were asked for.
+  std::map<const Texture*, std::pair<TexturePtr, int>> heldWhenForeseen_;
   int frame_ = 0;
   int decodes_ = 0;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
@@ -133,6 +138,11 @@ class ArtCache {
   std::list<Page> salvage_;
   std::map<Key, Salvaged> salvaged_;
   int salvageAge_ = 0;
+  // The full-size pixels of small pictures first drawn smaller than that since the last change of
+  // scene, so that one drawn larger later, such as an icon that grows as it comes, or a card's
+  // mark shown at two sizes, is not decoded again.
+  std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
+  size_t wholeBytes_ = 0;
 };
 
 }  // namespace orvalen

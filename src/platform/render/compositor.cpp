@@ -397,7 +397,8 @@ std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
       std::ranges::any_of(b, [](const Layer& layer) { return layer.camera->target != nullptr; })) {
     return std::nullopt;
   }
-  Damage damage;
+  const float most = kMostMended * Screen::Size().x * Screen::Size().y;
+  Damage damage(Screen::Size(), most);
   DrawList::Place at;
   for (size_t layer = a.size(); layer-- > aCut.layer;) {
     if (!SameStart(a[layer], b[layer])) {
@@ -405,6 +406,9 @@ std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
     }
     at = damage.Compare(FrameOf(a[layer]), FrameOf(b[layer]), b[layer].camera->ViewportInPixels(),
                         layer == aCut.layer ? aCut.at : DrawList::kEnd);
+    if (damage.TooMuch()) {
+      return std::nullopt;
+    }
   }
   const Cut bCut = {aCut.layer, at};
   const auto cut =
@@ -420,7 +424,7 @@ std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
   for (const Rect& area : areas) {
     mended += area.width * area.height;
   }
-  if (mended > kMostMended * Screen::Size().x * Screen::Size().y) {
+  if (mended > most) {
     return std::nullopt;
   }
   return Mend{static_cast<size_t>(cut - bCuts.begin()), std::move(areas)};

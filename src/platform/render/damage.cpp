@@ -89,6 +89,46 @@ float AreaOf(const Vec4& box) {
   return std::max(box.z - box.x, 0.0f) * std::max(box.w - box.y, 0.0f);
 }
 
+// How much of the plane the rectangles cover together, each column between their edges at a time.
+float UnionArea(std::span<const Vec4> boxes) {
+  std::vector<float> edges;
+  edges.reserve(boxes.size() * 2);
+  for (const Vec4& box : boxes) {
+    edges.push_back(box.x);
+    edges.push_back(box.z);
+  }
+  std::ranges::sort(edges);
+  std::vector<std::pair<float, float>> spans;
+  float area = 0;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const float left = edges[i];
+    const float right = edges[i + 1];
+    if (right <= left) {
+      continue;
+    }
+    spans.clear();
+    for (const Vec4& box : boxes) {
+      if (box.x <= left && box.z >= right && box.w > box.y) {
+        spans.emplace_back(box.y, box.w);
+      }
+    }
+    std::ranges::sort(spans);
+    float covered = 0;
+    float reached = -std::numeric_limits<float>::max();
+    for (const auto& [low, high] : spans) {
+      if (high > reached) {
+        covered += high - std::max(low, reached);
+        reached = high;
+      }
+    }
+    area += covered * (right - left);
+  }
+  return area;
+}
+
+// The coarse grid over the screen that tells how much of it has surely changed.
+constexpr int kCoverCells = 32;
+
 }  // namespace
 
 void Damage::Add(std::span<const DeviceVertex> vertices) {
@@ -111,20 +151,28 @@ void Damage::Add(std::span<const DeviceVertex> vertices) {
 
 void Damage::Join(const Vec4& box) {
   if (found_.size() < kMostShapes) {
+    lastJoined_ = found_.size();
     found_.push_back(box);
     return;
   }
+  // A box within the one that the last joined, as the second triangle of a rectangle is, changes
+  // nothing, whichever box it would join.
+  const Vec4& last = found_[lastJoined_];
+  if (box.x >= last.x && box.y >= last.y && box.z <= last.z && box.w <= last.w) {
+    return;
+  }
   // Beyond, it joins the box that grows least by it.
-  Vec4* nearest = &found_.front();
+  size_t nearest = 0;
   float least = std::numeric_limits<float>::max();
-  for (Vec4& other : found_) {
-    const float growth = AreaOf(Union(other, box)) - AreaOf(other);
+  for (size_t i = 0; i < found_.size(); ++i) {
+    const float growth = AreaOf(Union(found_[i], box)) - AreaOf(found_[i]);
     if (growth < least) {
       least = growth;
-      nearest = &other;
+      nearest = i;
     }
   }
-  *nearest = Union(*nearest, box);
+  found_[nearest] = Union(found_[nearest], box);
+  lastJoined_ = nearest;
 }
 
 float Damage::AreaFrom(size_t box) const {
@@ -365,8 +413,43 @@ std::vector<std::uint64_t> Damage::KeysOf(const Frame& frame) {
   return keys;
 }
 
+// Whether the changes found so far, with those of earlier lists, cover more than the most pixels
+// given. Only grid cells that a change's box holds whole are counted, so they cover at least that
+// much of the screen, and so do the areas that would be drawn: it never gives up on a frame that
+// could be mended.
+bool Damage::Covers(const Rect& viewport) {
+  if (most_ < 0) {
+    return false;
+  }
+  const Vec2 cell = screen_ / static_cast<float>(kCoverCells);
+  covered_.resize(static_cast<size_t>(kCoverCells) * kCoverCells, false);
+  for (const Vec4& box : boxes_) {
+    const Vec2 low = glm::max(
+        viewport.Min() + (glm::max(Vec2(box.x, box.y), -1.0f) + 1.0f) / 2.0f * viewport.Size(),
+        Vec2(0));
+    const Vec2 high = glm::min(
+        viewport.Min() + (glm::min(Vec2(box.z, box.w), 1.0f) + 1.0f) / 2.0f * viewport.Size(),
+        screen_);
+    const glm::ivec2 first = glm::ivec2(glm::ceil(low / cell));
+    const glm::ivec2 last = glm::min(glm::ivec2(glm::floor(high / cell)), kCoverCells);
+    for (int y = first.y; y < last.y; ++y) {
+      for (int x = first.x; x < last.x; ++x) {
+        const size_t index = (static_cast<size_t>(y) * kCoverCells) + static_cast<size_t>(x);
+        if (!covered_[index]) {
+          covered_[index] = true;
+          coveredPixels_ += cell.x * cell.y;
+        }
+      }
+    }
+  }
+  return coveredPixels_ > most_;
+}
+
 DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rect& viewport,
                                 DrawList::Place end) {
+  if (tooMuch_) {
+    return {now.list.Batches().size(), 0};
+  }
   Gather(before, before_);
   Gather(now, now_);
   std::optional<size_t> stop;
@@ -385,6 +468,11 @@ DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rec
   }
   Align();
   const size_t mapped = AddChanges(stop);
+  if (Covers(viewport)) {
+    tooMuch_ = true;
+    areas_.clear();
+    return {now.list.Batches().size(), 0};
+  }
   found_.clear();
   for (const Vec4& box : boxes_) {
     Join(box);
@@ -404,6 +492,12 @@ DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rec
         1.0f;
     areas_.emplace_back(low.x, low.y, high.x, high.y);
   }
+  // However they are joined, the areas cover at least all of these.
+  if (most_ >= 0 && UnionArea(areas_) > most_) {
+    tooMuch_ = true;
+    areas_.clear();
+    return {now.list.Batches().size(), 0};
+  }
   if (mapped < now_.size()) {
     return {static_cast<size_t>(now_[mapped].batch - now.list.Batches().data()),
             now_[mapped].shape};
@@ -412,30 +506,59 @@ DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rec
 }
 
 // Joins the two areas that cost least to draw together, until few enough are left and none
-// overlap so much that they cost no more joined.
+// overlap so much that they cost no more joined. What joining each pair would cost is kept from one
+// join to the next, since only the pairs of the joined one change.
 std::vector<Rect> Damage::Areas(size_t most) {
   most = std::max<size_t>(most, 1);
-  while (areas_.size() > 1) {
+  const size_t count = areas_.size();
+  const auto costOf = [&](size_t i, size_t j) {
+    return AreaOf(Union(areas_[i], areas_[j])) - AreaOf(areas_[i]) - AreaOf(areas_[j]);
+  };
+  std::vector<float> costs(count * count);
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t j = i + 1; j < count; ++j) {
+      costs[(i * count) + j] = costOf(i, j);
+    }
+  }
+  // The areas left, by their place in `areas_`, in their order.
+  std::vector<size_t> left(count);
+  for (size_t i = 0; i < count; ++i) {
+    left[i] = i;
+  }
+  while (left.size() > 1) {
     size_t a = 0;
     size_t b = 1;
     float cheapest = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < areas_.size(); ++i) {
-      for (size_t j = i + 1; j < areas_.size(); ++j) {
-        const float cost =
-            AreaOf(Union(areas_[i], areas_[j])) - AreaOf(areas_[i]) - AreaOf(areas_[j]);
-        if (cost < cheapest) {
-          cheapest = cost;
+    for (size_t i = 0; i < left.size(); ++i) {
+      const float* row = &costs[left[i] * count];
+      for (size_t j = i + 1; j < left.size(); ++j) {
+        if (row[left[j]] < cheapest) {
+          cheapest = row[left[j]];
           a = i;
           b = j;
         }
       }
     }
-    if (areas_.size() <= most && cheapest > 0) {
+    if (left.size() <= most && cheapest > 0) {
       break;
     }
-    areas_[a] = Union(areas_[a], areas_[b]);
-    areas_.erase(areas_.begin() + static_cast<ptrdiff_t>(b));
+    const size_t joined = left[a];
+    areas_[joined] = Union(areas_[joined], areas_[left[b]]);
+    left.erase(left.begin() + static_cast<ptrdiff_t>(b));
+    for (size_t i = 0; i < left.size(); ++i) {
+      if (i < a) {
+        costs[(left[i] * count) + joined] = costOf(left[i], joined);
+      } else if (i > a) {
+        costs[(joined * count) + left[i]] = costOf(joined, left[i]);
+      }
+    }
   }
+  std::vector<Vec4> kept;
+  kept.reserve(left.size());
+  for (const size_t i : left) {
+    kept.push_back(areas_[i]);
+  }
+  areas_ = std::move(kept);
   std::vector<Rect> rects;
   for (const Vec4& box : areas_) {
     rects.push_back({box.x, box.y, box.z - box.x, box.w - box.y});

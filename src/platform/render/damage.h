@@ -13,6 +13,11 @@ namespace orvalen {
 // The parts of a picture that change between two frames.
 class Damage {
  public:
+  Damage() = default;
+  // Gives up once what changed surely covers more than `most` pixels of a screen of that size,
+  // which TooMuch() then tells: the areas would be of no use, and joining them costs time.
+  Damage(Vec2 screen, float most) : screen_(screen), most_(most) {}
+
   // One frame's list of a camera, as it is drawn.
   struct Frame {
     Frame(const DrawList& list, size_t from = 0, std::span<const std::uint64_t> versions = {},
@@ -41,7 +46,8 @@ class Damage {
                           DrawList::Place end = DrawList::kEnd);
   void Add(const Rect& pixels);
 
-  bool IsEmpty() const { return areas_.empty(); }
+  bool IsEmpty() const { return areas_.empty() && !tooMuch_; }
+  bool TooMuch() const { return tooMuch_; }
   // At most this many areas, in whole pixels, which together hold every change.
   std::vector<Rect> Areas(size_t most);
 
@@ -78,11 +84,13 @@ class Damage {
   void Align();
   void AlignBetween(size_t head, size_t rows, size_t columns);
   size_t AddChanges(std::optional<size_t> stop);
+  bool Covers(const Rect& viewport);
 
   // Screen rectangles in clip space, left, bottom, right, top, while a list is compared: of each
   // triangle that changed, and those joined into few enough.
   std::vector<Vec4> boxes_;
   std::vector<Vec4> found_;
+  size_t lastJoined_ = 0;
   // In pixels: left, bottom, right, top.
   std::vector<Vec4> areas_;
   // Kept from one comparison to the next for their memory.
@@ -90,6 +98,12 @@ class Damage {
   std::vector<Piece> now_;
   std::vector<Run> runs_;
   std::vector<int> trace_;
+  // Which cells of a coarse grid over the screen some change covers whole, once a limit is given.
+  Vec2 screen_ = {0, 0};
+  float most_ = -1;
+  bool tooMuch_ = false;
+  std::vector<bool> covered_;
+  float coveredPixels_ = 0;
 };
 
 }  // namespace orvalen

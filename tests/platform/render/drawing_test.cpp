@@ -577,6 +577,70 @@ TEST_F(Drawing, TheDamageOfShapesThatComeAndGoIsWhereEachOfThemIs) {
   EXPECT_EQ(moved[0].Center(), Vec2(320 + 200, 568 + 400));
 }
 
+// Damage told to give up beyond a limit does so only once the areas that it would find surely
+// cover more, and otherwise finds what damage without a limit finds.
+TEST_F(Drawing, DamageGivesUpOnlyOnChangesThatSurelyCoverMoreThanItsLimit) {
+  const Rect viewport = camera->ViewportInPixels();
+  const auto bar = [](Vec2 size, float y) {
+    return std::vector<Rect>{{-size.x / 2, y - (size.y / 2), size.x, size.y}};
+  };
+  // Small squares all over the screen, more than are told apart one by one.
+  std::vector<Rect> scattered;
+  for (float x = -300; x < 300; x += 60) {
+    for (float y = -540; y < 540; y += 60) {
+      scattered.push_back({x, y, 8, 8});
+    }
+  }
+  struct Case {
+    const char* name;
+    std::vector<Rect> first;   // Squares that come in one camera's list...
+    std::vector<Rect> second;  // ...and in another's.
+    bool coversMore;           // Than half of the screen, once the areas are joined.
+    bool givesUp;              // Before they are.
+  };
+  const Case cases[] = {
+      {"all of the screen", bar({640, 1136}, 0), {}, true, true},
+      {"more than half", bar({640, 660}, 0), {}, true, true},
+      {"a little less than half", bar({640, 560}, 0), {}, false, false},
+      {"a small square", bar({20, 20}, 0), {}, false, false},
+      {"two that cover more together", bar({640, 400}, -300), bar({640, 400}, 300), true, true},
+      {"two that cover less together", bar({640, 200}, -300), bar({640, 200}, 300), false, false},
+      // Only the joined areas cover more.
+      {"scattered", scattered, {}, true, false},
+      {"a few scattered", std::vector(scattered.begin(), scattered.begin() + 20), {}, false, false},
+  };
+  for (const Case& each : cases) {
+    const auto listOf = [&](const std::vector<Rect>& squares) {
+      auto list = std::make_unique<DrawList>();
+      list->Begin(*camera);
+      for (const Rect& square : squares) {
+        list->AddQuad({}, Mat4(1), MakeQuad(square, kWholePicture, kRed));
+      }
+      return list;
+    };
+    const auto empty = listOf({});
+    const auto first = listOf(each.first);
+    const auto second = listOf(each.second);
+    Damage limited(viewport.Size(), viewport.width * viewport.height / 2);
+    Damage unlimited;
+    for (Damage* damage : {&limited, &unlimited}) {
+      damage->Compare(*empty, *first, viewport);
+      damage->Compare(*empty, *second, viewport);
+    }
+    EXPECT_EQ(limited.TooMuch(), each.givesUp) << each.name;
+    EXPECT_FALSE(unlimited.TooMuch());
+    const std::vector<Rect> areas = unlimited.Areas(6);
+    float covered = 0;
+    for (const Rect& area : areas) {
+      covered += area.width * area.height;
+    }
+    EXPECT_EQ(covered > viewport.width * viewport.height / 2, each.coversMore) << each.name;
+    if (!each.givesUp) {
+      EXPECT_EQ(limited.Areas(6), areas) << each.name;
+    }
+  }
+}
+
 TEST_F(Drawing, AWholeFrameStartsFromWhatItDrawsAsBeforeAndShowsEveryChange) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;

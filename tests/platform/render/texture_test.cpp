@@ -398,6 +398,59 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
   }
 }
 
+// An icon that grows as it comes: its larger sizes are halved from its full-size pixels, which the
+// scene keeps, with the same pixels as a decode, and its file is read again only in the next scene.
+TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
+  Bitmap grain(61, 47, Pixel{0, 0, 0, 0});
+  for (int y = 2; y < 45; ++y) {
+    for (int x = 2; x < 59; ++x) {
+      grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
+                             static_cast<uint8_t>(y * 3), 255};
+    }
+  }
+  grain.SavePng(assetFolder / "Grain.png");
+  const TexturePtr art = Texture::Load("Grain");
+  const auto shown = [](const ArtCache::Placement& placement) {
+    const Texture& page = *placement.texture;
+    const Vec2 size(page.Width(), page.Height());
+    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
+    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
+    return placement.texture->Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2);
+  };
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + (a.Width() * a.Height()), b.Data(),
+                      [](const Pixel& x, const Pixel& y) {
+                        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+                      });
+  };
+  ArtCache direct;
+  const ArtCache::Placement wholePlacement = direct.Place(*art, 0, false);
+  const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
+  direct.Load();
+  const Bitmap whole = shown(wholePlacement);
+  const Bitmap half = shown(halfPlacement);
+
+  ArtCache cache;
+  cache.Place(*art, 2, false);
+  cache.Load();
+  const int decodes = cache.Decodes();
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const ArtCache::Placement larger = cache.Place(*art, 1, false);
+  const ArtCache::Placement largest = cache.Place(*art, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_TRUE(same(shown(larger), half));
+  EXPECT_TRUE(same(shown(largest), whole));
+
+  std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Place(*art, 0, true);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+}
+
 // A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
 TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
   const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
@@ -511,6 +564,46 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   // The damaged one is told of when it is drawn, as if it had not been foreseen, and so is the
   // stale one, whose file is gone.
   EXPECT_EQ(errors.Count(), 2);
+}
+
+// A battle that loads after the menu foresees a mark that the menu's sheets still hold: the fresh
+// start of the battle frees them, and the mark is then decoded with the battle's first frame, not
+// with the later frame that first draws it.
+TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFreesIt) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> crowd = {bundled("Crowd0", 2048), bundled("Crowd1", 2048),
+                                         bundled("Crowd2", 2048)};
+  const TexturePtr mark = Pack("Mark", 8, kBlue);
+  const TexturePtr kept = Pack("Kept", 8, kGreen);
+  ArtCache cache;
+  for (const TexturePtr& art : crowd) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Place(*mark, 0, false);
+  cache.Load();
+  cache.Trim();
+  // The menu's last frame, which the fresh start keeps the sheet of.
+  cache.Place(*kept, 0, false);
+  cache.Load();
+  cache.Foresee(mark);
+  cache.Foresee(kept);
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  const int decodes = cache.Decodes();
+  std::filesystem::remove(assetFolder / "Mark.png");
+  cache.Trim();
+  const ArtCache::Placement placed = cache.Place(*mark, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
 }
 
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
