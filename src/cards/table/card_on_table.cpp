@@ -37,6 +37,7 @@ COMPONENT(CardOnTable, FIELD(frontSide), FIELD(backSide), FIELD(boxCollider), FI
           FIELD(shadow));
 
 void CardOnTable::SetCardInfo(const CardInfo& ci) {
+  cardIndex_ = ci.cardIndex;
   frontSide->texture = backSide->texture = CardTextureBakery::obj->cardTexture;
   frontSide->uvs =
       GetUVs(CardTextureBakery::GetScale(), CardTextureBakery::GetOffset(ci.cardIndex));

@@ -15,6 +15,8 @@ struct CardInfo;
 class CardOnTable : public Behaviour {
  public:
   void SetCardInfo(const CardInfo& ci);
+  // The deck's slot whose face it shows.
+  int CardIndex() const { return cardIndex_; }
   // In the order of a quad's corners.
   static std::vector<Vec2> GetUVs(Vec2 scale, Vec2 offset);
   void GoToDeck() { SetState(true); }
@@ -31,6 +33,9 @@ class CardOnTable : public Behaviour {
   Ref<RigidBody> rigidBody;
   // Cast by the lamp on the table top, which lies at z = 0.
   Ref<MeshRenderer> shadow;
+
+ private:
+  int cardIndex_ = -1;
 };
 
 }  // namespace orvalen

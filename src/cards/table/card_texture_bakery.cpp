@@ -1,6 +1,11 @@
 #include "cards/table/card_texture_bakery.h"
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
+#include "app/menu/main_menu_controller.h"
+#include "app/startup/title_scene.h"
+#include "app/ui/popup_manager.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
 #include "foundations/radio_station.h"
@@ -11,6 +16,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "story/script/event_scene_controller.h"
 
 namespace orvalen {
 namespace {
@@ -27,6 +33,16 @@ glm::ivec2 CellOrigin(int cell) {
   return {cell % Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_X,
           cell / Bakery::COUNT_HORZ * Bakery::CAPTURE_SIZE_Y};
 }
+
+// Up while it lives, however the routine that holds it ends.
+struct Raised {
+  explicit Raised(bool& flag) : flag(flag) { flag = true; }
+  ~Raised() { flag = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+  bool& flag;
+};
 
 bool HasDeckSlot(const CardInfo& card) {
   return card.cardIndex >= 0 && card.cardIndex < kDeckSlotCount;
@@ -152,11 +168,12 @@ Routine CardTextureBakery::CaptureLoop() {
     if (reqCaptureBack > 0) {
       co_await CaptureBack();
     }
-    while (!cardInfoToCapture.empty()) {
-      co_await CaptureDeckBatch();
-    }
+    // A draw's reveal waits for its faces, the deck's only when a card is dealt or listed.
     while (!cardInfoToCaptureForGacha.empty()) {
       co_await CaptureGachaBatch();
+    }
+    while (!cardInfoToCapture.empty() && cardInfoToCaptureForGacha.empty() && MayBakeDeck()) {
+      co_await CaptureDeckBatch();
     }
     co_await NextFrame();
   }
@@ -171,14 +188,44 @@ Routine CardTextureBakery::CaptureBack() {
   --reqCaptureBack;
 }
 
+// The deck's faces first show once the menu is in front, as a card flies off the pile or the
+// cards gather into a list. Under the title, a story and the popups that greet the player they
+// wait, since photographing them there, each with its portrait to decode, would only slow the
+// frames that the player is shown first.
+bool CardTextureBakery::MenuHasShown() {
+  const Ref<MainMenuController> menu = MainMenuController::obj;
+  menuShown_ = menuShown_ || (!TitleScene::IsOn() && PopupManager::Instance()->popups.empty() &&
+                              !EventSceneController::Instance()->IsPlaying() &&
+                              !(menu && menu->GreetsThePlayer()));
+  return menuShown_;
+}
+
+bool CardTextureBakery::MayBakeDeck() {
+  return MenuHasShown() || dealtEarly_ > 0;
+}
+
+void CardTextureBakery::BakeFirst(int cardIndex) {
+  const auto queued = std::ranges::find_if(
+      cardInfoToCapture, [&](const auto& card) { return card->cardIndex == cardIndex; });
+  if (menuShown_ || queued == cardInfoToCapture.end()) {
+    return;
+  }
+  std::shared_ptr<CardInfo> card = std::move(*queued);
+  cardInfoToCapture.erase(queued);
+  cardInfoToCapture.push_front(std::move(card));
+  ++dealtEarly_;
+}
+
 Routine CardTextureBakery::CaptureDeckBatch() {
   std::vector<int> capturedAgain;
+  const Raised baking(bakingDeck_);
   {
     co_await Turn::Next(*this);
     const Turn turn(*this);
-    while (!cardInfoToCapture.empty()) {
+    while (!cardInfoToCapture.empty() && cardInfoToCaptureForGacha.empty() && MayBakeDeck()) {
       const std::shared_ptr<CardInfo> card = std::move(cardInfoToCapture.front());
       cardInfoToCapture.pop_front();
+      dealtEarly_ = std::max(dealtEarly_ - 1, 0);
       // A wild card may have left the deck while it waited.
       if (!HasDeckSlot(*card)) {
         continue;

@@ -50,6 +50,11 @@ class CardTextureBakery : public Behaviour {
   // Takes the next turn at the camera.
   Routine CaptureCardForIntro();
   bool CheckCaptured(int cardIndex) const { return capturedInfo.contains(cardIndex); }
+  // Whether faces of the deck wait to be photographed, or are being.
+  bool BakesDeck() const { return bakingDeck_ || !cardInfoToCapture.empty(); }
+  // The deck's faces wait for the menu to come to the front, but that of a card that the pile
+  // deals meanwhile goes first at once.
+  void BakeFirst(int cardIndex);
   // Whether the card's slot shows this card, as it is now.
   bool ShowsInItsSlot(const CardInfo& ci) const {
     const auto found = capturedInfo.find(ci.cardIndex);
@@ -82,6 +87,8 @@ class CardTextureBakery : public Behaviour {
   Routine CaptureCard_(std::shared_ptr<CardInfo> ci, int cell);
   Routine Capture(int cell);
   void ShowOnFace(std::shared_ptr<CardInfo> ci);
+  bool MenuHasShown();
+  bool MayBakeDeck();
 
   std::map<int, int> capturedInfo;
   int reqCaptureBack = 0;
@@ -90,6 +97,9 @@ class CardTextureBakery : public Behaviour {
   std::deque<std::shared_ptr<CardInfo>> cardInfoToCapture;
   std::deque<std::pair<int, std::shared_ptr<CardInfo>>> cardInfoToCaptureForGacha;
   bool cameraInUse_ = false;
+  bool menuShown_ = false;
+  int dealtEarly_ = 0;  // Faces to photograph before the menu has come to the front.
+  bool bakingDeck_ = false;
 };
 
 }  // namespace orvalen

@@ -141,6 +141,7 @@ Routine MainCardTable::Shoot(Ray ray, float force, float dirRatio, bool fromAuto
     }
     if (inPile) {
       drewFromPile = true;
+      CardTextureBakery::obj->BakeFirst(card->CardIndex());
       card->node().SetParent(fieldRoot);
       CalcDeckCollider();
       card->GoToField();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "platform/core/error.h"
 #include "platform/scene/guard.h"
@@ -120,9 +121,12 @@ void World::HoldAmbientBeneath(const NodeArg& cover, float seconds) {
 }
 
 bool World::HoldsAmbient(const Node& node) const {
-  return std::ranges::any_of(ambientHolds_, [&](const AmbientHold& hold) {
-    return hold.cover && clocks.time < hold.until && !node.IsWithin(*hold.cover);
-  });
+  for (const AmbientHold& hold : std::views::reverse(ambientHolds_)) {
+    if (hold.cover && clocks.time < hold.until) {
+      return !node.IsWithin(*hold.cover);
+    }
+  }
+  return false;
 }
 
 World& World::Current() {

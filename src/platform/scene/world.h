@@ -118,7 +118,9 @@ class World {
   // For the next `seconds` of scaled time, ambient loops outside `cover` keep still. A cover that
   // fades in or out over the whole screen calls it for its fade: what moves beneath it would
   // otherwise make every ambient frame draw the screen whole again, for a motion that can hardly be
-  // seen through it. The hold ends early if the cover goes.
+  // seen through it. The hold ends early if the cover goes. Of several covers, the one that began
+  // to hold last is the one in front, so only what lies outside it keeps still: a popup over
+  // another's shade moves on.
   void HoldAmbientBeneath(const NodeArg& cover, float seconds);
   bool HoldsAmbient(const Node& node) const;
 

@@ -2,7 +2,9 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/render/camera.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 
 namespace orvalen {
 
@@ -12,8 +14,12 @@ REFLECT_ENUM(FillMode, MEMBER(LeftToRight), MEMBER(RightToLeft), MEMBER(BottomTo
 COMPONENT(Image, BASE(Widget), PROPERTY(sprite, SpriteName, RequireSprite), FIELD(fit),
           FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode));
 COMPONENT(Picture, BASE(Widget), FIELD(texture), FIELD(uv), FIELD(fit));
+COMPONENT(ShadeHold);
 
 namespace {
+
+// Renewed every frame, so a shade that is hidden stops holding soon after.
+constexpr float kShadeHoldSeconds = 0.1f;
 
 // A rectangle of the widget and the piece of the texture that goes there.
 struct Patch {
@@ -194,6 +200,12 @@ void Picture::Paint(Canvas& canvas) {
   const Patch patch = Fitted({canvas.area, uv}, NaturalSize(), fit);
   canvas.list.AddQuad(canvas.brush, canvas.localToWorld,
                       MakeQuad(patch.area, patch.uv, Tint() * canvas.shade));
+}
+
+void ShadeHold::OnFrame() {
+  if (node().Parent() && Camera::Seeing(node().Layer())) {
+    World::Current().HoldAmbientBeneath(node().Parent(), kShadeHoldSeconds);
+  }
 }
 
 }  // namespace orvalen

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/render/sprite.h"
+#include "platform/scene/behaviour.h"
 #include "platform/ui/widget.h"
 
 namespace orvalen {
@@ -62,6 +63,14 @@ class Picture : public Widget {
 
  private:
   Vec2 NaturalSize() const;
+};
+
+// On a shade over the whole screen, holds the ambient loops beneath its parent (the popup that the
+// shade darkens the screen for) still while a camera shows it: through the shade their motion can
+// hardly be seen, and each of their frames would draw everything beneath it again.
+class ShadeHold : public Behaviour {
+ public:
+  void OnFrame() override;
 };
 
 }  // namespace orvalen

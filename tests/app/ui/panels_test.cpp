@@ -120,6 +120,43 @@ TEST_F(PanelsTest, TheBackKeyWalksDownTheStackToTheQuitQuestion) {
   EXPECT_TRUE(World::Current().QuitRequested());
 }
 
+// Beneath a popup's shade the loops keep still; on the popup, and on one over it, they move on.
+TEST_F(PanelsTest, APopupsShadeHoldsStillTheLoopsBeneathItWhileItShows) {
+  Stage(R"(<Node name="Candle"><PositionTweener to="60 0" repeat="Loop"/></Node>
+           <Node name="A" use="Popup" active="false"><PopupController hideBehind="false"/>
+             <Node name="RaysA"><PositionTweener to="60 0" repeat="Loop"/></Node></Node>
+           <Node name="B" use="Popup" active="false"><PopupController/>
+             <Node name="RaysB"><PositionTweener to="60 0" repeat="Loop"/></Node></Node>)");
+  const auto x = [&](std::string_view name) {
+    return root->FindDescendant(name)->LocalPosition().x;
+  };
+  const auto moves = [&](std::string_view name) {
+    const float before = x(name);
+    RunFor(0.25f);
+    return x(name) != before;
+  };
+  EXPECT_TRUE(moves("Candle"));
+  Part<PopupController>("A")->Open();
+  Step();
+  EXPECT_FALSE(moves("Candle"));
+  EXPECT_TRUE(moves("RaysA"));
+
+  Part<PopupController>("B")->Open();
+  Step();
+  EXPECT_TRUE(moves("RaysB"));
+  EXPECT_FALSE(moves("RaysA"));
+  EXPECT_FALSE(moves("Candle"));
+
+  // A hidden popup's shade no longer holds anything.
+  Part<PopupController>("B")->Hide();
+  RunFor(0.2f);
+  EXPECT_TRUE(moves("RaysA"));
+  Part<PopupController>("A")->Close();
+  Part<PopupController>("B")->Close();
+  RunFor(1);
+  EXPECT_TRUE(moves("Candle"));
+}
+
 TEST_F(PanelsTest, WaitBoxesBlockPressesAndTheBackKeyUntilEveryLockIsReleased) {
   Stage("<Node name='Play' use='PrimaryButton'/>");
   RadioStation::SyncPacketSended();

@@ -73,6 +73,33 @@ class CardTableTest : public GameTest {
   Ref<CardTextureBakery> bakery;
 };
 
+using FirstTableTest = GameTest;
+
+// Under the title, the prologue and the popups that greet a new player, the faces would only slow
+// what is shown.
+TEST_F(FirstTableTest, TheDecksFacesArePhotographedOnceTheMenuIsInFront) {
+  SignIn(true);
+  const Ref<CardTextureBakery> bakery = CardTextureBakery::obj;
+  ASSERT_TRUE(bakery);
+  WaitUntil([] { return MainMenuController::obj->GreetsThePlayer(); }, "the greeting");
+  RunFor(2);
+  EXPECT_FALSE(bakery->CheckCaptured(0));
+  EXPECT_TRUE(bakery->BakesDeck());
+  // A card that the pile deals meanwhile has its face first.
+  bakery->BakeFirst(20);
+  RunFor(0.2f);
+  EXPECT_TRUE(bakery->CheckCaptured(20));
+  EXPECT_FALSE(bakery->CheckCaptured(0));
+
+  PassFirstPopups();
+  WaitUntil([] { return !MainMenuController::obj->GreetsThePlayer(); }, "the greeting to end");
+  WaitUntil([&] { return !bakery->BakesDeck(); }, "the deck's faces");
+  EXPECT_TRUE(bakery->CheckCaptured(0));
+  EXPECT_TRUE(bakery->CheckCaptured(26));
+  RunFor(6);
+  EXPECT_GT(MainCardTable::obj->fieldRoot->ChildCount(), 0);
+}
+
 TEST_F(CardTableTest, ThePileScattersByItselfUnlessAPopupIsOpen) {
   Hub().ShowPopUpBox("Wait");
   RunFor(8);

@@ -116,6 +116,27 @@ TEST_F(MotionTest, ACoverHoldsTheAmbientLoopsBeneathItUntilItsFadeEndsOrItGoes) 
   EXPECT_NEAR(at(beneath), 54, 0.01);
 }
 
+TEST_F(MotionTest, OfTwoCoversTheLaterToHoldLetsWhatIsOnItMove) {
+  const Ref<Node> root = LoadSceneText(
+      "<Node><Node name='beneath'><PositionTweener to='60 0' repeat='Loop'/></Node>"
+      "<Node name='first'><PositionTweener to='60 0' repeat='Loop'/></Node>"
+      "<Node name='second'><PositionTweener to='60 0' repeat='Loop'/></Node></Node>");
+  const auto at = [&](std::string_view name) { return root->Find(name)->LocalPosition().x; };
+  Step(6);
+  World::Current().HoldAmbientBeneath(root->Find("first"), 10);
+  World::Current().HoldAmbientBeneath(root->Find("second"), 10);
+  // Renewing the first hold does not bring it to the front.
+  World::Current().HoldAmbientBeneath(root->Find("first"), 10);
+  Step(12);
+  EXPECT_NEAR(at("beneath"), 6, 0.01);
+  EXPECT_NEAR(at("first"), 6, 0.01);
+  EXPECT_NEAR(at("second"), 18, 0.01);
+  root->Find("second")->SetActive(false);
+  Step(6);
+  EXPECT_NEAR(at("beneath"), 6, 0.01);
+  EXPECT_NEAR(at("first"), 24, 0.01);
+}
+
 TEST_F(MotionTest, RoutinesAwaitCodeTweens) {
   Load();
   const RoutineHandle routine = lamp->StartRoutine(lamp->Slide());
