@@ -373,6 +373,9 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
+  if (!jobs.empty() && frame_ == afreshAt_) {
+    LetTheLastSceneGo();
+  }
   const auto deliver = [](const Job& job, Decoded decoded) {
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
@@ -494,11 +497,12 @@ void ArtCache::DecodeForeseen() {
   }
 }
 
-void ArtCache::Trim() {
-  if (salvageAge_++ > 0) {
-    salvaged_.clear();
-    salvage_.clear();
-  }
+// What a fresh start carried over and the frame after it has not drawn goes before that frame
+// decodes anything, rather than after it: the menu after a battle decoded its own pictures beside
+// the battle's backdrop, table and rails, some 17 MB, and a battle its own beside the map's world
+// and night sky. The cameras are collected from the front, and one further back that still draws
+// such a picture would decode it again; none of the game's changes of scene does.
+void ArtCache::LetTheLastSceneGo() {
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
     if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried) {
@@ -506,6 +510,14 @@ void ArtCache::Trim() {
     }
     page = next;
   }
+}
+
+void ArtCache::Trim() {
+  if (salvageAge_++ > 0) {
+    salvaged_.clear();
+    salvage_.clear();
+  }
+  LetTheLastSceneGo();
   // What the next scene awaits goes last.
   const auto staleness = [](const Page& page) {
     return std::pair(page.awaited != Awaited::No, page.lastDrawn);
@@ -532,6 +544,7 @@ void ArtCache::StartAfreshIfCrowded() {
   for (Page& page : pages_) {
     page.awaited = page.awaited == Awaited::ByNextScene ? Awaited::Carried : Awaited::No;
   }
+  afreshAt_ = frame_ + 1;
   if (Bytes() > kCrowdedBytes) {
     for (auto page = pages_.begin(); page != pages_.end();) {
       const auto next = std::next(page);

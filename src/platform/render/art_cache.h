@@ -115,6 +115,9 @@ class ArtCache {
   static std::optional<glm::ivec2> LowestFit(const std::vector<Step>& skyline, glm::ivec2 size);
   static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
+  // Frees the pages of their own that the last fresh start kept because the frame before showed
+  // them, unless this frame has drawn them since.
+  void LetTheLastSceneGo();
   void Salvage(std::list<Page>::iterator page);
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
@@ -133,6 +136,7 @@ class ArtCache {
   std::list<Page> salvage_;
   std::map<Key, Salvaged> salvaged_;
   int salvageAge_ = 0;
+  int afreshAt_ = -1;  // The frame after the last fresh start.
 };
 
 }  // namespace orvalen
