@@ -10,6 +10,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -33,6 +36,23 @@ struct Decoded {
   std::string fault;
   Rect core = {0, 0, 0, 0};  // In the picture's pixels, without its rim.
 };
+
+// No more than the cores that the game may run on: more threads would not decode any sooner, and
+// would only hold more pictures half decoded at once, each with the rows that it is inflated from.
+size_t MostDecoders() {
+  static const size_t most = [] {
+    size_t cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
+      cores = static_cast<size_t>(CPU_COUNT(&usable));
+    }
+#endif
+    return std::clamp<size_t>(cores, 1, kMostDecoders);
+  }();
+  return most;
+}
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
   return (size + (1 << halvings) - 1) >> halvings;
@@ -186,7 +206,8 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   std::mutex guard;
   std::condition_variable finished;
   std::vector<size_t> ready;
-  std::counting_semaphore<> room(kMostDecoders);
+  const size_t most = MostDecoders();
+  std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(most));
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     while (true) {
@@ -203,7 +224,7 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
     }
   };
   std::vector<std::jthread> helpers;
-  while (helpers.size() < std::min(count, kMostDecoders)) {
+  while (helpers.size() < std::min(count, most)) {
     helpers.emplace_back(work);
   }
   try {
@@ -223,7 +244,7 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   } catch (...) {
     // The helpers finish what they hold and take no more, so that they can be joined.
     next = count;
-    room.release(static_cast<std::ptrdiff_t>(kMostDecoders));
+    room.release(static_cast<std::ptrdiff_t>(most));
     throw;
   }
 }
@@ -477,7 +498,7 @@ void ArtCache::DecodeForeseen() {
     }
   };
   std::vector<std::jthread> helpers;
-  while (helpers.size() + 1 < std::min(arts.size(), kMostDecoders)) {
+  while (helpers.size() + 1 < std::min(arts.size(), MostDecoders())) {
     helpers.emplace_back(work);
   }
   work();
@@ -545,19 +566,20 @@ void ArtCache::StartAfreshIfCrowded() {
     page.awaited = page.awaited == Awaited::ByNextScene ? Awaited::Carried : Awaited::No;
   }
   afreshAt_ = frame_ + 1;
-  if (Bytes() > kCrowdedBytes) {
-    for (auto page = pages_.begin(); page != pages_.end();) {
-      const auto next = std::next(page);
-      if (page->skyline.empty() &&
-          (page->lastDrawn == frame_ || page->awaited == Awaited::Carried)) {
-        page->carried = true;
-      } else if (page->lastDrawn == frame_) {
-        Salvage(page);
-      } else {
-        Drop(page);
-      }
-      page = next;
+  // However little is held, a large picture stays only if the scene that takes over draws it: the
+  // map's world and night sky stayed through a battle when the menu's sheets were few.
+  const bool crowded = Bytes() > kCrowdedBytes;
+  for (auto page = pages_.begin(); page != pages_.end();) {
+    const auto next = std::next(page);
+    const bool shown = page->lastDrawn == frame_;
+    if (page->skyline.empty() && (shown || page->awaited == Awaited::Carried)) {
+      page->carried = true;
+    } else if (page->skyline.empty() || (crowded && !shown)) {
+      Drop(page);
+    } else if (crowded) {
+      Salvage(page);
     }
+    page = next;
   }
   ReturnFreedMemory();
 }

@@ -231,6 +231,33 @@ TEST_F(Textures, TheLastScenesPicturesGoBeforeTheNextScenesAreDecoded) {
   EXPECT_EQ(cache.Bytes(), 3 * pageBytes);
 }
 
+// As a battle follows the menu that showed the map: its world goes though the cache holds little.
+TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const TexturePtr world = bundled("World", 1024);
+  const TexturePtr small = Pack("Small", 8, kBlue);
+  const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
+  ArtCache cache;
+  cache.Place(*world, 0, false);
+  cache.Place(*small, 0, false);
+  cache.Load();
+  cache.Trim();
+  cache.Place(*small, 0, false);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), sheetBytes) << "the sheet stays, since little is held";
+  const int decodes = cache.Decodes();
+  cache.Place(*small, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+}
+
 // As a battle's loading page covers the screen: the battle's backdrop, which the popup before it
 // showed, or which is decoded meanwhile, is kept for the battle's first frame, and only for that.
 TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrameDrawsIt) {
