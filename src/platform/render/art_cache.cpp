@@ -395,7 +395,7 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
   if (!jobs.empty() && frame_ == afreshAt_) {
-    LetTheLastSceneGo();
+    LetTheLastSceneGo(jobs);
   }
   const auto deliver = [](const Job& job, Decoded decoded) {
     const auto& [page, corner] = job.spot;
@@ -523,10 +523,15 @@ void ArtCache::DecodeForeseen() {
 // the battle's backdrop, table and rails, some 17 MB, and a battle its own beside the map's world
 // and night sky. The cameras are collected from the front, and one further back that still draws
 // such a picture would decode it again; none of the game's changes of scene does.
-void ArtCache::LetTheLastSceneGo() {
+void ArtCache::LetTheLastSceneGo(const std::vector<Job>& jobs) {
+  const auto readFrom = [&](const Page& page) {
+    return std::ranges::any_of(
+        jobs, [&](const Job& job) { return job.finer != nullptr && job.finer->page == &page; });
+  };
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
-    if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried) {
+    if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried &&
+        !readFrom(*page)) {
       Drop(page);
     }
     page = next;
@@ -538,7 +543,7 @@ void ArtCache::Trim() {
     salvaged_.clear();
     salvage_.clear();
   }
-  LetTheLastSceneGo();
+  LetTheLastSceneGo({});
   // What the next scene awaits goes last.
   const auto staleness = [](const Page& page) {
     return std::pair(page.awaited != Awaited::No, page.lastDrawn);

@@ -116,8 +116,8 @@ class ArtCache {
   static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
   // Frees the pages of their own that the last fresh start kept because the frame before showed
-  // them, unless this frame has drawn them since.
-  void LetTheLastSceneGo();
+  // them, unless this frame has drawn them since or one of `jobs` halves a picture from them.
+  void LetTheLastSceneGo(const std::vector<Job>& jobs);
   void Salvage(std::list<Page>::iterator page);
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();

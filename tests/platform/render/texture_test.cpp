@@ -229,6 +229,16 @@ TEST_F(Textures, TheLastScenesPicturesGoBeforeTheNextScenesAreDecoded) {
   cache.Place(*gone, 0, false);
   cache.Load();
   EXPECT_EQ(cache.Bytes(), 3 * pageBytes);
+
+  // One that the next scene shows smaller is halved from the page that goes, before it goes.
+  cache.Load();
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement smaller = cache.Place(*gone, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_THAT(smaller.texture->Read().At(9, 9), HasColor("#FF0000"));
 }
 
 // As a battle follows the menu that showed the map: its world goes though the cache holds little.
