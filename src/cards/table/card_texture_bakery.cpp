@@ -1,6 +1,7 @@
 #include "cards/table/card_texture_bakery.h"
 
 #include "app/hub/game_manager.h"
+#include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
 #include "foundations/radio_station.h"
@@ -147,12 +148,18 @@ void CardTextureBakery::CaptureFinished() {
   }
 }
 
+// The table's cards are photographed once the table can be seen: the menu after a battle opens on
+// the map, which hides it, and photographing them under it held the atlas and every portrait at the
+// menu's first frames, the most that a long run of battles held. A gacha draw's are photographed
+// at once, as the draw needs them.
 Routine CardTextureBakery::CaptureLoop() {
+  co_await NextFrame();
   while (true) {
-    if (reqCaptureBack > 0) {
+    const bool tableSeen = MainCardTable::obj && MainCardTable::obj->IsActive();
+    if (reqCaptureBack > 0 && tableSeen) {
       co_await CaptureBack();
     }
-    while (!cardInfoToCapture.empty()) {
+    while (!cardInfoToCapture.empty() && tableSeen) {
       co_await CaptureDeckBatch();
     }
     while (!cardInfoToCaptureForGacha.empty()) {
