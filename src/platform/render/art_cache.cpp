@@ -29,6 +29,8 @@ constexpr int kRim = 1;
 constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
+// A page of its own this large is a backdrop, a map or a table.
+constexpr size_t kBackdropBytes = 2 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
 
 struct Decoded {
@@ -52,6 +54,10 @@ size_t MostDecoders() {
     return std::clamp<size_t>(cores, 1, kMostDecoders);
   }();
   return most;
+}
+
+size_t BytesOf(const Texture& page) {
+  return static_cast<size_t>(page.Width()) * static_cast<size_t>(page.Height()) * sizeof(Pixel);
 }
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
@@ -571,18 +577,22 @@ void ArtCache::StartAfreshIfCrowded() {
     page.awaited = page.awaited == Awaited::ByNextScene ? Awaited::Carried : Awaited::No;
   }
   afreshAt_ = frame_ + 1;
-  // However little is held, a large picture stays only if the scene that takes over draws it: the
-  // map's world and night sky stayed through a battle when the menu's sheets were few.
+  // However little is held, a backdrop stays only if the scene that takes over draws it: the map's
+  // world and night sky stayed through a battle when the menu's sheets were few. Smaller pages,
+  // such as a card's back, which the next scenes often draw again, go only when it is crowded.
   const bool crowded = Bytes() > kCrowdedBytes;
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
     const bool shown = page->lastDrawn == frame_;
-    if (page->skyline.empty() && (shown || page->awaited == Awaited::Carried)) {
-      page->carried = true;
-    } else if (page->skyline.empty() || (crowded && !shown)) {
-      Drop(page);
-    } else if (crowded) {
-      Salvage(page);
+    const bool alone = page->skyline.empty();
+    if (crowded || (alone && BytesOf(*page->texture) >= kBackdropBytes)) {
+      if (alone && (shown || page->awaited == Awaited::Carried)) {
+        page->carried = true;
+      } else if (alone || !shown) {
+        Drop(page);
+      } else {
+        Salvage(page);
+      }
     }
     page = next;
   }

@@ -249,10 +249,13 @@ TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld
     return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
   };
   const TexturePtr world = bundled("World", 1024);
+  const TexturePtr back = bundled("Back", 512);
   const TexturePtr small = Pack("Small", 8, kBlue);
   const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
+  const size_t backBytes = size_t{512 * 512} * sizeof(Pixel);
   ArtCache cache;
   cache.Place(*world, 0, false);
+  cache.Place(*back, 0, false);
   cache.Place(*small, 0, false);
   cache.Load();
   cache.Trim();
@@ -261,7 +264,8 @@ TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld
 
   cache.StartAfreshIfCrowded();
   cache.Trim();
-  EXPECT_EQ(cache.Bytes(), sheetBytes) << "the sheet stays, since little is held";
+  EXPECT_EQ(cache.Bytes(), sheetBytes + backBytes)
+      << "the sheet and a page as small as a card's back stay, since little is held";
   const int decodes = cache.Decodes();
   cache.Place(*small, 0, false);
   cache.Load();
