@@ -6,6 +6,7 @@
 #include "app/menu/main_menu_controller.h"
 #include "app/startup/title_scene.h"
 #include "app/ui/popup_manager.h"
+#include "cards/table/main_card_table.h"
 #include "cards/views/menu_card_viewer.h"
 #include "data/tables/card_rows.h"
 #include "foundations/radio_station.h"
@@ -163,16 +164,23 @@ void CardTextureBakery::CaptureFinished() {
   }
 }
 
+// The table's cards are photographed once the table can be seen: the menu after a battle opens on
+// the map, which hides it, and photographing them under it held the atlas and every portrait at the
+// menu's first frames, the most that a long run of battles held. A gacha draw's are photographed
+// at once, as the draw needs them.
 Routine CardTextureBakery::CaptureLoop() {
+  co_await NextFrame();
+  const auto tableSeen = [] { return MainCardTable::obj && MainCardTable::obj->IsActive(); };
   while (true) {
-    if (reqCaptureBack > 0) {
+    if (reqCaptureBack > 0 && tableSeen()) {
       co_await CaptureBack();
     }
     // A draw's reveal waits for its faces, the deck's only when a card is dealt or listed.
     while (!cardInfoToCaptureForGacha.empty()) {
       co_await CaptureGachaBatch();
     }
-    while (!cardInfoToCapture.empty() && cardInfoToCaptureForGacha.empty() && MayBakeDeck()) {
+    while (!cardInfoToCapture.empty() && cardInfoToCaptureForGacha.empty() && MayBakeDeck() &&
+           tableSeen()) {
       co_await CaptureDeckBatch();
     }
     co_await NextFrame();

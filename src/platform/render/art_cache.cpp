@@ -11,6 +11,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sched.h>
+#endif
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -27,6 +30,8 @@ constexpr int kRim = 1;
 constexpr size_t kMegabyte = 1 << 20;
 constexpr size_t kCrowdedBytes = 40 * kMegabyte;
 constexpr size_t kMostBytes = 64 * kMegabyte;
+// A page of its own this large is a backdrop, a map or a table.
+constexpr size_t kBackdropBytes = 2 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
 // The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
 // many bytes in all, so that drawing it larger later halves them rather than decoding it again.
@@ -39,6 +44,27 @@ struct Decoded {
   Rect core = {0, 0, 0, 0};             // In the picture's pixels, without its rim.
   std::shared_ptr<const Bitmap> whole;  // At full size, when it is to be kept.
 };
+
+// No more than the cores that the game may run on: more threads would not decode any sooner, and
+// would only hold more pictures half decoded at once, each with the rows that it is inflated from.
+size_t MostDecoders() {
+  static const size_t most = [] {
+    size_t cores = std::thread::hardware_concurrency();
+#ifdef __linux__
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    if (sched_getaffinity(0, sizeof(usable), &usable) == 0) {
+      cores = static_cast<size_t>(CPU_COUNT(&usable));
+    }
+#endif
+    return std::clamp<size_t>(cores, 1, kMostDecoders);
+  }();
+  return most;
+}
+
+size_t BytesOf(const Texture& page) {
+  return static_cast<size_t>(page.Width()) * static_cast<size_t>(page.Height()) * sizeof(Pixel);
+}
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
   return (size + (1 << halvings) - 1) >> halvings;
@@ -202,7 +228,8 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   std::mutex guard;
   std::condition_variable finished;
   std::vector<size_t> ready;
-  std::counting_semaphore<> room(kMostDecoders);
+  const size_t most = MostDecoders();
+  std::counting_semaphore<> room(static_cast<std::ptrdiff_t>(most));
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     while (true) {
@@ -219,7 +246,7 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
     }
   };
   std::vector<std::jthread> helpers;
-  while (helpers.size() < std::min(count, kMostDecoders)) {
+  while (helpers.size() < std::min(count, most)) {
     helpers.emplace_back(work);
   }
   try {
@@ -239,7 +266,7 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
   } catch (...) {
     // The helpers finish what they hold and take no more, so that they can be joined.
     next = count;
-    room.release(static_cast<std::ptrdiff_t>(kMostDecoders));
+    room.release(static_cast<std::ptrdiff_t>(most));
     throw;
   }
 }
@@ -412,6 +439,9 @@ std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& 
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
+  if (!jobs.empty() && frame_ == afreshAt_) {
+    LetTheLastSceneGo(jobs);
+  }
   const auto deliver = [this](const Job& job, Decoded decoded) {
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
@@ -528,7 +558,7 @@ void ArtCache::DecodeForeseen() {
     }
   };
   std::vector<std::jthread> helpers;
-  while (helpers.size() + 1 < std::min(arts.size(), kMostDecoders)) {
+  while (helpers.size() + 1 < std::min(arts.size(), MostDecoders())) {
     helpers.emplace_back(work);
   }
   work();
@@ -548,18 +578,32 @@ void ArtCache::DecodeForeseen() {
   }
 }
 
+// What a fresh start carried over and the frame after it has not drawn goes before that frame
+// decodes anything, rather than after it: the menu after a battle decoded its own pictures beside
+// the battle's backdrop, table and rails, some 17 MB, and a battle its own beside the map's world
+// and night sky. The cameras are collected from the front, and one further back that still draws
+// such a picture would decode it again; none of the game's changes of scene does.
+void ArtCache::LetTheLastSceneGo(const std::vector<Job>& jobs) {
+  const auto readFrom = [&](const Page& page) {
+    return std::ranges::any_of(
+        jobs, [&](const Job& job) { return job.finer != nullptr && job.finer->page == &page; });
+  };
+  for (auto page = pages_.begin(); page != pages_.end();) {
+    const auto next = std::next(page);
+    if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried &&
+        !readFrom(*page)) {
+      Drop(page);
+    }
+    page = next;
+  }
+}
+
 void ArtCache::Trim() {
   if (salvageAge_++ > 0) {
     salvaged_.clear();
     salvage_.clear();
   }
-  for (auto page = pages_.begin(); page != pages_.end();) {
-    const auto next = std::next(page);
-    if (page->carried && page->lastDrawn != frame_ && page->awaited != Awaited::Carried) {
-      Drop(page);
-    }
-    page = next;
-  }
+  LetTheLastSceneGo({});
   // What the next scene awaits goes last.
   const auto staleness = [](const Page& page) {
     return std::pair(page.awaited != Awaited::No, page.lastDrawn);
@@ -588,19 +632,25 @@ void ArtCache::StartAfreshIfCrowded() {
   for (Page& page : pages_) {
     page.awaited = page.awaited == Awaited::ByNextScene ? Awaited::Carried : Awaited::No;
   }
-  if (Bytes() > kCrowdedBytes) {
-    for (auto page = pages_.begin(); page != pages_.end();) {
-      const auto next = std::next(page);
-      if (page->skyline.empty() &&
-          (page->lastDrawn == frame_ || page->awaited == Awaited::Carried)) {
+  afreshAt_ = frame_ + 1;
+  // However little is held, a backdrop stays only if the scene that takes over draws it: the map's
+  // world and night sky stayed through a battle when the menu's sheets were few. Smaller pages,
+  // such as a card's back, which the next scenes often draw again, go only when it is crowded.
+  const bool crowded = Bytes() > kCrowdedBytes;
+  for (auto page = pages_.begin(); page != pages_.end();) {
+    const auto next = std::next(page);
+    const bool shown = page->lastDrawn == frame_;
+    const bool alone = page->skyline.empty();
+    if (crowded || (alone && BytesOf(*page->texture) >= kBackdropBytes)) {
+      if (alone && (shown || page->awaited == Awaited::Carried)) {
         page->carried = true;
-      } else if (page->lastDrawn == frame_) {
-        Salvage(page);
-      } else {
+      } else if (alone || !shown) {
         Drop(page);
+      } else {
+        Salvage(page);
       }
-      page = next;
     }
+    page = next;
   }
   // What the scene that takes over foresaw while its sheet was held, and which is now freed.
   for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {

@@ -116,6 +116,9 @@ class ArtCache {
   static std::optional<glm::ivec2> LowestFit(const std::vector<Step>& skyline, glm::ivec2 size);
   static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
   void Drop(std::list<Page>::iterator page);
+  // Frees the pages of their own that the last fresh start kept because the frame before showed
+  // them, unless this frame has drawn them since or one of `jobs` halves a picture from them.
+  void LetTheLastSceneGo(const std::vector<Job>& jobs);
   void Salvage(std::list<Page>::iterator page);
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
@@ -143,6 +146,7 @@ class ArtCache {
   // mark shown at two sizes, is not decoded again.
   std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
   size_t wholeBytes_ = 0;
+  int afreshAt_ = -1;  // The frame after the last fresh start.
 };
 
 }  // namespace orvalen

@@ -206,6 +206,26 @@ TEST_F(CardTableTest, OnlyAChangedSlotIsPhotographedAgain) {
   EXPECT_THROW(bakery->CaptureCardForGacha(20, Hub().user.allCards.front()), Error);
 }
 
+// As after a battle, when the menu opens on the map: the hidden table's cards wait, a gacha
+// draw's do not.
+TEST_F(CardTableTest, TheTablesCardsArePhotographedOnceItCanBeSeen) {
+  WaitUntil([&] { return bakery->CheckCaptured(0) && bakery->CheckCaptured(26); });
+  const std::shared_ptr<CardInfo> first = Hub().user.CurrentDeck().front();
+  Tap("SetOut");
+  RunFor(1);
+  ASSERT_FALSE(table->IsActive()) << "the map hides it";
+  first->Level = 9;
+  RadioStation::StartingCardChanged(Hub().user);
+  bakery->CaptureCardForGacha(0, Hub().user.allCards.front());
+  RunFor(1);
+  EXPECT_FALSE(bakery->ShowsInItsSlot(*first));
+  EXPECT_GT(CellInk(kDeckSlotCount), 0) << "the draw's first cell";
+
+  Back();
+  WaitUntil([&] { return bakery->ShowsInItsSlot(*first); }, "the changed card's face");
+  EXPECT_TRUE(table->IsActive());
+}
+
 TEST_F(CardTableTest, ACapturedFaceShowsItsCellWhichFollowsTheLanguage) {
   const Ref<Node> card = Instantiate(LoadTemplate("MenuCard"), Hub().uiRoot);
   const Ref<MenuCardViewerCaptured> face = card->Add<MenuCardViewerCaptured>();

@@ -188,6 +188,90 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
   EXPECT_EQ(cache.Bytes(), sheetBytes);
 }
 
+// As the menu comes after a battle: the battle's backdrop, which its last frame showed, is freed
+// before the menu's first frame decodes its own, not after that frame; what that frame draws
+// before it decodes stays.
+TEST_F(Textures, TheLastScenesPicturesGoBeforeTheNextScenesAreDecoded) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const std::vector<TexturePtr> crowd = {bundled("Crowd", 2048), bundled("Crowd", 2048),
+                                         bundled("Crowd", 2048)};
+  const TexturePtr gone = bundled("Gone", 1024);
+  const TexturePtr stays = bundled("Stays", 1024);
+  const TexturePtr coming = bundled("Coming", 1024);
+  const size_t pageBytes = size_t{1024 * 1024} * sizeof(Pixel);
+  ArtCache cache;
+  for (const TexturePtr& art : crowd) {
+    cache.Place(*art, 0, false);
+  }
+  cache.Load();
+  cache.Trim();
+  cache.Place(*gone, 0, false);
+  cache.Place(*stays, 0, false);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  ASSERT_EQ(cache.Bytes(), 2 * pageBytes);
+  const Texture* kept = cache.Place(*stays, 0, false).texture;
+  cache.Place(*coming, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Bytes(), 2 * pageBytes) << "the one that the frame did not draw went first";
+  EXPECT_EQ(cache.Place(*stays, 0, false).texture, kept);
+
+  // Later frames decode beside what they show, as before.
+  cache.Trim();
+  cache.Place(*stays, 0, false);
+  cache.Place(*coming, 0, false);
+  cache.Place(*gone, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Bytes(), 3 * pageBytes);
+
+  // One that the next scene shows smaller is halved from the page that goes, before it goes.
+  cache.Load();
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement smaller = cache.Place(*gone, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_THAT(smaller.texture->Read().At(9, 9), HasColor("#FF0000"));
+}
+
+// As a battle follows the menu that showed the map: its world goes though the cache holds little.
+TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld) {
+  const auto bundled = [&](const std::string& name, int side) {
+    Pack(name, side, kRed);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  };
+  const TexturePtr world = bundled("World", 1024);
+  const TexturePtr back = bundled("Back", 512);
+  const TexturePtr small = Pack("Small", 8, kBlue);
+  const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
+  const size_t backBytes = size_t{512 * 512} * sizeof(Pixel);
+  ArtCache cache;
+  cache.Place(*world, 0, false);
+  cache.Place(*back, 0, false);
+  cache.Place(*small, 0, false);
+  cache.Load();
+  cache.Trim();
+  cache.Place(*small, 0, false);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  EXPECT_EQ(cache.Bytes(), sheetBytes + backBytes)
+      << "the sheet and a page as small as a card's back stay, since little is held";
+  const int decodes = cache.Decodes();
+  cache.Place(*small, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+}
+
 // As a battle's loading page covers the screen: the battle's backdrop, which the popup before it
 // showed, or which is decoded meanwhile, is kept for the battle's first frame, and only for that.
 TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrameDrawsIt) {
