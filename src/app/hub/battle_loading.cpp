@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/camera.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/back_key_stack.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
 
@@ -61,6 +63,30 @@ std::vector<BLInfo> TipsWhere(Predicate matches) {
 
 const BLInfo& AnyOf(const std::vector<BLInfo>& tips) {
   return tips.at(Random::Range(0, static_cast<int>(tips.size())));
+}
+
+// Whether a node is drawn in front of a page: by a camera that draws after the page's, or by the
+// same camera on a panel that comes after the page's.
+std::function<bool(const Node&)> InFrontOf(Node& page) {
+  const Ref<Panel> own = page.Get<Panel>();
+  const int layer = page.Layer();
+  const Ref<Camera> camera = Camera::Seeing(layer);
+  const float cameraDepth = camera ? camera->depth : 0;
+  const auto rank = [](const Panel& panel) {
+    return std::pair(panel.sortingLayer.Rank(), panel.depth);
+  };
+  return [layer, cameraDepth, rank, mine = own ? rank(*own) : std::pair(0, 0)](const Node& node) {
+    if (node.Layer() != layer) {
+      const Ref<Camera> other = Camera::Seeing(node.Layer());
+      return other && other->depth > cameraDepth;
+    }
+    for (const Node* up = &node; up != nullptr; up = up->ParentPtr()) {
+      if (const Ref<Panel> panel = up->Get<Panel>()) {
+        return rank(*panel) > mine;
+      }
+    }
+    return false;
+  };
 }
 
 std::string TextOf(std::string_view key) {
@@ -202,6 +228,12 @@ void BattleLoading::Abandon() {
 void BattleLoading::Fade(bool in) {
   in ? blocker->On() : blocker->Off();
   World::Current().HoldAmbientBeneath(node(), blocker->time);
+  // The screens that it comes over are going: a window still opening or closing there, or the back
+  // button sliding away, would make every frame of the fade draw them whole again. What is drawn in
+  // front of it moves on, and so does the battle that it leaves for.
+  if (in) {
+    World::Current().HoldMotionBeneath(node(), blocker->time, InFrontOf(node()));
+  }
 }
 
 void BattleLoading::Foresee() const {

@@ -44,7 +44,8 @@ class BattleLoading : public Behaviour {
   // There will be no battle: fades out, and brings the music back.
   void Abandon();
 
-  // Fades the page in or out. What lies beneath keeps its ambient motion still meanwhile.
+  // Fades the page in or out. What lies beneath keeps its ambient motion still meanwhile, and as it
+  // fades in, every other motion of the screens it covers.
   void Fade(bool in);
 
   // Starts decoding the page's large table on a thread, while a popup that leads to a battle

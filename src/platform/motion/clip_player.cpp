@@ -207,8 +207,9 @@ void ClipPlayer::OnLateFrame() {
 
   // Switching a node may stop this player, so nothing is held across a track.
   const int take = take_;
-  const bool shows =
-      !(clip->loops || ambient) || Clock::ShowsAmbient(&node()) || shownTake_ != take || reachedEnd;
+  const bool shows = ((!(clip->loops || ambient) || Clock::ShowsAmbient(&node())) &&
+                      Clock::ShowsMotion(&node())) ||
+                     shownTake_ != take || reachedEnd;
   shownTake_ = take;
   for (size_t i = 0; shows && take == take_ && i < bindings_.size(); ++i) {
     const Binding binding = bindings_[i];

@@ -66,6 +66,9 @@ void Tween::State::Advance() {
   }
   const double progress = seconds > 0 ? elapsed / seconds : passes;
   const bool finished = seconds <= 0 || (passes >= 0 && progress >= passes - 1e-5);
+  if (!starts && !finished && !Clock::ShowsMotion(node.Get())) {
+    return;
+  }
   const int pass = finished ? passes - 1 : static_cast<int>(progress);
   const float t = finished ? 1 : static_cast<float>(progress - pass);
   apply(curve.At(pingPong && pass % 2 == 1 ? 1 - t : t));

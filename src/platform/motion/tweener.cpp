@@ -61,7 +61,8 @@ void Tweener::OnLateFrame() {
     forward_ ^= repeat == Repeat::PingPong && std::fmod(laps, 2.0f) == 1;
   }
   factor_ = forward_ ? progress : 1 - progress;
-  if (finished || Clock::ShowsAmbient(&node()) || (!ambient && repeat == Repeat::Once)) {
+  if (finished || (Clock::ShowsMotion(&node()) &&
+                   (Clock::ShowsAmbient(&node()) || (!ambient && repeat == Repeat::Once)))) {
     Apply(curve.At(factor_));
   }
   if (finished) {

@@ -452,13 +452,15 @@ void ArtCache::Load() {
       const Rect& core = decoded.core;
       const Vec2 from = (Vec2(corner + job.rim) + core.Min()) / pageSize;
       job.entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
-      texture.Write(std::move(decoded.pixels), corner.x, corner.y);
+      // Its spot on the sheet has held nothing that was drawn from, so what the sheet shows
+      // already stays as it was, and so do the kept pictures of the screen.
+      texture.WriteUnseen(std::move(decoded.pixels), corner.x, corner.y);
     } else {
       // A damaged picture shows as nothing, whatever its sheet held before.
       LogError("texture \"{}\": {}", job.art->Name(), decoded.fault);
       const glm::ivec2 size =
           HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
-      texture.Write(Bitmap(size.x, size.y), corner.x, corner.y);
+      texture.WriteUnseen(Bitmap(size.x, size.y), corner.x, corner.y);
     }
     texture.OnDevice();
   };

@@ -69,6 +69,10 @@ bool ShowsAmbient(const Node* node) {
   return world.clocks.ambientFrame && !(node && world.HoldsAmbient(*node));
 }
 
+bool ShowsMotion(const Node* node) {
+  return !(node && World::Current().HoldsMotion(*node));
+}
+
 float TimeScale() {
   return World::Current().clocks.timeScale;
 }
@@ -129,6 +133,29 @@ bool World::HoldsAmbient(const Node& node) const {
   return false;
 }
 
+void World::HoldMotionBeneath(const NodeArg& cover, float seconds,
+                              std::function<bool(const Node&)> inFront) {
+  const Ref<Node> node = cover;
+  if (!node || seconds <= 0) {
+    return;
+  }
+  const double until = clocks.time + seconds;
+  const auto held = std::ranges::find(motionHolds_, node, &MotionHold::cover);
+  if (held != motionHolds_.end()) {
+    held->until = std::max(held->until, until);
+    held->inFront = std::move(inFront);
+  } else {
+    motionHolds_.push_back({node, until, std::move(inFront)});
+  }
+}
+
+bool World::HoldsMotion(const Node& node) const {
+  return std::ranges::any_of(motionHolds_, [&](const MotionHold& hold) {
+    return hold.cover && clocks.time < hold.until && !node.IsWithin(*hold.cover) &&
+           !(hold.inFront && hold.inFront(node));
+  });
+}
+
 World& World::Current() {
   if (!current) {
     throw Error("there is no world");
@@ -149,9 +176,11 @@ void World::Step(float seconds) {
   clocks.unscaledTime += clocks.unscaledDelta;
   clocks.time += clocks.delta;
   clocks.ambientFrame = std::floor(clocks.unscaledTime * Clock::kAmbientRate) != ambientBefore;
-  std::erase_if(ambientHolds_, [&](const AmbientHold& hold) {
+  const auto over = [&](const auto& hold) {
     return !hold.cover || !hold.cover->IsActive() || clocks.time >= hold.until;
-  });
+  };
+  std::erase_if(ambientHolds_, over);
+  std::erase_if(motionHolds_, over);
 
   scenes_->ServeRequests();
   StartPending();

@@ -40,6 +40,9 @@ bool IsAmbientFrame();
 // Whether an ambient loop on `node` shows its motion this frame: on an ambient frame, unless a
 // cover that fades in or out over it holds it still meanwhile (World::HoldAmbientBeneath).
 bool ShowsAmbient(const Node* node);
+// Whether a tweener, tween or clip on `node` shows where it has come to this frame: unless a page
+// fading in over the screen from another scene holds it still meanwhile (World::HoldMotionBeneath).
+bool ShowsMotion(const Node* node);
 float TimeScale();
 void SetTimeScale(float scale);
 }  // namespace Clock
@@ -123,6 +126,16 @@ class World {
   // another's shade moves on.
   void HoldAmbientBeneath(const NodeArg& cover, float seconds);
   bool HoldsAmbient(const Node& node) const;
+  // For the next `seconds` of scaled time, the tweeners, tweens and clips outside `cover` keep
+  // still too, but for those on nodes that `inFront` tells: they show where they were until the
+  // hold ends, though their time runs on, and one that ends meanwhile shows its end and says so
+  // when it would have. A page that fades in over the whole screen, such as the battle's loading
+  // page, calls it for its fade: the screens beneath are about to be hidden, and whatever moved on
+  // them would make every frame of the fade draw them whole again. What is drawn in front of it,
+  // such as a question that closes above it, moves on. The hold ends early if the cover goes.
+  void HoldMotionBeneath(const NodeArg& cover, float seconds,
+                         std::function<bool(const Node&)> inFront);
+  bool HoldsMotion(const Node& node) const;
 
   SceneManager& Scenes() { return *scenes_; }
   Scheduler& GetScheduler() { return *scheduler_; }
@@ -174,6 +187,12 @@ class World {
   std::vector<Ref<Component>> tickers_[Component::kTickCount];
   std::vector<Doomed> doomed_;
   std::vector<AmbientHold> ambientHolds_;
+  struct MotionHold {
+    Ref<Node> cover;
+    double until;
+    std::function<bool(const Node&)> inFront;
+  };
+  std::vector<MotionHold> motionHolds_;
   // Destroyed entities keep their memory until the frame ends, for the calls still inside them.
   std::vector<std::shared_ptr<Entity>> graveyard_;
   bool paused_ = false;

@@ -137,6 +137,36 @@ TEST_F(MotionTest, OfTwoCoversTheLaterToHoldLetsWhatIsOnItMove) {
   EXPECT_NEAR(at("first"), 24, 0.01);
 }
 
+TEST_F(MotionTest, APageFadingInHoldsWhatMovesBeneathItUntilItsFadeEnds) {
+  const Ref<Node> beneath = LoadSceneText(
+      "<Node><Node name='slow'><PositionTweener to='60 0'/></Node>"
+      "<Node name='quick'><PositionTweener to='30 0' delay='0.2' duration='0.1'/></Node>"
+      "<Node name='coded'/></Node>");
+  const Ref<Node> hub = LoadSceneText(
+      "<Node><Node name='cover'/><Node name='above'><PositionTweener to='60 0'/>"
+      "</Node></Node>");
+  const auto at = [](const Ref<Node>& node) { return node->LocalPosition().x; };
+  const Ref<Node> slow = beneath->Find("slow");
+  const Ref<Node> quick = beneath->Find("quick");
+  const Ref<Node> coded = beneath->Find("coded");
+  Step(6);
+  const Ref<Node> above = hub->Find("above");
+  World::Current().HoldMotionBeneath(hub->Find("cover"), 0.5f,
+                                     [&](const Node& node) { return node.IsWithin(*above); });
+  Tween::MoveLocalX(coded, 60, 1);
+  Step(12);
+  EXPECT_NEAR(at(slow), 6, 0.01);
+  EXPECT_NEAR(at(coded), 0, 0.01);
+  EXPECT_NEAR(at(above), 18, 0.01);
+  // One whose time is up ends as it would have.
+  EXPECT_EQ(at(quick), 30);
+  EXPECT_FALSE(quick->Get<Tweener>()->IsEnabled());
+
+  Step(24);
+  EXPECT_NEAR(at(slow), 42, 0.01);
+  EXPECT_NEAR(at(coded), 36, 0.01);
+}
+
 TEST_F(MotionTest, RoutinesAwaitCodeTweens) {
   Load();
   const RoutineHandle routine = lamp->StartRoutine(lamp->Slide());

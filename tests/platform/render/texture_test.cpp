@@ -1,6 +1,7 @@
 #include "platform/render/art_cache.h"
 #include "platform/render/compositor.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/gl/surface.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/stage.h"
@@ -688,6 +689,25 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   const Vec2 size(placed.texture->Width(), placed.texture->Height());
   const glm::ivec2 corner(placed.uv.Min() * size);
   EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
+// A picture goes where nothing on its sheet has been drawn from, so what the sheet showed before
+// shows as it did, and a kept picture of the screen stays good: the pieces that a battle foresees
+// as its loading page fades in do not make the screen beneath draw itself whole again.
+TEST_F(Textures, ANewPictureOnASheetChangesNothingThatItShowedBefore) {
+  const TexturePtr first = Pack("First", 8, kGreen);
+  const TexturePtr second = Pack("Second", 8, kBlue);
+  ArtCache cache;
+  const ArtCache::Placement placed = cache.Place(*first, 0, false);
+  cache.Load();
+  const std::uint64_t before = placed.texture->OnDevice().LastChange();
+  const ArtCache::Placement next = cache.Place(*second, 0, false);
+  cache.Load();
+  ASSERT_EQ(next.texture, placed.texture);
+  EXPECT_EQ(placed.texture->OnDevice().LastChange(), before);
+  const Vec2 size(next.texture->Width(), next.texture->Height());
+  const glm::ivec2 corner(next.uv.Min() * size);
+  EXPECT_THAT(next.texture->Read().At(corner.x + 3, corner.y + 3), HasColor("#0000FF"));
 }
 
 TEST_F(Textures, BadPicturesAreRefusedOrReportedOnce) {
