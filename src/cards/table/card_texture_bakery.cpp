@@ -170,7 +170,11 @@ void CardTextureBakery::CaptureFinished() {
 // at once, as the draw needs them.
 Routine CardTextureBakery::CaptureLoop() {
   co_await NextFrame();
-  const auto tableSeen = [] { return MainCardTable::obj && MainCardTable::obj->IsActive(); };
+  // The card list, which covers the table, shows the table's cards gathered into it.
+  const auto tableSeen = [] {
+    const Ref<MainMenuController> menu = MainMenuController::obj;
+    return (MainCardTable::obj && MainCardTable::obj->IsActive()) || (menu && menu->cardListOpened);
+  };
   while (true) {
     if (reqCaptureBack > 0 && tableSeen()) {
       co_await CaptureBack();
