@@ -89,6 +89,14 @@ float AreaOf(const Vec4& box) {
   return std::max(box.z - box.x, 0.0f) * std::max(box.w - box.y, 0.0f);
 }
 
+float SumOfAreas(std::span<const Vec4> boxes) {
+  float sum = 0;
+  for (const Vec4& box : boxes) {
+    sum += AreaOf(box);
+  }
+  return sum;
+}
+
 // How much of the plane the rectangles cover together, each column between their edges at a time.
 float UnionArea(std::span<const Vec4> boxes) {
   std::vector<float> edges;
@@ -421,6 +429,16 @@ bool Damage::Covers(const Rect& viewport) {
   if (most_ < 0) {
     return false;
   }
+  // Together with what is covered already, boxes that cover no more than that cannot tell more.
+  float reach = coveredPixels_;
+  for (const Vec4& box : boxes_) {
+    reach += AreaOf({std::max(box.x, -1.0f), std::max(box.y, -1.0f), std::min(box.z, 1.0f),
+                     std::min(box.w, 1.0f)}) /
+             4 * viewport.width * viewport.height;
+  }
+  if (reach <= most_) {
+    return false;
+  }
   const Vec2 cell = screen_ / static_cast<float>(kCoverCells);
   covered_.resize(static_cast<size_t>(kCoverCells) * kCoverCells, false);
   for (const Vec4& box : boxes_) {
@@ -493,7 +511,7 @@ DrawList::Place Damage::Compare(const Frame& before, const Frame& now, const Rec
     areas_.emplace_back(low.x, low.y, high.x, high.y);
   }
   // However they are joined, the areas cover at least all of these.
-  if (most_ >= 0 && UnionArea(areas_) > most_) {
+  if (most_ >= 0 && SumOfAreas(areas_) > most_ && UnionArea(areas_) > most_) {
     tooMuch_ = true;
     areas_.clear();
     return {now.list.Batches().size(), 0};
