@@ -171,13 +171,11 @@ Routine MainCardTable::AutoShoot() {
   StartRoutine(ShootShootShoot(), "ShootShootShoot");
 }
 
-// Ever more slowly, and only while the table can be seen: cards shot under a window or the town
-// would tumble unseen, and draw all that covers them again on every frame.
+// Ever more slowly.
 Routine MainCardTable::ShootShootShoot() {
   const std::vector<Vec3> markers = std::exchange(remainShootPos, {});
   for (int n = 0; n < std::ssize(markers); ++n) {
     co_await Seconds(0.2 + 0.1 * n);
-    co_await While(IsSomethingInFront);
     const float force = TOUCH_FORCE * Random::Range(0.99f, 1.08f);
     const float dirRatio = DIR_RATIO * Random::Range(0.99f, 1.08f);
     StartRoutine(Shoot({markers[n] + kUp * 10.0f, -kUp}, force, dirRatio, true));

@@ -111,18 +111,6 @@ TEST_F(CardTableTest, ThePileScattersByItselfUnlessAPopupIsOpen) {
   ExpectAllInView();
 }
 
-// Cards shot under a window would tumble unseen, and keep everything over them drawing anew.
-TEST_F(CardTableTest, APopupOpenedWhileThePileScattersHoldsTheRestUntilItCloses) {
-  WaitUntil([&] { return table->fieldRoot->ChildCount() > 0; });
-  Hub().ShowPopUpBox("Wait");
-  const int shot = table->fieldRoot->ChildCount();
-  RunFor(8);
-  EXPECT_EQ(table->fieldRoot->ChildCount(), shot);
-  Back();
-  RunFor(9);
-  EXPECT_GT(table->fieldRoot->ChildCount(), shot);
-}
-
 TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
   HoldTheDealing();
   RunFor(1);
