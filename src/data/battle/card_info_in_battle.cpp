@@ -108,7 +108,7 @@ void CardInfoInBattle::TakeBaseValues(const CardInfo& owned) {
 }
 
 void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
-  const std::vector<int> designed = owned.GetMasterSkillIDs();
+  const auto designed = owned.GetMasterCard().GetSkills();
   // Gathered first, so that each list is written once and grows at most once.
   std::vector<int> ids;
   std::vector<int> levels;
@@ -117,7 +117,7 @@ void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
   for (int i = 0; i < std::ssize(designed); ++i) {
     const int level = owned.GetSkillLevel(i);
     if (level >= lowestLevel) {
-      ids.push_back(designed[i]);
+      ids.push_back(designed[i]->ID);
       levels.push_back(level);
     }
   }
@@ -235,6 +235,7 @@ const MasterCard& CardInfoInBattle::GetMasterCard() const {
 
 std::vector<const MasterSkill*> CardInfoInBattle::GetSkills() const {
   std::vector<const MasterSkill*> rows;
+  rows.reserve(SkillIDs.size());
   for (const int id : SkillIDs) {
     rows.push_back(&SkillRow(id));
   }
@@ -242,11 +243,18 @@ std::vector<const MasterSkill*> CardInfoInBattle::GetSkills() const {
 }
 
 std::vector<const MasterSkill*> CardInfoInBattle::GetSkillsRecursive() const {
+  // Counted first, so that the list takes its room once.
+  size_t count = 0;
+  for (const int id : SkillIDs) {
+    count += 1 + SkillRow(id).SubSkillIDs.size();
+  }
   std::vector<const MasterSkill*> rows;
-  for (const MasterSkill* row : GetSkills()) {
-    rows.push_back(row);
-    for (const int id : row->SubSkillIDs) {
-      rows.push_back(&SkillRow(id));
+  rows.reserve(count);
+  for (const int id : SkillIDs) {
+    const MasterSkill& row = SkillRow(id);
+    rows.push_back(&row);
+    for (const int sub : row.SubSkillIDs) {
+      rows.push_back(&SkillRow(sub));
     }
   }
   return rows;

@@ -1,6 +1,7 @@
 #include "data/player/card_info.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/battle/card_info_in_battle.h"
@@ -42,7 +43,14 @@ bool IsWildMagic(const Keyword<CardEffect>& magic) {
 }
 
 void ApplyWildSkills(CardInfo& card) {
-  for (const MasterSkill* skill : card.GetMasterSkills(true)) {
+  // The learnt ones of the first two designed skills, as GetMasterSkills(true) lists them.
+  const auto designed = card.GetMasterCard().GetSkills();
+  const std::array<bool, 2> learnt{card.SkillLevel1 > 0, card.SkillLevel2 > 0};
+  for (size_t i = 0; i < learnt.size(); ++i) {
+    if (!learnt[i]) {
+      continue;
+    }
+    const MasterSkill* skill = designed[i];
     if (skill->CardMagic == CardEffect::WildJob || skill->CardMagic == CardEffect::WildCard) {
       card.job = Job::Wild;
     }

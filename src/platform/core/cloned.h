@@ -53,6 +53,7 @@ class ClonedList : public std::vector<std::shared_ptr<T>> {
 // A list that is seldom changed and often copied, such as the skills that a battle is set up with.
 // Copies share one list until one of them changes it, and then that one takes a copy of its own.
 // Reading never copies; change it through the members that say so, or through Edit().
+// The shared list lives in memory that the thread's pool recycles.
 template <class T>
 class SharedList {
  public:
@@ -60,7 +61,7 @@ class SharedList {
   using const_iterator = typename std::vector<T>::const_iterator;
 
   SharedList() = default;
-  SharedList(std::vector<T> list) : list_(std::make_shared<Shared>(std::move(list))) {}
+  SharedList(std::vector<T> list) : list_(MakePooled<Shared>(std::move(list))) {}
   SharedList(std::initializer_list<T> list) : SharedList(std::vector<T>(list)) {}
   SharedList(const SharedList&) = default;
   SharedList(SharedList&& other) noexcept : list_(std::move(other.list_)) { CountChange(); }
@@ -137,12 +138,12 @@ class SharedList {
   std::vector<T>& EditWithRoom(size_t room) {
     CountChange();
     if (!list_) {
-      list_ = std::make_shared<Shared>();
+      list_ = MakePooled<Shared>();
     } else if (list_.use_count() > 1) {
       std::vector<T> own;
       own.reserve(list_->items.size() + room);
       own.insert(own.end(), list_->items.begin(), list_->items.end());
-      list_ = std::make_shared<Shared>(std::move(own));
+      list_ = MakePooled<Shared>(std::move(own));
     } else {
       list_->memo.store(0, std::memory_order_relaxed);
     }

@@ -50,10 +50,19 @@ struct Trial {
 };
 
 int CountSharingSkill(const Trial& t) {
-  return t.Count(t.battle.field, [&](const Card& other) {
-    const std::vector<const MasterSkill*> rows = other.GetSkillsRecursive();
-    return std::ranges::find(rows, t.row.ID, &MasterSkill::ID) != rows.end();
-  });
+  // Among its skills and their sub-skills, as GetSkillsRecursive lists them, without the list.
+  const auto carries = [&](const Card& other) {
+    for (const int id : other.SkillIDs) {
+      const MasterSkill& row = SkillRow(id);
+      if (row.ID == t.row.ID || std::ranges::any_of(row.SubSkillIDs, [&](int sub) {
+            return SkillRow(sub).ID == t.row.ID;
+          })) {
+        return true;
+      }
+    }
+    return false;
+  };
+  return t.Count(t.battle.field, carries);
 }
 
 int CountOfDesign(const Trial& t, int masterCardID) {
