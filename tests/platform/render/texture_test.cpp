@@ -29,6 +29,36 @@ class Textures : public StageTest {
     return Texture::Load(name);
   }
 
+  // "Grain": uneven, with a clear rim two pixels wide, so that each halving and the rim show.
+  TexturePtr PackGrain(int width, int height) {
+    Bitmap grain(width, height, Pixel{0, 0, 0, 0});
+    for (int y = 2; y < height - 2; ++y) {
+      for (int x = 2; x < width - 2; ++x) {
+        grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
+                               static_cast<uint8_t>(y * 3), 255};
+      }
+    }
+    grain.SavePng(assetFolder / "Grain.png");
+    return Texture::Load("Grain");
+  }
+
+  // What a placement shows on its page, with a pixel of its rim all round.
+  static Bitmap Shown(const ArtCache::Placement& placement) {
+    Texture& page = *placement.texture;
+    const Vec2 size(page.Width(), page.Height());
+    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
+    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
+    return page.Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2);
+  }
+
+  static bool Same(const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + (a.Width() * a.Height()), b.Data(),
+                      [](const Pixel& x, const Pixel& y) {
+                        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+                      });
+  }
+
   std::string png;
 };
 
@@ -434,24 +464,9 @@ TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
 // A card that shrinks back into a list: its smaller size is halved from the larger one that is
 // held, with the same pixels and opaque middle as a decode would give, and its file is not read.
 TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
-  // Uneven, with a clear rim, so that each halving and the rim show.
-  Bitmap grain(101, 77, Pixel{0, 0, 0, 0});
-  for (int y = 2; y < 75; ++y) {
-    for (int x = 2; x < 99; ++x) {
-      grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
-                             static_cast<uint8_t>(y * 3), 255};
-    }
-  }
-  grain.SavePng(assetFolder / "Grain.png");
-  const TexturePtr art = Texture::Load("Grain");
+  const TexturePtr art = PackGrain(101, 77);
   const auto shown = [](const ArtCache::Placement& placement) {
-    const Texture& page = *placement.texture;
-    const Vec2 size(page.Width(), page.Height());
-    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
-    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
-    return std::pair(
-        placement.texture->Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2),
-        *placement.core);
+    return std::pair(Shown(placement), *placement.core);
   };
   for (const int halvings : {1, 2}) {
     for (const bool alone : {false, true}) {
@@ -470,12 +485,7 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
       halved.Load();
       std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
       const auto [pixels, core] = shown(derived);
-      ASSERT_EQ(pixels.Width(), expected.Width());
-      ASSERT_EQ(pixels.Height(), expected.Height());
-      EXPECT_TRUE(std::equal(pixels.Data(), pixels.Data() + pixels.Width() * pixels.Height(),
-                             expected.Data(), [](const Pixel& a, const Pixel& b) {
-                               return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-                             }));
+      EXPECT_TRUE(Same(pixels, expected));
       EXPECT_EQ(core.Size() * Vec2(derived.texture->Width(), derived.texture->Height()),
                 expectedCore.Size() * Vec2(direct.texture->Width(), direct.texture->Height()));
       EXPECT_GT(core.width, 0.0f);
@@ -486,35 +496,13 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
 // An icon that grows as it comes: its larger sizes are halved from its full-size pixels, which the
 // scene keeps, with the same pixels as a decode, and its file is read again only in the next scene.
 TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
-  Bitmap grain(61, 47, Pixel{0, 0, 0, 0});
-  for (int y = 2; y < 45; ++y) {
-    for (int x = 2; x < 59; ++x) {
-      grain.At(x, y) = Pixel{static_cast<uint8_t>(x * 7 + y), static_cast<uint8_t>(x * y),
-                             static_cast<uint8_t>(y * 3), 255};
-    }
-  }
-  grain.SavePng(assetFolder / "Grain.png");
-  const TexturePtr art = Texture::Load("Grain");
-  const auto shown = [](const ArtCache::Placement& placement) {
-    const Texture& page = *placement.texture;
-    const Vec2 size(page.Width(), page.Height());
-    const glm::ivec2 corner(glm::round(placement.uv.Min() * size));
-    const glm::ivec2 extent(glm::ceil(placement.uv.Size() * size));
-    return placement.texture->Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2);
-  };
-  const auto same = [](const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + (a.Width() * a.Height()), b.Data(),
-                      [](const Pixel& x, const Pixel& y) {
-                        return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-                      });
-  };
+  const TexturePtr art = PackGrain(61, 47);
   ArtCache direct;
   const ArtCache::Placement wholePlacement = direct.Place(*art, 0, false);
   const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
   direct.Load();
-  const Bitmap whole = shown(wholePlacement);
-  const Bitmap half = shown(halfPlacement);
+  const Bitmap whole = Shown(wholePlacement);
+  const Bitmap half = Shown(halfPlacement);
 
   ArtCache cache;
   cache.Place(*art, 2, false);
@@ -525,8 +513,8 @@ TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
   const ArtCache::Placement largest = cache.Place(*art, 0, false);
   cache.Load();
   EXPECT_EQ(cache.Decodes(), decodes);
-  EXPECT_TRUE(same(shown(larger), half));
-  EXPECT_TRUE(same(shown(largest), whole));
+  EXPECT_TRUE(Same(Shown(larger), half));
+  EXPECT_TRUE(Same(Shown(largest), whole));
 
   std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
   cache.StartAfreshIfCrowded();
