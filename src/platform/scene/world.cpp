@@ -24,6 +24,17 @@ bool VisitActive(Node& node, const Visitor& visit) {
           }));
 }
 
+// A cover held again holds until the later of its two ends; a new one goes in front of the others.
+template <class Hold>
+Hold& Renew(std::vector<Hold>& holds, const Ref<Node>& cover, double until) {
+  const auto held = std::ranges::find(holds, cover, &Hold::cover);
+  if (held != holds.end()) {
+    held->until = std::max(held->until, until);
+    return *held;
+  }
+  return holds.emplace_back(Hold{cover, until});
+}
+
 }  // namespace
 
 namespace Clock {
@@ -115,13 +126,7 @@ void World::HoldAmbientBeneath(const NodeArg& cover, float seconds) {
   if (!node || seconds <= 0) {
     return;
   }
-  const double until = clocks.time + seconds;
-  const auto held = std::ranges::find(ambientHolds_, node, &AmbientHold::cover);
-  if (held != ambientHolds_.end()) {
-    held->until = std::max(held->until, until);
-  } else {
-    ambientHolds_.push_back({node, until});
-  }
+  Renew(ambientHolds_, node, clocks.time + seconds);
 }
 
 bool World::HoldsAmbient(const Node& node) const {
@@ -139,14 +144,7 @@ void World::HoldMotionBeneath(const NodeArg& cover, float seconds,
   if (!node || seconds <= 0) {
     return;
   }
-  const double until = clocks.time + seconds;
-  const auto held = std::ranges::find(motionHolds_, node, &MotionHold::cover);
-  if (held != motionHolds_.end()) {
-    held->until = std::max(held->until, until);
-    held->inFront = std::move(inFront);
-  } else {
-    motionHolds_.push_back({node, until, std::move(inFront)});
-  }
+  Renew(motionHolds_, node, clocks.time + seconds).inFront = std::move(inFront);
 }
 
 bool World::HoldsMotion(const Node& node) const {

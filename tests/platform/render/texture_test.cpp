@@ -29,6 +29,27 @@ class Textures : public StageTest {
     return Texture::Load(name);
   }
 
+  // A picture of one colour in a bundle of its own, as a scene's large pictures come.
+  TexturePtr Bundled(const std::string& name, int side, Color color = kRed) {
+    Pack(name, side, color);
+    const std::string file = assetFolder / (name + ".png");
+    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
+  }
+
+  // Pictures drawn on one frame (and one more with them), which fill the cache past its crowded
+  // mark.
+  static void Hold(ArtCache& cache, const std::vector<TexturePtr>& arts,
+                   const TexturePtr& also = nullptr) {
+    for (const TexturePtr& art : arts) {
+      cache.Place(*art, 0, false);
+    }
+    if (also) {
+      cache.Place(*also, 0, false);
+    }
+    cache.Load();
+    cache.Trim();
+  }
+
   // "Grain": uneven, with a clear rim two pixels wide, so that each halving and the rim show.
   TexturePtr PackGrain(int width, int height) {
     Bitmap grain(width, height, Pixel{0, 0, 0, 0});
@@ -183,23 +204,13 @@ TEST_F(Textures, ArtThatIsNoLongerDrawnMakesRoomAndCanComeBack) {
 }
 
 TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
-  const auto bundled = [&](const std::string& name, int side) {
-    Pack(name, side, kRed);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const std::vector<TexturePtr> gone = {bundled("Gone", 2048), bundled("Gone", 2048)};
-  const TexturePtr shown = bundled("Shown", 1024);
+  const std::vector<TexturePtr> gone = {Bundled("Gone", 2048), Bundled("Gone", 2048)};
+  const TexturePtr shown = Bundled("Shown", 1024);
   const TexturePtr small = Pack("Small", 8, kBlue);
   const size_t shownBytes = size_t{1024 * 1024} * sizeof(Pixel);
   const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
   ArtCache cache;
-  for (const TexturePtr& art : gone) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Place(*small, 0, false);
-  cache.Load();
-  cache.Trim();
+  Hold(cache, gone, small);
   Texture* page = cache.Place(*shown, 0, false).texture;
   cache.Load();
 
@@ -223,23 +234,14 @@ TEST_F(Textures, ArtStillShownOutlivesAFreshStartUntilAFrameGoesWithoutIt) {
 // before the menu's first frame decodes its own, not after that frame; what that frame draws
 // before it decodes stays.
 TEST_F(Textures, TheLastScenesPicturesGoBeforeTheNextScenesAreDecoded) {
-  const auto bundled = [&](const std::string& name, int side) {
-    Pack(name, side, kRed);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const std::vector<TexturePtr> crowd = {bundled("Crowd", 2048), bundled("Crowd", 2048),
-                                         bundled("Crowd", 2048)};
-  const TexturePtr gone = bundled("Gone", 1024);
-  const TexturePtr stays = bundled("Stays", 1024);
-  const TexturePtr coming = bundled("Coming", 1024);
+  const std::vector<TexturePtr> crowd = {Bundled("Crowd", 2048), Bundled("Crowd", 2048),
+                                         Bundled("Crowd", 2048)};
+  const TexturePtr gone = Bundled("Gone", 1024);
+  const TexturePtr stays = Bundled("Stays", 1024);
+  const TexturePtr coming = Bundled("Coming", 1024);
   const size_t pageBytes = size_t{1024 * 1024} * sizeof(Pixel);
   ArtCache cache;
-  for (const TexturePtr& art : crowd) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Load();
-  cache.Trim();
+  Hold(cache, crowd);
   cache.Place(*gone, 0, false);
   cache.Place(*stays, 0, false);
   cache.Load();
@@ -274,13 +276,8 @@ TEST_F(Textures, TheLastScenesPicturesGoBeforeTheNextScenesAreDecoded) {
 
 // As a battle follows the menu that showed the map: its world goes though the cache holds little.
 TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld) {
-  const auto bundled = [&](const std::string& name, int side) {
-    Pack(name, side, kRed);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const TexturePtr world = bundled("World", 1024);
-  const TexturePtr back = bundled("Back", 512);
+  const TexturePtr world = Bundled("World", 1024);
+  const TexturePtr back = Bundled("Back", 512);
   const TexturePtr small = Pack("Small", 8, kBlue);
   const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
   const size_t backBytes = size_t{512 * 512} * sizeof(Pixel);
@@ -306,30 +303,20 @@ TEST_F(Textures, ALargePictureThatTheNextSceneDoesNotDrawGoesHoweverLittleIsHeld
 // As a battle's loading page covers the screen: the battle's backdrop, which the popup before it
 // showed, or which is decoded meanwhile, is kept for the battle's first frame, and only for that.
 TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrameDrawsIt) {
-  const auto bundled = [&](const std::string& name, int side) {
-    Pack(name, side, kRed);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
   const auto crowd = [&] {
     std::vector<TexturePtr> crowd;
     for (int i = 0; i < 3; ++i) {
-      crowd.push_back(bundled(fmt::format("Crowd{}", i), 2048));
+      crowd.push_back(Bundled(fmt::format("Crowd{}", i), 2048));
     }
     return crowd;
   };
   const size_t pageBytes = size_t{1024 * 1024} * sizeof(Pixel);
-  const TexturePtr shown = bundled("Shown", 1024);
-  const TexturePtr coming = bundled("Coming", 1024);
-  const TexturePtr unused = bundled("Unused", 1024);
+  const TexturePtr shown = Bundled("Shown", 1024);
+  const TexturePtr coming = Bundled("Coming", 1024);
+  const TexturePtr unused = Bundled("Unused", 1024);
   ArtCache cache;
   std::vector<TexturePtr> before = crowd();
-  for (const TexturePtr& art : before) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Place(*shown, 0, false);
-  cache.Load();
-  cache.Trim();
+  Hold(cache, before, shown);
   for (const TexturePtr& art : {shown, coming, unused}) {
     cache.Foresee(art, true);
   }
@@ -364,23 +351,14 @@ TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrame
 // As the title stays over the menu while the menu loads: its pictures are copied from the sheet
 // that the fresh start frees, not decoded again, and that sheet goes after the frame.
 TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
-  const auto bundled = [&](const std::string& name, int side, Color color) {
-    Pack(name, side, color);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const std::vector<TexturePtr> gone = {bundled("Gone", 2048, kRed), bundled("Gone", 2048, kRed)};
+  const std::vector<TexturePtr> gone = {Bundled("Gone", 2048), Bundled("Gone", 2048)};
   // Beside the title on its sheet, so that the title is not read from the sheet's corner.
   const TexturePtr beside = Pack("Beside", 8, kRed);
-  const TexturePtr title = bundled("Title", 8, kBlue);
+  const TexturePtr title = Bundled("Title", 8, kBlue);
   const TexturePtr menu = Pack("Menu", 8, kGreen);
   const size_t sheetBytes = size_t{2048 * 2048} * sizeof(Pixel);
   ArtCache cache;
-  for (const TexturePtr& art : gone) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Load();
-  cache.Trim();
+  Hold(cache, gone);
   cache.Place(*beside, 0, false);
   cache.Place(*title, 0, false);
   cache.Load();
@@ -405,20 +383,11 @@ TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
 // title is copied from stays for the frame, and the other gives its place to the new sheet, so what
 // was on it is decoded again.
 TEST_F(Textures, ANewSheetTakesTheRoomOfAFreedSheetThatNothingIsCopiedFrom) {
-  const auto bundled = [&](const std::string& name, int side, Color color) {
-    Pack(name, side, color);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const std::vector<TexturePtr> gone = {bundled("Gone", 2048, kRed), bundled("Gone", 2048, kRed)};
-  const TexturePtr title = bundled("Title", 8, kBlue);
-  const TexturePtr battle = bundled("Battle", 8, kGreen);
+  const std::vector<TexturePtr> gone = {Bundled("Gone", 2048), Bundled("Gone", 2048)};
+  const TexturePtr title = Bundled("Title", 8, kBlue);
+  const TexturePtr battle = Bundled("Battle", 8, kGreen);
   ArtCache cache;
-  for (const TexturePtr& art : gone) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Load();
-  cache.Trim();
+  Hold(cache, gone);
   Texture* first = cache.Place(*title, 0, false).texture;
   std::vector<TexturePtr> fillers;
   while (fillers.empty() || cache.Place(*fillers.back(), 0, false).texture == first) {
@@ -643,22 +612,12 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
 // start of the battle frees them, and the mark is then decoded with the battle's first frame, not
 // with the later frame that first draws it.
 TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFreesIt) {
-  const auto bundled = [&](const std::string& name, int side) {
-    Pack(name, side, kRed);
-    const std::string file = assetFolder / (name + ".png");
-    return Texture::InBundle(name, {side, side}, file, 0, static_cast<int>(file_size(Path(file))));
-  };
-  const std::vector<TexturePtr> crowd = {bundled("Crowd0", 2048), bundled("Crowd1", 2048),
-                                         bundled("Crowd2", 2048)};
+  const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
+                                         Bundled("Crowd2", 2048)};
   const TexturePtr mark = Pack("Mark", 8, kBlue);
   const TexturePtr kept = Pack("Kept", 8, kGreen);
   ArtCache cache;
-  for (const TexturePtr& art : crowd) {
-    cache.Place(*art, 0, false);
-  }
-  cache.Place(*mark, 0, false);
-  cache.Load();
-  cache.Trim();
+  Hold(cache, crowd, mark);
   // The menu's last frame, which the fresh start keeps the sheet of.
   cache.Place(*kept, 0, false);
   cache.Load();
