@@ -19,7 +19,8 @@ namespace {
     NameLayer(19, "Story"),         // The story player, over every scene and under the hub.
     NameLayer(20, "KingdomFront"),  // What the town shows over its places, and the card-piece
                                     // viewer, which leaves the town in sight behind it.
-    NameLayer(21, "Photo"),         // A card list's page while it swings as a picture of itself.
+    NameLayer(21, "Photo"),         // A card list's page while it swings as a picture of itself,
+                             // and the still layers at the back of the battle's loading page.
 };
 
 // From back to front, with "Default" at 0.

@@ -12,13 +12,17 @@
 #include "platform/core/lists.h"
 #include "platform/core/random.h"
 #include "platform/core/strings.h"
+#include "platform/input/collider.h"
+#include "platform/motion/clip_player.h"
 #include "platform/motion/tweener.h"
 #include "platform/render/camera.h"
 #include "platform/render/compositor.h"
+#include "platform/render/particles.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/back_key_stack.h"
+#include "platform/ui/controls/touch_area.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
@@ -87,6 +91,34 @@ std::function<bool(const Node&)> InFrontOf(Node& page) {
     }
     return false;
   };
+}
+
+// Where the page lies while it fades as a picture of itself: no camera draws it.
+int PhotoLayer() {
+  static const int layer = LayerByName("Photo");
+  return layer;
+}
+
+// Whether anything in the tree goes on moving by itself.
+bool MovesByItself(const Node& node) {
+  const bool moves = std::ranges::any_of(node.ComponentList(), [](const auto& component) {
+    const Component* each = component.get();
+    return each->IsEnabled() && (dynamic_cast<const Tweener*>(each) != nullptr ||
+                                 dynamic_cast<const ClipPlayer*>(each) != nullptr ||
+                                 dynamic_cast<const Particles*>(each) != nullptr);
+  });
+  return moves || std::ranges::any_of(node.ChildList(),
+                                      [](const auto& child) { return MovesByItself(*child); });
+}
+
+void PutOnPhotoLayer(Node& node, int layer, std::vector<Ref<Node>>& moved) {
+  if (node.Layer() == layer) {
+    node.SetLayer(PhotoLayer());
+    moved.emplace_back(&node);
+  }
+  for (const auto& child : node.ChildList()) {
+    PutOnPhotoLayer(*child, layer, moved);
+  }
 }
 
 std::string TextOf(std::string_view key) {
@@ -173,6 +205,7 @@ std::vector<BLInfo> BattleLoading::Candidates(const MasterDungeon* md) {
 }
 
 void BattleLoading::Apply(const BLInfo& tip) {
+  EndPhoto();
   std::vector<std::string> lines = Split(tip.desc, ',');
   std::ranges::transform(lines, lines.begin(), TextOf);
   title->SetText(TextOf(tip.title));
@@ -227,6 +260,9 @@ void BattleLoading::Abandon() {
 
 void BattleLoading::Fade(bool in) {
   in ? blocker->On() : blocker->Off();
+  // Each frame of the fade would otherwise fill every layer of the page again, the table and the
+  // parchment, at its new alpha.
+  TakePhoto();
   World::Current().HoldAmbientBeneath(node(), blocker->time);
   // The screens that it comes over are going: a window still opening or closing there, or the back
   // button sliding away, would make every frame of the fade draw them whole again. What is drawn in
@@ -254,6 +290,117 @@ void BattleLoading::OnEnabled() {
     SoundManager::Instance()->BGMPlayer->Stop();
   }
   ListenWhileEnabled(RadioStation::OnServerCommFail, &BattleLoading::OnServerCommFail);
+}
+
+void BattleLoading::OnDisabled() {
+  EndPhoto();
+}
+
+void BattleLoading::OnDestroyed() {
+  EndPhoto();
+}
+
+// Photographs the still layers at the back of the page (the table, the parchment, the ribbon), at
+// the size at which the screen shows them, as they look once the page has faded in. From the first
+// layer that moves by itself on, the page's layers stay live, over the picture, in their order.
+void BattleLoading::TakePhoto() {
+  const Ref<Panel> page = Get<Panel>();
+  if (ShowsPhoto()) {
+    return;
+  }
+  const int layer = node().Layer();
+  const Ref<Camera> screen = Camera::Seeing(layer);
+  if (!page || !IsActive() || !screen || screen->perspective || screen->target) {
+    return;
+  }
+  const Rect rect = page->LocalRect();
+  const Vec3 low = node().ToWorld({rect.Min(), 0});
+  const Vec3 high = node().ToWorld({rect.Max(), 0});
+  const glm::ivec2 size =
+      glm::round(glm::abs(screen->WorldToScreen(high) - screen->WorldToScreen(low)));
+  if (size.x <= 0 || size.y <= 0) {
+    return;
+  }
+  pageLayer_ = layer;
+  photographed_.clear();
+  for (const auto& child : node().ChildList()) {
+    // What is hidden draws nothing, such as a picture let go this frame; only a new tip, which
+    // ends the picture, shows the page's own picture again.
+    if ((photoCamera_ && child.get() == &photoCamera_->node()) || !child->IsActiveSelf()) {
+      continue;
+    }
+    if (MovesByItself(*child)) {
+      break;
+    }
+    PutOnPhotoLayer(*child, layer, photographed_);
+  }
+  if (photographed_.empty()) {
+    return;
+  }
+  AimPhotoCamera(*screen, low, high);
+  photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
+  photoCamera_->target = photoPicture_;
+  // As it looks shown whole, whatever the fade has reached.
+  const float alpha = page->Alpha();
+  page->SetAlpha(1);
+  photoCamera_->Render();
+  page->SetAlpha(alpha);
+  photoCamera_->target = nullptr;
+  // The table fills the page, so once the page has faded in its picture hides all that is beneath
+  // and none of that is drawn, as the table hid it.
+  photoPicture_->KnowOpaque(table && table->texture && table->texture->IsKnownOpaque() &&
+                            table->IsActive());
+
+  // First on the page, so that it comes where the page's own layers came, and takes the presses
+  // that the table took.
+  const Ref<Node> shown = Node::Create("Photo", node());
+  shown->SetSiblingIndex(0);
+  shown->SetLocalPosition({rect.Center(), 0});
+  photo_ = shown->Add<Picture>();
+  photo_->texture = photoPicture_;
+  photo_->SetSize(rect.Size());
+  shown->Add<TouchArea>();
+}
+
+// Looks as the screen's camera does, at the middle of the page that lies between those corners,
+// over just the page.
+void BattleLoading::AimPhotoCamera(const Camera& screen, Vec3 low, Vec3 high) {
+  if (!photoCamera_) {
+    photoCamera_ = Node::Create("PagePhotoCamera", node())->Add<Camera>();
+    photoCamera_->SetEnabled(false);
+    photoCamera_->perspective = false;
+    photoCamera_->fitCanvas = false;
+    photoCamera_->clear = true;
+    photoCamera_->background = Color::Clear();
+    photoCamera_->takesInput = false;
+    photoCamera_->layers = LayerMask::Only(PhotoLayer());
+  }
+  const Node& eye = screen.node();
+  const Quat turn = eye.Rotation();
+  const Vec3 lowSeen = glm::inverse(turn) * (low - eye.Position());
+  const Vec3 highSeen = glm::inverse(turn) * (high - eye.Position());
+  photoCamera_->node().SetPosition(eye.Position() +
+                                   turn * Vec3((Vec2(lowSeen) + Vec2(highSeen)) / 2.0f, 0));
+  photoCamera_->node().SetRotation(turn);
+  photoCamera_->halfHeight = std::abs(highSeen.y - lowSeen.y) / 2;
+  photoCamera_->nearClip = screen.nearClip;
+  photoCamera_->farClip = screen.farClip;
+}
+
+void BattleLoading::EndPhoto() {
+  if (!photo_) {
+    return;
+  }
+  photo_->node().SetActive(false);
+  photo_->node().Destroy();
+  photo_ = nullptr;
+  for (const Ref<Node>& each : photographed_) {
+    if (each && each->Layer() == PhotoLayer()) {
+      each->SetLayer(pageLayer_);
+    }
+  }
+  photographed_.clear();
+  photoPicture_ = nullptr;
 }
 
 void BattleLoading::OnServerCommFail() {

@@ -10,6 +10,7 @@
 namespace orvalen {
 
 class BlackBlocker;
+class Camera;
 class Label;
 class Picture;
 class Tweener;
@@ -45,14 +46,20 @@ class BattleLoading : public Behaviour {
   void Abandon();
 
   // Fades the page in or out. What lies beneath keeps its ambient motion still meanwhile, and as it
-  // fades in, every other motion of the screens it covers.
+  // fades in, every other motion of the screens it covers. From its first fade until it goes, or
+  // shows another tip, its still layers at the back are drawn as one picture of them, and what
+  // comes from the first that moves by itself (the rays) on stays live over that picture.
   void Fade(bool in);
+  // Whether the page is shown from its picture now.
+  bool ShowsPhoto() const { return photo_ != nullptr; }
 
   // Starts decoding the page's large table on a thread, while a popup that leads to a battle
   // shows, so that the page's first frame need not wait for it.
   void Foresee() const;
 
   void OnEnabled() override;
+  void OnDisabled() override;
+  void OnDestroyed() override;
 
   Ref<Picture> table;
   Ref<Label> title;
@@ -70,8 +77,18 @@ class BattleLoading : public Behaviour {
   void ShowPicture(TexturePtr texture, float y, float height);
   Routine CloseInTime();
   void OnServerCommFail();
+  void TakePhoto();
+  void AimPhotoCamera(const Camera& screen, Vec3 low, Vec3 high);
+  void EndPhoto();
 
   RoutineHandle closeCheck_;
+  // The picture of the page's still layers, with the camera that took it and the nodes that it
+  // stands for, which no camera draws meanwhile.
+  Ref<Picture> photo_;
+  Ref<Camera> photoCamera_;
+  TexturePtr photoPicture_;
+  std::vector<Ref<Node>> photographed_;
+  int pageLayer_ = 0;
 };
 
 }  // namespace orvalen

@@ -73,6 +73,7 @@ std::optional<Vec4> UprightRectangle(const DrawList::Batch& batch) {
 bool IsOpaque(const DrawList::Batch& batch) {
   // An outline leaves clear what lies beyond its shape's reach, whatever its picture.
   const bool opaquePicture = batch.state.texture->OnDevice().IsOpaque() ||
+                             batch.state.texture->IsKnownOpaque() ||
                              (batch.picture != nullptr && batch.picture->IsKnownOpaque());
   return batch.state.shader != Shader::Outline && opaquePicture &&
          std::ranges::all_of(batch.vertices,

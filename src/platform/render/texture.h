@@ -79,7 +79,8 @@ class Texture {
   Bitmap Read();
   Bitmap Read(int x, int y, int width, int height);
   // Of packed art: whether each of its pixels is opaque, which is known once it has been decoded
-  // for drawing. It lets a picture hide what lies under it although its sheet does not.
+  // for drawing. It lets a picture hide what lies under it although its sheet does not. Of a
+  // camera's target, what its drawer knows of what it drew there.
   bool IsKnownOpaque() const { return knownOpaque_; }
   void KnowOpaque(bool opaque) { knownOpaque_ = opaque; }
   // The texture coordinates of a rectangle of pixels.

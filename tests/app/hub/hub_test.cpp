@@ -12,6 +12,7 @@
 #include "platform/scene/scenes.h"
 #include "platform/services/phone.h"
 #include "platform/services/preferences.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_element.h"
 #include "support/expected_errors.h"
@@ -180,6 +181,51 @@ TEST_F(HubTest, TheLoadingScreenShowsADungeonsTipTwiceAndStaysItsTime) {
   EXPECT_TRUE(IsVisible("BattleLoading") && !IsVisible("PopupBox2"));
   RunFor(1);
   EXPECT_FALSE(Hub().battleLoading->IsActive());
+}
+
+TEST_F(HubTest, TheLoadingPageFadesAsOnePictureOfItsStillLayersAndLooksTheSameShown) {
+  const Ref<BattleLoading> loading = Hub().battleLoading;
+  BattleLoading::BLInfo tip;
+  tip.title = "LOADING_TIP_HEADING";
+  tip.desc = "YES";
+  const auto show = [&] {
+    loading->Apply(tip);
+    loading->SetActive(true);
+    loading->Fade(true);
+  };
+  Step();
+  show();
+  Step();
+  ASSERT_TRUE(loading->ShowsPhoto());
+  const int layer = loading->node().Layer();
+  // The table, the parchment and the ribbon are in the picture; from the rays on, the page is live.
+  EXPECT_NE(Find("BattleLoading/Table")->Layer(), layer);
+  EXPECT_NE(Find("BattleLoading/Page")->Layer(), layer);
+  EXPECT_EQ(Find("BattleLoading/Rays")->Layer(), layer);
+  EXPECT_EQ(Find("BattleLoading/Title")->Layer(), layer);
+  // The picture takes the presses that the table took, so the menu beneath cannot be pressed.
+  EXPECT_FALSE(CanTap("Options"));
+
+  RunFor(0.5f);
+  ASSERT_TRUE(loading->ShowsPhoto());
+  const Bitmap fromPicture = Capture();
+  // The same tip again shows the live page, with every motion where it was.
+  loading->Apply(tip);
+  EXPECT_FALSE(loading->ShowsPhoto());
+  EXPECT_EQ(Find("BattleLoading/Table")->Layer(), layer);
+  const Bitmap live = Capture();
+  ASSERT_EQ(fromPicture.Width(), live.Width());
+  EXPECT_TRUE(
+      std::equal(live.Data(), live.Data() + live.Width() * live.Height(), fromPicture.Data()));
+
+  // Fading out, it is a picture again, and itself once it has gone.
+  loading->Abandon();
+  Step();
+  EXPECT_TRUE(loading->ShowsPhoto());
+  RunFor(1);
+  EXPECT_FALSE(loading->IsActive());
+  EXPECT_FALSE(loading->ShowsPhoto());
+  EXPECT_EQ(loading->table->node().Layer(), layer);
 }
 
 TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
