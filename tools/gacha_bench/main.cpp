@@ -43,6 +43,8 @@ constexpr int kStories = 30;
 constexpr int kRaidTurns = 6;
 constexpr int kMostTries = 300;
 constexpr Vec2 kUpToAttack = {0, 260};
+// How long a player looks at a window that has just opened before tapping on it.
+constexpr float kReading = 0.5f;
 constexpr const char* kCard = "Stage/GachaCardArea/Drop/Card";
 
 class Bench : private Driver {
@@ -142,6 +144,9 @@ class Bench : private Driver {
       Tap("SetOut");
     }
     Tap("Modes/Arena");
+    // The arena's window has opened before the player taps its entry.
+    WaitUntil([this] { return CanTap("Arena/Start"); }, "the arena's entry");
+    RunFor(kReading);
     // The battle's scene loads, then the arena's name shows, and after it the deck's preview; the
     // intro has shown once the preview's first frame is drawn.
     Forget();
@@ -193,6 +198,10 @@ class Bench : private Driver {
     // With no friend's card taken, the game asks first, and the player goes alone.
     Tap("RaidHelpers/Start");
     WaitUntil([this] { return IsVisible("PopupBox2/Yes") || RaidBattleShows(); }, "the question");
+    // The question has opened before the player answers it.
+    if (!RaidBattleShows()) {
+      RunFor(kReading);
+    }
     Open([this] {
       if (!RaidBattleShows()) {
         Tap("PopupBox2/Yes");
@@ -229,6 +238,19 @@ class Bench : private Driver {
     Tap("CloseGroup/Done");
     WaitUntil([&] { return IsVisible(Box(productType)); }, "the page again");
     RunFor(2);
+  }
+
+  // Back from the pedlar's page to the menu, whose bar it hides.
+  void LeavePedlar() {
+    // A guest who has drawn cards is asked once to link the account.
+    WaitUntil([this] { return CanTap("GachaMenu/Close") || IsVisible("PopupBox2/No"); },
+              "the pedlar's close button");
+    if (IsVisible("PopupBox2/No")) {
+      Tap("PopupBox2/No");
+    }
+    Tap("GachaMenu/Close");
+    WaitUntil([this] { return CanTap("SetOut") || CanTap("Modes/Raid"); }, "the menu");
+    RunFor(1);
   }
 
  private:
@@ -366,6 +388,11 @@ int main(int argc, char** argv) {
       bench.Page();
       bench.Reveal("free draw", "TimeGacha");
       bench.Reveal("nine lanterns", "MultiGacha");
+      // The card list starts from the menu on its own.
+      if (!wanted("cards") &&
+          (wanted("town") || wanted("story") || wanted("arena") || wanted("raid"))) {
+        bench.LeavePedlar();
+      }
     }
     if (wanted("cards")) {
       bench.CardList();
