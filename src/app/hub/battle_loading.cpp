@@ -354,6 +354,7 @@ void BattleLoading::TakePhoto() {
   // First on the page, so that it comes where the page's own layers came, and takes the presses
   // that the table took.
   const Ref<Node> shown = Node::Create("Photo", node());
+  shown->SetLayer(pageLayer_);
   shown->SetSiblingIndex(0);
   shown->SetLocalPosition({rect.Center(), 0});
   photo_ = shown->Add<Picture>();
