@@ -82,6 +82,29 @@ TEST_F(AdventureTest, BackLeadsOutOfEachScreenInTurn) {
   Wait("Modes/Story");
 }
 
+// The back button names the page that it leaves, and no page names itself twice.
+TEST_F(AdventureTest, TheBackButtonAndTheHeadingOfEachListSayDifferentThings) {
+  ClearDungeonsUpTo(22);
+  Me().Level = 10;
+  Tap("SetOut");
+  for (const auto& [way, list, back] : {std::tuple("Story", "ChapterBar1", "LABEL_CHAPTER_LIST"),
+                                        std::tuple("Hunts", "HuntList/1", "LABEL_HUNT_LIST")}) {
+    SCOPED_TRACE(way);
+    Tap(way);
+    Wait(list);
+    RunFor(1);
+    EXPECT_EQ(TextOf("BackSlide/Plate/Title"), GetLocalStr(back));
+    EXPECT_NE(TextOf("BackSlide/Plate/Title"), TextOf("Window/Title"));
+    Back();
+    WaitUntilGone(list);
+  }
+  Tap("Story");
+  Tap("ChapterBar1");
+  Wait("DungeonBar10");
+  RunFor(1);
+  EXPECT_NE(TextOf("BackSlide/Plate/Title"), TextOf("Dungeons/Window/Title"));
+}
+
 // The stamina is spent by then, so the back key must not take the battle's record away.
 TEST_F(AdventureTest, ABattleThatIsLoadingIsNotLostToTheBackKey) {
   OpenDungeonList();
