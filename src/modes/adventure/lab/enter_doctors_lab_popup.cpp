@@ -119,6 +119,8 @@ void EnterDoctorsLabPopup::OnStart() {
 void EnterDoctorsLabPopup::UpdateHasNote(const UserInfo& user) {
   hasKeyCount->SetText(
       Format("{0:N0} / {1:N0}", user.LabKey, MasterTable::Instance().Constants().MaxLabKey));
+  // Without a key the way in is not ready, though a tap still says where keys are found.
+  btnEnter->SetReady(user.LabKey >= 1);
   const int needed = GetCraftNoteCount();
   const bool enough = user.DoctorNote >= needed;
   btnNote->SetEnabled(enough);
