@@ -70,5 +70,46 @@ TEST_F(LooksJourney, NoTextOnTheMenusScreensIsCutAtTheSmallestSize) {
   }
 }
 
+// The back button names the page that it leaves, and so never says again what the page's heading
+// or its banner says.
+TEST_F(LooksJourney, NoPageNamesItselfTwice) {
+  BecomeTheCampaignsPlayer(6);
+  PassFirstPopups();
+
+  const std::vector<std::vector<std::string>> screens = {
+      {"SetOut", "Story"},
+      {"SetOut", "Story", "ChapterBar6"},
+      {"SetOut", "Hunts"},
+      {"SetOut", "Modes/Lab"},
+      {"SetOut", "Modes/Arena"},
+      {"SetOut", "Modes/Raid"},
+      {"SetOut", "Modes/Raid", "Raid/List/Grid/RaidBar"},
+      {"SetOut", "Modes/Raid", "Summon"},
+      {"SetOut", "text=Wanted"},
+  };
+  for (const std::vector<std::string>& taps : screens) {
+    // The first week's present opens over the menu once, and the map may open by itself.
+    GoHome();
+    RunFor(4);
+    if (CanTap("NewUserPresent/Close")) {
+      Tap("NewUserPresent/Close");
+      WaitUntilGone("NewUserPresent/Close");
+    }
+    std::string way = "the menu";
+    for (const std::string& tap : taps) {
+      Tap(tap);
+      RunFor(1);
+      way += " > " + tap;
+    }
+    const std::string back = TextOf("BackSlide/Plate/Title");
+    for (const Ref<Label>& label : World::Current().FindAll<Label>()) {
+      if (label->node().Path().find("BackSlide") == std::string::npos &&
+          Sight::IsVisible(label->node())) {
+        EXPECT_NE(label->ReadableText(), back) << way << ": " << label->node().Path();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvalen
