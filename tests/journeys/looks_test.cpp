@@ -5,6 +5,7 @@
 #include "platform/core/format.h"
 #include "platform/scene/world.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
 
 namespace orvalen {
 namespace {
@@ -108,6 +109,30 @@ TEST_F(LooksJourney, NoPageNamesItselfTwice) {
         EXPECT_NE(label->ReadableText(), back) << way << ": " << label->node().Path();
       }
     }
+  }
+}
+
+// A new player's swipe hints stand on their pills.
+TEST_F(LooksJourney, EachSwipeHintFitsOnItsPill) {
+  SignIn();
+  // Tall enough that every page has room for its hint.
+  Resize(720, 1400);
+  for (const char* page : {"Cards", "Masteries", "Runes"}) {
+    GoHome();
+    Tap(page);
+    RunFor(1);
+    ASSERT_TRUE(IsVisible("Hint/Text")) << page;
+    const auto span = [this](const std::string& name) {
+      const Ref<UiElement> element = Find<UiElement>(name);
+      const Rect local = element->LocalRect();
+      const float left = element->node().ToWorld({local.x, 0, 0}).x;
+      const float right = element->node().ToWorld({local.x + local.width, 0, 0}).x;
+      return std::pair(std::min(left, right), std::max(left, right));
+    };
+    const auto [textLeft, textRight] = span("Hint/Text");
+    const auto [pillLeft, pillRight] = span("Hint/Pill");
+    EXPECT_GE(textLeft, pillLeft) << page;
+    EXPECT_LE(textRight, pillRight) << page;
   }
 }
 
