@@ -6,6 +6,7 @@
 #include "platform/scene/world.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_element.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -122,17 +123,10 @@ TEST_F(LooksJourney, EachSwipeHintFitsOnItsPill) {
     Tap(page);
     RunFor(1);
     ASSERT_TRUE(IsVisible("Hint/Text")) << page;
-    const auto span = [this](const std::string& name) {
-      const Ref<UiElement> element = Find<UiElement>(name);
-      const Rect local = element->LocalRect();
-      const float left = element->node().ToWorld({local.x, 0, 0}).x;
-      const float right = element->node().ToWorld({local.x + local.width, 0, 0}).x;
-      return std::pair(std::min(left, right), std::max(left, right));
-    };
-    const auto [textLeft, textRight] = span("Hint/Text");
-    const auto [pillLeft, pillRight] = span("Hint/Pill");
-    EXPECT_GE(textLeft, pillLeft) << page;
-    EXPECT_LE(textRight, pillRight) << page;
+    const ScreenBox pill = ScreenBox::Of(*Find<UiElement>("Hint/Pill"));
+    const ScreenBox text = ScreenBox::Of(*Find<UiElement>("Hint/Text"));
+    EXPECT_GE(text.min.x, pill.min.x) << page;
+    EXPECT_LE(text.max.x, pill.max.x) << page;
   }
 }
 

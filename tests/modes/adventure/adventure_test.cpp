@@ -14,9 +14,11 @@
 #include "platform/core/lists.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_viewer.h"
 #include "support/game_test.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -142,6 +144,20 @@ TEST_F(AdventureTest, TheEntryShowsAThreeStarPrizeOnlyWhereThereIsOne) {
   Wait("Entry/ThreeStars/Prize");
   const GeneralReward& prize = MasterTable::Instance().MasterDungeon[10].ThreeStarReward;
   EXPECT_EQ(TextOf("Entry/ThreeStars/Prize"), std::to_string(prize.RewardValue));
+}
+
+// A chapter's prize, once earned, is marked at its corner, clear of its amount.
+TEST_F(AdventureTest, AnEarnedChapterPrizesMarkLeavesItsAmountInSight) {
+  ClearDungeonsUpTo(22);
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar1/ClearReward/Acquired");
+  RunFor(1);
+  const auto box = [this](const std::string& name) {
+    return ScreenBox::Of(*Find<UiElement>(name));
+  };
+  EXPECT_FALSE(
+      box("ChapterBar1/ClearReward/Acquired").Overlaps(box("ChapterBar1/ClearReward/Count")));
 }
 
 TEST_F(AdventureTest, ListsShowHowFarThePlayerHasCome) {
