@@ -73,7 +73,7 @@ TEST_F(LooksJourney, NoTextOnTheMenusScreensIsCutAtTheSmallestSize) {
 }
 
 // The back button names the page that it leaves, and so never says again what the page's heading
-// or its banner says.
+// or its banner says; nor does a banner repeat the heading.
 TEST_F(LooksJourney, NoPageNamesItselfTwice) {
   BecomeTheCampaignsPlayer(6);
   PassFirstPopups();
@@ -104,10 +104,23 @@ TEST_F(LooksJourney, NoPageNamesItselfTwice) {
       way += " > " + tap;
     }
     const std::string back = TextOf("BackSlide/Plate/Title");
+    std::vector<Ref<Label>> shown;
     for (const Ref<Label>& label : World::Current().FindAll<Label>()) {
       if (label->node().Path().find("BackSlide") == std::string::npos &&
           Sight::IsVisible(label->node())) {
         EXPECT_NE(label->ReadableText(), back) << way << ": " << label->node().Path();
+        shown.push_back(label);
+      }
+    }
+    // Nor does a banner on the page say again what the window's ribbon says.
+    for (const Ref<Label>& heading : shown) {
+      if (heading->node().Parent()->Name() == "Ribbon") {
+        EXPECT_EQ(std::ranges::count_if(shown,
+                                        [&heading](const Ref<Label>& label) {
+                                          return label->ReadableText() == heading->ReadableText();
+                                        }),
+                  1)
+            << way << ": " << heading->ReadableText();
       }
     }
   }
