@@ -31,6 +31,8 @@ constexpr std::string_view kStep = "step ";
 constexpr std::string_view kConfirmed = "confirmed ";
 constexpr std::string_view kAnswered = "answered ";
 constexpr int kMostGestures = 14;
+constexpr char kNoShards[] =
+    "-u GTEST_SHARD_INDEX -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_STATUS_FILE";
 
 class KillJourney : public AutopilotTest {
  protected:
@@ -73,8 +75,9 @@ class KillJourney : public AutopilotTest {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     // The victim's own temporary folders go in here, as a kill leaves them behind.
     const TempFolder scratch;
-    ChildProcess victim(fmt::format("env {}={} {}='{}' TMPDIR='{}' '{}' --gtest_filter='{}.{}'",
-                                    kFirstStep, firstStep, kVictimFolder,
+    // Without the shard of a sharded run, which might leave the victim's one test to another.
+    ChildProcess victim(fmt::format("env {} {}={} {}='{}' TMPDIR='{}' '{}' --gtest_filter='{}.{}'",
+                                    kNoShards, kFirstStep, firstStep, kVictimFolder,
                                     dataFolder.path().string(), scratch.path().string(),
                                     std::filesystem::read_symlink("/proc/self/exe").string(),
                                     test.test_suite_name(), test.name()));
@@ -214,6 +217,25 @@ TEST_F(KillJourney, NothingAnsweredIsLostAndNothingIsPaidTwice) {
     return;
   }
   KillAtRandom();
+}
+
+// A sharded run hands each process its share of the tests, and the victim's share must still hold
+// the one test that it is started for.
+TEST_F(KillJourney, TheVictimPlaysInEveryShardOfARun) {
+  if (const char* folder = std::getenv(kVictimFolder)) {
+    PlayAsVictim(folder);
+    return;
+  }
+  for (const auto& [index, total] :
+       {std::pair("0", "2"), std::pair("1", "2"), std::pair("2", "3")}) {
+    setenv("GTEST_SHARD_INDEX", index, 1);
+    setenv("GTEST_TOTAL_SHARDS", total, 1);
+    const Dict heard = PlayAndKill(1, std::chrono::milliseconds(1));
+    unsetenv("GTEST_SHARD_INDEX");
+    unsetenv("GTEST_TOTAL_SHARDS");
+    EXPECT_FALSE(heard.empty()) << "the victim in shard " << index << " of " << total
+                                << " played nothing";
+  }
 }
 
 // The same, well into the story, where the lists are long and more is on the menus.

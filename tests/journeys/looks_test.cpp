@@ -5,6 +5,8 @@
 #include "platform/core/format.h"
 #include "platform/scene/world.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -67,6 +69,77 @@ TEST_F(LooksJourney, NoTextOnTheMenusScreensIsCutAtTheSmallestSize) {
     }
     EXPECT_THAT(CutTexts(), testing::IsEmpty()) << way;
     GoHome();
+  }
+}
+
+// The back button names the page that it leaves, and so never says again what the page's heading
+// or its banner says; nor does a banner repeat the heading.
+TEST_F(LooksJourney, NoPageNamesItselfTwice) {
+  BecomeTheCampaignsPlayer(6);
+  PassFirstPopups();
+
+  const std::vector<std::vector<std::string>> screens = {
+      {"SetOut", "Story"},
+      {"SetOut", "Story", "ChapterBar6"},
+      {"SetOut", "Hunts"},
+      {"SetOut", "Modes/Lab"},
+      {"SetOut", "Modes/Arena"},
+      {"SetOut", "Modes/Raid"},
+      {"SetOut", "Modes/Raid", "Raid/List/Grid/RaidBar"},
+      {"SetOut", "Modes/Raid", "Summon"},
+      {"SetOut", "text=Wanted"},
+  };
+  for (const std::vector<std::string>& taps : screens) {
+    // The first week's present opens over the menu once, and the map may open by itself.
+    GoHome();
+    RunFor(4);
+    if (CanTap("NewUserPresent/Close")) {
+      Tap("NewUserPresent/Close");
+      WaitUntilGone("NewUserPresent/Close");
+    }
+    std::string way = "the menu";
+    for (const std::string& tap : taps) {
+      Tap(tap);
+      RunFor(1);
+      way += " > " + tap;
+    }
+    const std::string back = TextOf("BackSlide/Plate/Title");
+    std::vector<Ref<Label>> shown;
+    for (const Ref<Label>& label : World::Current().FindAll<Label>()) {
+      if (label->node().Path().find("BackSlide") == std::string::npos &&
+          Sight::IsVisible(label->node())) {
+        EXPECT_NE(label->ReadableText(), back) << way << ": " << label->node().Path();
+        shown.push_back(label);
+      }
+    }
+    // Nor does a banner on the page say again what the window's ribbon says.
+    for (const Ref<Label>& heading : shown) {
+      if (heading->node().Parent()->Name() == "Ribbon") {
+        EXPECT_EQ(std::ranges::count_if(shown,
+                                        [&heading](const Ref<Label>& label) {
+                                          return label->ReadableText() == heading->ReadableText();
+                                        }),
+                  1)
+            << way << ": " << heading->ReadableText();
+      }
+    }
+  }
+}
+
+// A new player's swipe hints stand on their pills.
+TEST_F(LooksJourney, EachSwipeHintFitsOnItsPill) {
+  SignIn();
+  // Tall enough that every page has room for its hint.
+  Resize(720, 1400);
+  for (const char* page : {"Cards", "Masteries", "Runes"}) {
+    GoHome();
+    Tap(page);
+    RunFor(1);
+    ASSERT_TRUE(IsVisible("Hint/Text")) << page;
+    const ScreenBox pill = ScreenBox::Of(*Find<UiElement>("Hint/Pill"));
+    const ScreenBox text = ScreenBox::Of(*Find<UiElement>("Hint/Text"));
+    EXPECT_GE(text.min.x, pill.min.x) << page;
+    EXPECT_LE(text.max.x, pill.max.x) << page;
   }
 }
 

@@ -83,6 +83,21 @@ TEST_F(PresentsJourney, TheDailyLoginAndTheFirstWeeksPresentArePaidOnceAServerDa
   EXPECT_EQ(Stored().NewUserPresentDay, 3);
 }
 
+// Each day's tile says once what it holds, and its arrow leads only to the next day beside it.
+TEST_F(PresentsJourney, TheFirstWeeksTilesSayEachAmountOnceAndLeadAlongTheirRows) {
+  SignIn(true);
+  TakeDailyLogin();
+  WaitUntil([this] { return IsVisible("NewUserPresent/Take"); }, "the first week's present");
+  RunFor(1);
+  EXPECT_EQ(TextOf("NewUserPresent/Day1/Name"),
+            MasterTable::Instance().NewUserPresent[0].GetName());
+  for (int day = 1; day <= 7; ++day) {
+    const std::string tile = fmt::format("NewUserPresent/Day{}", day);
+    EXPECT_EQ(TextOf(tile + "/Present/Count"), "") << day;
+    EXPECT_EQ(IsVisible(tile + "/Arrow"), day % 3 != 0 && day < 7) << day;
+  }
+}
+
 TEST_F(PresentsJourney, AnOperatorsMailLightsTheBadgeAndIsClaimedOnceWhileAnExpiredOneIsSkipped) {
   SignIn();
   SendMail("hundred", {{"Cash", 100}});

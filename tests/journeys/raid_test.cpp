@@ -2,6 +2,7 @@
 #include "data/raid_rules.h"
 #include "drive/sight.h"
 #include "modes/adventure/chapters.h"
+#include "modes/arena_raid/raid/enter_raid.h"
 #include "modes/arena_raid/raid/raid_bar.h"
 #include "modes/arena_raid/raid/raid_damage_meter.h"
 #include "platform/core/format.h"
@@ -93,8 +94,8 @@ TEST_F(RaidJourney, LeavingTheRaidsGivesTheMapItsModeButtonsBack) {
   EXPECT_TRUE(CanTap("Modes/Raid"));
 }
 
-// A raid's page lies over the list with its way in at the same corner: the summoning, badge and
-// all, is put away behind it, and comes back with the list.
+// A raid's page, or the summoning, lies over the list with its way in at the same corner: the
+// summoning's button, badge and all, is put away behind it, and comes back with the list.
 TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   Qualify();
   Tap("SetOut");
@@ -108,6 +109,16 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   EXPECT_FALSE(IsVisible("Raid/Summon/Badge"));
   Back();
   WaitUntilGone("RaidDetail/Join");
+  Step(2);
+  EXPECT_TRUE(CanTap("Raid/Summon"));
+
+  // So it is behind the summoning, whose own button does what it did.
+  Tap("Raid/Summon");
+  Wait("SummonPanel/Window/Summon");
+  Step(2);
+  EXPECT_FALSE(Find<EnterRaid>("Raid")->summonButton->IsActiveSelf());
+  Back();
+  WaitUntilGone("SummonPanel/Window");
   Step(2);
   EXPECT_TRUE(CanTap("Raid/Summon"));
 }

@@ -15,6 +15,7 @@
 #include "platform/core/numeric.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/controls/slider.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -24,8 +25,8 @@ namespace orvalen {
 
 COMPONENT(EnchantMenu, FIELD(pop), OPTIONAL(mom), FIELD(elixirIcon), FIELD(expElixir),
           FIELD(totalExpText), FIELD(doubleExpGroup), FIELD(doubleExpText),
-          OPTIONAL(enchantLevelText), FIELD(enchantCost), FIELD(oldLv), FIELD(newLv),
-          FIELD(selectElixir), OPTIONAL(chocoElixirIcon), FIELD(chocoElixirCount),
+          OPTIONAL(enchantLevelText), FIELD(enchantCost), OPTIONAL(enchantNow), FIELD(oldLv),
+          FIELD(newLv), FIELD(selectElixir), OPTIONAL(chocoElixirIcon), FIELD(chocoElixirCount),
           FIELD(extraGemDisable), FIELD(extraGemEnable), FIELD(extraGemImg), FIELD(extraGemCnt),
           OPTIONAL(extraGemButton), OPTIONAL(soundEnchant), OPTIONAL(soundLevelUp),
           OPTIONAL(soundComplete), HANDLER(OnChangeElixir), HANDLER(ToggleElixir),
@@ -147,6 +148,12 @@ void EnchantMenu::UpdateResultExp() {
   const bool atCap = plan.exp >= ci->GetAccExp(plan.targetLevel) - 1;
   newLv->SetColor(Theme::GetColor(atCap ? "bad" : "good"));
   newLv->SetText(ToText(plan.level));
+  if (enchantNow) {
+    const UserInfo& user = Player();
+    const bool choco = useChocoElixir();
+    enchantNow->SetReady((choco ? user.ChocoElixir > 0 : user.ExpElixir >= 1) && plan.Gains(*ci) &&
+                         (choco || user.Gold >= user.currentEnchantSkill().Cost));
+  }
 }
 
 void EnchantMenu::OnChangeElixir() {

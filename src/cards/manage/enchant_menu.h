@@ -9,6 +9,7 @@
 
 namespace orvalen {
 
+class Button;
 class Image;
 class Label;
 class PopupController;
@@ -54,6 +55,8 @@ class EnchantMenu : public Behaviour {
   Ref<Label> doubleExpText;
   Ref<Label> enchantLevelText;
   Ref<Label> enchantCost;
+  // Brass only while the card can be enchanted as chosen.
+  Ref<Button> enchantNow;
   Ref<Label> oldLv;
   Ref<Label> newLv;
   int currElixir = 0;

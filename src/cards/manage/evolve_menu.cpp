@@ -11,6 +11,7 @@
 #include "foundations/radio_station.h"
 #include "platform/core/format.h"
 #include "platform/scene/register.h"
+#include "platform/ui/controls/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/item_box.h"
@@ -18,7 +19,8 @@
 namespace orvalen {
 
 COMPONENT(EvolveMenu, FIELD(pop), OPTIONAL(mom), FIELD(grid), FIELD(gemBoxTemplate),
-          FIELD(curGrade), FIELD(nextGrade), FIELD(curLv), FIELD(nextLv), HANDLER(EvolveNOW));
+          FIELD(curGrade), FIELD(nextGrade), FIELD(curLv), FIELD(nextLv), OPTIONAL(evolveNow),
+          HANDLER(EvolveNOW));
 
 void EvolveMenu::OnWake() {
   gemBoxTemplate->SetActive(false);
@@ -63,6 +65,12 @@ void EvolveMenu::UpdateInfo() {
         ClientUtil::InitTransform(box->node());
       }
     }
+  }
+  if (evolveNow) {
+    const UserInfo& user = Hub().user;
+    evolveNow->SetReady(gemReq && Prices::IsEvolveReady(*ci) && user.FireGem >= gemReq->FireGem &&
+                        user.WaterGem >= gemReq->WaterGem && user.EarthGem >= gemReq->EarthGem &&
+                        user.SuperGem >= gemReq->SuperGem && user.DoctorNote >= gemReq->DoctorNote);
   }
   if (mom->blockScreenForUpgrade) {
     mom->blockScreenForUpgrade->Open();

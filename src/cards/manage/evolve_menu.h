@@ -9,6 +9,7 @@
 
 namespace orvalen {
 
+class Button;
 class Grid;
 class ItemBox;
 class Label;
@@ -46,6 +47,8 @@ class EvolveMenu : public Behaviour {
   Ref<Node> nextGrade;
   Ref<Label> curLv;
   Ref<Label> nextLv;
+  // Brass only while the card is at its cap and the player holds what the step costs.
+  Ref<Button> evolveNow;
   std::shared_ptr<CardInfo> ci;
   const EvolveCondition* gemReq = nullptr;
 };

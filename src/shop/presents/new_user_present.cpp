@@ -42,14 +42,11 @@ void NewUserPresentItem::Apply(const MasterNewUserPresent& mnup, int day, Color 
   img->node().SetLocalScale(Vec3(mnup.ImgScale));
   if (!mnup.Reward.empty()) {
     img->SetBox(mnup.Reward[0]);
-    // The name below says which card or card back it is, so the box keeps its words for amounts.
-    if (!mnup.Reward[0].IsAmount()) {
-      img->gemNum->SetText("");
-    }
+    // The name below says what it is and how much, so the box says nothing.
+    img->gemNum->SetText("");
   }
   received->SetActive(mnup.Day < day);
   selected->SetActive(mnup.Day == day);
-  arrow->SetActive(mnup.Day < Days().size());
 }
 
 void NewUserPresent::OnWake() {
@@ -69,8 +66,11 @@ void NewUserPresent::UpdateUI() {
     const bool used = Days().Has(static_cast<int>(i));
     items[i]->SetActive(used);
     if (used) {
-      items[i]->Get<NewUserPresentItem>()->Apply(Days()[static_cast<int>(i)], day, futureItemColor,
-                                                 pastItemColor);
+      const Ref<NewUserPresentItem> item = items[i]->Get<NewUserPresentItem>();
+      item->Apply(Days()[static_cast<int>(i)], day, futureItemColor, pastItemColor);
+      // The arrow leads only to the next day beside it, not off the end of a row.
+      item->arrow->SetActive(i + 1 < items.size() && Days().Has(static_cast<int>(i) + 1) &&
+                             items[i + 1]->LocalPosition().y == items[i]->LocalPosition().y);
     }
   }
   takeBtnLabel->SetText(Format(GetLocalStr("CODE_TAKE_NEW_USER_PRESENT"), day));

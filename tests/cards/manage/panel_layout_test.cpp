@@ -5,18 +5,10 @@
 #include "data/tables/master_table.h"
 #include "platform/ui/widget.h"
 #include "support/game_test.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
-
-struct Box {
-  Vec2 min;
-  Vec2 max;
-
-  bool Overlaps(const Box& other) const {
-    return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
-  }
-};
 
 // What the panel's own card, a wild one and one ready to evolve, shows around the big face.
 class PanelLayoutTest : public GameTest {
@@ -42,13 +34,7 @@ class PanelLayoutTest : public GameTest {
     RunFor(1);
   }
 
-  Box BoxOf(const Target& target) const {
-    const Ref<UiElement> element = Find<UiElement>(target);
-    const Rect local = element->LocalRect();
-    const Vec3 low = element->node().ToWorld({local.x, local.y, 0});
-    const Vec3 high = element->node().ToWorld({local.x + local.width, local.y + local.height, 0});
-    return {glm::min(Vec2(low), Vec2(high)), glm::max(Vec2(low), Vec2(high))};
-  }
+  ScreenBox BoxOf(const Target& target) const { return ScreenBox::Of(*Find<UiElement>(target)); }
 };
 
 TEST_F(PanelLayoutTest, AWildCardOffersNoDoubleAndThePagesBackButtonLeavesTheStripFree) {
@@ -88,20 +74,20 @@ TEST_F(PanelLayoutTest, APagesBackButtonStandsInTheSamePlaceAfterAVisitToTheMap)
     Open(card);
     Tap("CardViewPanel/SkillsTab");
     RunFor(0.5f);
-    const Box box = BoxOf("BackSlide/Back");
+    const ScreenBox box = BoxOf("BackSlide/Back");
     Tap("BackSlide/Back");
     RunFor(0.5f);
     Tap("CardViewPanel/Close");
     RunFor(1);
     return box;
   };
-  const Box before = backAt();
+  const ScreenBox before = backAt();
   // The map lowers the back button, and the menu lifts it again only when it is next shown.
   Tap("SetOut");
   RunFor(1);
   Back();
   RunFor(1);
-  const Box after = backAt();
+  const ScreenBox after = backAt();
   EXPECT_NEAR(after.min.y, before.min.y, 1e-3f);
   EXPECT_NEAR(after.max.y, before.max.y, 1e-3f);
 }

@@ -5,6 +5,7 @@
 #include "cards/manage/selected_card_manage_panel.h"
 #include "data/prices.h"
 #include "data/tables/card_rows.h"
+#include "platform/ui/controls/button.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -55,6 +56,9 @@ class UpgradePagesTest : public GameTest {
     RunFor(0.5f);
   }
 
+  // Brass, or grey for a tap that would be refused.
+  bool Ready() const { return Find<Button>("CardViewPanel/EnchantNow")->IsReady(); }
+
   int id_ = 0;
 };
 
@@ -74,6 +78,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   EXPECT_TRUE(ShowsText("You do not have enough gems of this card's element."));
   EXPECT_FALSE(IsVisible("CardViewPanel/Enchant/Doubled"));
 
+  EXPECT_TRUE(Ready());
   Tap("CardViewPanel/EnchantNow");
   CloseResult();
   EXPECT_EQ(std::to_string(Card()->Level), preview);
@@ -87,6 +92,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   // asks first, with its price.
   Tap("CardViewPanel/EnchantButton");
   RunFor(0.5f);
+  EXPECT_FALSE(Ready());
   Tap("CardViewPanel/EnchantNow");
   EXPECT_TRUE(ShowsText("You do not have any elixir. It refills by itself over time."));
   EXPECT_EQ(Stored().Gold, 1000 - cost);
@@ -101,6 +107,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   EXPECT_EQ(Stored().Cash, 100 - price);
   // The server has stored it a frame before the reply reaches the page.
   WaitUntil([this] { return TextOf("CardViewPanel/Enchant/Elixir") == "300 / 300"; }, "the bottle");
+  EXPECT_TRUE(Ready());
   RunFor(1);
   Back();
   RunFor(0.5f);
@@ -132,6 +139,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   EXPECT_FALSE(IsVisible("CardViewPanel/EnchantButton"));
   Panel().ShowEnchantMenu();
   RunFor(0.5f);
+  EXPECT_FALSE(Ready());
   Tap("CardViewPanel/EnchantNow");
   EXPECT_TRUE(ShowsText("This card is at its highest level."));
   EXPECT_EQ(Stored().ExpElixir, 300);
@@ -145,6 +153,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   const EvolveCondition cost0 = *Prices::Evolve(*Card());
   EXPECT_EQ(TextOf("CardViewPanel/Evolve/Levels/Cap"),
             std::to_string(Card()->GetMasterCard().LvLimit.at(1)));
+  EXPECT_FALSE(Find<Button>("CardViewPanel/EvolveNow")->IsReady());
   Tap("CardViewPanel/EvolveNow");
   EXPECT_TRUE(ShowsText("You do not have enough gems.\nLook for some in the town shop?"));
   EXPECT_EQ(Stored().allCards.back()->Grade, 0);
@@ -158,6 +167,7 @@ TEST_F(UpgradePagesTest, TheCardIsFedToItsCapAndEvolvedWithEveryShortageRefused)
   RunFor(1);
   Tap("CardViewPanel/EvolveButton");
   RunFor(0.5f);
+  EXPECT_TRUE(Find<Button>("CardViewPanel/EvolveNow")->IsReady());
   Tap("CardViewPanel/EvolveNow");
   WaitUntil([] { return Panel().upgradeResult->IsActive(); }, "the result");
   EXPECT_TRUE(IsVisible("CardViewPanel/UpgradeResult/EvolveSuccess"));

@@ -14,9 +14,11 @@
 #include "platform/core/lists.h"
 #include "platform/services/preferences.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_element.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_viewer.h"
 #include "support/game_test.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -82,6 +84,29 @@ TEST_F(AdventureTest, BackLeadsOutOfEachScreenInTurn) {
   Wait("Modes/Story");
 }
 
+// The back button names the page that it leaves, and no page names itself twice.
+TEST_F(AdventureTest, TheBackButtonAndTheHeadingOfEachListSayDifferentThings) {
+  ClearDungeonsUpTo(22);
+  Me().Level = 10;
+  Tap("SetOut");
+  for (const auto& [way, list, back] : {std::tuple("Story", "ChapterBar1", "LABEL_CHAPTER_LIST"),
+                                        std::tuple("Hunts", "HuntList/1", "LABEL_HUNT_LIST")}) {
+    SCOPED_TRACE(way);
+    Tap(way);
+    Wait(list);
+    RunFor(1);
+    EXPECT_EQ(TextOf("BackSlide/Plate/Title"), GetLocalStr(back));
+    EXPECT_NE(TextOf("BackSlide/Plate/Title"), TextOf("Window/Title"));
+    Back();
+    WaitUntilGone(list);
+  }
+  Tap("Story");
+  Tap("ChapterBar1");
+  Wait("DungeonBar10");
+  RunFor(1);
+  EXPECT_NE(TextOf("BackSlide/Plate/Title"), TextOf("Dungeons/Window/Title"));
+}
+
 // The stamina is spent by then, so the back key must not take the battle's record away.
 TEST_F(AdventureTest, ABattleThatIsLoadingIsNotLostToTheBackKey) {
   OpenDungeonList();
@@ -119,6 +144,20 @@ TEST_F(AdventureTest, TheEntryShowsAThreeStarPrizeOnlyWhereThereIsOne) {
   Wait("Entry/ThreeStars/Prize");
   const GeneralReward& prize = MasterTable::Instance().MasterDungeon[10].ThreeStarReward;
   EXPECT_EQ(TextOf("Entry/ThreeStars/Prize"), std::to_string(prize.RewardValue));
+}
+
+// A chapter's prize, once earned, is marked at its corner, clear of its amount.
+TEST_F(AdventureTest, AnEarnedChapterPrizesMarkLeavesItsAmountInSight) {
+  ClearDungeonsUpTo(22);
+  Tap("SetOut");
+  Tap("Story");
+  Wait("ChapterBar1/ClearReward/Acquired");
+  RunFor(1);
+  const auto box = [this](const std::string& name) {
+    return ScreenBox::Of(*Find<UiElement>(name));
+  };
+  EXPECT_FALSE(
+      box("ChapterBar1/ClearReward/Acquired").Overlaps(box("ChapterBar1/ClearReward/Count")));
 }
 
 TEST_F(AdventureTest, ListsShowHowFarThePlayerHasCome) {

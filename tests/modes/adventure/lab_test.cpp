@@ -87,6 +87,22 @@ TEST_F(LabTest, TheLadderShowsTheLevelsAroundThePlayersAndOnlyItsOwnCanBeEntered
   EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
+// Without a key the way in is grey, but a tap still says what is lacking, and nothing starts.
+TEST_F(LabTest, TheWayInLooksReadyOnlyWithAKey) {
+  Qualify(0, 0);
+  OpenLab();
+  const Ref<Button> enter = Find<Button>("DoctorsLab/Enter");
+  EXPECT_TRUE(enter->IsEnabled());
+  EXPECT_FALSE(enter->IsReady());
+  Tap("DoctorsLab/Enter");
+  EXPECT_TRUE(ShowsText(ClientUtil::GetLocalStr("SHORTAGE_LABKEY")));
+  EXPECT_TRUE(Hub().user.PlayStatus.empty());
+
+  Qualify(0, 1);
+  OpenLab();
+  EXPECT_TRUE(Find<Button>("DoctorsLab/Enter")->IsReady());
+}
+
 TEST_F(LabTest, EnoughNotesHireTheDoctor) {
   Qualify(0, 1);
   const int needed = EnterDoctorsLabPopup::GetCraftNoteCount();

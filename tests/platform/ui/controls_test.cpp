@@ -65,6 +65,30 @@ TEST_F(ControlsTest, AButtonShowsItsStateAndIsDeadWhileDisabled) {
   EXPECT_EQ(calls, 3);
 }
 
+// One that is not ready looks as a disabled one does, yet still answers, to say what it lacks.
+TEST_F(ControlsTest, AButtonThatIsNotReadyLooksDisabledAndStillClicks) {
+  Show(R"(<Node name="Ok" use="PrimaryButton"/><Node name="Off" use="PrimaryButton" at="0 200"/>)");
+  const Ref<Button> button = Find<Button>("Ok");
+  CountCalls(button->onClick);
+  Find<Button>("Off")->SetEnabled(false);
+  const Pixel normal = PixelAt({0, 0});
+  const Pixel disabled = PixelAt({0, 200});
+  ASSERT_NE(normal, disabled);
+
+  button->SetReady(false);
+  EXPECT_EQ(PixelAt({0, 0}), disabled);
+  Press("Ok");
+  EXPECT_NE(PixelAt({0, 0}), normal);
+  Release();
+  EXPECT_EQ(PixelAt({0, 0}), disabled);
+  EXPECT_EQ(calls, 1);
+
+  button->SetReady(true);
+  EXPECT_EQ(PixelAt({0, 0}), normal);
+  TapAt({0, 0});
+  EXPECT_EQ(calls, 2);
+}
+
 TEST_F(ControlsTest, ALongPressNeedsAStillFingerForItsWholeTime) {
   Show(
       R"(<Node name="Row" use="SecondaryButton" size="300 100"><LongPress seconds="0.5"/></Node>)");

@@ -41,13 +41,20 @@ TEST(Markup, ColoursNestOrStayOpenAndOtherBracketsAreText) {
   }
 }
 
+// Every typeface has it, so that a name such as a resident's shows on any label: a missing glyph
+// would be the same box for each letter.
 TEST_F(LabelTest, HangulComesFromTheFallbackFont) {
-  Font& font = Theme::GetFont("title");
-  const auto ink = [&font](char32_t code) {
-    const Bitmap pixels = font.Rasterise(code, 32, 0).pixels;
-    return std::vector(pixels.Data(), pixels.Data() + pixels.Width() * pixels.Height());
-  };
-  EXPECT_NE(ink(U'한'), ink(U'글'));
+  for (const char* name : {"title", "display", "body", "bold", "number"}) {
+    Font& font = Theme::GetFont(name);
+    const auto ink = [&font](char32_t code) {
+      const Bitmap pixels = font.Rasterise(code, 32, 0).pixels;
+      return std::vector(pixels.Data(), pixels.Data() + pixels.Width() * pixels.Height());
+    };
+    const std::u32string letters = U"달빛고양이";
+    for (size_t i = 1; i < letters.size(); ++i) {
+      EXPECT_NE(ink(letters[i - 1]), ink(letters[i])) << name;
+    }
+  }
   EXPECT_THROW(Font({"nowhere/Missing.ttf"}, ""), Error);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "platform/ui/theme.h"
 
 namespace orvalen {
 
@@ -45,8 +46,12 @@ constexpr float kGlide = 15;
 // Within this distance of the marker, in world units, a level grows as it comes nearer.
 constexpr float kNear = 0.2f;
 constexpr float kNearScale = 1.2f;
-const Color kCurrentPlate(0, 0.8f, 0, 0.7f);
-const Color kClearedPlate(1, 0, 0, 0.7f);
+// The plate's colour says open or shut down, dark enough, and whole, for its words to stay clear.
+constexpr float kPlateShade = 0.55f;
+
+Color PlateColor(bool current) {
+  return (Theme::GetColor(current ? "earth" : "danger") * kPlateShade).WithAlpha(1);
+}
 
 const MasterChapter& LabChapter() {
   const MasterChapter* chapter = MasterTable::Instance().MasterChapter.Find(
@@ -119,6 +124,8 @@ void EnterDoctorsLabPopup::OnStart() {
 void EnterDoctorsLabPopup::UpdateHasNote(const UserInfo& user) {
   hasKeyCount->SetText(
       Format("{0:N0} / {1:N0}", user.LabKey, MasterTable::Instance().Constants().MaxLabKey));
+  // Without a key the way in is not ready, though a tap still says where keys are found.
+  btnEnter->SetReady(user.LabKey >= 1);
   const int needed = GetCraftNoteCount();
   const bool enough = user.DoctorNote >= needed;
   btnNote->SetEnabled(enough);
@@ -203,7 +210,7 @@ void EnterDoctorsLabPopup::UpdateLabInfo(const Ref<LabElt>& elt) {
   }
   curLab_ = elt;
   const bool current = labID == PlayingLab();
-  labNameBack->SetColor(current ? kCurrentPlate : kClearedPlate);
+  labNameBack->SetColor(PlateColor(current));
   labName->SetText(Format(GetLocalStr(current ? "CODE_LAB_OPEN" : "CODE_LAB_CLEAR"), labID + 1));
   noteCleared->SetActive(!current);
   noteGetCount->SetActive(current);

@@ -43,11 +43,12 @@ auto HuntOrder(const MasterChapter* hunt) {
 
 }  // namespace
 
+// The back button names the list itself, and the heading the way that it is on.
 void ChapterList::ShowList(std::string tag) {
   if (tag == Chapters::kHuntTag) {
-    popupController->title = "LABEL_MONSTER_DUNGEON";
+    popupController->title = "LABEL_HUNT_LIST";
   } else if (tag == Chapters::kStoryTag) {
-    popupController->title = "LABEL_NORMAL_DUNGEON";
+    popupController->title = "LABEL_CHAPTER_LIST";
   }
   UITag = std::move(tag);
   SetActive(true);

@@ -27,7 +27,8 @@
 namespace orvalen {
 
 COMPONENT(EnterRaid, FIELD(raidBarTemplate), FIELD(grid), FIELD(scrollView), FIELD(refreshBtn),
-          FIELD(empty), FIELD(pc), OPTIONAL(summonButton), HANDLER(GetRaidList));
+          FIELD(empty), FIELD(pc), OPTIONAL(summonButton), OPTIONAL(summonPanel),
+          HANDLER(GetRaidList));
 
 namespace {
 
@@ -168,10 +169,11 @@ Routine EnterRaid::WaitGetRaidListBtn() {
 }
 
 // A raid's page lies over the list, and its way in at the list's corner: the summoning, and its
-// badge, would peek out from behind it.
+// badge, would peek out from behind it, as they would from behind the summoning's own button.
 void EnterRaid::OnLateFrame() {
   if (summonButton) {
-    const bool covered = IsSceneLoaded("RaidUserList");
+    const bool covered =
+        IsSceneLoaded("RaidUserList") || (summonPanel && summonPanel->IsActiveSelf());
     if (summonButton->IsActiveSelf() == covered) {
       summonButton->SetActive(!covered);
     }

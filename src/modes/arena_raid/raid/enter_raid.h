@@ -43,6 +43,8 @@ class EnterRaid : public Behaviour {
   Ref<PopupController> pc;
   // Stands where a raid's own way in stands, so it is put away while one raid is open.
   Ref<Node> summonButton;
+  // The summoning itself, over which the list's way to it is put away too.
+  Ref<Node> summonPanel;
   std::vector<Ref<Node>> created;
   bool reserveUpdateList = false;
 

@@ -240,7 +240,12 @@ void SummonRaidBoss::ShowSkills(const std::vector<int>& skills) const {
     const MasterMonsterSkill& skill = table[id];
     lines += (lines.empty() ? "" : "\n") +
              fmt::format("[FF7200][{}][-] {}", skill.GetName(), skill.GetDesc());
-    names += (names.empty() ? "" : "/") + skill.GetName();
+    // A name is never split between lines: only the dots between them break.
+    std::string name = skill.GetName();
+    for (size_t space = name.find(' '); space != std::string::npos; space = name.find(' ', space)) {
+      name.replace(space, 1, "\u00A0");
+    }
+    names += (names.empty() ? "" : " · ") + name;
   }
   skillTooltip->TOOLTIP_STRING = lines;
   skillCount->SetText(names);

@@ -38,28 +38,33 @@ void Button::ShowState() {
   const Pointer& pointer = Input::CurrentPointer();
   pressed_ = pressed_ && pointer.pressed == node() && pointer.canClick;
   const State state = !IsEnabled() ? State::Disabled : pressed_ ? State::Pressed : State::Normal;
-  if (state == shown_) {
+  if (shown_ == std::pair(state, ready_)) {
     return;
   }
   const Ref<BoxCollider> collider = Get<BoxCollider>();
-  if (collider && (!shown_ || state == State::Disabled || shown_ == State::Disabled)) {
+  if (collider && (!shown_ || state == State::Disabled || shown_->first == State::Disabled)) {
     collider->SetEnabled(state != State::Disabled);
   }
-  shown_ = state;
+  shown_ = std::pair(state, ready_);
 
   const Ref<Widget> widget = face ? face : Get<Widget>();
   if (!widget) {
     return;
   }
+  // One that is not ready keeps its disabled face, and only sinks as it is pressed.
   const bool down = state == State::Pressed;
-  const Color shade = down                       ? pressedColor
-                      : state == State::Disabled ? disabledColor
-                                                 : Color::White();
+  const bool grey = state == State::Disabled || !ready_;
+  const Color shade = grey ? disabledColor : down ? pressedColor : Color::White();
   widget->SetOverlay(shade, {0, down ? -pressDepth : 0});
   if (const Ref<Image> image = widget.As<Image>()) {
-    const SpritePtr& sprite = down ? pressedSprite : disabledSprite;
-    image->SetOverlaySprite(state == State::Normal ? nullptr : sprite);
+    const SpritePtr& sprite = grey ? disabledSprite : pressedSprite;
+    image->SetOverlaySprite(state == State::Normal && ready_ ? nullptr : sprite);
   }
+}
+
+void Button::SetReady(bool ready) {
+  ready_ = ready;
+  ShowState();
 }
 
 void Button::OnWake() {

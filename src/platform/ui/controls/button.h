@@ -40,6 +40,10 @@ class Button : public Behaviour, public PointerListener {
   virtual void Click();
   // Brings the face and the collider in line with the state.
   void ShowState();
+  // A button that is not ready looks disabled, but can still be pressed, so that it can say what
+  // it lacks.
+  void SetReady(bool ready);
+  bool IsReady() const { return ready_; }
 
   void OnWake() override;
   void OnEnabled() override { ShowState(); }
@@ -51,7 +55,8 @@ class Button : public Behaviour, public PointerListener {
   enum class State { Normal, Pressed, Disabled };
 
   bool pressed_ = false;
-  std::optional<State> shown_;
+  bool ready_ = true;
+  std::optional<std::pair<State, bool>> shown_;
 };
 
 // Makes its node a little smaller, or larger, while it is pressed.
