@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/core/cloned.h"
@@ -10,6 +11,10 @@ namespace orvalen {
 
 template <class T, class Allocator>
 int CountOf(const std::vector<T, Allocator>& list) {
+  return static_cast<int>(list.size());
+}
+template <class T>
+int CountOf(std::span<const T> list) {
   return static_cast<int>(list.size());
 }
 template <class T>

@@ -206,7 +206,7 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
     EXPECT_EQ(each->Get<int>("Count"), 4);
     EXPECT_EQ(each->Get<std::string>("Name"), std::string(40, 'n'));
     EXPECT_EQ(each->Get<CardInfoInBattle>("Card").ID, card.ID);
-    EXPECT_THAT(each->Get<std::vector<int>>("Shared"), ElementsAre(1, 2));
+    EXPECT_THAT(each->List<int>("Shared"), ElementsAre(1, 2));
     EXPECT_EQ(each->Find<double>("Count"), nullptr);
     EXPECT_THROW(each->Get<std::string>("Card"), Error);
     EXPECT_EQ(each->Get<int>("Left"), 8);
