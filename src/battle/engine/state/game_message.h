@@ -206,7 +206,7 @@ class MessageList {
  private:
   static constexpr uint32_t kInside = 4;
   ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
-  void Grow();
+  [[gnu::noinline]] void Grow();
 
   ChildLink* items_ = Inside();
   uint32_t size_ = 0;
