@@ -28,7 +28,7 @@ bool Contains(const SharedList<T>& list, const Wanted& wanted) {
 }
 
 // The first place of an id in a pile, or -1.
-inline int IndexOf(const std::vector<int>& ids, int id) {
+inline int IndexOf(std::span<const int> ids, int id) {
   const auto found = std::ranges::find(ids, id);
   return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }

@@ -503,7 +503,7 @@ class MessageParams {
     if (value == nullptr) {
       return std::nullopt;
     }
-    if (const auto* list = value->Get<ParamList<T>>()) {
+    if (const auto* list = Read<ParamList<T>>(*value)) {
       return std::span<const T>(*list);
     }
     if (const auto* shared = Read<std::vector<T>>(*value)) {
