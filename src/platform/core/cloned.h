@@ -29,10 +29,11 @@ class Cloned : public std::shared_ptr<T> {
   Cloned& operator=(Cloned&&) noexcept = default;
 };
 
+// The list lives in memory that the thread's pool recycles, like the records that copies make.
 template <class T>
-class ClonedList : public std::vector<std::shared_ptr<T>> {
+class ClonedList : public std::vector<std::shared_ptr<T>, PoolAllocator<std::shared_ptr<T>>> {
  public:
-  using Pointers = std::vector<std::shared_ptr<T>>;
+  using Pointers = std::vector<std::shared_ptr<T>, PoolAllocator<std::shared_ptr<T>>>;
 
   ClonedList() = default;
   // Takes these very records, without copying them.
