@@ -151,8 +151,7 @@ CardInfoInBattle& GameMaster::CreateCardDuringBattle(int masterCardID) {
 }
 
 CardInfoInBattle& GameMaster::AddCard(const CardInfo& owned) {
-  CardInfoInBattle& card =
-      *battle().cardinfos.emplace_back(std::make_shared<CardInfoInBattle>(owned));
+  CardInfoInBattle& card = *battle().cardinfos.emplace_back(MakePooled<CardInfoInBattle>(owned));
   card.CardBackID = user().CardBackID;
   return card;
 }
