@@ -202,7 +202,7 @@ TEST_F(PlayerTest, ALocalBattleTakesTheMasterSkillsUnlessItsDungeonHasASetUp) {
   const BattleUser& side = user_.BattleInfo->User;
   EXPECT_EQ(
       std::tuple(side.HandCount, side.MaxSwapChance, side.MaxHPRatio, side.MasteryLevel.list()),
-      std::tuple(2, 3, 1.0, std::vector{1, 2}));
+      std::tuple(2, 3, 1.0, SharedList<int>::Items{1, 2}));
   const MonsterInfo& monster = *user_.BattleInfo->DungeonInfo.Stages.at(0).Monsters.at(1);
   EXPECT_EQ(std::pair(monster.MasterMonsterID, monster.AttackDelta), std::pair(5, 2.0));
 

@@ -252,7 +252,8 @@ TEST_F(ServerBattles, CardsSwappedInWithTheEndCallLearnNothing) {
 
 TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
   me.StartDungeon(0);
-  const std::vector<UserAction> honest = me.PlayBattle().battle().userActions;
+  const SharedList<UserAction> played = me.PlayBattle().battle().userActions;
+  const std::vector<UserAction> honest(played.begin(), played.end());
   const auto withSecond = [&](UserAction forged) {
     std::vector<UserAction> actions = honest;
     actions.insert(actions.begin() + 1, forged);
@@ -270,7 +271,7 @@ TEST_F(ServerBattles, ForgedWinsAreRefusedAndLogged) {
       {withSecond(UserAction("Dopping", 0)), "Dopping"},
       {withSecond(UserAction("GameResume")), "GameResume"},
       {withSecond(UserAction("ActBattleEnd", 0)), "action 2 "},
-      {me.WinReport({honest.begin(), honest.end() - 1}), "do not win"},
+      {me.WinReport(std::vector(honest.begin(), honest.end() - 1)), "do not win"},
       {otherTables, "other design tables"},
   };
   service->EditSettings(

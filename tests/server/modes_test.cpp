@@ -29,7 +29,8 @@ class ServerModes : public ServerTest {
   static std::vector<UserAction> UntilGivenUp(GameMaster& battle) {
     EXPECT_TRUE(battle.IsUserDead());
     battle.Action(UserAction("ActBattleEnd", 0), false);
-    return battle.battle().userActions;
+    const SharedList<UserAction>& actions = battle.battle().userActions;
+    return {actions.begin(), actions.end()};
   }
 
   static std::vector<UserAction> WithForgery(std::vector<UserAction> actions) {

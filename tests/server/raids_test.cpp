@@ -50,7 +50,7 @@ class ServerRaids : public ServerTest {
                                  {"GMVersion", std::string(GameMaster::GMVersion)}});
   }
 
-  Dict End(const std::vector<UserAction>& actions) {
+  Dict End(const SharedList<UserAction>& actions) {
     Dict report = me.WinReport(actions);
     report.Set("MasterTableStamp", me.tableStamp);
     return me.Call("RaidEnd", report);
@@ -141,7 +141,8 @@ TEST_F(ServerRaids, AForgedEndIsRefusedAndChangesNothing) {
   const std::string raid = SummonedRaid();
   ASSERT_EQ(Start(raid)["ErrNo"].ToString(), "0");
   const GameMaster honest = me.PlayBattle();
-  std::vector<UserAction> forged = honest.battle().userActions;
+  std::vector<UserAction> forged(honest.battle().userActions.begin(),
+                                 honest.battle().userActions.end());
   // The same battle, with a card played that the hand never held.
   forged.insert(forged.begin() + 1, UserAction("UseCard", 99999));
   EXPECT_EQ(End(forged)["ErrNo"].ToString(), "BATTLE_NOT_VALID");

@@ -90,7 +90,7 @@ class TestClient {
   }
 
   // The parameters of an end call that claims a win.
-  Dict WinReport(const std::vector<UserAction>& actions) const {
+  Dict WinReport(const SharedList<UserAction>& actions) const {
     return {{"Win", true}, {"PlayStatus", user.PlayStatus}, {"UserActions", ToJson(actions)}};
   }
 

@@ -71,9 +71,10 @@ void MixMessage(const GameMessage& message, Fingerprint& print) {
   }
   message.Params.ForEach([&](std::string_view key, const ParamValue& value) {
     print.WriteText(key);
-    WriteParam<int, bool, float, double, std::string, std::vector<int>, MonsterInfo,
-               std::vector<MonsterInfo>, CardInfoInBattle, BattleUser, UserBuff,
-               std::vector<UserBuff>, MonsterDebuff>(value, print);
+    // A list is written alike whether it is set, as a ParamList, or shared, as a std::vector.
+    WriteParam<int, bool, float, double, std::string, ParamList<int>, std::vector<int>, MonsterInfo,
+               ParamList<MonsterInfo>, std::vector<MonsterInfo>, CardInfoInBattle, BattleUser,
+               UserBuff, ParamList<UserBuff>, std::vector<UserBuff>, MonsterDebuff>(value, print);
   });
   print.BeginList();
   for (const MessagePtr& child : message.children) {

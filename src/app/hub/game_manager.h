@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -256,8 +257,7 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   void OnQuestEvent(std::string_view checkType, int addCount, const Conditions& condition1,
                     const Conditions& condition2);
   void OnQuestEvent(std::string_view checkType, int addCount, const Combos& combos);
-  void OnQuestEvent(std::string_view checkType, int addCount,
-                    const std::vector<Combos>& comboHistory);
+  void OnQuestEvent(std::string_view checkType, int addCount, std::span<const Combos> comboHistory);
   static Conditions ToStrList(const Combos& combos);
   void CheckChangeQuestValue(const MasterQuest& mq, int oldValue);
   void UpdateQuestState(const std::vector<int>& oldQuest,

@@ -60,7 +60,7 @@ void GameManager::OnQuestEvent(std::string_view checkType, int addCount, const C
 }
 
 void GameManager::OnQuestEvent(std::string_view checkType, int addCount,
-                               const std::vector<Combos>& comboHistory) {
+                               std::span<const Combos> comboHistory) {
   const auto attacksAgo = [&](size_t back) {
     return back < comboHistory.size() ? ToStrList(comboHistory[comboHistory.size() - 1 - back])
                                       : Conditions();

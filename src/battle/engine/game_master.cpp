@@ -118,7 +118,7 @@ MessagePtr GameMaster::Perform(const UserAction& act) {
     recorded.turn = battle().turn;
     RunUpkeep(*m);
     // The list grows by one an action: room for many at a time spares moving it as often.
-    std::vector<UserAction>& actions = battle().userActions.Edit();
+    auto& actions = battle().userActions.Edit();
     if (actions.size() == actions.capacity()) {
       actions.reserve(std::max<size_t>(kActionsAtOnce, actions.size() * 2));
     }

@@ -409,7 +409,7 @@ class GameMaster {
   // Whether a journey back in time has been written since the last top-level action was read.
   mutable bool travelWritten_ = false;
   // The buffs that the last update message showed, which later ones share while they last.
-  mutable std::shared_ptr<const std::vector<UserBuff>> shownBuffs_;
+  mutable std::shared_ptr<const SharedList<UserBuff>::Items> shownBuffs_;
 };
 
 }  // namespace orvalen

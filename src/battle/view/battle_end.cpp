@@ -291,7 +291,7 @@ Routine GameView::Resurrect(MessagePtr re) {
   UpdateTurnText(-1);
   const auto layOut = [&](std::string_view pile, auto place) {
     int index = 0;
-    for (const int cardID : re->Params.Get<std::vector<int>>(pile)) {
+    for (const int cardID : re->Params.List<int>(pile)) {
       place(cardID, index++);
     }
   };

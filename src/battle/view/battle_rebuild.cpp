@@ -152,7 +152,7 @@ void GameView::OnGameLoaded() {
 }
 
 Routine GameView::GameResume(MessagePtr m) {
-  const auto& monsters = m->Params.Get<std::vector<MonsterInfo>>("Monsters");
+  const std::span<const MonsterInfo> monsters = m->Params.List<MonsterInfo>("Monsters");
   bool moved = false;
   for (const MonsterInfo& monster : monsters) {
     if (!monster.treated && monsterMap.contains(monster.ID) && InitMonsterPos(monster.ID)) {

@@ -33,7 +33,7 @@ Routine GameView::PlayAttackReady(MessagePtr m) {
     leader->leaderMark->SetActive(true);
     co_await Seconds(0.5);
   }
-  for (const int cardID : m->Params.Get<std::vector<int>>("AttackerIDs")) {
+  for (const int cardID : m->Params.List<int>("AttackerIDs")) {
     AttackReady(cardID, leaderID);
   }
   co_await Seconds(0.5);
@@ -66,7 +66,7 @@ Routine GameView::PickOne(MessagePtr m) {
 
 Routine GameView::PlayFlipTop(MessagePtr m) {
   ccc->OnFlipTop();
-  FlipTop(m->Params.Get<std::vector<int>>("DeckFlipped"));
+  FlipTop(m->Params.List<int>("DeckFlipped"));
   co_await Seconds(0.2);
 }
 
@@ -84,7 +84,7 @@ Routine GameView::Shuffle(MessagePtr m) {
   co_await Seconds(0.5);
   PlaySound(soundShuffle);
   int depth = 0;
-  for (const int cardID : m->Params.Get<std::vector<int>>("deck")) {
+  for (const int cardID : m->Params.List<int>("deck")) {
     GoToDeck(cardID, depth++, false);
     co_await Seconds(0.01);
   }

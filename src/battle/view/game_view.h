@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,7 @@ class GameView : public Behaviour {
   Routine ShowPotionBox(MessagePtr m);
   void OpenPotionBox(int potion1, int potion2);
   Routine UpdateSwapChance(MessagePtr m);
-  void UpdateUserMagic(const std::vector<UserBuff>& list);
+  void UpdateUserMagic(std::span<const UserBuff> list);
   void ShowDrugDoppingToast(const MasterLabPotion& potion, int selectedIndex);
   void UpdateBagTooltip();
 
@@ -253,7 +254,7 @@ class GameView : public Behaviour {
   void GoToUsed(int cardID, int depth, float delay, float str);
   Routine GoToUsedCoroutine(int cardID, int depth, float delay, float str);
   Routine InsertIntoDeck(int cardID, int depth, bool toFront);
-  void FlipTop(const std::vector<int>& flipped);
+  void FlipTop(std::span<const int> flipped);
   void Swap(int handIndex, int fieldIndex, int handID, int fieldID);
   void SuperSwap(int handIndex, int fieldIndex, int handCardID, int fieldCardID);
   void SuperDiscardACard(int cardID, int depth);

@@ -71,7 +71,7 @@ void BattleUser::Heal(int heal, bool fromSystem) {
   if (std::ranges::none_of(userBuffList, isCurse)) {
     return;
   }
-  std::vector<UserBuff>& buffs = userBuffList.Edit();
+  auto& buffs = userBuffList.Edit();
   for (UserBuff& buff : buffs) {
     if (buff.buffType == BuffType::CursedImmortal) {
       buff.value = std::max(buff.value - heal, 0.0);

@@ -59,7 +59,7 @@ int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battl
 }
 
 // Adds to a list, and takes the new one whole where the list was empty.
-void Append(SharedList<int>& list, std::vector<int>&& more) {
+void Append(SharedList<int>& list, SharedList<int>::Items&& more) {
   if (more.empty()) {
     return;
   }
@@ -67,7 +67,7 @@ void Append(SharedList<int>& list, std::vector<int>&& more) {
     list = SharedList<int>(std::move(more));
     return;
   }
-  std::vector<int>& items = list.Edit();
+  auto& items = list.Edit();
   items.insert(items.end(), more.begin(), more.end());
 }
 
@@ -110,8 +110,8 @@ void CardInfoInBattle::TakeBaseValues(const CardInfo& owned) {
 void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
   const auto designed = owned.GetMasterCard().GetSkills();
   // Gathered first, so that each list is written once and grows at most once.
-  std::vector<int> ids;
-  std::vector<int> levels;
+  SharedList<int>::Items ids;
+  SharedList<int>::Items levels;
   ids.reserve(designed.size() + owned.extraSkill.size());
   levels.reserve(ids.capacity());
   for (int i = 0; i < std::ssize(designed); ++i) {
@@ -278,8 +278,8 @@ void CardInfoInBattle::RemoveSkill(int masterSkillID) {
   const auto found = std::ranges::find(SkillIDs, masterSkillID);
   if (found != SkillIDs.end()) {
     const auto place = found - SkillIDs.begin();
-    std::vector<int>& levels = SkillLevels.Edit();
-    std::vector<int>& ids = SkillIDs.Edit();
+    auto& levels = SkillLevels.Edit();
+    auto& ids = SkillIDs.Edit();
     levels.erase(levels.begin() + place);
     ids.erase(ids.begin() + place);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/core/cloned.h"
@@ -10,6 +11,10 @@ namespace orvalen {
 
 template <class T, class Allocator>
 int CountOf(const std::vector<T, Allocator>& list) {
+  return static_cast<int>(list.size());
+}
+template <class T>
+int CountOf(std::span<const T> list) {
   return static_cast<int>(list.size());
 }
 template <class T>
@@ -23,7 +28,7 @@ bool Contains(const SharedList<T>& list, const Wanted& wanted) {
 }
 
 // The first place of an id in a pile, or -1.
-inline int IndexOf(const std::vector<int>& ids, int id) {
+inline int IndexOf(std::span<const int> ids, int id) {
   const auto found = std::ranges::find(ids, id);
   return found == ids.end() ? -1 : static_cast<int>(found - ids.begin());
 }

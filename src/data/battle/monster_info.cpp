@@ -425,7 +425,7 @@ void MonsterInfo::DoMutant(double skillRatio) {
   if (!mutantInfo) {
     return;
   }
-  std::vector<int> gained = mutantInfo->skill;
+  std::vector<int> gained(mutantInfo->skill.begin(), mutantInfo->skill.end());
   std::erase_if(gained, [this](int id) { return Contains(skill, id); });
   ApplySkillStat(gained, skillRatio);
   atb = mutantInfo->atb;

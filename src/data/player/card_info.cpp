@@ -115,7 +115,7 @@ std::shared_ptr<CardInfo> CardInfo::CreateMockCardInfo(const CardInfoInBattle& s
   card->Grade = source.Grade;
   card->Plus = source.Plus;
   card->Level = source.Level;
-  const std::vector<int>& levels = source.SkillLevels;
+  const auto& levels = source.SkillLevels.list();
   card->SkillLevel1 = levels.empty() ? 0 : levels[0];
   card->SkillLevel2 = levels.size() < 2 ? 0 : levels[1];
   return card;

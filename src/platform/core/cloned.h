@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -28,10 +29,11 @@ class Cloned : public std::shared_ptr<T> {
   Cloned& operator=(Cloned&&) noexcept = default;
 };
 
+// The list lives in memory that the thread's pool recycles, like the records that copies make.
 template <class T>
-class ClonedList : public std::vector<std::shared_ptr<T>> {
+class ClonedList : public std::vector<std::shared_ptr<T>, PoolAllocator<std::shared_ptr<T>>> {
  public:
-  using Pointers = std::vector<std::shared_ptr<T>>;
+  using Pointers = std::vector<std::shared_ptr<T>, PoolAllocator<std::shared_ptr<T>>>;
 
   ClonedList() = default;
   // Takes these very records, without copying them.
@@ -53,16 +55,19 @@ class ClonedList : public std::vector<std::shared_ptr<T>> {
 // A list that is seldom changed and often copied, such as the skills that a battle is set up with.
 // Copies share one list until one of them changes it, and then that one takes a copy of its own.
 // Reading never copies; change it through the members that say so, or through Edit().
-// The shared list lives in memory that the thread's pool recycles.
+// The shared list and its items live in memory that the thread's pool recycles.
 template <class T>
 class SharedList {
  public:
   using value_type = T;
-  using const_iterator = typename std::vector<T>::const_iterator;
+  // The list itself lives in the pool too.
+  using Items = std::vector<T, PoolAllocator<T>>;
+  using const_iterator = typename Items::const_iterator;
 
   SharedList() = default;
-  SharedList(std::vector<T> list) : list_(MakePooled<Shared>(std::move(list))) {}
-  SharedList(std::initializer_list<T> list) : SharedList(std::vector<T>(list)) {}
+  SharedList(Items list) : list_(MakePooled<Shared>(std::move(list))) {}
+  SharedList(const std::vector<T>& list) : SharedList(Items(list.begin(), list.end())) {}
+  SharedList(std::initializer_list<T> list) : SharedList(Items(list)) {}
   SharedList(const SharedList&) = default;
   SharedList(SharedList&& other) noexcept : list_(std::move(other.list_)) { CountChange(); }
   SharedList& operator=(const SharedList& other) {
@@ -76,8 +81,8 @@ class SharedList {
     return *this;
   }
 
-  const std::vector<T>& list() const { return list_ ? list_->items : Empty(); }
-  operator const std::vector<T>&() const { return list(); }
+  const Items& list() const { return list_ ? list_->items : Empty(); }
+  operator std::span<const T>() const { return list(); }
   const_iterator begin() const { return list().begin(); }
   const_iterator end() const { return list().end(); }
   size_t size() const { return list().size(); }
@@ -88,15 +93,15 @@ class SharedList {
   const T* data() const { return list().data(); }
   // The list as it stands, kept alive by the holder: it never changes, since a change to a list
   // that is shared goes to a copy. An empty list gives one that nothing needs to keep.
-  std::shared_ptr<const std::vector<T>> Hold() const {
+  std::shared_ptr<const Items> Hold() const {
     if (!list_) {
-      return std::shared_ptr<const std::vector<T>>(std::shared_ptr<void>(), &Empty());
+      return std::shared_ptr<const Items>(std::shared_ptr<void>(), &Empty());
     }
-    return std::shared_ptr<const std::vector<T>>(list_, &list_->items);
+    return std::shared_ptr<const Items>(list_, &list_->items);
   }
 
   // The list of this holder alone, to change.
-  std::vector<T>& Edit() { return EditWithRoom(0); }
+  Items& Edit() { return EditWithRoom(0); }
   template <class... Args>
   T& emplace_back(Args&&... args) {
     return EditWithRoom(1).emplace_back(std::forward<Args>(args)...);
@@ -124,23 +129,23 @@ class SharedList {
  private:
   struct Shared {
     Shared() = default;
-    explicit Shared(std::vector<T> list) : items(std::move(list)) {}
-    std::vector<T> items;
+    explicit Shared(Items list) : items(std::move(list)) {}
+    Items items;
     mutable std::atomic<uint64_t> memo = 0;
   };
-  static const std::vector<T>& Empty() {
-    static const std::vector<T> empty;
+  static const Items& Empty() {
+    static const Items empty;
     return empty;
   }
 
   static void CountChange() { changes_.fetch_add(1, std::memory_order_relaxed); }
   // A copy of its own takes room for `room` more at once, for the one that is about to be added.
-  std::vector<T>& EditWithRoom(size_t room) {
+  Items& EditWithRoom(size_t room) {
     CountChange();
     if (!list_) {
       list_ = MakePooled<Shared>();
     } else if (list_.use_count() > 1) {
-      std::vector<T> own;
+      Items own;
       own.reserve(list_->items.size() + room);
       own.insert(own.end(), list_->items.begin(), list_->items.end());
       list_ = MakePooled<Shared>(std::move(own));

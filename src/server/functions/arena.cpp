@@ -51,7 +51,7 @@ void EndRun(Call& call, const GameMaster* battle, bool win) {
     const int dungeonID = state.DungeonID();
     logged.Set("DungeonID", dungeonID);
     if (win) {
-      const std::vector<GeneralReward>& banked = battle->user().reservedRewards;
+      const auto& banked = battle->user().reservedRewards.list();
       const int cleared = std::min(StagesCleared(state), CountOf(banked));
       for (int stage = 0; stage < cleared; ++stage) {
         call.Grant(banked[stage], "REWARD_ARENA_STAGE");

@@ -108,8 +108,7 @@ TEST_F(AttackTest, AnAttackHealsStrikesEndsTheTurnAndRefills) {
 
   EXPECT_EQ(user().currentHP, 530);
   EXPECT_EQ(Lost(), 140);
-  EXPECT_THAT(m->Find("AttackReady")->Params.Get<std::vector<int>>("AttackerIDs"),
-              ElementsAre(0, 1));
+  EXPECT_THAT(m->Find("AttackReady")->Params.List<int>("AttackerIDs"), ElementsAre(0, 1));
   EXPECT_THAT(state().used, ElementsAre(0, 1));
   EXPECT_THAT(state().field, ElementsAre(11, 10, 2));
   EXPECT_EQ(state().comboHistory.size(), 1u);

@@ -116,9 +116,8 @@ TEST_F(FlowTest, TheDraftRisesThroughTheTiersAndThenStarts) {
   BattleSetup::Arena(player, 0, 1, {{"Gold", 1}, {"Gold", 2}});
   gm.GameInit(player);
 
-  EXPECT_THAT(
-      Act("ArenaStart")->Find("ArenaCardCandidate")->Params.Get<std::vector<int>>("Candidates"),
-      ElementsAre(10000, 10001, 10002));
+  EXPECT_THAT(Act("ArenaStart")->Find("ArenaCardCandidate")->Params.List<int>("Candidates"),
+              ElementsAre(10000, 10001, 10002));
   EXPECT_NE(Act("ExtraCardMulligan"), nullptr);
   EXPECT_EQ(Act("PickExtraCard", 1)->Find("ArenaCardCandidate")->Param1, 0);
   EXPECT_NE(Act("ExtraCardMulligan"), nullptr);

@@ -305,7 +305,7 @@ TEST_F(SkillsTest, TheHandsShownAfterAnActionCountItsLastSkills) {
     std::vector<CombinationType> types;
     const std::vector<const GameMessage*> updates = AllOf(*m, "NewCombination");
     for (const CardCombinationInfo& hand :
-         updates.back()->Params.Get<std::vector<CardCombinationInfo>>("Combos")) {
+         updates.back()->Params.List<CardCombinationInfo>("Combos")) {
       types.push_back(hand.Type);
     }
     return types;

@@ -189,6 +189,10 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   params.Set("Name", std::string(40, 'n'));
   params.Set("Card", card);
   params.Share("Shared", std::make_shared<std::vector<int>>(std::vector{1, 2}));
+  // A list is copied or moved into the pool, and read as a view like a shared one.
+  const std::vector<int> ids{7, 8, 9};
+  params.Set("Ids", ids);
+  params.Set("Names", std::vector<std::string>{std::string(40, 'a'), "b"});
   params.Set("Count", 2);
   // The same key kept elsewhere in memory is still the same key.
   static const char kCountAgain[] = "Count";
@@ -206,7 +210,12 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
     EXPECT_EQ(each->Get<int>("Count"), 4);
     EXPECT_EQ(each->Get<std::string>("Name"), std::string(40, 'n'));
     EXPECT_EQ(each->Get<CardInfoInBattle>("Card").ID, card.ID);
-    EXPECT_THAT(each->Get<std::vector<int>>("Shared"), ElementsAre(1, 2));
+    EXPECT_THAT(each->List<int>("Shared"), ElementsAre(1, 2));
+    EXPECT_THAT(each->List<int>("Ids"), ElementsAre(7, 8, 9));
+    EXPECT_THAT(each->List<std::string>("Names"), ElementsAre(std::string(40, 'a'), "b"));
+    EXPECT_FALSE(each->FindList<int>("Names"));
+    EXPECT_FALSE(each->FindList<int>("Missing"));
+    EXPECT_THROW(each->List<int>("Count"), Error);
     EXPECT_EQ(each->Find<double>("Count"), nullptr);
     EXPECT_THROW(each->Get<std::string>("Card"), Error);
     EXPECT_EQ(each->Get<int>("Left"), 8);
@@ -215,8 +224,9 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   }
   std::vector<std::string_view> keys;
   moved.ForEach([&](std::string_view key, const ParamValue& /*value*/) { keys.push_back(key); });
-  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared", "Left",
+  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared", "Ids", "Names", "Left",
                                 "TheCardThatWasChosenBeforeThisOneHad", "Right"));
+  EXPECT_THAT(ids, ElementsAre(7, 8, 9));
 }
 
 // A buff names the hand it raises by the hand's type, its category or its job, spelt as in the

@@ -197,7 +197,7 @@ TEST_F(CardInputTest, NothingIsPickedUpWhileMessagesPlayOrFromABoundSlot) {
   chain.value = 2;
   chain.lifeTime = 2;
   GameView::master->user().userBuffList.push_back(chain);
-  View().UpdateUserMagic({chain});
+  View().UpdateUserMagic(std::vector{chain});
   EXPECT_EQ(TextOf("Field1/Chain"), "2");
   DragBy("Field1", kUpToAttack);
   Drag("Hand0", "Field1");

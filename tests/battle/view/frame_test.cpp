@@ -202,7 +202,7 @@ TEST_F(BattleFrameTest, TheHudWarnsOfADeadlyTurnAndMarksBoundSlots) {
   UserBuff stray = binding;
   stray.ID = binding.ID + 1;
   stray.value = 99;
-  view().UpdateUserMagic({binding, stray});
+  view().UpdateUserMagic(std::vector{binding, stray});
   EXPECT_EQ(TextOf(view().fieldPlaces[1]->bind), "3");
   EXPECT_FALSE(view().fieldPlaces[0]->bind->IsActive());
   view().UpdateUserMagic({});

@@ -256,7 +256,8 @@ TEST_F(BattlePlayTest, AReplayPlaysAndStepsBothWaysInTheMiddleOfAnAnimation) {
   recorded.GameInit(player);
   const BattleSnapShot start = recorded.battle();
   PlayOut(recorded, dice);
-  const std::vector<UserAction>& actions = recorded.battle().userActions;
+  const std::vector<UserAction> actions(recorded.battle().userActions.begin(),
+                                        recorded.battle().userActions.end());
   ASSERT_GE(actions.size(), 5u);
 
   ReplayController::Watch(start, actions);

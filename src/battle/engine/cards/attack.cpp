@@ -143,7 +143,7 @@ MessagePtr GameMaster::Attack(const UserAction& act) {
 }
 
 void GameMaster::AttackReady(GameMessage& parent) const {
-  std::vector<int> attackers;
+  ParamList<int> attackers;
   attackers.reserve(FIELD_SIZE);
   for (int slot = 0; slot < FIELD_SIZE; ++slot) {
     if (!CheckBoundSlot(slot)) {

@@ -91,7 +91,7 @@ MessagePtr GameMaster::SingleAttack(MonsterInfo& target, int cardID, bool& kill)
   m->Params.Set("Splash", splash.present);
   m->Params.Set("Atb", element);
   m->Params.Set("AddFixedDamage", target.HasSkill(MonsterSkillType::Invincibility) ? 0 : fixed);
-  m->Params.Set("Skills", card.skills.Snapshot());
+  m->Params.Set("Skills", ParamList<SkillPtr>(card.skills.begin(), card.skills.end()));
 
   double splashAttack = attack * splash.ratio;
   if (m->Crit) {
@@ -109,7 +109,7 @@ MessagePtr GameMaster::MassAttack(const MonsterInfo* centre, int cardID, bool& k
   const CardInfoInBattle& card = Card(cardID);
   MessagePtr m = NewMessage("MassAttack");
   m->CardID = cardID;
-  std::vector<int> activators;
+  ParamList<int> activators;
   for (const Skill* skill : card.LiveSkills({CardEffect::MassAttack})) {
     activators.push_back(skill->masterSkillID);
   }

@@ -167,8 +167,10 @@ bool Answers(uint64_t moments, Timing timing) {
 }
 
 // A random choice is drawn anew at every moment, whether or not anything fires then.
-std::vector<int> ChooseSubSkills(GameMaster& master, const MasterSkill& row, int level) {
-  std::vector<int> ids = row.SubSkillIDs;
+// Gone once they have fired, and so kept in the pool.
+std::vector<int, PoolAllocator<int>> ChooseSubSkills(GameMaster& master, const MasterSkill& row,
+                                                     int level) {
+  std::vector<int, PoolAllocator<int>> ids(row.SubSkillIDs.begin(), row.SubSkillIDs.end());
   if (row.CardMagic == CardEffect::RandomSubSkill) {
     while (!ids.empty() && CountOf(ids) > row.GetParam1(level)) {
       ids.erase(ids.begin() + master.RandomRange(0, CountOf(ids)));

@@ -47,7 +47,8 @@ OwnedCards CopyPlayersCards(const UserInfo& player) {
 void ApplyPreBattleSkills(BattleUser& user, const UserInfo& player, const OwnedCards& cards) {
   user.ApplyPreApplySkills(UserInfo::GetPreApplySkills(cards), false);
   if (user.UseRune) {
-    user.runeAbilities = player.GetPreApplySkillFromRune(user.RuneInfos, cards);
+    user.runeAbilities = player.GetPreApplySkillFromRune(
+        RunePage(user.RuneInfos.begin(), user.RuneInfos.end()), cards);
     user.ApplyPreApplySkills(user.runeAbilities, false);
     for (PreApplySkill& ability : user.runeAbilities.Edit()) {
       ability.targetCards.clear();

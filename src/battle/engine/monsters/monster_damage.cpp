@@ -18,7 +18,8 @@ void ReactToCardHit(GameMaster& master, MonsterInfo& monster, GameMessage& messa
   // A copy, since a hit may change the list; only a list with a debuff that answers hits needs one.
   const bool reacts = std::ranges::any_of(monster.debuffs, ReactsToHits);
   for (const MonsterDebuff& debuff :
-       reacts ? std::vector(monster.debuffs.list()) : std::vector<MonsterDebuff>()) {
+       reacts ? std::vector<MonsterDebuff>(monster.debuffs.begin(), monster.debuffs.end())
+              : std::vector<MonsterDebuff>()) {
     const bool both = debuff.debuffType == DebuffType::ExDmgHealOnDamage;
     const int amount = TruncateToInt(debuff.value);
     // The extra hit has no dealer, so it sets off no further one.

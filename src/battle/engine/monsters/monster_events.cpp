@@ -20,7 +20,7 @@ std::optional<int> ElementOf(const GameMessage& cause) {
   return element != nullptr ? std::optional(*element) : std::nullopt;
 }
 
-int AmountIn(const std::vector<DroppedItem>& items, std::string_view rewardType) {
+int AmountIn(std::span<const DroppedItem> items, std::string_view rewardType) {
   int amount = 0;
   for (const DroppedItem& item : items) {
     if (item.Reward.RewardType == rewardType) {

@@ -141,7 +141,7 @@ std::shared_ptr<CardInfo> GameMaster::MakeOwnedCard(int masterCardID) {
 CardInfoInBattle& GameMaster::CreateCardDuringBattle(int masterCardID) {
   const OwnedCards owned{MakeOwnedCard(masterCardID)};
   if (user().UseRune) {
-    std::vector<PreApplySkill> abilities = user().runeAbilities;
+    std::vector<PreApplySkill> abilities(user().runeAbilities.begin(), user().runeAbilities.end());
     for (PreApplySkill& ability : abilities) {
       ability.targetCards = UserInfo::GetTargetCardList(ability.RuneAbilityTarget, owned);
     }
@@ -151,8 +151,7 @@ CardInfoInBattle& GameMaster::CreateCardDuringBattle(int masterCardID) {
 }
 
 CardInfoInBattle& GameMaster::AddCard(const CardInfo& owned) {
-  CardInfoInBattle& card =
-      *battle().cardinfos.emplace_back(std::make_shared<CardInfoInBattle>(owned));
+  CardInfoInBattle& card = *battle().cardinfos.emplace_back(MakePooled<CardInfoInBattle>(owned));
   card.CardBackID = user().CardBackID;
   return card;
 }

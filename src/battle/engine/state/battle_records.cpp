@@ -15,7 +15,7 @@ REFLECT(Replay, COMPUTED(StacktraceMessage), COMPUTED(StacktraceMessageLines), F
 Replay Replay::From(const GameMaster& master, std::string_view condition,
                     std::string_view stackTrace) {
   return {.InitialState = master.battleOrigin,
-          .UserActions = master.battle().userActions,
+          .UserActions = {master.battle().userActions.begin(), master.battle().userActions.end()},
           .StackTrace = SplitWords(stackTrace, "\r\n"),
           .Condition = std::string(condition)};
 }

@@ -14,8 +14,9 @@
 namespace orvalen {
 namespace {
 
-// The room that a list of children takes when it first outgrows the room inside its message.
-constexpr uint32_t kUsualCount = 8;
+// The room that a list of children takes when it first outgrows the room inside its message. An
+// attack's own list mostly holds between nine and sixteen.
+constexpr uint32_t kUsualCount = 16;
 // The most parameters that any message has.
 constexpr size_t kMostParams = 8;
 
@@ -322,9 +323,11 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
 void MessageList::Grow() {
   const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
   auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
-  for (uint32_t i = 0; i < size_; ++i) {
-    new (items + i) ChildLink(std::move(items_[i]));
-    items_[i].~ChildLink();
+  // A link that has moved out holds nothing, and its place is let go without dropping it.
+  ChildLink* from = items_;
+  const uint32_t size = size_;
+  for (uint32_t i = 0; i < size; ++i) {
+    new (items + i) ChildLink(std::move(from[i]));
   }
   if (items_ != Inside()) {
     block_pool::Give(items_, capacity_ * sizeof(ChildLink));

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -204,7 +206,7 @@ class MessageList {
  private:
   static constexpr uint32_t kInside = 4;
   ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
-  void Grow();
+  [[gnu::noinline]] void Grow();
 
   ChildLink* items_ = Inside();
   uint32_t size_ = 0;
@@ -239,6 +241,11 @@ struct ShownStats {
 };
 // Made by the dozen an action, in the thread's pool.
 using StatMap = OrderedMap<int, ShownStats, PoolAllocator<std::pair<int, ShownStats>>>;
+
+// A list that a message holds. It lives in the thread's pool, like the message: a std::vector given
+// to MessageParams::Set is copied or moved into one. Read one with List or FindList.
+template <class T>
+using ParamList = std::vector<T, PoolAllocator<T>>;
 
 // One named value of a message. Like std::any, but a list, a text or a shared record is kept
 // inside it rather than on the heap, since a battle action writes thousands of them.
@@ -382,6 +389,12 @@ class ParamValue {
 // enumerations are kept as their numbers.
 // docs/battle.md lists the type of each.
 class MessageParams {
+  // A std::vector of the general heap, which Set puts into the pool as a ParamList.
+  template <class T>
+  static constexpr bool kHeapList = false;
+  template <class T>
+  static constexpr bool kHeapList<std::vector<T>> = !std::is_same_v<T, bool>;
+
  public:
   // Leaves the room for the values inside as it is: a message is made before it is given any.
   MessageParams() noexcept {}  // NOLINT(modernize-use-equals-default)
@@ -408,8 +421,19 @@ class MessageParams {
   // The key is a literal, because only a view of it is kept.
   template <size_t N, class T>
   void Set(const char (&key)[N], T&& value) {
-    if constexpr (std::is_enum_v<std::remove_cvref_t<T>>) {
+    using Held = std::remove_cvref_t<T>;
+    if constexpr (std::is_enum_v<Held>) {
       Slot({key, N - 1}) = static_cast<int>(value);
+    } else if constexpr (kHeapList<Held>) {
+      // A list from the general heap goes into the pool, which takes it back far sooner.
+      using Element = typename Held::value_type;
+      owns_ = 1;
+      if constexpr (std::is_lvalue_reference_v<T>) {
+        Slot({key, N - 1}) = ParamList<Element>(value.begin(), value.end());
+      } else {
+        Slot({key, N - 1}) = ParamList<Element>(std::make_move_iterator(value.begin()),
+                                                std::make_move_iterator(value.end()));
+      }
     } else {
       if constexpr (!ParamValue::kLeavesNothing<std::decay_t<T>>) {
         owns_ = 1;
@@ -453,22 +477,48 @@ class MessageParams {
     return shared != nullptr ? shared->get() : nullptr;
   }
 
-  // Null when the key is missing or holds another type.
+  // Null when the key is missing or holds another type. A list is read with FindList.
   template <class T>
+    requires(!kHeapList<T>)
   const T* Find(std::string_view key) const {
     const ParamValue* value = FindAny(key);
     return value != nullptr ? Read<T>(*value) : nullptr;
   }
 
-  // Throws, naming the key, when it is missing or holds another type.
+  // Throws, naming the key, when it is missing or holds another type. A list is read with List.
   template <class T>
-    requires(!std::is_enum_v<T>)
+    requires(!std::is_enum_v<T> && !kHeapList<T>)
   const T& Get(std::string_view key) const {
     const T* value = Find<T>(key);
     if (value == nullptr) {
       ThrowMissing(key);
     }
     return *value;
+  }
+
+  // A list of Ts, set or shared; nothing when the key is missing or holds another type.
+  template <class T>
+  std::optional<std::span<const T>> FindList(std::string_view key) const {
+    const ParamValue* value = FindAny(key);
+    if (value == nullptr) {
+      return std::nullopt;
+    }
+    if (const auto* list = Read<ParamList<T>>(*value)) {
+      return std::span<const T>(*list);
+    }
+    if (const auto* shared = Read<std::vector<T>>(*value)) {
+      return std::span<const T>(*shared);
+    }
+    return std::nullopt;
+  }
+  // Throws, naming the key, when it is missing or holds another type.
+  template <class T>
+  std::span<const T> List(std::string_view key) const {
+    const std::optional<std::span<const T>> list = FindList<T>(key);
+    if (!list) {
+      ThrowMissing(key);
+    }
+    return *list;
   }
   template <class E>
     requires std::is_enum_v<E>

@@ -15,7 +15,7 @@ void FireOnFieldThenHand(GameMaster& master, Timing timing, GameMessage& turn) {
 void CountDownDebuffs(GameMaster& master, MonsterInfo& monster, GameMessage& turn) {
   master.OnMonsterEvent(monster, MonsterEvent::AllTurnPassed, turn);
   if (!monster.debuffs.empty()) {
-    std::vector<MonsterDebuff>& debuffs = monster.debuffs.Edit();
+    auto& debuffs = monster.debuffs.Edit();
     for (MonsterDebuff& debuff : debuffs) {
       if (--debuff.lifeTime == 0) {
         debuff.Deactivate(monster);

@@ -24,9 +24,12 @@ bool HasRunOut(const UserBuff& buff) {
 }
 
 // An instant buff that has also run out is listed twice, and so ends twice. Replays rely on that.
-std::vector<UserBuff> TakeEndedBuffs(SharedList<UserBuff>& buffs, bool endInstantOnes) {
+// The buffs that end are few, and are gone by the end of the action: they are kept in the pool.
+using EndedBuffs = std::vector<UserBuff, PoolAllocator<UserBuff>>;
+
+EndedBuffs TakeEndedBuffs(SharedList<UserBuff>& buffs, bool endInstantOnes) {
   const auto isInstant = [&](const UserBuff& buff) { return endInstantOnes && buff.isInstantBuff; };
-  std::vector<UserBuff> ended;
+  EndedBuffs ended;
   std::ranges::copy_if(buffs, std::back_inserter(ended), HasRunOut);
   std::ranges::copy_if(buffs, std::back_inserter(ended), isInstant);
   if (!ended.empty()) {
@@ -173,7 +176,7 @@ MessagePtr GameMaster::UpdateUserBuff(bool isAttacked, bool turnPassed) {
           .Params.Set("Atb", kPoisonDamage);
     }
   }
-  const std::vector<UserBuff> ended = TakeEndedBuffs(user().userBuffList, !turnPassed);
+  const EndedBuffs ended = TakeEndedBuffs(user().userBuffList, !turnPassed);
   append(MakeUserBuffPacket());
   for (const UserBuff& buff : ended) {
     ExpireBuff(buff, *root);

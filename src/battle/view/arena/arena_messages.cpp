@@ -70,7 +70,8 @@ Routine GameView::FlyPresetsToDraft() {
 }
 
 Routine GameView::ArenaCardCandidate(MessagePtr m) {
-  co_await arenaCardSelector->OnCandidate(m->Params.Get<std::vector<int>>("Candidates"), m->Param1,
+  const std::span<const int> candidates = m->Params.List<int>("Candidates");
+  co_await arenaCardSelector->OnCandidate({candidates.begin(), candidates.end()}, m->Param1,
                                           m->Param2);
   co_await Act(m->children);
 }
@@ -81,8 +82,8 @@ Routine GameView::OnPickExtraCard(MessagePtr m) {
 }
 
 Routine GameView::DropSelectableCards(MessagePtr m) {
-  co_await arenaCardSelector->DropSelectableCards(
-      m->Params.Get<std::vector<int>>("DroppedCardIDs"));
+  const std::span<const int> dropped = m->Params.List<int>("DroppedCardIDs");
+  co_await arenaCardSelector->DropSelectableCards({dropped.begin(), dropped.end()});
   co_await Act(m->children);
 }
 

@@ -263,7 +263,7 @@ Routine GameView::InsertIntoDeck(int cardID, int depth, bool toFront) {
   }
 }
 
-void GameView::FlipTop(const std::vector<int>& flipped) {
+void GameView::FlipTop(std::span<const int> flipped) {
   Node& row = previewGrid->node();
   if (row.ChildCount() < std::ssize(flipped)) {
     row.SetLocalPosition(PlaceInDeck(ViewOf(flipped.front())->panelDepth() - DECK_BASE_DEPTH));

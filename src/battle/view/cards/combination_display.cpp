@@ -81,7 +81,7 @@ void GameView::SetUpCombinationDisplay() {
 Routine GameView::NewCombination(MessagePtr m) {
   showCombi.Stop();
   OffAllCombinationEffect();
-  const Combos& combos = m->Params.Get<Combos>("Combos");
+  const std::span<const CardCombinationInfo> combos = m->Params.List<CardCombinationInfo>("Combos");
   Combos fresh;
   Combos kept;
   for (const CardCombinationInfo& combo : combos) {
@@ -92,7 +92,7 @@ Routine GameView::NewCombination(MessagePtr m) {
   currentMultiplier = MultiplierOf(kept);
   UpdateCombination(StatAniType::None, currentMultiplier, &kept);
   showCombi = StartRoutine(ShowCombiEffect(fresh, kept));
-  currentCombo = combos;
+  currentCombo.assign(combos.begin(), combos.end());
   co_return;
 }
 

@@ -112,7 +112,8 @@ Routine GameView::SingleAttack(MessagePtr ca) {
   const Ref<CardViewer> card = ViewOf(ca->CardID);
   const CardAttribute ownElement = card->currentAtb;
   const auto element = ca->Params.Get<CardAttribute>("Atb");
-  card->cib->skills = ca->Params.Get<std::vector<SkillPtr>>("Skills");
+  const std::span<const SkillPtr> skills = ca->Params.List<SkillPtr>("Skills");
+  card->cib->skills = ClonedList<Skill>::Pointers(skills.begin(), skills.end());
   co_await TakeOnElement(card, element);
 
   card->SetPanelDepth(std::max(ATTACK_DEPTH, card->panelDepth()));
@@ -154,7 +155,7 @@ Routine GameView::MassAttack(MessagePtr ca) {
   co_await TakeOnElement(card, element);
 
   bool hasOwnEffect = false;
-  for (const int skillID : ca->Params.Get<std::vector<int>>("ActivatorSkill")) {
+  for (const int skillID : ca->Params.List<int>("ActivatorSkill")) {
     if (AddEffect(monsterAttackPos, MasterTable::Instance().MasterSkill[skillID].AttackParticle,
                   1)) {
       hasOwnEffect = true;
@@ -213,9 +214,9 @@ Routine GameView::ForceDamage(MessagePtr gm) {
       AddNumEffect(monster, -damage, NumEffect::kNormal, false, damageType);
     }
   }
-  const auto* casters = gm->Params.Find<std::vector<int>>("AbsorbCasterIDs");
-  const auto* amounts = gm->Params.Find<std::vector<int>>("AbsorbAmount");
-  if (casters != nullptr && amounts != nullptr && casters->size() == amounts->size()) {
+  const auto casters = gm->Params.FindList<int>("AbsorbCasterIDs");
+  const auto amounts = gm->Params.FindList<int>("AbsorbAmount");
+  if (casters && amounts && casters->size() == amounts->size()) {
     for (size_t i = 0; i < casters->size(); ++i) {
       co_await AbsorbPoison(this, monster, (*casters)[i], (*amounts)[i]);
     }

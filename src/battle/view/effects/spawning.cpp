@@ -170,7 +170,7 @@ Routine GameView::ItemDrop(MessagePtr gm) {
 
 Routine GameView::SweepItems(MessagePtr gm) {
   bool gathered = false;
-  for (const int id : gm->Params.Get<std::vector<int>>("TakenIds")) {
+  for (const int id : gm->Params.List<int>("TakenIds")) {
     for (const Ref<DropItem>& icon : std::vector(dropItemMap[id])) {
       if (icon) {
         icon->Gather(bagTarget);

@@ -35,8 +35,8 @@ void UserInfoViewer::AddUserBuffIcon(const UserBuff& buff) {
   }
 }
 
-void UserInfoViewer::UpdateUserMagicIcon(const std::vector<UserBuff>& userMagics) {
-  userInfo.userBuffList = userMagics;
+void UserInfoViewer::UpdateUserMagicIcon(std::span<const UserBuff> userMagics) {
+  userInfo.userBuffList = std::vector<UserBuff>(userMagics.begin(), userMagics.end());
   for (const UserBuff& buff : userMagics) {
     if (const auto shown = dicBuffIcon.find(buff.ID); shown != dicBuffIcon.end()) {
       shown->second->UpdateInfo(buff);

@@ -124,11 +124,11 @@ Routine GameView::ApplyUserMagic(MessagePtr m) {
 }
 
 Routine GameView::UserMagicUpdate(MessagePtr m) {
-  UpdateUserMagic(m->Params.Get<std::vector<UserBuff>>("UserMagics"));
+  UpdateUserMagic(m->Params.List<UserBuff>("UserMagics"));
   co_await Act(m->children);
 }
 
-void GameView::UpdateUserMagic(const std::vector<UserBuff>& list) {
+void GameView::UpdateUserMagic(std::span<const UserBuff> list) {
   userInfo->UpdateUserMagicIcon(list);
   for (int slot = 0; slot < CountOf(cardPlaces); ++slot) {
     int turns = 0;

@@ -48,7 +48,7 @@ class UserInfoViewer : public Behaviour {
   void UpdateSkillIcons(std::span<const SkillPtr> skills);
   void ClearSkillIcons();
   void AddUserBuffIcon(const UserBuff& buff);
-  void UpdateUserMagicIcon(const std::vector<UserBuff>& userMagics);
+  void UpdateUserMagicIcon(std::span<const UserBuff> userMagics);
   void HandleTouch(const Pointer& touch);
   void UpdateHoveredIcon(int buffID, bool on);
 

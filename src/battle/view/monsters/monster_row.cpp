@@ -222,9 +222,9 @@ Routine GameView::ActOnceLanded(MessagePtr m) {
 Routine GameView::Summon(MessagePtr m) {
   using SummonType = GameMaster::SummonType;
   const auto type = m->Params.Get<SummonType>("SummonType");
-  const auto& order = m->Params.Get<std::vector<int>>("Order");
+  const std::span<const int> order = m->Params.List<int>("Order");
   std::vector<int> newcomers;
-  for (const MonsterInfo& monster : m->Params.Get<std::vector<MonsterInfo>>("Summoned")) {
+  for (const MonsterInfo& monster : m->Params.List<MonsterInfo>("Summoned")) {
     CreateMonster(monster);
     newcomers.push_back(monster.ID);
   }
@@ -265,7 +265,7 @@ Routine GameView::MonsterRetreat(MessagePtr m) {
     SetFirstTarget(nullptr);
   }
   co_await Seconds(0.5f);
-  const auto& order = m->Params.Get<std::vector<int>>("Order");
+  const std::span<const int> order = m->Params.List<int>("Order");
   MonsterFieldScale(CountOf(order), 0.3f);
   for (int i = 0; i < std::ssize(order); ++i) {
     MonsterReposition(order[i], i, false, false, kSlideStrength);

@@ -62,9 +62,8 @@ std::optional<MonsterSkillType> EffectOnOthers(MonsterSkillType type) {
 }
 
 void ShowOnOthers(GameView& battle, const GameMessage& m, MonsterSkillType effect) {
-  const auto* others = m.Params.Find<std::vector<MonsterInfo>>("Others");
   for (const MonsterInfo& other :
-       others != nullptr ? std::span(*others) : std::span<const MonsterInfo>()) {
+       m.Params.FindList<MonsterInfo>("Others").value_or(std::span<const MonsterInfo>())) {
     if (other.treated || other.ID == m.TargetMonID) {
       continue;
     }
@@ -237,7 +236,7 @@ Routine GameView::UpdateMonsterDebuffs(MessagePtr m) {
 }
 
 Routine GameView::StatUpForMine(MessagePtr m) {
-  const auto& changed = m->Params.Get<std::vector<MonsterInfo>>("ChangeMonsters");
+  const std::span<const MonsterInfo> changed = m->Params.List<MonsterInfo>("ChangeMonsters");
   for (const MonsterInfo& monster : changed) {
     const Ref<MonsterViewer> view = MonsterView(monster.ID);
     view->SetMonsterInfo(monster);

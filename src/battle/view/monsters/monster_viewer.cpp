@@ -198,7 +198,7 @@ void MonsterViewer::HideOutline() {
 }
 
 void MonsterViewer::UpdateDebuffEff() {
-  const std::vector<MonsterDebuff>& debuffs = monsterInfoDepricated.debuffs;
+  const auto& debuffs = monsterInfoDepricated.debuffs.list();
   std::erase_if(debuffEffects, [&](const auto& entry) {
     const bool isOver = std::ranges::count(debuffs, entry.first, &MonsterDebuff::ID) == 0;
     if (isOver && entry.second) {

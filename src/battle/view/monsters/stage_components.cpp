@@ -72,7 +72,7 @@ void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
 }
 
 void GameView::ShowStageReward(int stage) {
-  const std::vector<GeneralReward>& rewards = State().User.reservedRewards;
+  const auto& rewards = State().User.reservedRewards.list();
   if (stage >= 0 && stage < std::ssize(rewards)) {
     arenaStageReward->SetActive(true);
     arenaStageReward->ApplyReserved(stage + 1, rewards[stage].ToDictionary());

@@ -32,7 +32,7 @@ void ArenaContinuePopup::OnDisabled() {
   }
 }
 
-void ArenaContinuePopup::Apply(int currentStage, const std::vector<GeneralReward>& rewardList) {
+void ArenaContinuePopup::Apply(int currentStage, std::span<const GeneralReward> rewardList) {
   node().SetActive(true);
   rewardGrid->node().DestroyChildren();
   for (int stage = 0; stage < currentStage && stage < std::ssize(rewardList); ++stage) {

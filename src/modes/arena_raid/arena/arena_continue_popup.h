@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -18,7 +19,7 @@ class ArenaContinuePopup : public Behaviour {
   void OnDisabled() override;
 
   // Before stage `currentStage`, which is counted from 0; `rewardList` holds every stage's prize.
-  void Apply(int currentStage, const std::vector<GeneralReward>& rewardList);
+  void Apply(int currentStage, std::span<const GeneralReward> rewardList);
   void Yes();
   // Asks first, since a stop ends the run.
   void No();

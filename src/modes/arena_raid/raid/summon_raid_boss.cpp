@@ -229,7 +229,7 @@ void SummonRaidBoss::UpdateInfo() {
   gemImg->SetSprite(boss.Element + "Gem");
 }
 
-void SummonRaidBoss::ShowSkills(const std::vector<int>& skills) const {
+void SummonRaidBoss::ShowSkills(std::span<const int> skills) const {
   std::string lines;
   std::string names;
   for (const int id : skills) {

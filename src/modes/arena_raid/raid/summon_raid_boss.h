@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -95,7 +96,7 @@ class SummonRaidBoss : public Behaviour {
   void StepLevel(int step) const;
   void Summon(int monsterID, int raidID);
   void OnSummoned(bool success, const Dict& data);
-  void ShowSkills(const std::vector<int>& skills) const;
+  void ShowSkills(std::span<const int> skills) const;
 };
 
 }  // namespace orvalen
