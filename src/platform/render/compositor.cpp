@@ -1,5 +1,6 @@
 #include "platform/render/compositor.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -619,6 +620,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   if (reuse.resume) {
     if (reuse.from != shows_) {
       screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+      facts_.copiedPixels += everything.width * everything.height;
     }
   } else {
     device.Clear(*screen_, everything, backdrop);
@@ -627,6 +629,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
     device.Limit(part);
     if (reuse.mendFrom) {
       screen_->CopyFrom(*kept_[reuse.source].picture, part);
+      facts_.copiedPixels += part.width * part.height;
     } else {
       device.Clear(*screen_, everything, backdrop);
     }
@@ -657,6 +660,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
       }
       kept->CopyFrom(*screen_, 0, 0);
+      facts_.copiedPixels += everything.width * everything.height;
       span = {.from = keep.at.at, .begins = false};
     }
     Paint(camera, list, *screen_, span);
@@ -682,17 +686,34 @@ bool Compositor::DrawFrameIfChanged() {
 // Returns -1 when nothing had to be drawn.
 int Compositor::Draw(bool onlyIfChanged) {
   gl::Device& device = gl::Device::Get();
+  const auto started = std::chrono::steady_clock::now();
+  auto lap = started;
+  const auto lapMs = [&lap] {
+    const auto now = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(now - std::exchange(lap, now)).count();
+  };
   device.TakeDrawCalls();
   if (std::exchange(lastScene_, MainSceneName()) != MainSceneName()) {
     art_->StartAfreshIfCrowded();
   }
   art_->Trim();
   art_->DecodeForeseen();
+  const double upkeepMs = lapMs();
   const int decodesBefore = art_->Decodes();
   Camera* shaken = nullptr;
   std::vector<Layer> layers = VisibleLayers(*art_, shaken);
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
-  facts_ = {.decoded = art_->Decodes() - decodesBefore};
+  facts_ = {.decoded = art_->Decodes() - decodesBefore, .upkeepMs = upkeepMs};
+  facts_.collectMs = lapMs();
+  for (const Layer& layer : layers) {
+    std::string name = layer.camera->node().Name();
+    if (layer.list.Batches().size() <= 4) {
+      for (const DrawList::Batch& batch : layer.list.Batches()) {
+        name += "/" + batch.state.texture->Name();
+      }
+    }
+    facts_.layers.emplace_back(std::move(name), layer.list.Batches().size());
+  }
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   std::vector<Rect> areas = {everything};
@@ -713,6 +734,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
+  facts_.planMs = lapMs();
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
   }
@@ -733,6 +755,7 @@ int Compositor::Draw(bool onlyIfChanged) {
     }
     device.Resample(*screen_, *shown_, *shakenCorners_);
   }
+  facts_.paintMs = lapMs();
   last_ = std::move(layers);
   cuts_ = std::move(cuts);
   lastFrame_ = FrameHash();

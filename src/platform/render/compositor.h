@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -63,6 +64,16 @@ class Compositor : public WorldSystem {
     size_t cuts = 0;
     std::string firstChange;
     bool shaken = false;  // Whether it moved the picture of a shaking camera as a whole.
+    // Where its time went, in milliseconds: the art cache's upkeep and the foreseen pictures
+    // decoded, collecting the lists (and decoding what they show), telling what to draw again,
+    // and handing the calls to the device.
+    double upkeepMs = 0;
+    double collectMs = 0;
+    double planMs = 0;
+    double paintMs = 0;
+    double copiedPixels = 0;  // Copied between the screen and its kept pictures.
+    // Of each camera drawn, front first: its node's name and its number of batches.
+    std::vector<std::pair<std::string, size_t>> layers;
   };
   const Facts& LastFrame() const { return facts_; }
 
