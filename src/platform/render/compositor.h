@@ -55,9 +55,10 @@ class Compositor : public WorldSystem {
 
   // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
   struct Facts {
-    int decoded = 0;    // Pictures read from their files.
-    bool kept = false;  // Whether it started from a kept picture of the screen.
-    size_t mended = 0;  // The parts of it that it mended first.
+    int decoded = 0;                        // Pictures read from their files...
+    std::vector<std::string> decodedNames;  // ...as "name@halvings".
+    bool kept = false;                      // Whether it started from a kept picture of the screen.
+    size_t mended = 0;                      // The parts of it that it mended first.
     // How many of its points at which the screen can be kept it drew as the frame before, of how
     // many, and the picture of the first batch that it drew otherwise: where it began to differ.
     size_t sameCuts = 0;
@@ -88,6 +89,7 @@ class Compositor : public WorldSystem {
   void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
+  void Shake(const std::vector<Layer>& layers);
 
   // The last frame as it shows: the screen, or while the front camera shakes, the screen moved.
   gl::Surface& Picture();
@@ -96,6 +98,8 @@ class Compositor : public WorldSystem {
   std::unique_ptr<gl::Surface> shown_;
   // Where the shaken picture shows the screen from, as in gl::Device::Resample.
   std::optional<std::array<Vec2, 3>> shakenCorners_;
+  // The cameras in front of the shaking one, which are drawn over its moved picture.
+  size_t front_ = 0;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;
