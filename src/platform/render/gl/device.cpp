@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstddef>
 #include <utility>
-#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/render/cover.h"
@@ -149,34 +148,38 @@ Device::Fill FillOf(const DrawList::Batch& batch) {
 // The pixels of a triangle within an area of the viewport, cut to it one edge at a time.
 double PixelsWithin(std::span<const DeviceVertex> triangle, const Rect& viewport,
                     const Rect& area) {
-  std::vector<Vec2> corners;
+  // Each of the four cuts adds a corner at most.
+  std::array<Vec2, 8> corners;
+  size_t count = 0;
   for (const DeviceVertex& vertex : triangle) {
     const Vec4& at = vertex.position;
-    corners.push_back(viewport.Min() + (Vec2(at) / at.w + 1.0f) / 2.0f * viewport.Size());
+    corners[count++] = viewport.Min() + (Vec2(at) / at.w + 1.0f) / 2.0f * viewport.Size();
   }
   for (int edge = 0; edge < 4; ++edge) {
     const int axis = edge % 2;
     const float bound = edge < 2 ? area.Min()[axis] : area.Max()[axis];
     const float side = edge < 2 ? 1.0f : -1.0f;
-    std::vector<Vec2> kept;
-    for (size_t c = 0; c < corners.size(); ++c) {
+    std::array<Vec2, 8> kept;
+    size_t keptCount = 0;
+    for (size_t c = 0; c < count; ++c) {
       const Vec2 from = corners[c];
-      const Vec2 to = corners[(c + 1) % corners.size()];
+      const Vec2 to = corners[(c + 1) % count];
       const float a = (from[axis] - bound) * side;
       const float b = (to[axis] - bound) * side;
       if (a >= 0) {
-        kept.push_back(from);
+        kept[keptCount++] = from;
       }
       if ((a >= 0) != (b >= 0)) {
-        kept.push_back(glm::mix(from, to, a / (a - b)));
+        kept[keptCount++] = glm::mix(from, to, a / (a - b));
       }
     }
-    corners = std::move(kept);
+    corners = kept;
+    count = keptCount;
   }
   double doubled = 0;
-  for (size_t c = 0; c < corners.size(); ++c) {
+  for (size_t c = 0; c < count; ++c) {
     const Vec2 from = corners[c];
-    const Vec2 to = corners[(c + 1) % corners.size()];
+    const Vec2 to = corners[(c + 1) % count];
     doubled += static_cast<double>(from.x) * to.y - static_cast<double>(to.x) * from.y;
   }
   return std::abs(doubled) / 2;
