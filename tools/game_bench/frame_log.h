@@ -12,6 +12,9 @@ class FrameLog {
   // Beyond this, a frame drawn outside a scene load is told of at once; 0 tells of none.
   double heavyMs = 0;
 
+  // Notes what the process has used so far, so that a heavy frame drawn after the next step can
+  // tell what its step and its drawing used: call it after each step that is not drawn.
+  void Mark();
   // Draws the frame whose step has just taken `logicMs`. A heavy frame is told of with `scene`,
   // a JSON object of what the scene was doing.
   void Draw(double logicMs, bool loading, std::string_view scene = "{}");
@@ -31,6 +34,16 @@ class FrameLog {
   int mostDrawCalls_ = 0;
   double peakMb_ = 0;
   std::vector<std::string> heavy_;
+  struct Usage {
+    double threadMs = 0;   // Of this thread.
+    double processMs = 0;  // Of all of them.
+    long minorFaults = 0;
+    long majorFaults = 0;
+    long waits = 0;        // Times that the process gave up its core.
+    long preemptions = 0;  // Times that it was made to.
+  };
+  static Usage UsageNow();
+  Usage marked_;
 };
 
 }  // namespace orvalen

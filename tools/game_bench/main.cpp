@@ -67,6 +67,8 @@ class Bench : private Driver {
     afterStep = [this](double logicMs) {
       if (++steps_ % framesPerDrawing_ == 0) {
         log_.Draw(logicMs, loading_, log_.heavyMs > 0 ? SceneNow() : std::string("{}"));
+      } else if ((steps_ + 1) % framesPerDrawing_ == 0) {
+        log_.Mark();
       }
     };
   }
@@ -178,10 +180,16 @@ class Bench : private Driver {
         }
       }
     }
+    std::vector<std::string> cameras;
+    for (const Ref<Camera>& camera : Camera::All()) {
+      cameras.push_back(
+          fmt::format(R"("{}{}{}{}")", camera->node().Name(), camera->shake ? "+shaking" : "",
+                      camera->perspective ? "+perspective" : "", camera->target ? "+target" : ""));
+    }
     return fmt::format(R"({{"name":"{}","shake":{:.3f},"camera_moved":{},"effects":{},"flying":{},)"
-                       R"("particles":{},"popups":[{}],"time_scale":{:.2f}}})",
+                       R"("particles":{},"popups":[{}],"time_scale":{:.2f},"cameras":[{}]}})",
                        MainSceneName(), shake, moved, effects, flying, particles,
-                       fmt::join(popups, ","), Clock::TimeScale());
+                       fmt::join(popups, ","), Clock::TimeScale(), fmt::join(cameras, ","));
   }
 
   void SignIn() {

@@ -8,6 +8,7 @@
 #include "modes/arena_raid/raid/raid_damage_meter.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "app/hub/game_manager.h"
@@ -57,9 +58,10 @@ namespace {
 // The largest of the battle's small pictures that are decoded as it loads.
 constexpr float kMostForeseenPixels = 256 * 256;
 
-// The effects' pictures, the cards' frames, marks and glows, and the monsters' bars and the stat
-// marks, which a battle shows at any moment and at several sizes, are decoded as it loads rather
-// than on the frame that first shows each of them.
+// The effects' pictures, the cards' frames, marks and glows, the monsters' bars and the stat
+// marks, which a battle shows at any moment and at several sizes, and what a fallen monster leaves
+// and the toast of a quest's progress shows, are decoded as it loads rather than on the frame that
+// first shows each of them.
 void ForeseeTheBattlesArt() {
   const auto foresee = [](const std::string& atlas, std::string_view prefix = {}) {
     for (const SpritePtr& sprite : Sprite::InAtlas(atlas)) {
@@ -73,6 +75,14 @@ void ForeseeTheBattlesArt() {
   foresee("Card");
   foresee("UI", "stat_");
   foresee("UI", "monster_");
+  foresee("UI", "rune_mob_");
+  for (const SpritePtr& sprite : Sprite::InAtlas("UI")) {
+    static constexpr std::array kShown = {"chest", "star",    "star_empty", "toast",
+                                          "crown", "divider", "gauge_fill", "white"};
+    if (std::ranges::find(kShown, sprite->name) != kShown.end()) {
+      Compositor::Get().Foresee(sprite->texture);
+    }
+  }
 }
 
 }  // namespace

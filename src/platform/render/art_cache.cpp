@@ -437,6 +437,13 @@ std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& 
 
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
 // decodes a scene's pictures would otherwise hold them all in memory at once, beside their sheets.
+void ArtCache::CountDecode(const Texture& art, int halvings, bool foreseen) {
+  if (!foreseen) {
+    ++decodes_;
+    decoded_.push_back(fmt::format("{}@{}", art.Name(), halvings));
+  }
+}
+
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
   if (!jobs.empty() && frame_ == afreshAt_) {
@@ -489,7 +496,7 @@ void ArtCache::Load() {
     if (const auto kept = whole_.find(art); kept != whole_.end()) {
       wholes[i] = kept->second.get();
     } else {
-      decodes_ += !foreseen[i].valid();
+      CountDecode(*art, jobs[i].halvings, foreseen[i].valid());
       keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
                      keeping.insert(art).second;
     }

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/render/texture.h"
@@ -55,6 +57,8 @@ class ArtCache {
   size_t Bytes() const;
   // How many pictures have been read from their files and decoded on a frame, foreseen ones aside.
   int Decodes() const { return decodes_; }
+  // What those were, as "name@halvings", since the last time this was asked.
+  std::vector<std::string> TakeDecoded() { return std::exchange(decoded_, {}); }
 
  private:
   // The outline of what a sheet holds, seen from its top: from `x` to the next step's, nothing
@@ -112,6 +116,7 @@ class ArtCache {
   };
 
   void Admit(Texture& art, int halvings, bool alone, Entry& entry);
+  void CountDecode(const Texture& art, int halvings, bool foreseen);
   Spot SpotOnSheet(glm::ivec2 size);
   static std::optional<glm::ivec2> LowestFit(const std::vector<Step>& skyline, glm::ivec2 size);
   static void Raise(std::vector<Step>& skyline, glm::ivec2 corner, glm::ivec2 size);
@@ -136,6 +141,7 @@ class ArtCache {
   std::map<const Texture*, std::pair<TexturePtr, int>> heldWhenForeseen_;
   int frame_ = 0;
   int decodes_ = 0;
+  std::vector<std::string> decoded_;
   // The sheets freed by the last fresh start, until the frame after it is drawn, with what they
   // held.
   std::list<Page> salvage_;

@@ -1,5 +1,6 @@
 #include "platform/render/compositor.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -158,18 +159,22 @@ using Layer = Compositor::Layer;
 
 // What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
 // foremost camera that shows anything is seen from its rest pose when its shake can move its
-// picture as a whole, and is then `shaken`.
-std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
+// picture as a whole, and is then `shaken`. So is one behind cameras that show only a little, such
+// as a toast over the battle, when none of them changes what is drawn before it with an effect:
+// they are drawn over the moved picture, and there are `front` of them.
+std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken, size_t& front) {
   std::vector<Ref<Camera>> cameras = Camera::All();
   std::ranges::reverse(cameras);
   std::vector<Layer> layers;
   bool covered = false;
   bool showsAny = false;
+  bool frontIsPlain = true;  // What is in front draws over the picture as it is.
   shaken = nullptr;
+  front = 0;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
-      bool atRest = !showsAny && ShakesAsAPicture(*camera);
+      bool atRest = (!showsAny || (frontIsPlain && shaken == nullptr)) && ShakesAsAPicture(*camera);
       Collect(*camera, art, layer.list, atRest);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
@@ -178,8 +183,10 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
       }
       if (atRest) {
         shaken = camera.Get();
+        front = showsAny ? layers.size() - 1 : 0;
       }
       showsAny = showsAny || (!camera->target && (camera->clear || !layer.list.Batches().empty()));
+      frontIsPlain = frontIsPlain && (camera->target || DrawsInParts(*camera));
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
         layer.opaque.push_back(IsOpaque(batch));
@@ -222,6 +229,21 @@ std::vector<Rect> ChangedAreas(const std::vector<Layer>& before, const std::vect
   return inParts ? damage.Areas(kMostAreas) : everything;
 }
 
+// Each camera's name and its number of batches, with the pictures of a short list.
+std::vector<std::pair<std::string, size_t>> Describe(const std::vector<Layer>& layers) {
+  std::vector<std::pair<std::string, size_t>> described;
+  for (const Layer& layer : layers) {
+    std::string name = layer.camera->node().Name();
+    if (layer.list.Batches().size() <= 4) {
+      for (const DrawList::Batch& batch : layer.list.Batches()) {
+        name += "/" + batch.state.texture->Name();
+      }
+    }
+    described.emplace_back(std::move(name), layer.list.Batches().size());
+  }
+  return described;
+}
+
 }  // namespace
 
 // A point in the drawing of the screen, back to front, at which the picture so far can be kept:
@@ -239,9 +261,9 @@ using Cut = Compositor::Cut;
 // Where the picture of the screen could be kept this frame, in the order of drawing. They end at
 // the first camera with an effect on all that is drawn before it; and once a camera has drawn with
 // depth, the only one left in it is at its end, since the depth buffer is not kept.
-std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
+std::vector<Cut> CutsOf(const std::vector<Layer>& layers, size_t front) {
   std::vector<Cut> cuts;
-  for (size_t layer = layers.size(); layer-- > 0;) {
+  for (size_t layer = layers.size(); layer-- > front;) {
     const Camera& camera = *layers[layer].camera;
     if (camera.target) {
       continue;
@@ -430,10 +452,12 @@ std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
   return Mend{static_cast<size_t>(cut - bCuts.begin()), std::move(areas)};
 }
 
-// Whether nothing is drawn on the screen after the cut.
-bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
+// Whether nothing is drawn on the screen after the cut, but the `front` layers over the moved
+// picture.
+bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut, size_t front) {
   return cut.at.batch >= layers[cut.layer].list.Batches().size() &&
-         std::all_of(layers.begin(), layers.begin() + static_cast<ptrdiff_t>(cut.layer),
+         std::all_of(layers.begin() + static_cast<ptrdiff_t>(front),
+                     layers.begin() + static_cast<ptrdiff_t>(cut.layer),
                      [](const Layer& layer) { return layer.camera->target != nullptr; });
 }
 
@@ -619,6 +643,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   if (reuse.resume) {
     if (reuse.from != shows_) {
       screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
+      facts_.copiedPixels += everything.width * everything.height;
     }
   } else {
     device.Clear(*screen_, everything, backdrop);
@@ -627,6 +652,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
     device.Limit(part);
     if (reuse.mendFrom) {
       screen_->CopyFrom(*kept_[reuse.source].picture, part);
+      facts_.copiedPixels += part.width * part.height;
     } else {
       device.Clear(*screen_, everything, backdrop);
     }
@@ -639,6 +665,9 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
     if (camera.target) {
       Paint(camera, list, camera.target->OnDevice());
       continue;
+    }
+    if (layer < front_) {
+      continue;  // Drawn over the moved picture.
     }
     Span span;
     if (reuse.resume && layer >= reuse.resume->layer) {
@@ -657,9 +686,24 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
       }
       kept->CopyFrom(*screen_, 0, 0);
+      facts_.copiedPixels += everything.width * everything.height;
       span = {.from = keep.at.at, .begins = false};
     }
     Paint(camera, list, *screen_, span);
+  }
+}
+
+// Moves the picture of the shaking camera, and draws the cameras in front of it over that.
+void Compositor::Shake(const std::vector<Layer>& layers) {
+  if (!shown_ || shown_->Width() != screen_->Width() || shown_->Height() != screen_->Height()) {
+    shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
+  }
+  gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_);
+  for (size_t layer = front_; layer-- > 0;) {
+    Camera& camera = *layers[layer].camera;
+    if (!camera.target) {
+      Paint(camera, layers[layer].list, *shown_);
+    }
   }
 }
 
@@ -682,21 +726,32 @@ bool Compositor::DrawFrameIfChanged() {
 // Returns -1 when nothing had to be drawn.
 int Compositor::Draw(bool onlyIfChanged) {
   gl::Device& device = gl::Device::Get();
+  const auto started = std::chrono::steady_clock::now();
+  auto lap = started;
+  const auto lapMs = [&lap] {
+    const auto now = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(now - std::exchange(lap, now)).count();
+  };
   device.TakeDrawCalls();
   if (std::exchange(lastScene_, MainSceneName()) != MainSceneName()) {
     art_->StartAfreshIfCrowded();
   }
   art_->Trim();
   art_->DecodeForeseen();
+  art_->TakeDecoded();
+  const double upkeepMs = lapMs();
   const int decodesBefore = art_->Decodes();
   Camera* shaken = nullptr;
-  std::vector<Layer> layers = VisibleLayers(*art_, shaken);
+  std::vector<Layer> layers = VisibleLayers(*art_, shaken, front_);
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
-  facts_ = {.decoded = art_->Decodes() - decodesBefore};
+  facts_ = {.decoded = art_->Decodes() - decodesBefore, .upkeepMs = upkeepMs};
+  facts_.collectMs = lapMs();
+  facts_.decodedNames = art_->TakeDecoded();
+  facts_.layers = Describe(layers);
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   std::vector<Rect> areas = {everything};
-  std::vector<Cut> cuts = CutsOf(layers);
+  std::vector<Cut> cuts = CutsOf(layers, front_);
   if (onlyIfChanged && screen_ && frame == lastFrame_) {
     areas = ChangedAreas(last_, layers);
     if (areas.empty()) {
@@ -713,6 +768,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
+  facts_.planMs = lapMs();
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
   }
@@ -721,18 +777,16 @@ int Compositor::Draw(bool onlyIfChanged) {
   facts_.mended = reuse.mend.size();
 
   shows_.reset();
-  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
+  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at, front_)) {
     shows_ = reuse.keeps.back().into;
-  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume)) {
+  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume, front_)) {
     shows_ = reuse.from;
   }
   device.Limit(std::nullopt);
   if (shakenCorners_) {
-    if (!shown_ || shown_->Width() != screen_->Width() || shown_->Height() != screen_->Height()) {
-      shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
-    }
-    device.Resample(*screen_, *shown_, *shakenCorners_);
+    Shake(layers);
   }
+  facts_.paintMs = lapMs();
   last_ = std::move(layers);
   cuts_ = std::move(cuts);
   lastFrame_ = FrameHash();

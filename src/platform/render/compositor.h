@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/draw_list.h"
@@ -54,15 +55,26 @@ class Compositor : public WorldSystem {
 
   // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
   struct Facts {
-    int decoded = 0;    // Pictures read from their files.
-    bool kept = false;  // Whether it started from a kept picture of the screen.
-    size_t mended = 0;  // The parts of it that it mended first.
+    int decoded = 0;                        // Pictures read from their files...
+    std::vector<std::string> decodedNames;  // ...as "name@halvings".
+    bool kept = false;                      // Whether it started from a kept picture of the screen.
+    size_t mended = 0;                      // The parts of it that it mended first.
     // How many of its points at which the screen can be kept it drew as the frame before, of how
     // many, and the picture of the first batch that it drew otherwise: where it began to differ.
     size_t sameCuts = 0;
     size_t cuts = 0;
     std::string firstChange;
     bool shaken = false;  // Whether it moved the picture of a shaking camera as a whole.
+    // Where its time went, in milliseconds: the art cache's upkeep and the foreseen pictures
+    // decoded, collecting the lists (and decoding what they show), telling what to draw again,
+    // and handing the calls to the device.
+    double upkeepMs = 0;
+    double collectMs = 0;
+    double planMs = 0;
+    double paintMs = 0;
+    double copiedPixels = 0;  // Copied between the screen and its kept pictures.
+    // Of each camera drawn, front first: its node's name and its number of batches.
+    std::vector<std::pair<std::string, size_t>> layers;
   };
   const Facts& LastFrame() const { return facts_; }
 
@@ -77,6 +89,7 @@ class Compositor : public WorldSystem {
   void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
+  void Shake(const std::vector<Layer>& layers);
 
   // The last frame as it shows: the screen, or while the front camera shakes, the screen moved.
   gl::Surface& Picture();
@@ -85,6 +98,8 @@ class Compositor : public WorldSystem {
   std::unique_ptr<gl::Surface> shown_;
   // Where the shaken picture shows the screen from, as in gl::Device::Resample.
   std::optional<std::array<Vec2, 3>> shakenCorners_;
+  // The cameras in front of the shaking one, which are drawn over its moved picture.
+  size_t front_ = 0;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;

@@ -990,11 +990,37 @@ TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
   EXPECT_TRUE(std::equal(after.Data(), after.Data() + after.Width() * after.Height(), still.Data(),
                          [](Pixel a, Pixel b) { return a == b; }));
 
-  // Something in front of it that stands still keeps it from being shaken so.
+  // A camera in front of it that shows something, such as a toast, is drawn over the moved
+  // picture, standing still, and the picture beneath it is still drawn at rest from the kept
+  // copies.
   const auto label = AddSquare(Color::White(), {0, 0, 0});
   const Ref<Camera> overlay = AddCamera(1);
   overlay->layers = LayerMask::Only(31);
   label->node().SetLayer(31);
+  compositor.DrawFrame();
+  const Bitmap labelled = compositor.Shown();
+  camera->shake = shaken;
+  compositor.DrawFrame();
+  camera->shake = Camera::Pose{{-5, 3, 0}, glm::angleAxis(-0.01f, Vec3(0, 0, 1))};
+  EXPECT_EQ(compositor.DrawFrame(), 2) << "moving the picture, and the label over it";
+  EXPECT_TRUE(compositor.LastFrame().shaken);
+  const Bitmap shakenUnderLabel = compositor.Shown();
+  // The label's pixels, all but its rim, are where they were at rest.
+  const glm::ivec2 middle = {labelled.Width() / 2, labelled.Height() / 2};
+  for (int y = middle.y - 48; y < middle.y + 48; ++y) {
+    for (int x = middle.x - 48; x < middle.x + 48; ++x) {
+      ASSERT_EQ(shakenUnderLabel.At(x, y), labelled.At(x, y)) << x << ", " << y;
+    }
+  }
+  camera->shake.reset();
+  compositor.DrawFrame();
+  const Bitmap labelledAgain = compositor.Shown();
+  EXPECT_TRUE(std::equal(labelledAgain.Data(),
+                         labelledAgain.Data() + labelledAgain.Width() * labelledAgain.Height(),
+                         labelled.Data(), [](Pixel a, Pixel b) { return a == b; }));
+
+  // One that changes all that is drawn before it with an effect keeps it from being shaken so.
+  overlay->node().Add<ScreenTone>()->ratio = 1;
   camera->shake = shaken;
   compositor.DrawFrame();
   EXPECT_FALSE(compositor.LastFrame().shaken);

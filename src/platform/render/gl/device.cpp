@@ -131,6 +131,89 @@ std::shared_ptr<Device> OpenOffScreen() {
   return Device::Open(window);
 }
 
+// What a bench counts the pixels of a batch as.
+Device::Fill FillOf(const DrawList::Batch& batch) {
+  if (batch.state.shader == Shader::Outline) {
+    return Device::kOutline;
+  }
+  if (batch.state.shader == Shader::Silhouette) {
+    return Device::kSilhouette;
+  }
+  if (batch.state.texture->Name() == "Glyphs") {
+    return Device::kText;
+  }
+  return IsOpaque(batch) ? Device::kOpaque : Device::kBlended;
+}
+
+// The pixels of a triangle within an area of the viewport, cut to it one edge at a time.
+double PixelsWithin(std::span<const DeviceVertex> triangle, const Rect& viewport,
+                    const Rect& area) {
+  // Each of the four cuts adds a corner at most.
+  std::array<Vec2, 8> corners;
+  size_t count = 0;
+  for (const DeviceVertex& vertex : triangle) {
+    const Vec4& at = vertex.position;
+    corners[count++] = viewport.Min() + (Vec2(at) / at.w + 1.0f) / 2.0f * viewport.Size();
+  }
+  for (int edge = 0; edge < 4; ++edge) {
+    const int axis = edge % 2;
+    const float bound = edge < 2 ? area.Min()[axis] : area.Max()[axis];
+    const float side = edge < 2 ? 1.0f : -1.0f;
+    std::array<Vec2, 8> kept;
+    size_t keptCount = 0;
+    for (size_t c = 0; c < count; ++c) {
+      const Vec2 from = corners[c];
+      const Vec2 to = corners[(c + 1) % count];
+      const float a = (from[axis] - bound) * side;
+      const float b = (to[axis] - bound) * side;
+      if (a >= 0) {
+        kept[keptCount++] = from;
+      }
+      if ((a >= 0) != (b >= 0)) {
+        kept[keptCount++] = glm::mix(from, to, a / (a - b));
+      }
+    }
+    corners = kept;
+    count = keptCount;
+  }
+  double doubled = 0;
+  for (size_t c = 0; c < count; ++c) {
+    const Vec2 from = corners[c];
+    const Vec2 to = corners[(c + 1) % count];
+    doubled += static_cast<double>(from.x) * to.y - static_cast<double>(to.x) * from.y;
+  }
+  return std::abs(doubled) / 2;
+}
+
+// Of the shape that holds the triangle from vertex `i` on, the share that lies within its picture's
+// opaque middle, told by its picture's coordinates, when it is drawn without a see-through colour.
+double OpaqueShare(const DrawList::Batch& batch, size_t i) {
+  const auto shape = std::ranges::find_if(batch.shapes, [&](const DrawList::Shape& s) {
+    return s.first <= i && i < s.first + s.count;
+  });
+  if (shape == batch.shapes.end() || shape->core == nullptr) {
+    return 0;
+  }
+  const std::span<const DeviceVertex> vertices =
+      std::span(batch.vertices).subspan(shape->first, shape->count);
+  if (!std::ranges::all_of(vertices, [](const DeviceVertex& v) { return v.color.a == 255; })) {
+    return 0;
+  }
+  Vec2 low = vertices[0].uv;
+  Vec2 high = low;
+  for (const DeviceVertex& vertex : vertices) {
+    low = glm::min(low, vertex.uv);
+    high = glm::max(high, vertex.uv);
+  }
+  const Rect& core = *shape->core;
+  const Vec2 inLow = glm::max(low, core.Min());
+  const Vec2 inHigh = glm::max(inLow, glm::min(high, core.Max()));
+  const Vec2 size = high - low;
+  return size.x > 0 && size.y > 0
+             ? static_cast<double>((inHigh.x - inLow.x) * (inHigh.y - inLow.y) / (size.x * size.y))
+             : 0;
+}
+
 }  // namespace
 
 void Device::PrepareWindow() {
@@ -274,6 +357,9 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
     const bool whole = begin == 0 && end == batch.vertices.size();
     if (whole || begin < end) {
       DrawTriangles(std::span(batch.vertices).subspan(begin, end - begin));
+      if (countFill) {
+        CountFill(batch, begin, end, viewport);
+      }
     }
   }
   if (hasDepth) {
@@ -281,6 +367,31 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
   }
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end,
+                       const Rect& viewport) {
+  Rect area = viewport;
+  if (limit_) {
+    const Vec2 low = glm::max(area.Min(), limit_->Min());
+    const Vec2 high = glm::max(low, glm::min(area.Max(), limit_->Max()));
+    area = {low.x, low.y, high.x - low.x, high.y - low.y};
+  }
+  const Fill kind = FillOf(batch);
+  for (size_t i = begin; i + 2 < end; i += 3) {
+    const std::span<const DeviceVertex> triangle = std::span(batch.vertices).subspan(i, 3);
+    if (std::ranges::any_of(triangle, [](const DeviceVertex& v) { return v.position.w <= 0; })) {
+      return;
+    }
+    const double pixels = PixelsWithin(triangle, viewport, area);
+    const bool additive = kind == kBlended && std::ranges::all_of(triangle, [](const auto& v) {
+                            return v.color.a == 0;
+                          });
+    fill_[additive ? kAdditive : kind] += pixels;
+    if (kind == kBlended && !additive) {
+      fill_[kBlendedCore] += pixels * OpaqueShare(batch, i);
+    }
+  }
 }
 
 void Device::Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters) {

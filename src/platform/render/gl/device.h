@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/core/color.h"
 #include "platform/core/math.h"
@@ -51,6 +53,21 @@ class Device : public std::enable_shared_from_this<Device> {
   // The number of draw calls since the last time this was asked.
   int TakeDrawCalls();
 
+  // The pixels that the shapes drawn cover within the viewport and the limit, by kind, counted
+  // only while `countFill` is set: for a bench to tell where a heavy frame's time goes.
+  enum Fill : std::uint8_t {
+    kOpaque,
+    kBlended,
+    kAdditive,
+    kOutline,
+    kSilhouette,
+    kText,
+    kBlendedCore,
+    kFills
+  };
+  bool countFill = false;
+  std::array<double, kFills> TakeFill() { return std::exchange(fill_, {}); }
+
  private:
   explicit Device(void* context);
   void Use(Shader shader, Vec4 parameters = Vec4(0));
@@ -63,8 +80,11 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 6> scratch_;
+  void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport);
+
   int drawCalls_ = 0;
   std::optional<Rect> limit_;
+  std::array<double, kFills> fill_ = {};
 };
 
 }  // namespace orvalen::gl
