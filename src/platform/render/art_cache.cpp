@@ -137,8 +137,7 @@ Bitmap WithRim(const Bitmap& inner, int rim) {
 }
 
 bool OpaqueSpan(const Bitmap& pixels, int y, int from, int to) {
-  const Pixel* row = Row(pixels, y);
-  return std::all_of(row + from, row + to, [](const Pixel& pixel) { return pixel.a == 255; });
+  return AllOpaque(std::span(Row(pixels, y) + from, Row(pixels, y) + to));
 }
 
 // The opaque columns of a row around its middle.
@@ -461,7 +460,7 @@ void ArtCache::Load() {
       job.entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
       // Its spot on the sheet has held nothing that was drawn from, so what the sheet shows
       // already stays as it was, and so do the kept pictures of the screen.
-      texture.WriteUnseen(std::move(decoded.pixels), corner.x, corner.y);
+      texture.WriteUnseen(std::move(decoded.pixels), corner.x, corner.y, job.art->IsKnownOpaque());
     } else {
       // A damaged picture shows as nothing, whatever its sheet held before.
       LogError("texture \"{}\": {}", job.art->Name(), decoded.fault);

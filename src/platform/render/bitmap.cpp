@@ -489,7 +489,30 @@ Pixel Bitmap::At(int x, int y) const {
 }
 
 bool Bitmap::IsOpaque() const {
-  return std::ranges::all_of(pixels_, [](Pixel pixel) { return pixel.a == kOpaque; });
+  return AllOpaque(pixels_);
+}
+
+// A backdrop is opaque to its last pixel, so all of it is read: sixteen pixels at a time, their
+// alphas gathered by AND, stopping at the first block that lets something through.
+bool AllOpaque(std::span<const Pixel> pixels) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  constexpr size_t kAtOnce = 16;
+  const __m128i alphas = _mm_set1_epi32(static_cast<int>(uint32_t{kOpaque} << 24));
+  const auto* const data = reinterpret_cast<const uint8_t*>(pixels.data());
+  for (; i + kAtOnce <= pixels.size(); i += kAtOnce) {
+    const auto load = [&](size_t pixel) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + (i + pixel) * sizeof(Pixel)));
+    };
+    const __m128i all =
+        _mm_and_si128(_mm_and_si128(load(0), load(4)), _mm_and_si128(load(8), load(12)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphas), alphas)) != 0xFFFF) {
+      return false;
+    }
+  }
+#endif
+  return std::all_of(pixels.begin() + static_cast<ptrdiff_t>(i), pixels.end(),
+                     [](Pixel pixel) { return pixel.a == kOpaque; });
 }
 
 }  // namespace orvalen

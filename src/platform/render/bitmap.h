@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ struct Pixel {
   static Pixel From(Color color);
   bool operator==(const Pixel&) const = default;
 };
+
+// Whether none of the pixels lets anything through.
+bool AllOpaque(std::span<const Pixel> pixels);
 
 // Memory for a picture. One of a few megabytes or more is asked of the system in huge pages where
 // it gives them on request, so that its first touch costs one fault for each 2 MB rather than for

@@ -163,10 +163,10 @@ void Texture::Write(Bitmap patch, int x, int y) {
   patches_.push_back({std::move(patch), x, y});
 }
 
-void Texture::WriteUnseen(Bitmap patch, int x, int y) {
+void Texture::WriteUnseen(Bitmap patch, int x, int y, std::optional<bool> opaque) {
   RequireInside(x, y, patch.Width(), patch.Height());
   ++changes;
-  patches_.push_back({std::move(patch), x, y, false});
+  patches_.push_back({std::move(patch), x, y, false, opaque});
 }
 
 void Texture::CopyFrom(Texture& source, int x, int y) {
@@ -191,7 +191,8 @@ Rect Texture::UvOf(int x, int y, int width, int height) const {
 
 gl::Surface& Texture::OnDevice() {
   if (!surface_ && !patches_.empty() && IsCoveredBy(patches_.front().pixels)) {
-    surface_ = std::make_unique<gl::Surface>(patches_.front().pixels, format_);
+    surface_ =
+        std::make_unique<gl::Surface>(patches_.front().pixels, format_, patches_.front().opaque);
     patches_.erase(patches_.begin());
   } else if (!surface_ && !cleared_) {
     std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
@@ -210,7 +211,7 @@ gl::Surface& Texture::OnDevice() {
                           : std::make_unique<gl::Surface>(width_, height_, format_);
   }
   for (const Patch& patch : patches_) {
-    surface_->Write(patch.pixels, patch.x, patch.y, patch.seen);
+    surface_->Write(patch.pixels, patch.x, patch.y, patch.seen, patch.opaque);
   }
   patches_.clear();
   surface_->SetFilter(filter_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +73,10 @@ class Texture {
   static std::uint64_t Changes();
   void Write(Bitmap patch, int x, int y);
   // The same, where nothing has been drawn from yet, such as a new glyph's place on a page of type:
-  // what is drawn already shows as it did, so a kept picture of it stays good.
-  void WriteUnseen(Bitmap patch, int x, int y);
+  // what is drawn already shows as it did, so a kept picture of it stays good. `opaque` says
+  // whether every pixel of the patch is, when that is known already, which spares reading them all
+  // again.
+  void WriteUnseen(Bitmap patch, int x, int y, std::optional<bool> opaque = std::nullopt);
   // Copies all of `source` in the same way, without leaving the device.
   void CopyFrom(Texture& source, int x, int y);
   Bitmap Read();
@@ -95,6 +98,7 @@ class Texture {
     int x = 0;
     int y = 0;
     bool seen = true;  // Over pixels that may have been drawn from.
+    std::optional<bool> opaque;
   };
 
   Texture(std::string name, int width, int height);

@@ -1,4 +1,5 @@
 #include <array>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/core/files.h"
@@ -204,6 +205,26 @@ TEST(Bitmaps, DamagedPngsAreRefused) {
     EXPECT_THAT([&] { Bitmap::Decode(bytes); },
                 testing::ThrowsMessage<Error>(testing::HasSubstr("damaged")));
   }
+}
+
+// Sixteen pixels are read at a time, and the rest one by one: one pixel that lets anything through,
+// anywhere in a block or in the rest, or an alpha of 254, makes it not opaque.
+TEST(Bitmaps, OnePixelThatLetsAnythingThroughAnywhereMakesItNotOpaque) {
+  for (const int length : {0, 1, 15, 16, 17, 31, 32, 33, 70}) {
+    std::vector<Pixel> pixels(static_cast<size_t>(length), Pixel{10, 20, 30, 255});
+    EXPECT_TRUE(AllOpaque(pixels)) << length;
+    for (int at = 0; at < length; ++at) {
+      for (const uint8_t alpha : {0, 127, 254}) {
+        std::vector<Pixel> holed = pixels;
+        holed[static_cast<size_t>(at)] = {255, 255, 255, alpha};
+        EXPECT_FALSE(AllOpaque(holed)) << length << " pixels, alpha " << int{alpha} << " at " << at;
+      }
+    }
+  }
+  Bitmap picture(18, 3, {1, 2, 3, 255});
+  EXPECT_TRUE(picture.IsOpaque());
+  picture.At(17, 2) = {0, 0, 0, 200};
+  EXPECT_FALSE(picture.IsOpaque());
 }
 
 }  // namespace

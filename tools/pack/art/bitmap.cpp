@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pack/art/quick_png.h"
 #include "platform/core/error.h"
 
 namespace orvalen {
@@ -38,7 +39,7 @@ std::string Bitmap::ToPng() const {
       status != CAIRO_STATUS_SUCCESS) {
     throw Error("cannot write the picture: {}", cairo_status_to_string(status));
   }
-  return png;
+  return WithQuickFilters(png);
 }
 
 int Bitmap::Width() const {

@@ -17,7 +17,7 @@ namespace orvalen {
 namespace {
 
 // Raise this when the same markup is to come out differently, or the cache will hide the change.
-constexpr int kBakerVersion = 1;
+constexpr int kBakerVersion = 2;
 
 // Where a fitted drawing's ink is looked for, and how coarsely.
 constexpr Box kFitArea = {-400, -400, 800, 800};

@@ -84,12 +84,12 @@ Surface::Surface(int width, int height, PixelFormat format, bool cleared)
   }
 }
 
-Surface::Surface(const Bitmap& pixels, PixelFormat format)
+Surface::Surface(const Bitmap& pixels, PixelFormat format, std::optional<bool> opaque)
     : device_(Device::Get().weak_from_this()),
       width_(pixels.Width()),
       height_(pixels.Height()),
       format_(format),
-      opaque_(pixels.IsOpaque()),
+      opaque_(opaque ? *opaque : pixels.IsOpaque()),
       texture_(MakeTexture(width_, height_, &pixels, format)) {
   lastChange_ = ++changes;
 }
@@ -106,14 +106,14 @@ std::uint64_t Surface::Changes() {
   return changes;
 }
 
-void Surface::Write(const Bitmap& patch, int x, int y, bool seen) {
+void Surface::Write(const Bitmap& patch, int x, int y, bool seen, std::optional<bool> opaque) {
   ++changes;
   if (seen) {
     lastChange_ = changes;
   }
   BindAsSource();
   Send(format_, patch, x, y);
-  opaque_ = opaque_ && patch.IsOpaque();
+  opaque_ = opaque_ && (opaque ? *opaque : patch.IsOpaque());
 }
 
 void Surface::CopyFrom(Surface& source, int x, int y) {

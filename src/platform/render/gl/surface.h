@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/render/bitmap.h"
 #include "platform/render/texture.h"
@@ -18,7 +19,9 @@ class Surface {
   // keeps only the alpha of what is written, and reads it back into all four channels: a quarter of
   // the memory for white, premultiplied pictures.
   Surface(int width, int height, PixelFormat format = PixelFormat::Colour, bool cleared = true);
-  explicit Surface(const Bitmap& pixels, PixelFormat format = PixelFormat::Colour);
+  // `opaque` says whether every pixel is, when that is known already.
+  explicit Surface(const Bitmap& pixels, PixelFormat format = PixelFormat::Colour,
+                   std::optional<bool> opaque = std::nullopt);
   ~Surface();
   Surface(const Surface&) = delete;
   Surface& operator=(const Surface&) = delete;
@@ -33,7 +36,8 @@ class Surface {
   void SetFilter(TextureFilter filter) { filter_ = filter; }
   // Unless `seen`, nothing has been drawn from there yet, and it counts as no change to what the
   // surface shows.
-  void Write(const Bitmap& patch, int x, int y, bool seen = true);
+  void Write(const Bitmap& patch, int x, int y, bool seen = true,
+             std::optional<bool> opaque = std::nullopt);
   void CopyFrom(Surface& source, int x, int y);
   // Only the pixels of an area, which stay where they are; those beyond either surface are left.
   void CopyFrom(Surface& source, const Rect& area);
