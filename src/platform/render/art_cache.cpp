@@ -509,7 +509,7 @@ void ArtCache::Load() {
       [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
 }
 
-void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
+void ArtCache::Foresee(const TexturePtr& art, bool forNextScene, bool beforeItsScene) {
   bool isHeld = false;
   for (auto held = entries_.lower_bound({art.get(), 0, false});
        held != entries_.end() && std::get<const Texture*>(held->first) == art.get(); ++held) {
@@ -535,13 +535,21 @@ void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
     return;
   }
   if (!small) {
-    foreseen_[art.get()] = {art,
-                            std::async(std::launch::async, [art] { return art->DecodePacked(); }),
-                            frame_, forNextScene};
+    foreseen_[art.get()] = {art, {}, frame_, forNextScene};
+    if (beforeItsScene) {
+      foreseenAfterFreshStart_.push_back(art);
+    } else {
+      DecodeAlone(foreseen_[art.get()]);
+    }
   } else {
     foreseen_[art.get()] = {art, {}, frame_, forNextScene};
     foreseenSmall_.push_back(art);
   }
+}
+
+void ArtCache::DecodeAlone(Foreseen& foreseen) {
+  foreseen.pixels =
+      std::async(std::launch::async, [art = foreseen.art] { return art->DecodePacked(); });
 }
 
 void ArtCache::DecodeForeseen() {
@@ -606,6 +614,14 @@ void ArtCache::Trim() {
     salvage_.clear();
   }
   LetTheLastSceneGo({});
+  if (frame_ >= afreshAt_) {
+    for (const TexturePtr& art : std::exchange(foreseenAfterFreshStart_, {})) {
+      if (const auto known = foreseen_.find(art.get());
+          known != foreseen_.end() && !known->second.pixels.valid()) {
+        DecodeAlone(known->second);
+      }
+    }
+  }
   // What the next scene awaits goes last.
   const auto staleness = [](const Page& page) {
     return std::pair(page.awaited != Awaited::No, page.lastDrawn);
