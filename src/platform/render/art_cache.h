@@ -126,6 +126,9 @@ class ArtCache {
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
   void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
+  void ForgetWhole(const Texture& art);
+  // Hands back to the system the memory that the allocator holds free.
+  void ReturnFreedMemory();
   std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
   // Starts decoding a large foreseen picture on a thread of its own.
   static void DecodeAlone(Foreseen& foreseen);
@@ -152,7 +155,8 @@ class ArtCache {
   // mark shown at two sizes, is not decoded again.
   std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
   size_t wholeBytes_ = 0;
-  int afreshAt_ = -1;  // The frame after the last fresh start.
+  int afreshAt_ = -1;          // The frame after the last fresh start.
+  size_t deliveredBytes_ = 0;  // Since memory was last handed back.
 };
 
 }  // namespace orvalen
