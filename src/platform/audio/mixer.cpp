@@ -16,7 +16,10 @@ constexpr int kBufferSamples = 1024;
 constexpr int kCutOffMs = 30;
 constexpr double kLongestDecodedSeconds = 10;
 // A battle's sounds, converted for the device, take about this much.
-constexpr size_t kMostDecodedBytes = size_t{12} << 20;
+constexpr size_t kMostDecodedBytes = size_t{6} << 20;
+// Every sound is mono, and so is what the device is asked to play: in two channels, each decoded
+// sound held its samples twice. A device that plays only two gets both the same, as before.
+constexpr int kDeviceChannels = 1;
 
 // A source at full volume leaves room for a few others before their sum would clip.
 int ChannelVolume(float volume) {
@@ -27,7 +30,7 @@ int ChannelVolume(float volume) {
 
 Mixer::Mixer() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    open_ = Mix_OpenAudio(44'100, AUDIO_S16SYS, 2, kBufferSamples) == 0;
+    open_ = Mix_OpenAudio(44'100, AUDIO_S16SYS, kDeviceChannels, kBufferSamples) == 0;
     if (open_) {
       Mix_AllocateChannels(kChannels);
       return;

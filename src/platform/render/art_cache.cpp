@@ -37,6 +37,11 @@ constexpr size_t kMostDecoders = 4;
 // many bytes in all, so that drawing it larger later halves them rather than decoding it again.
 constexpr int kMostKeptWhole = 256 * 256;
 constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
+// The bytes of decoded pictures that have gone to the device since the allocator last handed back
+// what it holds free, past which it does so again. Freed one by one as they go, most are blocks
+// that the allocator keeps, and in a battle they left some 8 MB more every ten seconds or so;
+// handing that back takes some 2 ms.
+constexpr size_t kDeliveredBetweenReturns = 8 * kMegabyte;
 
 struct Decoded {
   Bitmap pixels;
@@ -83,8 +88,9 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
 
 // The allocator keeps what is freed for later, scattered over the heaps of every thread that ever
 // decoded a picture, and over a few battles that grew to some 40 MB that nothing used. A change of
-// scene frees much at once, so then it is handed back; that takes a few milliseconds.
-void ReturnFreedMemory() {
+// scene frees much at once, so then it is handed back, and so is what the pictures that went to
+// the device since left; that takes a few milliseconds.
+void HandBackFreedMemory() {
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
@@ -449,6 +455,7 @@ void ArtCache::Load() {
     LetTheLastSceneGo(jobs);
   }
   const auto deliver = [this](const Job& job, Decoded decoded) {
+    deliveredBytes_ += decoded.pixels.Width() * decoded.pixels.Height() * sizeof(Pixel);
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
     KeepWhole(*job.art, std::move(decoded.whole));
@@ -508,14 +515,32 @@ void ArtCache::Load() {
     for (const size_t i : toDecode) {
       deliver(jobs[i], decode(i));
     }
-    return;
+  } else {
+    DecodeOnHelpers(
+        toDecode.size(), [&](size_t n) { return decode(toDecode[n]); },
+        [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
   }
-  DecodeOnHelpers(
-      toDecode.size(), [&](size_t n) { return decode(toDecode[n]); },
-      [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
+  // Once a picture is on a sheet at full size, every smaller size of it is halved from there.
+  for (const size_t i : toDecode) {
+    if (jobs[i].halvings == 0) {
+      ForgetWhole(*jobs[i].art);
+    }
+  }
 }
 
-void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
+void ArtCache::ReturnFreedMemory() {
+  HandBackFreedMemory();
+  deliveredBytes_ = 0;
+}
+
+void ArtCache::ForgetWhole(const Texture& art) {
+  if (const auto kept = whole_.find(&art); kept != whole_.end()) {
+    wholeBytes_ -= size_t{1} * kept->second->Width() * kept->second->Height() * sizeof(Pixel);
+    whole_.erase(kept);
+  }
+}
+
+void ArtCache::Foresee(const TexturePtr& art, bool forNextScene, bool beforeItsScene) {
   bool isHeld = false;
   for (auto held = entries_.lower_bound({art.get(), 0, false});
        held != entries_.end() && std::get<const Texture*>(held->first) == art.get(); ++held) {
@@ -541,13 +566,21 @@ void ArtCache::Foresee(const TexturePtr& art, bool forNextScene) {
     return;
   }
   if (!small) {
-    foreseen_[art.get()] = {art,
-                            std::async(std::launch::async, [art] { return art->DecodePacked(); }),
-                            frame_, forNextScene};
+    foreseen_[art.get()] = {art, {}, frame_, forNextScene};
+    if (beforeItsScene) {
+      foreseenAfterFreshStart_.push_back(art);
+    } else {
+      DecodeAlone(foreseen_[art.get()]);
+    }
   } else {
     foreseen_[art.get()] = {art, {}, frame_, forNextScene};
     foreseenSmall_.push_back(art);
   }
+}
+
+void ArtCache::DecodeAlone(Foreseen& foreseen) {
+  foreseen.pixels =
+      std::async(std::launch::async, [art = foreseen.art] { return art->DecodePacked(); });
 }
 
 void ArtCache::DecodeForeseen() {
@@ -612,6 +645,17 @@ void ArtCache::Trim() {
     salvage_.clear();
   }
   LetTheLastSceneGo({});
+  if (deliveredBytes_ >= kDeliveredBetweenReturns) {
+    ReturnFreedMemory();
+  }
+  if (frame_ >= afreshAt_) {
+    for (const TexturePtr& art : std::exchange(foreseenAfterFreshStart_, {})) {
+      if (const auto known = foreseen_.find(art.get());
+          known != foreseen_.end() && !known->second.pixels.valid()) {
+        DecodeAlone(known->second);
+      }
+    }
+  }
   // What the next scene awaits goes last.
   const auto staleness = [](const Page& page) {
     return std::pair(page.awaited != Awaited::No, page.lastDrawn);

@@ -38,8 +38,10 @@ class ArtCache {
   // until they are drawn or a later scene takes over. One foreseen `forNextScene`, such as a
   // battle's backdrop while its loading page covers the screen, is held over the next change of
   // scene however early it was asked for, and so is one that is held already on a page of its own,
-  // though no frame draws it meanwhile.
-  void Foresee(const TexturePtr& art, bool forNextScene = false);
+  // though no frame draws it meanwhile. A large one asked for `beforeItsScene`, by a scene that has
+  // taken over since the last frame was drawn, waits until that scene's first frame has let the
+  // last scene's pictures go: decoded beside them, it set the highest resident size.
+  void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
   void DecodeForeseen();
 
@@ -129,7 +131,12 @@ class ArtCache {
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
   void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
+  void ForgetWhole(const Texture& art);
+  // Hands back to the system the memory that the allocator holds free.
+  void ReturnFreedMemory();
   std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
+  // Starts decoding a large foreseen picture on a thread of its own.
+  static void DecodeAlone(Foreseen& foreseen);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
 
   std::list<Page> pages_;
@@ -137,6 +144,8 @@ class ArtCache {
   std::vector<Job> jobs_;
   std::map<const Texture*, Foreseen> foreseen_;
   std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
+  // Large ones to decode once the first frame after the next fresh start is drawn.
+  std::vector<TexturePtr> foreseenAfterFreshStart_;
   // Small ones foreseen while they were held, with the frame before which they were asked for.
   std::map<const Texture*, std::pair<TexturePtr, int>> heldWhenForeseen_;
   int frame_ = 0;
@@ -152,7 +161,8 @@ class ArtCache {
   // mark shown at two sizes, is not decoded again.
   std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
   size_t wholeBytes_ = 0;
-  int afreshAt_ = -1;  // The frame after the last fresh start.
+  int afreshAt_ = -1;          // The frame after the last fresh start.
+  size_t deliveredBytes_ = 0;  // Since memory was last handed back.
 };
 
 }  // namespace orvalen

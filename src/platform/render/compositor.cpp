@@ -827,7 +827,7 @@ void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
 }
 
 void Compositor::Foresee(const TexturePtr& art, bool forNextScene) {
-  art_->Foresee(art, forNextScene);
+  art_->Foresee(art, forNextScene, MainSceneName() != lastScene_);
 }
 
 void Compositor::ShowInWindow() {

@@ -348,6 +348,28 @@ TEST_F(Textures, ArtForeseenForTheNextSceneOutlivesItsChangeOfSceneThoughNoFrame
   EXPECT_EQ(cache.Decodes(), decodes + 4);
 }
 
+// As the menu after a battle opens on the map, which foresees the story's sceneries as it comes:
+// they are decoded once the menu's first frame has let the battle's pictures go, not beside them.
+TEST_F(Textures, LargeArtForeseenBeforeItsScenesFirstFrameIsDecodedAfterThatFrame) {
+  const TexturePtr scenery = Pack("Scenery", 1024, kRed);
+  const TexturePtr button = Pack("Button", 8, kGreen);
+  ArtCache cache;
+  cache.Foresee(scenery, false, true);
+  // The scene's first frame.
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Place(*button, 0, false);
+  cache.Load();
+  // What it shows tells whether it was read before this.
+  Pack("Scenery", 1024, kBlue);
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*scenery, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes) << "it was decoded ahead of the frame that draws it";
+  EXPECT_THAT(placed.texture->Read().At(9, 9), HasColor("#0000FF"));
+}
+
 // As the title stays over the menu while the menu loads: its pictures are copied from the sheet
 // that the fresh start frees, not decoded again, and that sheet goes after the frame.
 TEST_F(Textures, ArtStillShownOnAFreedSheetIsCopiedNotDecodedAgain) {
