@@ -61,6 +61,7 @@ void ItemBox::SetBox(std::string_view itemType, int num, int extra) {
               RewardPieces::HoursLine(std::max(extra, 1)));
   } else if (itemType == "RandomCard") {
     ShowCardShape();
+    gemImg->SetSprite(RewardPieces::TierCardBack(num));
     gemNum->SetText(GetLocalStr(fmt::format("CARD_TIER_{}", num)));
   } else if (itemType == "RandomRune") {
     gemImg->SetSprite("Rune");

@@ -115,6 +115,7 @@ void RewardBar::ShowDropItem(const std::string& item, const Value& count) const 
 void RewardBar::ShowCard(const Value& record) {
   ci = RewardPieces::Card(record.AsDict());
   Show(Symbol::Card, ci->GetMasterCard().GetName());
+  rewardCard->SetSprite(RewardPieces::TierCardBack(ci->tier()));
   cardOpenBtn->SetActive(true);
   rewardValue->SetActive(false);
   const std::vector<Color>& colors = Hub().tierColor;
@@ -131,6 +132,7 @@ void RewardBar::ShowRune(int code) const {
 
 void RewardBar::ShowTier(const Value& tier) const {
   Show(Symbol::Card, GetLocalStr("CARD_TIER_" + tier.ToString()));
+  rewardCard->SetSprite(RewardPieces::TierCardBack(tier.ToInt()));
 }
 
 void RewardBar::ShowEvent(const Value& event) const {

@@ -1,5 +1,7 @@
 #include "shop/rewards/reward_pieces.h"
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "data/player/card_from_reply.h"
 #include "foundations/core/localization.h"
@@ -34,6 +36,11 @@ std::string WantedItem() {
 
 std::string HoursLine(int hours) {
   return fmt::format("\n({})", Format(ClientUtil::GetLocalStr("CODE_HOUR"), hours));
+}
+
+std::string TierCardBack(int tier) {
+  constexpr int kHighestTier = 3;
+  return fmt::format("card_back_{}", std::clamp(tier, 0, kHighestTier));
 }
 
 }  // namespace orvalen::RewardPieces

@@ -20,5 +20,7 @@ RuneInfo PosedRune(int code);
 std::string WantedItem();
 // A new line with the hours in brackets.
 std::string HoursLine(int hours);
+// The back of a card of the tier, framed in its wood, silver, gold or prism.
+std::string TierCardBack(int tier);
 
 }  // namespace orvalen::RewardPieces

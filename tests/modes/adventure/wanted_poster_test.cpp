@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "battle/view/battle_screen_test.h"
 #include "data/tables/master_table.h"
 #include "data/wanted_poster_rules.h"
@@ -5,6 +7,7 @@
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/ui/controls/button.h"
+#include "platform/ui/image.h"
 #include "shop/rewards/reward_pieces.h"
 
 namespace orvalen {
@@ -120,6 +123,14 @@ TEST_F(WantedPosterTest, APageShowsItsBountiesPaysOneOnceAndPutsItLast) {
     EXPECT_EQ(CanClaim(step.Count), step.Count <= 12) << step.Count;
   }
   EXPECT_EQ(Order().front(), first);
+  // The bounty that can be claimed is the one brass button; the others wait in the page's blue.
+  const auto face = [this](int count) {
+    return Find<Image>(Bounty(count) + "/Claim")->SpriteName();
+  };
+  for (const WantedPosterReward& step : steps) {
+    EXPECT_EQ(face(step.Count), step.Count == first ? "button_primary" : "button_secondary")
+        << step.Count;
+  }
   Shots("wanted_poster");
 
   const int gold = Hub().user.Gold;
@@ -129,6 +140,9 @@ TEST_F(WantedPosterTest, APageShowsItsBountiesPaysOneOnceAndPutsItLast) {
   EXPECT_FALSE(IsVisible(Bounty(first) + "/Claim"));
   EXPECT_EQ(Order().back(), first);
   EXPECT_EQ(Hub().user.CurWantedPoster->RewardedCount, std::vector{first});
+  for (const WantedPosterReward& step : steps | std::views::drop(1)) {
+    EXPECT_EQ(face(step.Count), "button_secondary") << "nothing more to claim: " << step.Count;
+  }
   Shots("wanted_reward");
 
   Tap("RewardPopup/OK");

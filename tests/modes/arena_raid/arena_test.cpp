@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "battle/engine/sim/simulator.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -132,6 +134,11 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
   Lose();
   Wait("ArenaResult/Exits/Menu");
   EXPECT_TRUE(IsVisible("ArenaResult/Defeat"));
+  // Its few lines stand with the headline and the buttons in the middle of the screen, not at the
+  // top of an empty half.
+  const float top = ScreenBox::Of(*Find<UiElement>("ArenaResult/Defeat/Caption")).max.y;
+  const float bottom = ScreenBox::Of(*Find<UiElement>("ArenaResult/Exits/Menu")).min.y;
+  EXPECT_LT(std::abs(top + bottom), (top - bottom) / 10) << top << " " << bottom;
   EXPECT_EQ(Me().Gold, gold);
   const double ratio = Prices::ArenaRatio(Me(), Me().LastDeadArenaStage);
   ASSERT_LT(ratio, 1);
@@ -166,11 +173,16 @@ TEST_F(ArenaRunTest, TheFreeEntryIsTheBrassButtonWhileItIsOpen) {
   ASSERT_TRUE(ArenaRules::AdEntryAvailable(Me()));
   EXPECT_EQ(face("Arena/Free"), "button_primary");
   EXPECT_EQ(face("Arena/Start"), "button_secondary");
-  // Once it is used, the paid entry is the way on again.
+  // The time left to the new day shows once: on the free entry, which lasts that long.
+  EXPECT_TRUE(IsVisible("Arena/Free/Timer"));
+  EXPECT_FALSE(IsVisible("Arena/FreeUsed/Reset"));
+  // Once it is used, the paid entry is the way on again, and the clock tells when the next opens.
   Hub().user.LastArenaPlayedDateByAd = Util::GetServerTime();
   RunFor(1.5f);
   EXPECT_FALSE(IsVisible("Arena/Free"));
   EXPECT_EQ(face("Arena/Start"), "button_primary");
+  EXPECT_TRUE(IsVisible("Arena/FreeUsed/Reset"));
+  EXPECT_NE(TextOf("Arena/FreeUsed/Reset").find(':'), std::string::npos);
 }
 
 // The deck's totals as the draft shows them: attack, recovery, and health as the arena scales it

@@ -1,3 +1,6 @@
+#include <set>
+#include <string>
+
 #include "data/tables/master_table.h"
 #include "foundations/widgets/tooltip.h"
 #include "platform/ui/controls/button.h"
@@ -63,6 +66,23 @@ TEST_F(RewardsTest, AMultiplierCountsUpAndMarksAFullPurse) {
   RunFor(3);
   EXPECT_EQ(TextOf(stamina), "36 MAX");
   EXPECT_EQ(TextOf(tier), "Gold");
+}
+
+// A card of each tier, not yet drawn, shows a back of its own, in the box and on the line alike.
+TEST_F(RewardsTest, EachTierOfCardHasItsOwnBack) {
+  const Ref<ItemBox> box = Make<ItemBox>("ItemBox");
+  std::set<std::string> backs;
+  for (int tier = 0; tier < 4; ++tier) {
+    box->SetBox({"RandomCard", tier});
+    ASSERT_TRUE(box->gemImg->GetSprite()) << tier;
+    const Ref<RewardBar> line = Line({{"RandomCard", tier}});
+    EXPECT_EQ(line->rewardCard->SpriteName(), box->gemImg->SpriteName()) << tier;
+    const Ref<RewardBar> stage = Line({});
+    stage->ApplyReserved(2, GeneralReward("RandomCard", tier).ToDictionary());
+    EXPECT_EQ(stage->rewardCard->SpriteName(), box->gemImg->SpriteName()) << tier;
+    backs.insert(box->gemImg->SpriteName());
+  }
+  EXPECT_EQ(backs.size(), 4U);
 }
 
 TEST_F(RewardsTest, AChestHidesItsRewardUntilItIsOpened) {

@@ -33,6 +33,9 @@ namespace {
 constexpr Vec3 kOverhead = {0, 300, 0};
 constexpr float kSlideStrength = 10;
 constexpr float kSplitStrength = 8;
+// Four stand a little smaller than three and wider apart, so that each one's gauges keep clear of
+// its neighbours' and the outer ones still keep to the screen.
+constexpr float kGapOfFour = 120;
 
 float RowScale(int count) {
   if (count >= 6) {
@@ -43,7 +46,7 @@ float RowScale(int count) {
 
 // The stage under the row comes as close as the row's width allows.
 float StageScale(int count) {
-  constexpr std::array kByCount = {1.8f, 1.8f, 1.8f, 1.6f, 1.38f, 1.3f};
+  constexpr std::array kByCount = {1.8f, 1.8f, 1.8f, 1.6f, 1.3f, 1.3f};
   return kByCount[std::clamp<size_t>(count, 0, kByCount.size() - 1)];
 }
 
@@ -86,7 +89,7 @@ Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
 
 Vec3 GameView::GetMonsterPos(int monsterIndex) const {
   const auto count = static_cast<float>(totalMonsterCntOnStage);
-  const float gap = count < 4 ? 110 * (1 + 0.05f * count) : 110;
+  const float gap = count < 4 ? 110 * (1 + 0.05f * count) : count == 4 ? kGapOfFour : 110;
   return {gap * (static_cast<float>(monsterIndex) - (count - 1) / 2), 0, 0};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/hub/game_manager.h"
+#include "app/ui/main_action.h"
 #include "backend/game_server.h"
 #include "cards/views/card_viewer_base.h"
 #include "data/tables/master_table.h"
@@ -149,8 +150,13 @@ void WantedPosterPage::SortList() {
   };
   std::ranges::stable_sort(created,
                            [&rank](const auto& a, const auto& b) { return rank(a) < rank(b); });
+  // The first bounty that can be claimed is the thing to do next, and the one brass button.
+  bool mainGiven = false;
   for (const Ref<WantedPosterRewardBox>& box : created) {
     box->node().SetSiblingIndex(box->node().Parent()->ChildCount() - 1);
+    const bool main = !mainGiven && WantedPosterRules::CanClaim(box->GetInfo(), progress);
+    LookAsMain(*box->reward, main);
+    mainGiven = mainGiven || main;
   }
   grid->Reposition();
 }

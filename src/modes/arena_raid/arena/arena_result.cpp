@@ -19,10 +19,10 @@
 namespace orvalen {
 
 COMPONENT(ArenaResult, FIELD(victory), FIELD(defeat), FIELD(clearInfo), FIELD(newRecordEff),
-          FIELD(btnGoMenu), FIELD(chapterName), FIELD(userNameLv), FIELD(clearStageCount),
-          FIELD(rewardTableGrid), FIELD(noPrizes), FIELD(prizeWindow), FIELD(prizeWell),
-          FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo), FIELD(soundComplete),
-          HANDLER(GoMenu), HANDLER(Retry));
+          FIELD(btnGoMenu), FIELD(headline), FIELD(chapterName), FIELD(userNameLv),
+          FIELD(clearStageCount), FIELD(rewardTableGrid), FIELD(noPrizes), FIELD(prizeWindow),
+          FIELD(prizeWell), FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo),
+          FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
 
 namespace {
 
@@ -84,7 +84,11 @@ void ArenaResult::OnStart() {
 }
 
 Routine ArenaResult::ShowResultAll(Dict data) {
-  co_await ShowStateResult(data["Win"].ToBool());
+  const RewardData& rewards = GameView::gv->rewardData;
+  const bool win = data["Win"].ToBool();
+  CentreFor(static_cast<int>(rewards.extraRewards.size() + rewards.droppedRewards.size()) +
+            (!win && NextEntryRatio(data) < 1 ? 1 : 0));
+  co_await ShowStateResult(win);
   co_await ShowRewardResult(data);
   noPrizes->SetActive(rewardTableGrid->node().ChildCount() == 0);
   for (const auto& [kind, amount] : GameView::State().User.GetTakenItemDictionary(true)) {
@@ -154,6 +158,18 @@ void ArenaResult::FitPrizes() {
   prizeWindow->SetHeight(well + kWindowMargin);
   btnGoMenu->SetLocalY(prizeWindow->node().LocalPosition().y - well - kWindowMargin - kExitsGap -
                        kHalfExit);
+}
+
+// The headline, the window and its buttons stand as one block in the middle of the screen: a
+// run that brings few lines home leaves no empty half below them. The window's most lines fill
+// the canvas, so the block moves down by half of the room that the missing ones leave.
+void ArenaResult::CentreFor(int lines) {
+  const int missing = kMostLines - std::clamp(lines, kFewestLines, kMostLines);
+  const float down = static_cast<float>(missing) * kLineHeight / 2;
+  headline->SetLocalY(headline->LocalPosition().y - down);
+  Node& window = prizeWindow->node();
+  window.SetLocalY(window.LocalPosition().y - down);
+  FitPrizes();
 }
 
 void ArenaResult::AddDiscountLine(double ratio) {

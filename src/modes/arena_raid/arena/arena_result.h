@@ -31,6 +31,8 @@ class ArenaResult : public BattleResultScreen {
   Ref<Node> clearInfo;
   Ref<Node> newRecordEff;
   Ref<Node> btnGoMenu;
+  // The headline over the prizes, which moves down with them when a run brings few home.
+  Ref<Node> headline;
   Ref<Label> chapterName;
   Ref<Label> userNameLv;
   Ref<Label> clearStageCount;
@@ -51,6 +53,7 @@ class ArenaResult : public BattleResultScreen {
   Ref<RewardBar> AddLine(const Ref<RewardBar>& line);
   void AddDiscountLine(double ratio);
   void FitPrizes();
+  void CentreFor(int lines);
 
   int clearedStage_ = 0;
 };
