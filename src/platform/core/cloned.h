@@ -39,6 +39,10 @@ class ClonedList : public std::vector<std::shared_ptr<T>, PoolAllocator<std::sha
   // Takes these very records, without copying them.
   ClonedList(Pointers records) : Pointers(std::move(records)) {}
   ClonedList(const ClonedList& other) : Pointers() {
+    // Most lists of a card's own skills are empty, and take no room.
+    if (other.empty()) {
+      return;
+    }
     this->reserve(other.size());
     for (const std::shared_ptr<T>& record : other) {
       this->push_back(record ? MakePooled<T>(*record) : nullptr);
