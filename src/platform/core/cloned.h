@@ -39,6 +39,10 @@ class ClonedList : public std::vector<std::shared_ptr<T>, PoolAllocator<std::sha
   // Takes these very records, without copying them.
   ClonedList(Pointers records) : Pointers(std::move(records)) {}
   ClonedList(const ClonedList& other) : Pointers() {
+    // Most lists of a card's own skills are empty, and take no room.
+    if (other.empty()) {
+      return;
+    }
     this->reserve(other.size());
     for (const std::shared_ptr<T>& record : other) {
       this->push_back(record ? MakePooled<T>(*record) : nullptr);
@@ -69,15 +73,25 @@ class SharedList {
   SharedList(const std::vector<T>& list) : SharedList(Items(list.begin(), list.end())) {}
   SharedList(std::initializer_list<T> list) : SharedList(Items(list)) {}
   SharedList(const SharedList&) = default;
-  SharedList(SharedList&& other) noexcept : list_(std::move(other.list_)) { CountChange(); }
+  // A move or an assignment that leaves every list as it was counts no change: most lists that
+  // records carry are empty, and a count is a locked write.
+  SharedList(SharedList&& other) noexcept : list_(std::move(other.list_)) {
+    if (list_) {
+      CountChange();
+    }
+  }
   SharedList& operator=(const SharedList& other) {
-    list_ = other.list_;
-    CountChange();
+    if (list_ != other.list_) {
+      list_ = other.list_;
+      CountChange();
+    }
     return *this;
   }
   SharedList& operator=(SharedList&& other) noexcept {
-    list_ = std::move(other.list_);
-    CountChange();
+    if (list_ || other.list_) {
+      list_ = std::move(other.list_);
+      CountChange();
+    }
     return *this;
   }
 
