@@ -1,11 +1,14 @@
 #include "platform/render/compositor.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
@@ -105,30 +108,59 @@ bool DrawsInParts(const Camera& camera) {
                               [](const auto& effect) { return effect->IsEnabled(); });
 }
 
-// Whether a shaking camera's picture can be drawn at rest and then shaken as a whole: it looks
-// without perspective at all of the screen, and no effect changes its picture. It must be in front
-// of everything else that shows, and what is behind it shakes with it, as the battle's backdrop
-// hides all of that.
+// Whether a shaking camera's picture can be drawn at rest and then shaken as a whole: it looks at
+// all of the screen, and no effect changes its picture. It must be in front of everything else that
+// shows, and what is behind it shakes with it, as the battle's backdrop hides all of that.
 bool ShakesAsAPicture(const Camera& camera) {
-  return camera.shake && !camera.target && !camera.perspective &&
-         camera.viewport == kWholePicture && DrawsInParts(camera);
+  return camera.shake && !camera.target && camera.viewport == kWholePicture && DrawsInParts(camera);
+}
+
+// Where a point of the screen, as the device draws it from `from`, lies on a plane, and then shows
+// as seen by `to`.
+Vec2 ThroughPlane(const Mat4& from, const Mat4& to, Vec2 point, Vec3 planePoint, Vec3 normal) {
+  const Mat4 back = glm::inverse(from);
+  const Vec4 nearer = back * Vec4(point, 0, 1);
+  const Vec4 further = back * Vec4(point, 0.5f, 1);
+  const Vec3 a = Vec3(nearer) / nearer.w;
+  const Vec3 b = Vec3(further) / further.w;
+  const float along = glm::dot(b - a, normal);
+  const Vec3 onPlane = along == 0 ? a : a + (b - a) * (glm::dot(planePoint - a, normal) / along);
+  const Vec4 seen = to * Vec4(onPlane, 1);
+  return Vec2(seen) / seen.w;
+}
+
+// The plane that a shaken picture holds exactly in place: without perspective, the one through the
+// camera's rest place that faces along its view; with it, the world's plane z = 0 that flat things
+// lie in, where the view meets it in front, or else one across the middle of the view.
+std::pair<Vec3, Vec3> PlaneHeldStill(const Camera& camera) {
+  const Vec3 place = camera.node().Position();
+  const Vec3 ahead = camera.node().Rotation() * Vec3(0, 0, 1);
+  if (!camera.perspective) {
+    return {place, ahead};
+  }
+  const float distance = ahead.z == 0 ? -1 : -place.z / ahead.z;
+  if (distance > 0 && distance < camera.farClip) {
+    return {place + ahead * distance, Vec3(0, 0, 1)};
+  }
+  return {place + ahead * (camera.farClip / 2), ahead};
 }
 
 // Where each corner of the triangle that covers the screen shows the picture drawn at rest from,
 // as texture coordinates, for a camera shaken by so little that its picture only moves and turns.
-// What lies on the plane through the camera's rest place that faces along its view shows just where
-// it would, and what lies nearer or further away shifts by some hundredths of a pixel.
+// What lies on the plane that it holds still shows just where it would, and what lies nearer or
+// further away shifts by some hundredths of a pixel (with perspective, by up to a pixel or two, for
+// what stands far off that plane at the hardest shake).
 std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
   const Mat4 rest = camera.ViewProjectionAtRest();
-  const Mat4 toShaken = camera.ViewProjection() * glm::inverse(rest);
-  const float depth = (rest * Vec4(camera.node().Position(), 1)).z;
-  // On that plane: shaken = across * rest + by.
-  const glm::mat2 across = glm::mat2(Vec2(toShaken[0]), Vec2(toShaken[1]));
-  const Vec2 by = Vec2(toShaken[2]) * depth + Vec2(toShaken[3]);
-  const glm::mat2 back = glm::inverse(across);
-  std::array<Vec2, 3> corners = {Vec2(-1, -1), Vec2(3, -1), Vec2(-1, 3)};
+  const Mat4 shaken = camera.ViewProjection();
+  const auto [planePoint, normal] = PlaneHeldStill(camera);
+  // Three corners of the screen, and the line through them carried on to the triangle's.
+  const Vec2 origin = ThroughPlane(shaken, rest, {-1, -1}, planePoint, normal);
+  const Vec2 right = ThroughPlane(shaken, rest, {1, -1}, planePoint, normal) - origin;
+  const Vec2 up = ThroughPlane(shaken, rest, {-1, 1}, planePoint, normal) - origin;
+  std::array<Vec2, 3> corners = {origin, origin + right * 2.0f, origin + up * 2.0f};
   for (Vec2& corner : corners) {
-    corner = (back * (corner - by) + 1.0f) / 2.0f;
+    corner = (corner + 1.0f) / 2.0f;
   }
   return corners;
 }
@@ -157,19 +189,20 @@ namespace {
 using Layer = Compositor::Layer;
 
 // What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
-// foremost camera that shows anything is seen from its rest pose when its shake can move its
-// picture as a whole, and is then `shaken`.
+// foremost camera that shakes is seen from its rest pose when its shake can move its picture as a
+// whole, and is then `shaken`; what the cameras in front of it show is drawn over the moved
+// picture, whole, so no effect may change theirs.
 std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   std::vector<Ref<Camera>> cameras = Camera::All();
   std::ranges::reverse(cameras);
   std::vector<Layer> layers;
   bool covered = false;
-  bool showsAny = false;
+  bool frontDrawsWhole = true;
   shaken = nullptr;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
-      bool atRest = !showsAny && ShakesAsAPicture(*camera);
+      bool atRest = shaken == nullptr && frontDrawsWhole && ShakesAsAPicture(*camera);
       Collect(*camera, art, layer.list, atRest);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
@@ -179,7 +212,9 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
       if (atRest) {
         shaken = camera.Get();
       }
-      showsAny = showsAny || (!camera->target && (camera->clear || !layer.list.Batches().empty()));
+      const bool shows = !camera->target && (camera->clear || !layer.list.Batches().empty());
+      frontDrawsWhole = frontDrawsWhole &&
+                        (!shows || shaken != nullptr || (!camera->shake && DrawsInParts(*camera)));
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
         layer.opaque.push_back(IsOpaque(batch));
@@ -692,6 +727,17 @@ int Compositor::Draw(bool onlyIfChanged) {
   Camera* shaken = nullptr;
   std::vector<Layer> layers = VisibleLayers(*art_, shaken);
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
+  // What shows in front of a shaken picture is drawn over it after it has moved, and not kept.
+  std::vector<Layer> front;
+  if (shaken != nullptr) {
+    const auto at = std::ranges::find_if(
+        layers, [&](const Layer& layer) { return layer.camera.Get() == shaken; });
+    const auto over = std::stable_partition(layers.begin(), at, [](const Layer& layer) {
+      return static_cast<bool>(layer.camera->target);
+    });
+    std::move(over, at, std::back_inserter(front));
+    layers.erase(over, at);
+  }
   facts_ = {.decoded = art_->Decodes() - decodesBefore};
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
@@ -699,7 +745,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   std::vector<Cut> cuts = CutsOf(layers);
   if (onlyIfChanged && screen_ && frame == lastFrame_) {
     areas = ChangedAreas(last_, layers);
-    if (areas.empty()) {
+    if (areas.empty() && front.empty()) {
       last_ = std::move(layers);
       cuts_ = std::move(cuts);
       return -1;
@@ -732,6 +778,9 @@ int Compositor::Draw(bool onlyIfChanged) {
       shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
     }
     device.Resample(*screen_, *shown_, *shakenCorners_);
+    for (size_t layer = front.size(); layer-- > 0;) {
+      Paint(*front[layer].camera, front[layer].list, *shown_);
+    }
   }
   last_ = std::move(layers);
   cuts_ = std::move(cuts);
