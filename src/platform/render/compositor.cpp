@@ -230,6 +230,22 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   return layers;
 }
 
+// Takes out of the layers those of the screen that lie in front of a shaken camera's: they are
+// drawn over its picture after it has moved, and not kept.
+std::vector<Layer> InFrontOf(const Camera* shaken, std::vector<Layer>& layers) {
+  std::vector<Layer> front;
+  if (shaken != nullptr) {
+    const auto at = std::ranges::find_if(
+        layers, [&](const Layer& layer) { return layer.camera.Get() == shaken; });
+    const auto over = std::stable_partition(layers.begin(), at, [](const Layer& layer) {
+      return static_cast<bool>(layer.camera->target);
+    });
+    std::move(over, at, std::back_inserter(front));
+    layers.erase(over, at);
+  }
+  return front;
+}
+
 // A layer as the damage between two frames is told from it.
 Damage::Frame FrameOf(const Layer& layer) {
   return {layer.list, layer.cover.value_or(0), layer.versions, layer.keys};
@@ -727,17 +743,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   Camera* shaken = nullptr;
   std::vector<Layer> layers = VisibleLayers(*art_, shaken);
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
-  // What shows in front of a shaken picture is drawn over it after it has moved, and not kept.
-  std::vector<Layer> front;
-  if (shaken != nullptr) {
-    const auto at = std::ranges::find_if(
-        layers, [&](const Layer& layer) { return layer.camera.Get() == shaken; });
-    const auto over = std::stable_partition(layers.begin(), at, [](const Layer& layer) {
-      return static_cast<bool>(layer.camera->target);
-    });
-    std::move(over, at, std::back_inserter(front));
-    layers.erase(over, at);
-  }
+  std::vector<Layer> front = InFrontOf(shaken, layers);
   facts_ = {.decoded = art_->Decodes() - decodesBefore};
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
