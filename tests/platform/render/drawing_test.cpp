@@ -1036,6 +1036,16 @@ TEST_F(Drawing, WhatStandsInFrontOfAShakenPictureStaysStill) {
   label->node().SetLocalPosition({-150, 300, 0});
   compositor.DrawFrame();
   EXPECT_THAT(PixelAt({-150 + 45, 300}), HasColor("#FFFFFF")) << "moved over the shaken picture";
+  EXPECT_THAT(PixelAt({-265, 300}), HasColor("#FF0000")) << "the red square, moved by the shake";
+
+  // Once the shake ends, all is drawn at rest again, the label with it.
+  camera->shake.reset();
+  compositor.DrawFrame();
+  EXPECT_FALSE(compositor.LastFrame().shaken);
+  EXPECT_THAT(PixelAt({-265, 300}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-240, 300}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-150 + 45, 300}), HasColor("#FFFFFF"));
+  camera->shake = shaken;
 
   overlay->node().Add<ScreenBlur>();
   compositor.DrawFrame();
