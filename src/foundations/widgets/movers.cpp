@@ -43,6 +43,11 @@ void CameraShake::StopShake() {
   ShakeIntensity = 0;
   ShakeDecay = 0;
   Shaking = false;
+  // A shaken picture is not left where the last tremor threw it: the camera looks from its node
+  // again, which never moved.
+  if (const Ref<Camera> camera = picture ? node().Get<Camera>() : Ref<Camera>()) {
+    camera->shake.reset();
+  }
 }
 
 void CameraShake::UpdateOriginalData() {

@@ -16,7 +16,7 @@ class CameraShake : public Behaviour {
   Quat OriginalRot = {1, 0, 0, 0};
 
   void DoShake(float inten, float decay);
-  // Leaves the node wherever it is.
+  // Leaves the node wherever it is; with `picture`, the camera looks from it again.
   void StopShake();
   // Takes the present pose as the rest pose.
   void UpdateOriginalData();

@@ -1,12 +1,15 @@
 #include "platform/render/compositor.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "platform/render/art_cache.h"
 #include "platform/render/camera.h"
@@ -106,30 +109,59 @@ bool DrawsInParts(const Camera& camera) {
                               [](const auto& effect) { return effect->IsEnabled(); });
 }
 
-// Whether a shaking camera's picture can be drawn at rest and then shaken as a whole: it looks
-// without perspective at all of the screen, and no effect changes its picture. It must be in front
-// of everything else that shows, and what is behind it shakes with it, as the battle's backdrop
-// hides all of that.
+// Whether a shaking camera's picture can be drawn at rest and then shaken as a whole: it looks at
+// all of the screen, and no effect changes its picture. It must be in front of everything else that
+// shows, and what is behind it shakes with it, as the battle's backdrop hides all of that.
 bool ShakesAsAPicture(const Camera& camera) {
-  return camera.shake && !camera.target && !camera.perspective &&
-         camera.viewport == kWholePicture && DrawsInParts(camera);
+  return camera.shake && !camera.target && camera.viewport == kWholePicture && DrawsInParts(camera);
+}
+
+// Where a point of the screen, as the device draws it from `from`, lies on a plane, and then shows
+// as seen by `to`.
+Vec2 ThroughPlane(const Mat4& from, const Mat4& to, Vec2 point, Vec3 planePoint, Vec3 normal) {
+  const Mat4 back = glm::inverse(from);
+  const Vec4 nearer = back * Vec4(point, 0, 1);
+  const Vec4 further = back * Vec4(point, 0.5f, 1);
+  const Vec3 a = Vec3(nearer) / nearer.w;
+  const Vec3 b = Vec3(further) / further.w;
+  const float along = glm::dot(b - a, normal);
+  const Vec3 onPlane = along == 0 ? a : a + (b - a) * (glm::dot(planePoint - a, normal) / along);
+  const Vec4 seen = to * Vec4(onPlane, 1);
+  return Vec2(seen) / seen.w;
+}
+
+// The plane that a shaken picture holds exactly in place: without perspective, the one through the
+// camera's rest place that faces along its view; with it, the world's plane z = 0 that flat things
+// lie in, where the view meets it in front, or else one across the middle of the view.
+std::pair<Vec3, Vec3> PlaneHeldStill(const Camera& camera) {
+  const Vec3 place = camera.node().Position();
+  const Vec3 ahead = camera.node().Rotation() * Vec3(0, 0, 1);
+  if (!camera.perspective) {
+    return {place, ahead};
+  }
+  const float distance = ahead.z == 0 ? -1 : -place.z / ahead.z;
+  if (distance > 0 && distance < camera.farClip) {
+    return {place + ahead * distance, Vec3(0, 0, 1)};
+  }
+  return {place + ahead * (camera.farClip / 2), ahead};
 }
 
 // Where each corner of the triangle that covers the screen shows the picture drawn at rest from,
 // as texture coordinates, for a camera shaken by so little that its picture only moves and turns.
-// What lies on the plane through the camera's rest place that faces along its view shows just where
-// it would, and what lies nearer or further away shifts by some hundredths of a pixel.
+// What lies on the plane that it holds still shows just where it would, and what lies nearer or
+// further away shifts by some hundredths of a pixel (with perspective, by up to a pixel or two, for
+// what stands far off that plane at the hardest shake).
 std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
   const Mat4 rest = camera.ViewProjectionAtRest();
-  const Mat4 toShaken = camera.ViewProjection() * glm::inverse(rest);
-  const float depth = (rest * Vec4(camera.node().Position(), 1)).z;
-  // On that plane: shaken = across * rest + by.
-  const glm::mat2 across = glm::mat2(Vec2(toShaken[0]), Vec2(toShaken[1]));
-  const Vec2 by = Vec2(toShaken[2]) * depth + Vec2(toShaken[3]);
-  const glm::mat2 back = glm::inverse(across);
-  std::array<Vec2, 3> corners = {Vec2(-1, -1), Vec2(3, -1), Vec2(-1, 3)};
+  const Mat4 shaken = camera.ViewProjection();
+  const auto [planePoint, normal] = PlaneHeldStill(camera);
+  // Three corners of the screen, and the line through them carried on to the triangle's.
+  const Vec2 origin = ThroughPlane(shaken, rest, {-1, -1}, planePoint, normal);
+  const Vec2 right = ThroughPlane(shaken, rest, {1, -1}, planePoint, normal) - origin;
+  const Vec2 up = ThroughPlane(shaken, rest, {-1, 1}, planePoint, normal) - origin;
+  std::array<Vec2, 3> corners = {origin, origin + right * 2.0f, origin + up * 2.0f};
   for (Vec2& corner : corners) {
-    corner = (back * (corner - by) + 1.0f) / 2.0f;
+    corner = (corner + 1.0f) / 2.0f;
   }
   return corners;
 }
@@ -158,23 +190,20 @@ namespace {
 using Layer = Compositor::Layer;
 
 // What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
-// foremost camera that shows anything is seen from its rest pose when its shake can move its
-// picture as a whole, and is then `shaken`. So is one behind cameras that show only a little, such
-// as a toast over the battle, when none of them changes what is drawn before it with an effect:
-// they are drawn over the moved picture, and there are `front` of them.
-std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken, size_t& front) {
+// foremost camera that shakes is seen from its rest pose when its shake can move its picture as a
+// whole, and is then `shaken`; what the cameras in front of it show is drawn over the moved
+// picture, whole, so no effect may change theirs.
+std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   std::vector<Ref<Camera>> cameras = Camera::All();
   std::ranges::reverse(cameras);
   std::vector<Layer> layers;
   bool covered = false;
-  bool showsAny = false;
-  bool frontIsPlain = true;  // What is in front draws over the picture as it is.
+  bool frontDrawsWhole = true;
   shaken = nullptr;
-  front = 0;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
-      bool atRest = (!showsAny || (frontIsPlain && shaken == nullptr)) && ShakesAsAPicture(*camera);
+      bool atRest = shaken == nullptr && frontDrawsWhole && ShakesAsAPicture(*camera);
       Collect(*camera, art, layer.list, atRest);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
@@ -183,10 +212,10 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken, size_t& front) 
       }
       if (atRest) {
         shaken = camera.Get();
-        front = showsAny ? layers.size() - 1 : 0;
       }
-      showsAny = showsAny || (!camera->target && (camera->clear || !layer.list.Batches().empty()));
-      frontIsPlain = frontIsPlain && (camera->target || DrawsInParts(*camera));
+      const bool shows = !camera->target && (camera->clear || !layer.list.Batches().empty());
+      frontDrawsWhole = frontDrawsWhole &&
+                        (!shows || shaken != nullptr || (!camera->shake && DrawsInParts(*camera)));
       for (const DrawList::Batch& batch : layer.list.Batches()) {
         layer.changes.push_back(batch.state.texture->OnDevice().LastChange());
         layer.opaque.push_back(IsOpaque(batch));
@@ -200,6 +229,22 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken, size_t& front) 
     }
   }
   return layers;
+}
+
+// Takes out of the layers those of the screen that lie in front of a shaken camera's: they are
+// drawn over its picture after it has moved, and not kept.
+std::vector<Layer> InFrontOf(const Camera* shaken, std::vector<Layer>& layers) {
+  std::vector<Layer> front;
+  if (shaken != nullptr) {
+    const auto at = std::ranges::find_if(
+        layers, [&](const Layer& layer) { return layer.camera.Get() == shaken; });
+    const auto over = std::stable_partition(layers.begin(), at, [](const Layer& layer) {
+      return static_cast<bool>(layer.camera->target);
+    });
+    std::move(over, at, std::back_inserter(front));
+    layers.erase(over, at);
+  }
+  return front;
 }
 
 // A layer as the damage between two frames is told from it.
@@ -261,9 +306,9 @@ using Cut = Compositor::Cut;
 // Where the picture of the screen could be kept this frame, in the order of drawing. They end at
 // the first camera with an effect on all that is drawn before it; and once a camera has drawn with
 // depth, the only one left in it is at its end, since the depth buffer is not kept.
-std::vector<Cut> CutsOf(const std::vector<Layer>& layers, size_t front) {
+std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
   std::vector<Cut> cuts;
-  for (size_t layer = layers.size(); layer-- > front;) {
+  for (size_t layer = layers.size(); layer-- > 0;) {
     const Camera& camera = *layers[layer].camera;
     if (camera.target) {
       continue;
@@ -452,12 +497,10 @@ std::optional<Mend> ChangesUpTo(const std::vector<Layer>& a, const Cut& aCut,
   return Mend{static_cast<size_t>(cut - bCuts.begin()), std::move(areas)};
 }
 
-// Whether nothing is drawn on the screen after the cut, but the `front` layers over the moved
-// picture.
-bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut, size_t front) {
+// Whether nothing is drawn on the screen after the cut.
+bool EndsTheScreen(const std::vector<Layer>& layers, const Cut& cut) {
   return cut.at.batch >= layers[cut.layer].list.Batches().size() &&
-         std::all_of(layers.begin() + static_cast<ptrdiff_t>(front),
-                     layers.begin() + static_cast<ptrdiff_t>(cut.layer),
+         std::all_of(layers.begin(), layers.begin() + static_cast<ptrdiff_t>(cut.layer),
                      [](const Layer& layer) { return layer.camera->target != nullptr; });
 }
 
@@ -666,9 +709,6 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
       Paint(camera, list, camera.target->OnDevice());
       continue;
     }
-    if (layer < front_) {
-      continue;  // Drawn over the moved picture.
-    }
     Span span;
     if (reuse.resume && layer >= reuse.resume->layer) {
       if (layer > reuse.resume->layer) {
@@ -694,16 +734,13 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
 }
 
 // Moves the picture of the shaking camera, and draws the cameras in front of it over that.
-void Compositor::Shake(const std::vector<Layer>& layers) {
+void Compositor::Shake(const std::vector<Layer>& front) {
   if (!shown_ || shown_->Width() != screen_->Width() || shown_->Height() != screen_->Height()) {
     shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
   }
   gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_);
-  for (size_t layer = front_; layer-- > 0;) {
-    Camera& camera = *layers[layer].camera;
-    if (!camera.target) {
-      Paint(camera, layers[layer].list, *shown_);
-    }
+  for (size_t layer = front.size(); layer-- > 0;) {
+    Paint(*front[layer].camera, front[layer].list, *shown_);
   }
 }
 
@@ -742,19 +779,20 @@ int Compositor::Draw(bool onlyIfChanged) {
   const double upkeepMs = lapMs();
   const int decodesBefore = art_->Decodes();
   Camera* shaken = nullptr;
-  std::vector<Layer> layers = VisibleLayers(*art_, shaken, front_);
+  std::vector<Layer> layers = VisibleLayers(*art_, shaken);
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
   facts_ = {.decoded = art_->Decodes() - decodesBefore, .upkeepMs = upkeepMs};
   facts_.collectMs = lapMs();
   facts_.decodedNames = art_->TakeDecoded();
   facts_.layers = Describe(layers);
+  const std::vector<Layer> front = InFrontOf(shaken, layers);
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
   std::vector<Rect> areas = {everything};
-  std::vector<Cut> cuts = CutsOf(layers, front_);
+  std::vector<Cut> cuts = CutsOf(layers);
   if (onlyIfChanged && screen_ && frame == lastFrame_) {
     areas = ChangedAreas(last_, layers);
-    if (areas.empty()) {
+    if (areas.empty() && front.empty()) {
       last_ = std::move(layers);
       cuts_ = std::move(cuts);
       return -1;
@@ -777,14 +815,14 @@ int Compositor::Draw(bool onlyIfChanged) {
   facts_.mended = reuse.mend.size();
 
   shows_.reset();
-  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at, front_)) {
+  if (!reuse.keeps.empty() && EndsTheScreen(layers, reuse.keeps.back().at)) {
     shows_ = reuse.keeps.back().into;
-  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume, front_)) {
+  } else if (reuse.keeps.empty() && reuse.resume && EndsTheScreen(layers, *reuse.resume)) {
     shows_ = reuse.from;
   }
   device.Limit(std::nullopt);
   if (shakenCorners_) {
-    Shake(layers);
+    Shake(front);
   }
   facts_.paintMs = lapMs();
   last_ = std::move(layers);

@@ -89,7 +89,7 @@ class Compositor : public WorldSystem {
   void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
                     const Cut& to);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
-  void Shake(const std::vector<Layer>& layers);
+  void Shake(const std::vector<Layer>& front);  // The cameras in front of the shaking one.
 
   // The last frame as it shows: the screen, or while the front camera shakes, the screen moved.
   gl::Surface& Picture();
@@ -98,8 +98,6 @@ class Compositor : public WorldSystem {
   std::unique_ptr<gl::Surface> shown_;
   // Where the shaken picture shows the screen from, as in gl::Device::Resample.
   std::optional<std::array<Vec2, 3>> shakenCorners_;
-  // The cameras in front of the shaking one, which are drawn over its moved picture.
-  size_t front_ = 0;
   std::unique_ptr<ArtCache> art_;
   std::string lastScene_;
   DrawList list_;

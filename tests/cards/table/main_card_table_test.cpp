@@ -251,11 +251,17 @@ TEST_F(CardTableTest, TheCameraMovesToASummonShakesAndComesToRest) {
   const Vec3 holder = table->camHolderPos.at(1)->Position();
   EXPECT_LT(glm::distance(camera.Position(), holder), 1e-4);
 
+  // The shake moves the picture: the camera looks from its shaken pose while its node stays.
+  const auto lookingFrom = [&] {
+    return table->cam->shake ? table->cam->shake->position : camera.Position();
+  };
   table->StartEffect();
   table->StartRoutine(table->CameraShakeForSummon());
-  WaitUntil([&] { return glm::distance(camera.Position(), holder) > 0.005; }, "a strong tremor");
-  RunFor(3);
+  WaitUntil([&] { return glm::distance(lookingFrom(), holder) > 0.005; }, "a strong tremor");
   EXPECT_LT(glm::distance(camera.Position(), holder), 1e-4);
+  RunFor(3);
+  EXPECT_FALSE(table->cam->shake);
+  EXPECT_LT(glm::distance(lookingFrom(), holder), 1e-4);
 }
 
 TEST_F(CardTableTest, TheTableIsSwitchedOffWhileItIsCovered) {

@@ -116,7 +116,7 @@ TEST_F(DisplayTest, AShakeEndsAtTheRestPoseUnlessItIsStopped) {
 }
 
 // Shaking the picture leaves the node at rest and looks from the poses that moving it would have
-// taken, one for one, until the shake ends at the rest pose.
+// taken, one for one, until the shake ends at the rest pose or is stopped.
 TEST_F(DisplayTest, AShakenPictureLooksFromThePosesOfAShakenNode) {
   std::vector<Mat4> moved;
   for (const bool picture : {false, true}) {
@@ -148,6 +148,16 @@ TEST_F(DisplayTest, AShakenPictureLooksFromThePosesOfAShakenNode) {
     EXPECT_NE(moved.front(), rest);
     EXPECT_EQ(eye->ViewProjection(), rest);
     EXPECT_FALSE(eye->shake);
+    if (picture) {
+      // Stopped halfway, it looks from its node again, not from the last tremor.
+      eye->node().Get<CameraShake>()->DoShake(0.05f, 0.01f);
+      Step(2);
+      EXPECT_TRUE(eye->shake);
+      eye->node().Get<CameraShake>()->StopShake();
+      EXPECT_FALSE(eye->shake);
+      Step();
+      EXPECT_EQ(eye->ViewProjection(), rest);
+    }
   }
 }
 

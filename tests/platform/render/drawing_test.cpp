@@ -940,88 +940,114 @@ TEST_F(Drawing, AStillShapeThatSharesACallWithAMoverIsKeptWithoutIt) {
   }
 }
 
-// A camera in front of all else that shakes draws its picture at rest, from the kept copies, and
-// moves that: the same picture as drawing from the shaken pose but for the edges of its shapes,
-// which are blended with what lies beside them. The frame after the shake shows the rest picture
-// again without drawing it.
+// How many pixels of two pictures of the same size differ by more than rounding.
+int PixelsApart(const Bitmap& a, const Bitmap& b) {
+  int apart = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const Pixel p = a.At(x, y);
+      const Pixel q = b.At(x, y);
+      apart += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)}) > 2;
+    }
+  }
+  return apart;
+}
+
+// A shaking camera draws its picture at rest, from the kept copies, and moves that: the same
+// picture as drawing from the shaken pose but for the edges of its shapes, which are blended with
+// what lies beside them, with or without perspective (which holds still the plane z = 0 that the
+// squares lie in). The frame after the shake shows the rest picture again without drawing it.
 TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;
   const auto [backdrop, back, front] = ThreeSquares();
   backdrop->size = {800, 1300};
-  compositor.DrawFrame();
-  compositor.DrawFrame();
-  const Bitmap still = compositor.Shown();
-  const Camera::Pose shaken = {{7, -4, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
+  for (const bool perspective : {false, true}) {
+    SCOPED_TRACE(perspective ? "with perspective" : "without perspective");
+    camera->perspective = perspective;
+    camera->fieldOfView = 60;
+    camera->nearClip = perspective ? 1 : -1000;
+    const Vec3 rest = {0, 0, perspective ? -568 / std::tan(glm::radians(30.0f)) : 0};
+    camera->node().SetPosition(rest);
+    camera->node().SetRotation({1, 0, 0, 0});
+    compositor.DrawFrame();
+    compositor.DrawFrame();
+    const Bitmap still = compositor.Shown();
+    const Camera::Pose shaken = {rest + Vec3(7, -4, 0), glm::angleAxis(0.01f, Vec3(0, 0, 1))};
 
-  camera->shake = shaken;
-  EXPECT_EQ(compositor.DrawFrame(), 1) << "moving the picture, and nothing else";
-  EXPECT_TRUE(compositor.LastFrame().shaken);
-  const Bitmap moved = compositor.Shown();
-  camera->shake.reset();
-  camera->node().SetPosition(shaken.position);
-  camera->node().SetRotation(shaken.rotation);
-  compositor.DrawFrame();
-  EXPECT_FALSE(compositor.LastFrame().shaken);
-  const Bitmap drawn = compositor.Shown();
+    camera->shake = shaken;
+    EXPECT_EQ(compositor.DrawFrame(), 1) << "moving the picture, and nothing else";
+    EXPECT_TRUE(compositor.LastFrame().shaken);
+    const Bitmap moved = compositor.Shown();
+    camera->shake.reset();
+    camera->node().SetPosition(shaken.position);
+    camera->node().SetRotation(shaken.rotation);
+    compositor.DrawFrame();
+    EXPECT_FALSE(compositor.LastFrame().shaken);
+    const Bitmap drawn = compositor.Shown();
 
-  ASSERT_EQ(moved.Width(), drawn.Width());
-  int edges = 0;
-  for (int y = 0; y < drawn.Height(); ++y) {
-    for (int x = 0; x < drawn.Width(); ++x) {
-      const Pixel a = moved.At(x, y);
-      const Pixel b = drawn.At(x, y);
-      const int most = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-      edges += most > 2;
-    }
+    ASSERT_EQ(moved.Width(), drawn.Width());
+    // The squares' edges are 800 pixels long. Beyond the screen's edges the moved picture carries
+    // on as its edge pixels, which here show the same plain backdrop as drawing does.
+    const int edges = PixelsApart(moved, drawn);
+    EXPECT_LT(edges, 1600);
+    EXPECT_GT(edges, 0) << "the shake showed";
+
+    camera->node().SetPosition(rest);
+    camera->node().SetRotation({1, 0, 0, 0});
+    camera->shake = shaken;
+    compositor.DrawFrame();
+    camera->shake.reset();
+    EXPECT_EQ(compositor.DrawFrame(), 0);
+    const Bitmap after = compositor.Shown();
+    EXPECT_EQ(PixelsApart(after, still), 0);
   }
-  // The squares' edges are 800 pixels long. Beyond the screen's edges the moved picture carries on
-  // as its edge pixels, which here show the same plain backdrop as drawing does.
-  EXPECT_LT(edges, 1600);
-  EXPECT_GT(edges, 0) << "the shake showed";
+}
 
-  camera->node().SetPosition({0, 0, 0});
-  camera->node().SetRotation({1, 0, 0, 0});
+// What shows in front of a shaken camera stands still over its moved picture: it is drawn over it
+// whole, on every frame of the shake. One with an effect on its picture keeps the shake from
+// moving the picture so.
+TEST_F(Drawing, WhatStandsInFrontOfAShakenPictureStaysStill) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  backdrop->size = {800, 1300};
+  const Camera::Pose shaken = {{30, -20, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
   camera->shake = shaken;
   compositor.DrawFrame();
-  camera->shake.reset();
-  EXPECT_EQ(compositor.DrawFrame(), 0);
-  const Bitmap after = compositor.Shown();
-  EXPECT_TRUE(std::equal(after.Data(), after.Data() + after.Width() * after.Height(), still.Data(),
-                         [](Pixel a, Pixel b) { return a == b; }));
+  const Bitmap alone = compositor.Shown();
 
-  // A camera in front of it that shows something, such as a toast, is drawn over the moved
-  // picture, standing still, and the picture beneath it is still drawn at rest from the kept
-  // copies.
-  const auto label = AddSquare(Color::White(), {0, 0, 0});
+  const auto label = AddSquare(Color::White(), {-200, 300, 0});
   const Ref<Camera> overlay = AddCamera(1);
   overlay->layers = LayerMask::Only(31);
   label->node().SetLayer(31);
-  compositor.DrawFrame();
-  const Bitmap labelled = compositor.Shown();
-  camera->shake = shaken;
-  compositor.DrawFrame();
-  camera->shake = Camera::Pose{{-5, 3, 0}, glm::angleAxis(-0.01f, Vec3(0, 0, 1))};
-  EXPECT_EQ(compositor.DrawFrame(), 2) << "moving the picture, and the label over it";
-  EXPECT_TRUE(compositor.LastFrame().shaken);
-  const Bitmap shakenUnderLabel = compositor.Shown();
-  // The label's pixels, all but its rim, are where they were at rest.
-  const glm::ivec2 middle = {labelled.Width() / 2, labelled.Height() / 2};
-  for (int y = middle.y - 48; y < middle.y + 48; ++y) {
-    for (int x = middle.x - 48; x < middle.x + 48; ++x) {
-      ASSERT_EQ(shakenUnderLabel.At(x, y), labelled.At(x, y)) << x << ", " << y;
-    }
+  for (int frame = 0; frame < 2; ++frame) {
+    compositor.DrawFrame();
+    EXPECT_TRUE(compositor.LastFrame().shaken) << "frame " << frame;
+    // The label stands where it is at rest, over the red square that has moved beneath it.
+    EXPECT_THAT(PixelAt({-200 - 45, 300}), HasColor("#FFFFFF")) << "frame " << frame;
+    EXPECT_THAT(PixelAt({-200 + 45, 300}), HasColor("#FFFFFF")) << "frame " << frame;
+    // Elsewhere the picture is moved as without it: the shaken camera sees the label too, and
+    // moves its picture with the rest.
+    const Bitmap over = compositor.Shown();
+    EXPECT_LT(PixelsApart(over, alone), 2 * 100 * 100 + 800) << "frame " << frame;
+    EXPECT_GT(PixelsApart(over, alone), 100 * 100 / 2) << "frame " << frame;
   }
+  label->node().SetLocalPosition({-150, 300, 0});
+  compositor.DrawFrame();
+  EXPECT_THAT(PixelAt({-150 + 45, 300}), HasColor("#FFFFFF")) << "moved over the shaken picture";
+  EXPECT_THAT(PixelAt({-265, 300}), HasColor("#FF0000")) << "the red square, moved by the shake";
+
+  // Once the shake ends, all is drawn at rest again, the label with it.
   camera->shake.reset();
   compositor.DrawFrame();
-  const Bitmap labelledAgain = compositor.Shown();
-  EXPECT_TRUE(std::equal(labelledAgain.Data(),
-                         labelledAgain.Data() + labelledAgain.Width() * labelledAgain.Height(),
-                         labelled.Data(), [](Pixel a, Pixel b) { return a == b; }));
-
-  // One that changes all that is drawn before it with an effect keeps it from being shaken so.
-  overlay->node().Add<ScreenTone>()->ratio = 1;
+  EXPECT_FALSE(compositor.LastFrame().shaken);
+  EXPECT_THAT(PixelAt({-265, 300}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({-240, 300}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-150 + 45, 300}), HasColor("#FFFFFF"));
   camera->shake = shaken;
+
+  overlay->node().Add<ScreenBlur>();
   compositor.DrawFrame();
   EXPECT_FALSE(compositor.LastFrame().shaken);
 }
