@@ -455,10 +455,9 @@ void ArtCache::Load() {
     LetTheLastSceneGo(jobs);
   }
   const auto deliver = [this](const Job& job, Decoded decoded) {
-    deliveredBytes_ += decoded.pixels.Width() * decoded.pixels.Height() * sizeof(Pixel);
+    Delivered(job, std::move(decoded.whole), decoded.pixels);
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
-    KeepWhole(*job.art, std::move(decoded.whole));
     if (decoded.fault.empty()) {
       job.art->KnowOpaque(decoded.pixels.IsOpaque());
       const Vec2 pageSize(texture.Width(), texture.Height());
@@ -494,13 +493,13 @@ void ArtCache::Load() {
   }
   // What is kept whole, each once, however many sizes of it this frame draws. Of one drawn at full
   // size, the smaller sizes are halved from its place on the sheets.
-  std::vector<const Bitmap*> wholes(jobs.size(), nullptr);
+  std::vector<std::shared_ptr<const Bitmap>> wholes(jobs.size());
   std::vector<bool> keepWhole(jobs.size(), false);
   std::set<const Texture*> keeping;
   for (const size_t i : toDecode) {
     const Texture* art = jobs[i].art;
     if (const auto kept = whole_.find(art); kept != whole_.end()) {
-      wholes[i] = kept->second.get();
+      wholes[i] = kept->second;
     } else {
       CountDecode(*art, jobs[i].halvings, foreseen[i].valid());
       keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
@@ -508,24 +507,18 @@ void ArtCache::Load() {
     }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i],
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i].get(),
                   jobs[i].halvings, jobs[i].rim, keepWhole[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
       deliver(jobs[i], decode(i));
     }
-  } else {
-    DecodeOnHelpers(
-        toDecode.size(), [&](size_t n) { return decode(toDecode[n]); },
-        [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
+    return;
   }
-  // Once a picture is on a sheet at full size, every smaller size of it is halved from there.
-  for (const size_t i : toDecode) {
-    if (jobs[i].halvings == 0) {
-      ForgetWhole(*jobs[i].art);
-    }
-  }
+  DecodeOnHelpers(
+      toDecode.size(), [&](size_t n) { return decode(toDecode[n]); },
+      [&](size_t n, Decoded decoded) { deliver(jobs[toDecode[n]], std::move(decoded)); });
 }
 
 void ArtCache::ReturnFreedMemory() {
@@ -533,8 +526,14 @@ void ArtCache::ReturnFreedMemory() {
   deliveredBytes_ = 0;
 }
 
-void ArtCache::ForgetWhole(const Texture& art) {
-  if (const auto kept = whole_.find(&art); kept != whole_.end()) {
+// Once a picture is on a sheet at full size, every smaller size of it is halved from there, so its
+// full-size pixels need not be kept any longer. A job that halves them holds them meanwhile.
+void ArtCache::Delivered(const Job& job, std::shared_ptr<const Bitmap> whole,
+                         const Bitmap& pixels) {
+  KeepWhole(*job.art, std::move(whole));
+  deliveredBytes_ += size_t{1} * pixels.Width() * pixels.Height() * sizeof(Pixel);
+  const auto kept = whole_.find(job.art);
+  if (job.halvings == 0 && kept != whole_.end()) {
     wholeBytes_ -= size_t{1} * kept->second->Width() * kept->second->Height() * sizeof(Pixel);
     whole_.erase(kept);
   }

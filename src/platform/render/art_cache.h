@@ -131,7 +131,8 @@ class ArtCache {
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
   void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
-  void ForgetWhole(const Texture& art);
+  // Of a picture on its way to its page, with its full-size pixels if they are to be kept.
+  void Delivered(const Job& job, std::shared_ptr<const Bitmap> whole, const Bitmap& pixels);
   // Hands back to the system the memory that the allocator holds free.
   void ReturnFreedMemory();
   std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
