@@ -4,6 +4,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
+#include "app/ui/page_photo.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
 #include "foundations/core/util.h"
@@ -91,12 +92,6 @@ std::function<bool(const Node&)> InFrontOf(Node& page) {
     }
     return false;
   };
-}
-
-// Where the page lies while it fades as a picture of itself: no camera draws it.
-int PhotoLayer() {
-  static const int layer = LayerByName("Photo");
-  return layer;
 }
 
 // Whether anything in the tree goes on moving by itself.
@@ -337,7 +332,7 @@ void BattleLoading::TakePhoto() {
   if (photographed_.empty()) {
     return;
   }
-  AimPhotoCamera(*screen, low, high);
+  AimPagePhotoCamera(photoCamera_, node(), *screen, low, high);
   photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
   photoCamera_->target = photoPicture_;
   // As it looks shown whole, whatever the fade has reached.
@@ -361,31 +356,6 @@ void BattleLoading::TakePhoto() {
   photo_->texture = photoPicture_;
   photo_->SetSize(rect.Size());
   shown->Add<TouchArea>();
-}
-
-// Looks as the screen's camera does, at the middle of the page that lies between those corners,
-// over just the page.
-void BattleLoading::AimPhotoCamera(const Camera& screen, Vec3 low, Vec3 high) {
-  if (!photoCamera_) {
-    photoCamera_ = Node::Create("PagePhotoCamera", node())->Add<Camera>();
-    photoCamera_->SetEnabled(false);
-    photoCamera_->perspective = false;
-    photoCamera_->fitCanvas = false;
-    photoCamera_->clear = true;
-    photoCamera_->background = Color::Clear();
-    photoCamera_->takesInput = false;
-    photoCamera_->layers = LayerMask::Only(PhotoLayer());
-  }
-  const Node& eye = screen.node();
-  const Quat turn = eye.Rotation();
-  const Vec3 lowSeen = glm::inverse(turn) * (low - eye.Position());
-  const Vec3 highSeen = glm::inverse(turn) * (high - eye.Position());
-  photoCamera_->node().SetPosition(eye.Position() +
-                                   turn * Vec3((Vec2(lowSeen) + Vec2(highSeen)) / 2.0f, 0));
-  photoCamera_->node().SetRotation(turn);
-  photoCamera_->halfHeight = std::abs(highSeen.y - lowSeen.y) / 2;
-  photoCamera_->nearClip = screen.nearClip;
-  photoCamera_->farClip = screen.farClip;
 }
 
 void BattleLoading::EndPhoto() {

@@ -78,7 +78,6 @@ class BattleLoading : public Behaviour {
   Routine CloseInTime();
   void OnServerCommFail();
   void TakePhoto();
-  void AimPhotoCamera(const Camera& screen, Vec3 low, Vec3 high);
   void EndPhoto();
 
   RoutineHandle closeCheck_;

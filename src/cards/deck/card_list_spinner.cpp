@@ -5,6 +5,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/ui/open_close.h"
+#include "app/ui/page_photo.h"
 #include "app/ui/update_blink.h"
 #include "cards/views/menu_card_viewer.h"
 #include "platform/core/lists.h"
@@ -32,12 +33,6 @@ namespace {
 // Nearer than this to where they are going, in degrees, the pages stand there: the rest of the
 // turn would move them by less than a pixel, and only draw the list again frame after frame.
 constexpr float kSettled = 0.05f;
-
-// Where a swinging page lies while it is shown from its picture: no camera draws it.
-int PhotoLayer() {
-  static const int layer = LayerByName("Photo");
-  return layer;
-}
 
 // What goes on moving, or takes presses, while its page swings, and so stays live over the page's
 // picture.
@@ -278,7 +273,8 @@ bool CardListSpinnerSwing::TakePhoto() {
     return false;
   }
   picture_ = Texture::Blank("Page photo", size.x, size.y);
-  AimCamera(*screen, low, high);
+  AimPagePhotoCamera(camera_, node(), *screen, low, high);
+  camera_->target = picture_;
   PutOnPhotoLayer(*page);
   camera_->Render();
   photoPage_ = page;
@@ -288,33 +284,6 @@ bool CardListSpinnerSwing::TakePhoto() {
 
   ShowPhoto(*frame);
   return true;
-}
-
-// Looks as the screen's camera does, at the middle of the page that lies between those corners,
-// over just the page. A camera ignores its node's scale, so the page is measured in the world, as
-// the eye turns.
-void CardListSpinnerSwing::AimCamera(const Camera& screen, Vec3 low, Vec3 high) {
-  if (!camera_) {
-    camera_ = Node::Create("PagePhotoCamera", node())->Add<Camera>();
-    camera_->SetEnabled(false);
-    camera_->perspective = false;
-    camera_->fitCanvas = false;
-    camera_->clear = true;
-    camera_->background = Color::Clear();
-    camera_->takesInput = false;
-    camera_->layers = LayerMask::Only(PhotoLayer());
-  }
-  const Node& eye = screen.node();
-  const Quat turn = eye.Rotation();
-  const Vec3 lowSeen = glm::inverse(turn) * (low - eye.Position());
-  const Vec3 highSeen = glm::inverse(turn) * (high - eye.Position());
-  camera_->node().SetPosition(eye.Position() +
-                              turn * Vec3((Vec2(lowSeen) + Vec2(highSeen)) / 2.0f, 0));
-  camera_->node().SetRotation(turn);
-  camera_->halfHeight = std::abs(highSeen.y - lowSeen.y) / 2;
-  camera_->nearClip = screen.nearClip;
-  camera_->farClip = screen.farClip;
-  camera_->target = picture_;
 }
 
 // The picture, first on the page, so that it comes where the page's own layers came.

@@ -88,7 +88,6 @@ class CardListSpinnerSwing : public Behaviour {
  private:
   Routine Swing();
   bool TakePhoto();
-  void AimCamera(const Camera& screen, Vec3 low, Vec3 high);
   void ShowPhoto(const UiElement& page);
   void EndPhoto();
 
