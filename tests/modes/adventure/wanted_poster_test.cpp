@@ -9,6 +9,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/image.h"
 #include "shop/rewards/reward_pieces.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -136,6 +137,10 @@ TEST_F(WantedPosterTest, APageShowsItsBountiesPaysOneOnceAndPutsItLast) {
   const int gold = Hub().user.Gold;
   Tap(Bounty(first) + "/Claim");
   Wait(Bounty(first) + "/Paid");
+  // The paid mark stands on its row, where the claim button stood.
+  const ScreenBox row = ScreenBox::Of(*Find<UiElement>(Bounty(first)));
+  const ScreenBox mark = ScreenBox::Of(*Find<UiElement>(Bounty(first) + "/Paid/Shade"));
+  EXPECT_TRUE(row.Holds(mark)) << mark.max.x << " against the row's " << row.max.x;
   EXPECT_EQ(Hub().user.Gold, gold + steps[0].Rewards.at(0).RewardValue);
   EXPECT_FALSE(IsVisible(Bounty(first) + "/Claim"));
   EXPECT_EQ(Order().back(), first);
