@@ -81,8 +81,12 @@ CombinationType MasterCardCombination::type() const {
 }
 
 void MasterSkill::OnLoaded() {
-  sharedName_ = Name;
-  sharedDesc_ = Desc;
+  // Every skill made of the row copies these, and most copies go within the action.
+  sharedName_ = SharedText::Lasting(Name);
+  sharedDesc_ = SharedText::Lasting(Desc);
+  for (SharedText* text : {&Particle, &ParticlePivot, &AttackParticle, &IconFullName, &Motion}) {
+    *text = SharedText::Lasting(*text);
+  }
 }
 
 SharedText MasterCardCombination::Title() const {
@@ -91,7 +95,7 @@ SharedText MasterCardCombination::Title() const {
 
 void MasterCardCombination::OnLoaded() {
   type_ = TryParseEnum<CombinationType>(Type);
-  title_ = type_ ? SharedText("Combination" + EnumName(*type_)) : SharedText();
+  title_ = type_ ? SharedText::Lasting("Combination" + EnumName(*type_)) : SharedText();
 }
 
 }  // namespace orvalen

@@ -23,6 +23,12 @@ class SharedText {
       : text_(text.empty() ? nullptr : std::make_shared<const std::string>(std::move(text))) {}
   SharedText(const char* text) : SharedText(std::string_view(text)) {}
 
+  // The one string of this text that lasts as long as the program, shared by every copy without a
+  // count: copying and dropping it touch nothing but the copy. For the texts of the tables, which
+  // the rules copy into every skill that they make and which each reload reads again: texts
+  // that are equal share one string, so the strings kept are only as many as the different texts.
+  static SharedText Lasting(std::string_view text);
+
   const std::string& str() const { return text_ ? *text_ : Empty(); }
   operator const std::string&() const { return str(); }
   operator std::string_view() const { return str(); }
@@ -46,7 +52,7 @@ class SharedText {
     return none;
   }
 
-  // Null for the empty text.
+  // Null for the empty text; a lasting text has no count.
   std::shared_ptr<const std::string> text_;
 };
 

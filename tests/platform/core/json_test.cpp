@@ -241,5 +241,24 @@ TEST(Copies, ShareATextAndWriteItAsOne) {
   EXPECT_EQ(ToJson(unset.Motto), R"("")");
 }
 
+TEST(Copies, ShareOneLastingStringForEqualTexts) {
+  std::string name = "Ember Lance";
+  const SharedText lasting = SharedText::Lasting(name);
+  name = "Frost";
+  EXPECT_EQ(lasting, "Ember Lance");
+  EXPECT_EQ(SharedText::Lasting("Ember Lance").c_str(), lasting.c_str());
+  EXPECT_NE(SharedText::Lasting("Ember Lances").c_str(), lasting.c_str());
+  EXPECT_TRUE(SharedText::Lasting("").empty());
+
+  // A lasting text and a counted one of the same words are the same text.
+  Ledger ledger{.Motto = SharedText::Lasting("Every lamp, lit.")};
+  const Ledger copy = ledger;
+  EXPECT_EQ(copy.Motto.c_str(), ledger.Motto.c_str());
+  EXPECT_EQ(copy.Motto, FromJson<Ledger>(R"({"Motto":"Every lamp, lit."})").Motto);
+  ledger.Motto = "Dark";
+  EXPECT_EQ(copy.Motto, "Every lamp, lit.");
+  EXPECT_EQ(ToJson(copy), R"({"Level":0,"Lent":null,"Shelf":[],"Motto":"Every lamp, lit."})");
+}
+
 }  // namespace
 }  // namespace orvalen
