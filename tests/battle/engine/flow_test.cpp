@@ -8,9 +8,11 @@
 namespace orvalen {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 class FlowTest : public BattleTest {
  protected:
@@ -149,6 +151,30 @@ TEST_F(FlowTest, TheDraftOffersWhatTheTablesShowNow) {
   } catch (const Error& error) {
     EXPECT_THAT(error.what(), HasSubstr("MasterCard row of tier 0"));
   }
+}
+
+// Offers are made from the rows as they stand: a row that changes between two offers makes its
+// next card otherwise.
+TEST_F(FlowTest, AnOfferedCardIsMadeFromItsRowAsTheTablesShowItNow) {
+  tables.MasterDungeonConfig.Add(With(MasterDungeonConfig(),
+                                      "PresetDeck=[0,1,2,3] ExtraCardTier=[2,0,1] CardLevel=1 "
+                                      "MaxHPRatio=2 HandCount=1 MasteryLevel=[0,0,0,0,0,0,0,0]"));
+  BattleSetup::Arena(player, 0, 1, {{"Gold", 1}, {"Gold", 2}});
+  gm.GameInit(player);
+  const auto attacks = [&](const MessagePtr& m) {
+    std::vector<double> found;
+    for (const int id : m->Find("ArenaCardCandidate")->Params.List<int>("Candidates")) {
+      EXPECT_EQ(gm.Card(id).ID, id);
+      found.push_back(gm.Card(id).AtkOrigin);
+    }
+    return found;
+  };
+  EXPECT_THAT(attacks(Act("ArenaStart")), Not(Contains(77.0)));
+  std::vector<MasterCard> rows(tables.MasterCard.begin(), tables.MasterCard.end());
+  for (const MasterCard& row : rows) {
+    tables.MasterCard.Put(With(row, "AtkRatio=1 MinSTR=77 STR=[77,77,77,77,77,77]"));
+  }
+  EXPECT_THAT(attacks(Act("ExtraCardMulligan")), ElementsAre(77, 77, 77));
 }
 
 TEST_F(FlowTest, ALabLevelIsTheSameForAllAndOffersPotionsFromItsSecondStage) {

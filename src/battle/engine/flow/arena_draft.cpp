@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/engine/game_master.h"
@@ -83,6 +84,47 @@ std::vector<int> ArenaPool(const Table<MasterCard>& rows, int tier) {
   return kept.ids;
 }
 
+// A card that the arena offers, as the rules make it from its row for a draft's level, grade and
+// skills, under `id`. Every offer makes three, and a draft offers the same few rows again and
+// again: each is made once for the tables that it was worked out from, and copied.
+CardInfo OfferedCard(int id, int masterCardID, const DeckOverideInfo& draft) {
+  struct Made {
+    uint64_t cardStamp = 0;
+    uint64_t skillStamp = 0;
+    int level = 0;
+    int grade = 0;
+    bool maxSkill = false;
+    // Whether the ids are those of cards that the player owns, which the rows' wild skills mark.
+    bool owned = false;
+    std::unordered_map<int, CardInfo> cards;
+  };
+  thread_local Made made;
+  const MasterTable& tables = MasterTable::Instance();
+  const bool owned = id >= 0;
+  if (made.cardStamp != tables.MasterCard.stamp() ||
+      made.skillStamp != tables.MasterSkill.stamp() || made.level != draft.CardLevel ||
+      made.grade != draft.CardGrade || made.maxSkill != draft.CardSkillLevelMax ||
+      made.owned != owned) {
+    made = Made{.cardStamp = tables.MasterCard.stamp(),
+                .skillStamp = tables.MasterSkill.stamp(),
+                .level = draft.CardLevel,
+                .grade = draft.CardGrade,
+                .maxSkill = draft.CardSkillLevelMax,
+                .owned = owned};
+  }
+  auto found = made.cards.find(masterCardID);
+  if (found == made.cards.end()) {
+    found = made.cards
+                .emplace(masterCardID,
+                         *CardInfo::CreateMockCardInfo(id, masterCardID, draft.CardLevel,
+                                                       draft.CardGrade, draft.CardSkillLevelMax))
+                .first;
+  }
+  CardInfo card = found->second;
+  card.ID = id;
+  return card;
+}
+
 }  // namespace
 
 MessagePtr GameMaster::ArenaStart(const UserAction&) {
@@ -107,8 +149,7 @@ MessagePtr GameMaster::MakeArenaCandidate(int redraws) {
     const int masterCardID = RandomPick(pool, "MasterCard row left for the arena");
     std::erase(pool, masterCardID);
     const int id = battle().cardIndexToClone++;
-    AddCard(*CardInfo::CreateMockCardInfo(id, masterCardID, draft.CardLevel, draft.CardGrade,
-                                          draft.CardSkillLevelMax));
+    AddCard(OfferedCard(id, masterCardID, draft));
     offer.Params.push_back(id);
   }
 
