@@ -10,6 +10,18 @@ namespace orvalen {
 struct ExtraComponent {
   ExtraComponent() = default;
   explicit ExtraComponent(std::string type) : Type(std::move(type)) {}
+  // Every skill carries one, mostly empty, and a skill is copied for each target that it reaches.
+  ExtraComponent(const ExtraComponent& other) : Param1(other.Param1), Param2(other.Param2) {
+    if (!other.Params.empty()) {
+      Params = other.Params;
+    }
+    if (!other.Type.empty()) {
+      Type = other.Type;
+    }
+  }
+  ExtraComponent(ExtraComponent&&) noexcept = default;
+  ExtraComponent& operator=(const ExtraComponent&) = default;
+  ExtraComponent& operator=(ExtraComponent&&) noexcept = default;
 
   std::vector<int> Params;
   std::string Type;

@@ -113,16 +113,18 @@ MessagePtr GameMaster::Perform(const UserAction& act) {
 
   MessagePtr m = (this->*action->run)(_currentUserAction);
   if (m) {
-    UserAction recorded = _currentUserAction;
-    recorded.ID = CountOf(battle().userActions);
-    recorded.turn = battle().turn;
+    const int id = CountOf(battle().userActions);
+    const int turn = battle().turn;
     RunUpkeep(*m);
     // The list grows by one an action: room for many at a time spares moving it as often.
     auto& actions = battle().userActions.Edit();
     if (actions.size() == actions.capacity()) {
       actions.reserve(std::max<size_t>(kActionsAtOnce, actions.size() * 2));
     }
-    actions.push_back(std::move(recorded));
+    // The rules have done with the action, which goes back to what it was when this returns.
+    UserAction& recorded = actions.emplace_back(std::move(_currentUserAction));
+    recorded.ID = id;
+    recorded.turn = turn;
   }
   return m;
 }

@@ -96,7 +96,8 @@ CardCombinationInfo BuffEntry(const UserBuff& buff, double factor, double addend
   entry.Type = CombinationType::Special;
   entry.ValueToMul = factor;
   entry.ValueToAdd = addend;
-  entry.SetName(buff.GetName());
+  // The buff's own text, shared rather than copied.
+  entry.title = buff.name;
   return entry;
 }
 
