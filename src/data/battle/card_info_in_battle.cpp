@@ -115,7 +115,7 @@ void CardInfoInBattle::TakeSkills(const CardInfo& owned, int lowestLevel) {
   ids.reserve(designed.size() + owned.extraSkill.size());
   levels.reserve(ids.capacity());
   for (int i = 0; i < std::ssize(designed); ++i) {
-    const int level = owned.GetSkillLevel(i);
+    const int level = owned.GetSkillLevel(i, designed);
     if (level >= lowestLevel) {
       ids.push_back(designed[i]->ID);
       levels.push_back(level);

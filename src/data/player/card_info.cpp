@@ -238,8 +238,14 @@ int CardInfo::GetSkillLevel(int index) const {
   if (index != 0 && index != 1) {
     return 0;
   }
-  return std::min(index == 0 ? SkillLevel1 : SkillLevel2,
-                  GetMasterCard().GetSkills()[index]->MaxLv);
+  return GetSkillLevel(index, GetMasterCard().GetSkills());
+}
+
+int CardInfo::GetSkillLevel(int index, std::span<const MasterSkill* const> designed) const {
+  if (index != 0 && index != 1) {
+    return 0;
+  }
+  return std::min(index == 0 ? SkillLevel1 : SkillLevel2, designed[index]->MaxLv);
 }
 
 int CardInfo::GetSkillLevel(const MasterSkill& skill) const {

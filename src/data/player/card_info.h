@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,9 @@ struct CardInfo : ITallowindable {
   std::vector<int> GetMasterSkillIDs() const;
   int GetSkillLevel(int index) const;
   int GetSkillLevel(const MasterSkill& skill) const;
+  // GetSkillLevel(index) where the designed skills are already found, as MasterCard::GetSkills
+  // lists them.
+  int GetSkillLevel(int index, std::span<const MasterSkill* const> designed) const;
   int GetSkillReqGrade(int index) const;
   int GetMaxSkillLevelOnGrade(int index) const;
   bool IsSkillUpgradable(int index) const {
