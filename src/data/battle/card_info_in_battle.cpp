@@ -59,12 +59,13 @@ int SumOfFlooredParam1(const CardInfoInBattle& card, const BattleSnapShot& battl
 }
 
 // Adds to a list, and takes the new one whole where the list was empty.
-void Append(SharedList<int>& list, SharedList<int>::Items&& more) {
+template <class Watch>
+void Append(SharedList<int, Watch>& list, SharedList<int>::Items&& more) {
   if (more.empty()) {
     return;
   }
   if (list.empty()) {
-    list = SharedList<int>(std::move(more));
+    list = SharedList<int, Watch>(std::move(more));
     return;
   }
   auto& items = list.Edit();

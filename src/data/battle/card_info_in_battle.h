@@ -50,6 +50,9 @@ class FoundSkills {
   std::vector<const Skill*> more_;
 };
 
+// What a card's list of skill ids counts its changes as.
+struct CardSkillIDs {};
+
 // One card of a battle. No effective value is stored: each is worked out from the base values, the
 // live skills and the player's buffs whenever it is asked for.
 struct CardInfoInBattle final : ITallowindable {
@@ -128,8 +131,10 @@ struct CardInfoInBattle final : ITallowindable {
   Job job = Job::Knight;
   int MasterCardID = 0;
   double SkillExtraValue = 0;
-  // Seldom changed, and shared by the copies that every message about the card makes.
-  SharedList<int> SkillIDs;
+  // Seldom changed, and shared by the copies that every message about the card makes. The ids
+  // count their changes apart from other lists of numbers: the moments at which the battle's
+  // cards may fire are kept until one of them changes.
+  SharedList<int, CardSkillIDs> SkillIDs;
   SharedList<int> SkillLevels;
   // Reading the attack while the rules run leaves these sorted, and later rules see that order.
   mutable ClonedList<Skill> skills;

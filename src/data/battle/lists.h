@@ -17,13 +17,13 @@ template <class T>
 int CountOf(std::span<const T> list) {
   return static_cast<int>(list.size());
 }
-template <class T>
-int CountOf(const SharedList<T>& list) {
+template <class T, class Watch>
+int CountOf(const SharedList<T, Watch>& list) {
   return static_cast<int>(list.size());
 }
 
-template <class T, class Wanted>
-bool Contains(const SharedList<T>& list, const Wanted& wanted) {
+template <class T, class Watch, class Wanted>
+bool Contains(const SharedList<T, Watch>& list, const Wanted& wanted) {
   return Contains(list.list(), wanted);
 }
 

@@ -59,8 +59,9 @@ class ClonedList : public std::vector<std::shared_ptr<T>, PoolAllocator<std::sha
 // A list that is seldom changed and often copied, such as the skills that a battle is set up with.
 // Copies share one list until one of them changes it, and then that one takes a copy of its own.
 // Reading never copies; change it through the members that say so, or through Edit().
-// The shared list and its items live in memory that the thread's pool recycles.
-template <class T>
+// The shared list and its items live in memory that the thread's pool recycles. The lists of one
+// item type and one `Watch` count their changes together, and apart from all others.
+template <class T, class Watch = void>
 class SharedList {
  public:
   using value_type = T;
@@ -128,6 +129,7 @@ class SharedList {
 
   // Counts up whenever any list of this kind that already held items may change them, on any
   // thread: what is worked out from many lists at once may be kept while it stays the same.
+  // A kind is an item type and a `Watch`.
   static uint64_t Changes() { return changes_.load(std::memory_order_relaxed); }
 
   // A word that readers may work out from the list and keep beside it, shared by the copies that

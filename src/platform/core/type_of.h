@@ -250,9 +250,9 @@ template <class T>
 struct TypeFor<ClonedList<T>> {
   using Impl = VectorType<ClonedList<T>>;
 };
-template <class T>
-struct TypeFor<SharedList<T>> {
-  using Impl = VectorType<SharedList<T>>;
+template <class T, class Watch>
+struct TypeFor<SharedList<T, Watch>> {
+  using Impl = VectorType<SharedList<T, Watch>>;
 };
 template <class T, size_t N>
 struct TypeFor<std::array<T, N>> {

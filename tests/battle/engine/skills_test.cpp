@@ -268,7 +268,7 @@ TEST_F(SkillsTest, ARunAtAMomentFindsTheSkillsLearntSinceItWasAskedLast) {
     return AllOf(*m, "CardSkill").size();
   };
   EXPECT_EQ(fired(), 0u);
-  card(1).SkillIDs = SharedList<int>({stay});
+  card(1).SkillIDs = {stay};
   card(1).SkillLevels = SharedList<int>({1});
   EXPECT_EQ(fired(), 1u) << "a list given whole";
   card(1).SkillIDs.Edit().clear();

@@ -104,7 +104,7 @@ uint64_t MomentsOrAll(const SkillTable& rows, const CardInfoInBattle& card) {
 }
 
 CardMoments::Source SourceOf(const SkillTable& rows, const BattleSnapShot& battle) {
-  return {SharedList<int>::Changes(), rows.stamp(), battle.cardinfos.data(),
+  return {SharedList<int, CardSkillIDs>::Changes(), rows.stamp(), battle.cardinfos.data(),
           battle.cardinfos.size()};
 }
 
@@ -132,8 +132,9 @@ bool Answers(uint64_t moments, Timing timing) {
     return false;
   }
   const uint64_t tableStamp = tables->MasterSkill.stamp();
-  const uint64_t* kept = battle.cardMoments.Find(
-      {SharedList<int>::Changes(), tableStamp, battle.cardinfos.data(), battle.cardinfos.size()});
+  const uint64_t* kept =
+      battle.cardMoments.Find({SharedList<int, CardSkillIDs>::Changes(), tableStamp,
+                               battle.cardinfos.data(), battle.cardinfos.size()});
   if (kept == nullptr) {
     return false;
   }
@@ -191,7 +192,7 @@ template <class Take>
     }
   };
   // The list as it is now, whatever the skills do to the card's own.
-  const SharedList<int> skillIDs = card->SkillIDs;
+  const auto skillIDs = card->SkillIDs;
   for (int i = 0; i < CountOf(skillIDs) && i < CountOf(card->SkillLevels); ++i) {
     const int level = card->SkillLevels[i];
     if (level < 1) {
