@@ -31,14 +31,15 @@ std::optional<DrawOrder> OrderOfDrawable(Component& component) {
   return drawable != nullptr ? std::optional(drawable->Order()) : std::nullopt;
 }
 
-void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false) {
+void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false,
+             std::span<const Vec4> hiddenInFront = {}) {
   list.Begin(camera, &art, atRest);
   for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
     RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list); },
                [&] { return component->Describe(); });
   }
   art.Load();
-  list.DropHidden();
+  list.DropHidden(hiddenInFront);
 }
 
 // The shapes of a camera's list that one call draws. The camera's clear comes before the first of
@@ -200,15 +201,47 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   bool covered = false;
   bool frontDrawsWhole = true;
   shaken = nullptr;
+  // Where the cameras in front hide what is behind them, in pixels of the screen. An effect mixes
+  // what lies under them into what shows, so nothing behind one is left out for those in front.
+  std::vector<Vec4> hiddenInFront;
+  std::vector<Vec4> hidden;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
       bool atRest = shaken == nullptr && frontDrawsWhole && ShakesAsAPicture(*camera);
-      Collect(*camera, art, layer.list, atRest);
+      const Rect viewport = camera->ViewportInPixels();
+      const Vec4 low(viewport.Min(), viewport.Min());
+      const Vec4 size(viewport.Size(), viewport.Size());
+      if (!camera->target && !DrawsInParts(*camera)) {
+        hiddenInFront.clear();
+      }
+      hidden.clear();
+      if (!camera->target && !atRest) {
+        for (const Vec4& area : hiddenInFront) {
+          hidden.push_back((area - low) / size * 2.0f - 1.0f);
+        }
+      }
+      Collect(*camera, art, layer.list, atRest, hidden);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
         atRest = false;
-        Collect(*camera, art, layer.list);
+        hidden.clear();
+        if (!camera->target) {
+          for (const Vec4& area : hiddenInFront) {
+            hidden.push_back((area - low) / size * 2.0f - 1.0f);
+          }
+        }
+        Collect(*camera, art, layer.list, false, hidden);
+      }
+      if (atRest) {
+        // Its picture moves as a whole.
+        hiddenInFront.clear();
+      } else if (!camera->target) {
+        const size_t first = hiddenInFront.size();
+        layer.list.HiddenAreas(hiddenInFront);
+        for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
+          area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
+        }
       }
       if (atRest) {
         shaken = camera.Get();
