@@ -154,7 +154,10 @@ std::optional<Box> HiddenBy(const DrawList::Batch& batch, const DrawList::Shape&
 // What a shape of several upright rectangles, such as a framed window, hides by the largest of
 // them.
 std::optional<Box> HiddenByAPart(const DrawList::Batch& batch, const DrawList::Shape& shape) {
-  if (shape.count <= kVerticesOfQuad || shape.count % kVerticesOfQuad != 0) {
+  const bool opaquePicture = shape.core != nullptr || (!batch.state.texture->IsPacked() &&
+                                                       batch.state.texture->OnDevice().IsOpaque());
+  if (shape.count <= kVerticesOfQuad || shape.count % kVerticesOfQuad != 0 ||
+      batch.state.shader != Shader::Tint || !opaquePicture) {
     return std::nullopt;
   }
   std::optional<Box> largest;
