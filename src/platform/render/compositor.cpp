@@ -167,6 +167,9 @@ std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
   return corners;
 }
 
+// Of what a camera in front hides, only areas of at least this many pixels are left out behind it.
+constexpr float kLeastHiddenPixels = 48 * 48;
+
 // Each part is drawn with every shape of the frame, so a few larger parts beat many small ones.
 constexpr size_t kMostAreas = 6;
 
@@ -242,6 +245,14 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
         for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
           area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
         }
+        // A small one seldom hides a whole shape, and each is held against every shape behind.
+        hiddenInFront.erase(
+            std::remove_if(hiddenInFront.begin() + static_cast<std::ptrdiff_t>(first),
+                           hiddenInFront.end(),
+                           [](const Vec4& area) {
+                             return (area.z - area.x) * (area.w - area.y) < kLeastHiddenPixels;
+                           }),
+            hiddenInFront.end());
       }
       if (atRest) {
         shaken = camera.Get();

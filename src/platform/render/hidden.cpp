@@ -157,7 +157,8 @@ std::optional<Box> HiddenByAPart(const DrawList::Batch& batch, const DrawList::S
   const bool opaquePicture = shape.core != nullptr || (!batch.state.texture->IsPacked() &&
                                                        batch.state.texture->OnDevice().IsOpaque());
   if (shape.count <= kVerticesOfQuad || shape.count % kVerticesOfQuad != 0 ||
-      batch.state.shader != Shader::Tint || !opaquePicture) {
+      batch.state.shader != Shader::Tint || !opaquePicture ||
+      batch.vertices[shape.first].color.a != 255) {
     return std::nullopt;
   }
   std::optional<Box> largest;
