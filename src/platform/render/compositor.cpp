@@ -31,14 +31,15 @@ std::optional<DrawOrder> OrderOfDrawable(Component& component) {
   return drawable != nullptr ? std::optional(drawable->Order()) : std::nullopt;
 }
 
-void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false) {
+void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false,
+             std::span<const Vec4> hiddenInFront = {}) {
   list.Begin(camera, &art, atRest);
   for (Component* component : InDrawOrder(camera.layers, OrderOfDrawable)) {
     RunGuarded([&] { static_cast<Drawable*>(component)->Draw(list); },
                [&] { return component->Describe(); });
   }
   art.Load();
-  list.DropHidden();
+  list.DropHidden(hiddenInFront);
 }
 
 // The shapes of a camera's list that one call draws. The camera's clear comes before the first of
@@ -166,6 +167,9 @@ std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
   return corners;
 }
 
+// Of what a camera in front hides, only areas of at least this many pixels are left out behind it.
+constexpr float kLeastHiddenPixels = 48 * 48;
+
 // Each part is drawn with every shape of the frame, so a few larger parts beat many small ones.
 constexpr size_t kMostAreas = 6;
 
@@ -200,15 +204,55 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
   bool covered = false;
   bool frontDrawsWhole = true;
   shaken = nullptr;
+  // Where the cameras in front hide what is behind them, in pixels of the screen. An effect mixes
+  // what lies under them into what shows, so nothing behind one is left out for those in front.
+  std::vector<Vec4> hiddenInFront;
+  std::vector<Vec4> hidden;
   for (const Ref<Camera>& camera : cameras) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
       bool atRest = shaken == nullptr && frontDrawsWhole && ShakesAsAPicture(*camera);
-      Collect(*camera, art, layer.list, atRest);
+      const Rect viewport = camera->ViewportInPixels();
+      const Vec4 low(viewport.Min(), viewport.Min());
+      const Vec4 size(viewport.Size(), viewport.Size());
+      if (!camera->target && !DrawsInParts(*camera)) {
+        hiddenInFront.clear();
+      }
+      hidden.clear();
+      if (!camera->target && !atRest) {
+        for (const Vec4& area : hiddenInFront) {
+          hidden.push_back((area - low) / size * 2.0f - 1.0f);
+        }
+      }
+      Collect(*camera, art, layer.list, atRest, hidden);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
         atRest = false;
-        Collect(*camera, art, layer.list);
+        hidden.clear();
+        if (!camera->target) {
+          for (const Vec4& area : hiddenInFront) {
+            hidden.push_back((area - low) / size * 2.0f - 1.0f);
+          }
+        }
+        Collect(*camera, art, layer.list, false, hidden);
+      }
+      if (atRest) {
+        // Its picture moves as a whole.
+        hiddenInFront.clear();
+      } else if (!camera->target) {
+        const size_t first = hiddenInFront.size();
+        layer.list.HiddenAreas(hiddenInFront);
+        for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
+          area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
+        }
+        // A small one seldom hides a whole shape, and each is held against every shape behind.
+        hiddenInFront.erase(
+            std::remove_if(hiddenInFront.begin() + static_cast<std::ptrdiff_t>(first),
+                           hiddenInFront.end(),
+                           [](const Vec4& area) {
+                             return (area.z - area.x) * (area.w - area.y) < kLeastHiddenPixels;
+                           }),
+            hiddenInFront.end());
       }
       if (atRest) {
         shaken = camera.Get();

@@ -123,8 +123,13 @@ class DrawList {
 
   std::span<const Batch> Batches() const { return {batches_.data(), batchCount_}; }
 
-  // Leaves out what later opaque shapes hide, once the pictures are loaded; see hidden.cpp.
-  void DropHidden();
+  // Leaves out what later opaque shapes hide, once the pictures are loaded, and what lies wholly
+  // within `inFront`, screen rectangles that cameras in front hide; see hidden.cpp.
+  void DropHidden(std::span<const Vec4> inFront = {});
+
+  // Adds the screen rectangles (left, bottom, right, top) in which the list's opaque shapes hide
+  // what is behind them.
+  void HiddenAreas(std::vector<Vec4>& into) const;
 
  private:
   template <typename Shape>
@@ -134,6 +139,13 @@ class DrawList {
   void Submit(const Brush& brush, Shader shader, bool readsBeyond);
   Texture* ReadFromCache(Texture& art, bool readsBeyond, bool outline, const Rect*& core);
   Batch& BatchFor(const DeviceState& state, const Vec4& footprint);
+  struct HiderArea {
+    size_t batch;
+    size_t shape;
+    Vec4 box;
+    bool cuts;
+  };
+  void FindHiders(size_t end, std::vector<HiderArea>& into) const;
 
   ArtCache* art_ = nullptr;
   Mat4 worldToScreen_ = Mat4(1);

@@ -111,12 +111,11 @@ struct Box {
 };
 
 // The part of the screen in which a shape hides all that is behind it.
-std::optional<Box> HiddenBy(const DrawList::Batch& batch, const DrawList::Shape& shape) {
+std::optional<Box> HiddenBy(const DrawList::Batch& batch, const DrawList::Shape& shape,
+                            std::span<const DeviceVertex> vertices) {
   if (batch.state.shader != Shader::Tint) {
     return std::nullopt;
   }
-  const std::span<const DeviceVertex> vertices =
-      std::span(batch.vertices).subspan(shape.first, shape.count);
   const std::optional<Upright> box = UprightOf(vertices);
   if (!box || box->model.color.a != 255) {
     return std::nullopt;
@@ -148,6 +147,36 @@ std::optional<Box> HiddenBy(const DrawList::Batch& batch, const DrawList::Shape&
   return hidden;
 }
 
+std::optional<Box> HiddenBy(const DrawList::Batch& batch, const DrawList::Shape& shape) {
+  return HiddenBy(batch, shape, std::span(batch.vertices).subspan(shape.first, shape.count));
+}
+
+// What a shape of several upright rectangles, such as a framed window, hides by the largest of
+// them.
+std::optional<Box> HiddenByAPart(const DrawList::Batch& batch, const DrawList::Shape& shape) {
+  const bool opaquePicture = shape.core != nullptr || (!batch.state.texture->IsPacked() &&
+                                                       batch.state.texture->OnDevice().IsOpaque());
+  if (shape.count <= kVerticesOfQuad || shape.count % kVerticesOfQuad != 0 ||
+      batch.state.shader != Shader::Tint || !opaquePicture ||
+      batch.vertices[shape.first].color.a != 255) {
+    return std::nullopt;
+  }
+  std::optional<Box> largest;
+  float most = 0;
+  for (size_t first = shape.first; first < shape.first + shape.count; first += kVerticesOfQuad) {
+    const std::optional<Box> box =
+        HiddenBy(batch, shape, std::span(batch.vertices).subspan(first, kVerticesOfQuad));
+    if (box) {
+      const Vec2 size = box->high - box->low;
+      if (size.x * size.y > most) {
+        most = size.x * size.y;
+        largest = box;
+      }
+    }
+  }
+  return largest;
+}
+
 // The rectangle less what the box hides, in at most four rectangles.
 void CutAway(const Box& piece, const Box& hidden, std::vector<Box>& into) {
   const Box cut = {glm::max(piece.low, hidden.low), glm::min(piece.high, hidden.high)};
@@ -169,6 +198,9 @@ struct Hider {
   size_t batch = 0;
   size_t shape = 0;
   Box box;
+  // Whether what it partly hides may be cut to what shows; otherwise only what it hides wholly is
+  // left out.
+  bool cuts = true;
 };
 
 // Where a shape is drawn in the list, in the order of drawing.
@@ -230,7 +262,7 @@ void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> 
       if (!hider.box.Overlaps(piece)) {
         next.push_back(piece);
       } else if (!hider.box.Holds(piece)) {
-        if (cuttable) {
+        if (cuttable && hider.cuts) {
           CutAway(piece, hider.box, next);
         } else {
           next.push_back(piece);
@@ -246,19 +278,50 @@ void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> 
 
 }  // namespace
 
-void DrawList::DropHidden() {
+// Where each shape hides what lies behind it: by the whole of it when it is one upright rectangle,
+// which may then cut what it partly hides, or by the largest of its rectangles, which only leaves
+// out what it hides wholly.
+void DrawList::FindHiders(size_t end, std::vector<HiderArea>& into) const {
+  for (size_t b = 0; b < end; ++b) {
+    for (size_t s = 0; s < batches_[b].shapes.size(); ++s) {
+      if (const std::optional<Box> box = HiddenBy(batches_[b], batches_[b].shapes[s])) {
+        into.push_back({b, s, Vec4(box->low, box->high), true});
+      } else if (const std::optional<Box> part =
+                     HiddenByAPart(batches_[b], batches_[b].shapes[s])) {
+        into.push_back({b, s, Vec4(part->low, part->high), false});
+      }
+    }
+  }
+}
+
+void DrawList::HiddenAreas(std::vector<Vec4>& into) const {
+  size_t end = 0;
+  while (end < batchCount_ && batches_[end].state.shader != Shader::Solid) {
+    ++end;
+  }
+  std::vector<HiderArea> found;
+  FindHiders(end, found);
+  for (const HiderArea& hider : found) {
+    into.push_back(hider.box);
+  }
+}
+
+void DrawList::DropHidden(std::span<const Vec4> inFront) {
   // After a solid shape, depth decides what shows, and no longer the order alone.
   size_t end = 0;
   while (end < batchCount_ && batches_[end].state.shader != Shader::Solid) {
     ++end;
   }
+  std::vector<HiderArea> found;
+  FindHiders(end, found);
   std::vector<Hider> hiders;
-  for (size_t b = 0; b < end; ++b) {
-    for (size_t s = 0; s < batches_[b].shapes.size(); ++s) {
-      if (const std::optional<Box> box = HiddenBy(batches_[b], batches_[b].shapes[s])) {
-        hiders.push_back({b, s, *box});
-      }
-    }
+  for (const HiderArea& hider : found) {
+    hiders.push_back(
+        {hider.batch, hider.shape, {Vec2(hider.box), {hider.box.z, hider.box.w}}, hider.cuts});
+  }
+  // What the cameras in front hide comes after every shape of this one.
+  for (const Vec4& area : inFront) {
+    hiders.push_back({SIZE_MAX, 0, {Vec2(area), {area.z, area.w}}, false});
   }
   if (hiders.empty()) {
     return;

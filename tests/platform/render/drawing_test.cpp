@@ -391,6 +391,66 @@ TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
   EXPECT_THAT(PixelAt({10, -10}), HasColor("#800080"));
 }
 
+TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
+  const TexturePtr red = Plain(kRed);
+  const TexturePtr blue = Plain(kBlue);
+  DrawList front;
+  front.Begin(*camera);
+  // A window of two rectangles, as a framed panel is one shape: its larger part hides.
+  const std::array<Quad, 2> window = {
+      MakeQuad({-150, -150, 300, 300}, kWholePicture, Color::White()),
+      MakeQuad({-150, 150, 300, 20}, kWholePicture, Color::White())};
+  front.AddQuads({.texture = blue.get()}, Mat4(1), window);
+  std::vector<Vec4> hidden;
+  front.HiddenAreas(hidden);
+  ASSERT_EQ(hidden.size(), 1);
+
+  struct Case {
+    Vec2 place;  // Of a square of 100 behind the window.
+    float left;
+  };
+  const Case cases[] = {
+      {{0, 0}, 0}, {{-90, 90}, 0}, {{150, 0}, 1e4f}, {{250, 0}, 1e4f}, {{0, 120}, 1e4f}};
+  for (const Case& test : cases) {
+    DrawList behind;
+    behind.Begin(*camera);
+    behind.AddQuad(
+        {.texture = red.get()}, Mat4(1),
+        MakeQuad({test.place.x - 50, test.place.y - 50, 100, 100}, kWholePicture, Color::White()));
+    behind.DropHidden(hidden);
+    EXPECT_NEAR(AreaOf(*camera, behind.Batches()[0].vertices), test.left, 1)
+        << test.place.x << " " << test.place.y;
+  }
+
+  // On the screen, what shows beside the window still shows; and a camera between that blurs what
+  // is behind it spreads what lies under the window beyond it, so that is drawn too.
+  constexpr int kBetweenLayer = 3;
+  camera->layers = LayerMask::Only(kDefaultLayer);
+  const auto between = AddCamera(1);
+  between->layers = LayerMask::Only(kBetweenLayer);
+  const auto ahead = AddCamera(2);
+  ahead->layers = LayerMask::Only(kUiLayer);
+  AddSquare(kRed, {180, 0, 0});
+  const auto under = AddSquare(Color::White());
+  under->texture = Plain(kGreen);
+  under->size = {280, 280};
+  const auto panel = AddSquare(Color::White());
+  panel->node().SetLayer(kUiLayer);
+  panel->texture = blue;
+  panel->size = {300, 300};
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#0000FF"));
+  EXPECT_THAT(PixelAt({160, 0}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({160, 100}), HasColor("#000000"));
+
+  AddSquare(kBlue, {-300, -540, 0})->node().SetLayer(kBetweenLayer);
+  between->node().Add<ScreenBlur>();
+  const Pixel beside = PixelAt({152, 100});
+  EXPECT_GT(beside.g, 10) << int(beside.r) << " " << int(beside.g) << " " << int(beside.b);
+  panel->SetEnabled(false);
+  const Pixel after = PixelAt({152, 100});
+  EXPECT_EQ(after, beside) << int(after.r) << " " << int(after.g) << " " << int(after.b);
+}
+
 TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   const TexturePtr layers[] = {Plain(kRed), Plain(kGreen), Plain(kBlue)};
   for (const float x : {-220.0f, -110.0f, 0.0f, 110.0f, 220.0f}) {
