@@ -29,7 +29,7 @@ constexpr float kShadowAlphaInPile = 0.05f;
 // What a card hides of the one under it, or the bottom card of the pile of the table, is found
 // without the camera: seen from anywhere above, it covers the same, but for a shift of at most
 // about its height above that one in any direction, and a few pixels more are left to be drawn.
-constexpr float kLeftToDraw = 0.02f;
+constexpr float kLeftToDraw = 0.005f;
 constexpr float kMostShiftPerHeight = 1.5f;
 // Far below a pixel.
 constexpr float kSameness = 1e-4f;
