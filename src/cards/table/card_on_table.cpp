@@ -7,6 +7,7 @@
 #include "cards/table/card_texture_bakery.h"
 #include "cards/table/main_card_table.h"
 #include "data/tables/skill_rows.h"
+#include "foundations/widgets/tween_helpers.h"
 #include "platform/core/strings.h"
 #include "platform/input/collider.h"
 #include "platform/motion/tween.h"
@@ -73,6 +74,22 @@ std::optional<Rect> Shrunk(Vec2 low, Vec2 high, float margin) {
     return std::nullopt;
   }
   return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+// Where the table is seen from while its camera stands still; none while the camera moves or
+// shakes, which a tweener may do after this frame's cards have been cut.
+std::optional<Vec3> StillEye() {
+  const Ref<MainCardTable>& table = MainCardTable::obj;
+  if (!table || !table->cam || !table->cam->perspective || table->cam->shake ||
+      (table->camTweens && table->camTweens->IsTweening()) || Tween::IsAnyOn(table->cam->node())) {
+    return std::nullopt;
+  }
+  return table->cam->node().Position();
+}
+
+// Where a point shows on the plane z = 0 of the space that the eye is in, seen from the eye.
+Vec2 SeenOnPlane(Vec3 point, Vec3 eye) {
+  return Vec2(eye) + (Vec2(point) - Vec2(eye)) * (eye.z / (eye.z - point.z));
 }
 
 // Both lie on the pile, still, face down, and so does the card.
@@ -164,10 +181,19 @@ std::optional<Rect> CardOnTable::HiddenByCardAbove() const {
     return std::nullopt;
   }
   const Vec2 size = backSide->size;
-  const Vec2 low = -size / 2.0f + core->Min() * size + Vec2(shift);
-  const Vec2 high = -size / 2.0f + core->Max() * size + Vec2(shift);
-  return Shrunk(glm::max(low, -size / 2.0f), glm::min(high, size / 2.0f),
-                kLeftToDraw + kMostShiftPerHeight * std::abs(shift.z));
+  Vec2 low = -size / 2.0f + core->Min() * size + Vec2(shift);
+  Vec2 high = -size / 2.0f + core->Max() * size + Vec2(shift);
+  float margin = kLeftToDraw + kMostShiftPerHeight * std::abs(shift.z);
+  if (const std::optional<Vec3> eye = StillEye()) {
+    const Vec3 seenFrom = backSide->node().ToLocal(*eye);
+    // The card above lies between this one and the eye.
+    if (shift.z != 0 && seenFrom.z / shift.z > 1) {
+      low = SeenOnPlane({low, shift.z}, seenFrom);
+      high = SeenOnPlane({high, shift.z}, seenFrom);
+      margin = kLeftToDraw;
+    }
+  }
+  return Shrunk(glm::max(low, -size / 2.0f), glm::min(high, size / 2.0f), margin);
 }
 
 std::optional<Rect> CardOnTable::ShadowHiddenByPile(std::span<const Vec3> shadowInWorld) const {
@@ -189,13 +215,20 @@ std::optional<Rect> CardOnTable::ShadowHiddenByPile(std::span<const Vec3> shadow
       std::abs(pose[0].z) > kSameness || std::abs(pose[1].z) > kSameness || height < 0) {
     return std::nullopt;
   }
+  const std::optional<Vec3> eye = StillEye();
+  const bool fromEye = eye && eye->z < back.Position().z;
   const Vec2 size = bottom->backSide->size;
   const std::optional<Rect> hidden =
       Shrunk(-size / 2.0f + core->Min() * size, -size / 2.0f + core->Max() * size,
-             kLeftToDraw + kMostShiftPerHeight * height);
+             kLeftToDraw + (fromEye ? 0 : kMostShiftPerHeight * height));
   if (!hidden) {
     return std::nullopt;
   }
+  // On the table, where the eye sees it or, without one, straight below.
+  const auto onTable = [&](Vec2 corner) {
+    const Vec3 inWorld = back.ToWorld({corner, 0});
+    return fromEye ? SeenOnPlane(inWorld, *eye) : Vec2(inWorld);
+  };
   // In the shadow's own shares, along its lower and left sides.
   const Vec2 origin = Vec2(shadowInWorld[0]);
   const glm::mat2 sides(Vec2(shadowInWorld[2]) - origin, Vec2(shadowInWorld[3]) - origin);
@@ -207,13 +240,12 @@ std::optional<Rect> CardOnTable::ShadowHiddenByPile(std::span<const Vec3> shadow
   Vec2 high(std::numeric_limits<float>::lowest());
   for (const Vec2 corner : {hidden->Min(), Vec2(hidden->Max().x, hidden->y), hidden->Max(),
                             Vec2(hidden->x, hidden->Max().y)}) {
-    const Vec2 share = toShares * (Vec2(back.ToWorld({corner, 0})) - origin);
+    const Vec2 share = toShares * (onTable(corner) - origin);
     low = glm::min(low, share);
     high = glm::max(high, share);
   }
   // The hole must be a rectangle of the shadow's: the bottom card is turned as this one is.
-  const Vec2 across =
-      toShares * (Vec2(back.ToWorld({hidden->Max(), 0})) - Vec2(back.ToWorld({hidden->Min(), 0})));
+  const Vec2 across = toShares * (onTable(hidden->Max()) - onTable(hidden->Min()));
   if (glm::any(glm::greaterThan(glm::abs(glm::abs(across) - (high - low)), Vec2(kSameness)))) {
     return std::nullopt;
   }
