@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -27,6 +29,10 @@ class CardOnTable : public Behaviour {
 
   void OnLateFrame() override;
 
+  // What a card of a settled pile draws of itself and its shadow: only what the card above it and
+  // the bottom card leave to be seen, give or take a few pixels.
+  static constexpr int kCornersOfCutMesh = 8;
+
   Ref<MeshRenderer> frontSide;
   Ref<MeshRenderer> backSide;
   Ref<BoxCollider> boxCollider;
@@ -35,7 +41,18 @@ class CardOnTable : public Behaviour {
   Ref<MeshRenderer> shadow;
 
  private:
+  // The rectangle of its back's own coordinates, from the lower left, that the card above hides
+  // wholly, from wherever the table is seen; none unless both lie still on the pile.
+  std::optional<Rect> HiddenByCardAbove() const;
+  // The same for its shadow, in shares of the shadow, hidden by the pile's bottom card.
+  std::optional<Rect> ShadowHiddenByPile(std::span<const Vec3> shadowInWorld) const;
+  void ShowBack(const std::optional<Rect>& hidden);
+  void ShowShadow(const std::optional<Rect>& hidden);
+
   int cardIndex_ = -1;
+  Vec2 backUvLow_ = {0, 0};
+  Vec2 backUvHigh_ = {1, 1};
+  std::vector<Vec2> shadowUvs_;
 };
 
 }  // namespace orvalen

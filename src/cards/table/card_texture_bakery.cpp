@@ -49,6 +49,29 @@ bool HasDeckSlot(const CardInfo& card) {
   return card.cardIndex >= 0 && card.cardIndex < kDeckSlotCount;
 }
 
+// The rectangle, inset alike from every side of the part of the picture that a card shows, in which
+// every pixel is opaque, less half a pixel more on each side for filtering, as shares of that part;
+// none when no such rectangle is left.
+std::optional<Rect> OpaqueMiddle(const Bitmap& pixels, glm::ivec2 shown) {
+  shown = glm::min(shown, glm::ivec2(pixels.Width(), pixels.Height()));
+  const auto opaqueWithin = [&](int inset) {
+    for (int y = inset; y < shown.y - inset; ++y) {
+      const Pixel* row = pixels.Data() + ptrdiff_t{y} * pixels.Width();
+      if (!AllOpaque(std::span(row + inset, row + shown.x - inset))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (int inset = 0; 2 * (inset + 2) < std::min(shown.x, shown.y); ++inset) {
+    if (opaqueWithin(inset)) {
+      const Vec2 low = Vec2(static_cast<float>(inset + 1)) / Vec2(shown);
+      return Rect{low.x, low.y, 1 - 2 * low.x, 1 - 2 * low.y};
+    }
+  }
+  return std::nullopt;
+}
+
 void ShowBadges(const MenuCardViewer& face, bool show) {
   face.grade->SetActive(show);
   face.jobIcon->SetActive(show);
@@ -196,6 +219,8 @@ Routine CardTextureBakery::CaptureBack() {
   const Turn turn(*this);
   cardForCapture->ImmidateFlip(false);
   co_await Capture(kBackCell);
+  backCore_ = OpaqueMiddle(capturingTexture->Read(),
+                           glm::ivec2(Vec2(CAPTURE_SIZE_X, CAPTURE_SIZE_Y) - PADDING));
   cardForCapture->node().SetLocalAngles({0, 0, 0});
   --reqCaptureBack;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ class CardTextureBakery : public Behaviour {
   // less 1.
   static Vec2 GetOffset(int cardIndex);
   static Vec2 GetScale() { return {SCALE_X, SCALE_Y}; }
+  // Where the card back hides what lies behind it wholly, however it is filtered, as shares of the
+  // part of its cell that a card shows, from the lower left; none until it has been photographed.
+  std::optional<Rect> BackCore() const { return backCore_; }
   // Changes whenever a card's face would look different.
   static int CombineValue(const CardInfo& ci);
 
@@ -100,6 +104,7 @@ class CardTextureBakery : public Behaviour {
   bool menuShown_ = false;
   int dealtEarly_ = 0;  // Faces to photograph before the menu has come to the front.
   bool bakingDeck_ = false;
+  std::optional<Rect> backCore_;
 };
 
 }  // namespace orvalen

@@ -767,7 +767,9 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
       Paint(camera, list, *screen_, {span.from, keep.at.at, span.begins, false});
       std::unique_ptr<gl::Surface>& kept = kept_[keep.into].picture;
       if (!kept || kept->Width() != screen_->Width() || kept->Height() != screen_->Height()) {
-        kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
+        // The copy over all of it follows at once, so it is not cleared first.
+        kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height(),
+                                             PixelFormat::Colour, false);
       }
       kept->CopyFrom(*screen_, 0, 0);
       facts_.copiedPixels += everything.width * everything.height;

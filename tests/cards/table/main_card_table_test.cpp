@@ -3,6 +3,7 @@
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
+#include "cards/table/card_on_table.h"
 #include "cards/table/card_texture_bakery.h"
 #include "cards/table/menu_card_viewer_captured.h"
 #include "data/tables/card_rows.h"
@@ -10,8 +11,10 @@
 #include "foundations/radio_station.h"
 #include "platform/core/text_table.h"
 #include "platform/input/collider.h"
+#include "platform/motion/tween.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/ui/image.h"
 #include "platform/ui/panel.h"
@@ -138,6 +141,56 @@ TEST_F(CardTableTest, TapsFlickCardsThatStayOnTheTableAndComeBackInAPile) {
         glm::distance(table->deckRoot->Child(i)->LocalPosition(), Vec3(0, 0, (i - 26) * 0.01f)),
         1e-4);
   }
+}
+
+// A card of a still pile draws only the edges that the card above leaves in sight, and its shadow
+// only what the pile's bottom card leaves: the pile looks as it does drawn whole, but for a step of
+// 255 in a rare pixel where its pieces meet.
+TEST_F(CardTableTest, AStillPileDrawsOnlyWhatShowsOfItsCards) {
+  HoldTheDealing();
+  RunFor(1);
+  ASSERT_EQ(table->deckRoot->ChildCount(), 27);
+  const auto cards = [&] {
+    std::vector<Ref<CardOnTable>> pile;
+    for (const Ref<Node>& card : table->deckRoot->Children()) {
+      pile.push_back(card->Get<CardOnTable>());
+    }
+    return pile;
+  };
+  const auto countCut = [&](auto part) {
+    return std::ranges::count_if(cards(), [&](const Ref<CardOnTable>& card) {
+      return std::invoke(part, *card)->vertices.size() == CardOnTable::kCornersOfCutMesh;
+    });
+  };
+  EXPECT_EQ(countCut(&CardOnTable::backSide), 26);  // All but the top card.
+  EXPECT_EQ(countCut(&CardOnTable::shadow), 27);
+  const Bitmap cut = Capture();
+
+  // Cards that are about to move are drawn whole.
+  for (const Ref<CardOnTable>& card : cards()) {
+    Tween::MoveLocal(card, card->node().LocalPosition(), 10);
+  }
+  Step(1);
+  EXPECT_EQ(countCut(&CardOnTable::backSide), 0);
+  EXPECT_EQ(countCut(&CardOnTable::shadow), 0);
+  const Bitmap whole = Capture();
+
+  ASSERT_EQ(cut.Width(), whole.Width());
+  ASSERT_EQ(cut.Height(), whole.Height());
+  int differing = 0;
+  int most = 0;
+  for (int y = 0; y < cut.Height(); ++y) {
+    for (int x = 0; x < cut.Width(); ++x) {
+      const Pixel a = cut.At(x, y);
+      const Pixel b = whole.At(x, y);
+      const int step = std::max(
+          {std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+      differing += step > 0 ? 1 : 0;
+      most = std::max(most, step);
+    }
+  }
+  EXPECT_LE(most, 1);
+  EXPECT_LT(differing, 100);
 }
 
 TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
