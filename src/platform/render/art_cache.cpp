@@ -583,6 +583,26 @@ void ArtCache::DecodeAlone(Foreseen& foreseen) {
 }
 
 void ArtCache::DecodeForeseen() {
+  if (frame_ == afreshAt_) {
+    return;
+  }
+  DecodeForeseenNow();
+}
+
+void ArtCache::Collected() {
+  if (frame_ != afreshAt_) {
+    return;
+  }
+  LetTheLastSceneGo({});
+  // What the frame drew is held now, and is not decoded again.
+  std::erase_if(foreseenSmall_, [&](const TexturePtr& art) {
+    const auto known = foreseen_.find(art.get());
+    return known == foreseen_.end() || known->second.pixels.valid();
+  });
+  DecodeForeseenNow();
+}
+
+void ArtCache::DecodeForeseenNow() {
   const std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
   std::vector<Bitmap> pixels(arts.size());
   std::vector<bool> damaged(arts.size(), false);

@@ -43,7 +43,12 @@ class ArtCache {
   // last scene's pictures go: decoded beside them, it set the highest resident size.
   void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
+  // On the first frame of a scene they wait until the frame has been collected (`Collected`): a
+  // battle's pieces, some 20-29 MB, were decoded beside the last scene's pictures and the battle's
+  // own backdrop as that was decoded, the most that a long run held.
   void DecodeForeseen();
+  // Call it once the frame's cameras are collected and their pictures loaded.
+  void Collected();
 
   // Call it between frames, since it ends placements. It frees what has not been drawn for longest
   // when too much is held.
@@ -136,6 +141,7 @@ class ArtCache {
   // Hands back to the system the memory that the allocator holds free.
   void ReturnFreedMemory();
   std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
+  void DecodeForeseenNow();
   // Starts decoding a large foreseen picture on a thread of its own.
   static void DecodeAlone(Foreseen& foreseen);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;

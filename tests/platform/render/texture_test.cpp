@@ -607,10 +607,12 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   cache.Foresee(piece);
   cache.Foresee(damaged);
   WriteFileAtomically(assetFolder / "Damaged.png", png.substr(0, 50));
-  // The new scene's first frame.
+  // The new scene's first frame, which draws none of them, and the next.
   cache.StartAfreshIfCrowded();
   cache.Trim();
   cache.DecodeForeseen();
+  cache.Collected();
+  cache.Trim();
   std::filesystem::remove(assetFolder / "Piece.png");
   std::filesystem::remove(assetFolder / "Stale.png");
 
@@ -628,6 +630,35 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   // The damaged one is told of when it is drawn, as if it had not been foreseen, and so is the
   // stale one, whose file is gone.
   EXPECT_EQ(errors.Count(), 2);
+}
+
+// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded once its
+// first frame is collected, after the menu's picture that the frame did not draw has gone, though
+// the frame decoded nothing of its own.
+TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
+  const TexturePtr gone = Bundled("Gone", 1024);
+  const TexturePtr piece = Pack("Piece", 8, kBlue);
+  ArtCache cache;
+  cache.Place(*gone, 0, false);
+  cache.Load();
+  cache.Foresee(piece);
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  EXPECT_EQ(cache.Bytes(), size_t{1024 * 1024} * sizeof(Pixel)) << "the frame may yet draw it";
+  cache.Collected();
+  EXPECT_EQ(cache.Bytes(), 0);
+
+  std::filesystem::remove(assetFolder / "Piece.png");
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*piece, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
 }
 
 // A battle that loads after the menu foresees a mark that the menu's sheets still hold: the fresh
@@ -649,6 +680,7 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   cache.StartAfreshIfCrowded();
   cache.Trim();
   cache.DecodeForeseen();
+  cache.Collected();
   const int decodes = cache.Decodes();
   std::filesystem::remove(assetFolder / "Mark.png");
   cache.Trim();
@@ -658,6 +690,27 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   const Vec2 size(placed.texture->Width(), placed.texture->Height());
   const glm::ivec2 corner(placed.uv.Min() * size);
   EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
+// The card atlas is photographed into, and a sheet is written picture by picture: each takes over
+// the device's memory of one that went, and the atlas starts out clear all the same.
+TEST_F(Textures, ABlankPictureOfASheetsSizeTakesOverASpareSheetCleared) {
+  gl::Surface* memory = nullptr;
+  {
+    const TexturePtr sheet = Texture::Sheet("Sheet", 2048, 2048);
+    sheet->WriteUnseen(Bitmap(4, 4, Pixel::From(kRed)), 100, 200);
+    memory = &sheet->OnDevice();
+  }
+  gl::Surface* atlasMemory = nullptr;
+  {
+    const TexturePtr atlas = Texture::Blank("Atlas", 2048, 2048);
+    atlasMemory = &atlas->OnDevice();
+    EXPECT_EQ(atlasMemory, memory);
+    EXPECT_EQ(atlas->Read(100, 200, 1, 1).At(0, 0), Pixel{});
+    EXPECT_FALSE(atlas->OnDevice().IsOpaque());
+  }
+  const TexturePtr next = Texture::Sheet("Next", 2048, 2048);
+  EXPECT_EQ(&next->OnDevice(), atlasMemory);
 }
 
 // A picture goes where nothing on its sheet has been drawn from, so what the sheet showed before
