@@ -661,6 +661,49 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
   EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
 }
 
+// A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
+// held at the largest size that it has been drawn at, with the pixels that a decode gives at that
+// size, and one drawn larger after all is read from its file again.
+TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
+  const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
+                                         Bundled("Crowd2", 2048)};
+  const TexturePtr grain = PackGrain(61, 47);
+  const TexturePtr plain = Pack("Plain", 16, kBlue);
+  ArtCache direct;
+  const ArtCache::Placement half = direct.Place(*grain, 1, false);
+  direct.Load();
+  const Bitmap expected = Shown(half);
+
+  ArtCache cache;
+  Hold(cache, crowd);
+  // The last battle drew both at half their size, and the next foresees them as it loads.
+  cache.Place(*grain, 1, false);
+  cache.Place(*plain, 1, false);
+  cache.Load();
+  cache.Trim();
+  cache.StartAfreshIfCrowded();
+  cache.Foresee(grain);
+  cache.Foresee(plain);
+  cache.Trim();
+  cache.DecodeForeseen();
+  cache.Collected();
+  cache.Trim();
+
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*grain, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_TRUE(Same(Shown(placed), expected));
+
+  const ArtCache::Placement larger = cache.Place(*plain, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+  const Vec2 size(larger.texture->Width(), larger.texture->Height());
+  const glm::ivec2 corner(larger.uv.Min() * size);
+  EXPECT_THAT(larger.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
 // A battle that loads after the menu foresees a mark that the menu's sheets still hold: the fresh
 // start of the battle frees them, and the mark is then decoded with the battle's first frame, not
 // with the later frame that first draws it.
