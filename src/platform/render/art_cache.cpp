@@ -187,10 +187,10 @@ Rect OpaqueCore(const Bitmap& pixels) {
           static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
 }
 
-// From the foreseen pixels, halved `halved` times already, or those kept whole when there are some.
-// `keepWhole` hands back the full-size pixels too.
-Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halved, const Bitmap* whole,
-               int halvings, int rim, bool keepWhole) {
+// From the foreseen pixels or those kept whole when there are some. `keepWhole` hands back the
+// full-size pixels too.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, const Bitmap* whole, int halvings,
+               int rim, bool keepWhole) {
   try {
     Bitmap pixels = whole != nullptr      ? *whole
                     : foreseen != nullptr ? foreseen->get()
@@ -199,7 +199,7 @@ Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halved, co
     if (keepWhole && whole == nullptr) {
       kept = std::make_shared<const Bitmap>(pixels);
     }
-    for (int i = foreseen != nullptr && whole == nullptr ? halved : 0; i < halvings; ++i) {
+    for (int i = 0; i < halvings; ++i) {
       pixels = Halved(pixels);
     }
     const Rect core = OpaqueCore(pixels);
@@ -517,8 +517,8 @@ void ArtCache::Load() {
     }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, halved[i],
-                  wholes[i].get(), jobs[i].halvings, jobs[i].rim, keepWhole[i]);
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i].get(),
+                  jobs[i].halvings - (wholes[i] ? 0 : halved[i]), jobs[i].rim, keepWhole[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
