@@ -294,6 +294,10 @@ ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
 
 void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
+  if (art.IsPacked() && std::max(art.Width(), art.Height()) <= kLongestSideOnSheet) {
+    const auto [least, isFirst] = leastHalvings_.try_emplace(&art, halvings);
+    least->second = std::min(least->second, halvings);
+  }
   alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const int rim = alone ? 0 : kRim;
   // Before a place is found for it, which may let a freed sheet go.
@@ -428,16 +432,22 @@ void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixel
   }
 }
 
-// The foreseen pixels of each job's picture, if any.
-std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& jobs) {
+// The foreseen pixels of each job's picture, if any, and how often they are halved already, which
+// makes them not the whole picture. Those halved more often than the job asks for are of no use.
+std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> ArtCache::TakeForeseen(
+    const std::vector<Job>& jobs) {
   std::vector<std::future<Bitmap>> foreseen(jobs.size());
+  std::vector<int> halved(jobs.size(), 0);
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
-      foreseen[i] = std::move(known->second.pixels);
+      if (known->second.halvings <= jobs[i].halvings) {
+        foreseen[i] = std::move(known->second.pixels);
+        halved[i] = known->second.halvings;
+      }
       foreseen_.erase(known);
     }
   }
-  return foreseen;
+  return {std::move(foreseen), std::move(halved)};
 }
 
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
@@ -476,7 +486,7 @@ void ArtCache::Load() {
     }
     texture.OnDevice();
   };
-  std::vector<std::future<Bitmap>> foreseen = TakeForeseen(jobs);
+  auto [foreseen, halved] = TakeForeseen(jobs);
   std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
@@ -503,12 +513,12 @@ void ArtCache::Load() {
     } else {
       CountDecode(*art, jobs[i].halvings, foreseen[i].valid());
       keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
-                     keeping.insert(art).second;
+                     (!foreseen[i].valid() || halved[i] == 0) && keeping.insert(art).second;
     }
   }
   const auto decode = [&](size_t i) {
     return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i].get(),
-                  jobs[i].halvings, jobs[i].rim, keepWhole[i]);
+                  jobs[i].halvings - (wholes[i] ? 0 : halved[i]), jobs[i].rim, keepWhole[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
@@ -583,14 +593,46 @@ void ArtCache::DecodeAlone(Foreseen& foreseen) {
 }
 
 void ArtCache::DecodeForeseen() {
+  if (frame_ == afreshAt_) {
+    return;
+  }
+  DecodeForeseenNow();
+}
+
+void ArtCache::Collected() {
+  if (frame_ != afreshAt_) {
+    return;
+  }
+  LetTheLastSceneGo({});
+  // What the frame drew is held now, and is not decoded again.
+  std::erase_if(foreseenSmall_, [&](const TexturePtr& art) {
+    const auto known = foreseen_.find(art.get());
+    return known == foreseen_.end() || known->second.pixels.valid();
+  });
+  DecodeForeseenNow();
+}
+
+void ArtCache::DecodeForeseenNow() {
   const std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
   std::vector<Bitmap> pixels(arts.size());
   std::vector<bool> damaged(arts.size(), false);
+  // Each is held at the largest size that it has been drawn at since the game began, if it has
+  // been, since a battle foresees every piece of its figures and most are drawn a quarter as wide
+  // or less: at full size, the pieces of a battle held some 20-29 MB as it began.
+  std::vector<int> halvings(arts.size(), 0);
+  for (size_t i = 0; i < arts.size(); ++i) {
+    if (const auto least = leastHalvings_.find(arts[i].get()); least != leastHalvings_.end()) {
+      halvings[i] = least->second;
+    }
+  }
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < arts.size(); i = next++) {
       try {
         pixels[i] = arts[i]->DecodePacked();
+        for (int n = 0; n < halvings[i]; ++n) {
+          pixels[i] = Halved(pixels[i]);
+        }
       } catch (const std::exception&) {
         // Decoded again when it is drawn, which tells of the fault.
         damaged[i] = true;
@@ -615,6 +657,7 @@ void ArtCache::DecodeForeseen() {
     std::promise<Bitmap> ready;
     ready.set_value(std::move(pixels[i]));
     known->second.pixels = ready.get_future();
+    known->second.halvings = halvings[i];
   }
 }
 
