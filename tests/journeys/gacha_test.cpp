@@ -301,6 +301,24 @@ TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
   CloseReveal();
 }
 
+// The nine lanterns' help is marked on the line that tells of the repeats' bonus, clear of the
+// lanterns, and lists what each repeat pays.
+TEST_F(GachaJourney, TheBonusHelpCoversNoneOfTheLanterns) {
+  SignIn();
+  OpenDraws();
+  std::string box = Box("MultiGacha", "Cash");
+  box.resize(box.size() - std::string_view("/Buy").size());
+  const Rect picture = *Sight::DrawnArea(*Find(box + "/Image"));
+  const Rect mark = *Sight::DrawnArea(*Find(box + "/Help/Mark"));
+  const bool apart = mark.Min().x >= picture.Max().x || mark.Max().x <= picture.Min().x ||
+                     mark.Min().y >= picture.Max().y || mark.Max().y <= picture.Min().y;
+  EXPECT_TRUE(apart);
+  Tap(box + "/Help");
+  Wait("PopupBox/OK");
+  EXPECT_THAT(TextOf("PopupBox"), testing::HasSubstr("x2: "));
+  Tap("PopupBox/OK");
+}
+
 TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {
   SignIn();
   Arrange([](UserInfo& user) { user.FriendPoint = 1000; });
