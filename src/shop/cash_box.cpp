@@ -385,7 +385,7 @@ void CashBox::ShowMatchingBonusDesc() {
     lines.push_back(Format(GetLocalStr("LEBEL_MATCHING_BONUS_ELT"),
                            GameContext::Current().GetTierColorHTML(row.Tier),
                            GetLocalStr("SCNDT_Tier" + std::to_string(row.Tier)), row.Count,
-                           GetLocalStr(reward.RewardType), reward.RewardValue));
+                           GetLocalStr(reward.RewardType), ToText(reward.RewardValue, "N0")));
   }
   // The list is long, so the shared box takes a smaller, left-aligned text until it closes, by
   // its button or by the back key.

@@ -241,10 +241,9 @@ TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
   SignIn();
   const MasterShopItem& nine = *MasterTable::Instance().Shop.Find(
       [](const MasterShopItem& item) { return item.ProductType == "MultiGacha"; });
-  Arrange([&](UserInfo& user) { user.Cash = nine.CurrencyAmount; });
+  constexpr int kMostDraws = 10;
+  Arrange([&](UserInfo& user) { user.Cash = nine.CurrencyAmount * kMostDraws; });
   OpenDraws();
-  Tap(Box("MultiGacha", "Cash"));
-  Tap("PopupBox2/Yes");
   // The mean brightness of the card's whole picture, which bobs a little in its place.
   const auto brightness = [this] {
     const Rect area = *Sight::DrawnArea(*Find("DrawnRows/Drawn4"));
@@ -262,18 +261,29 @@ TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
     }
     return count > 0 ? sum / (3 * count) : 0;
   };
+  // Only nine cards with a repeat bring a bonus, which locks the rows: which nine the server deals
+  // depends on all that it rolled before, so the draw is made again until it brings one.
   double locked = 0;
-  for (int taps = 0; !IsVisible("DrawnRows/Drawn4"); ++taps) {
-    ASSERT_LT(taps, 400) << "the rows never came";
-    if (IsVisible(kCard)) {
-      TapNow(kCard);
+  for (int draw = 0; locked == 0; ++draw) {
+    ASSERT_LT(draw, kMostDraws) << "no draw locked the rows";
+    Tap(Box("MultiGacha", "Cash"));
+    Tap("PopupBox2/Yes");
+    for (int taps = 0; !IsVisible("DrawnRows/Drawn4"); ++taps) {
+      ASSERT_LT(taps, 400) << "the rows never came";
+      if (IsVisible(kCard)) {
+        TapNow(kCard);
+      }
+      RunFor(0.25f);
     }
-    RunFor(0.25f);
+    // Once the card has come to rest in its row, and before it can be tapped.
+    RunFor(0.4f);
+    if (CanTap("DrawnRows/Drawn4")) {
+      ASSERT_FALSE(IsVisible("RewardPopup")) << "the rows take taps under a bonus";
+      CloseReveal();
+      continue;
+    }
+    locked = brightness();
   }
-  // Once the card has come to rest in its row, and before it can be tapped.
-  RunFor(0.4f);
-  ASSERT_FALSE(CanTap("DrawnRows/Drawn4"));
-  locked = brightness();
   for (int taps = 0; !IsVisible("CloseGroup/Done"); ++taps) {
     ASSERT_LT(taps, 400) << "the reveal never ends";
     if (CanTap("RewardPopup/OK")) {
@@ -299,6 +309,24 @@ TEST_F(GachaJourney, TheRowsKeepTheirLookWhileTheyAreLockedForTheBonuses) {
   ASSERT_TRUE(sparkle);
   EXPECT_GT(place(*sparkle), place(*card->FindDescendant("Face")->Get<Picture>()));
   CloseReveal();
+}
+
+// The nine lanterns' help is marked on the line that tells of the repeats' bonus, clear of the
+// lanterns, and lists what each repeat pays.
+TEST_F(GachaJourney, TheBonusHelpCoversNoneOfTheLanterns) {
+  SignIn();
+  OpenDraws();
+  std::string box = Box("MultiGacha", "Cash");
+  box.resize(box.size() - std::string_view("/Buy").size());
+  const Rect picture = *Sight::DrawnArea(*Find(box + "/Image"));
+  const Rect mark = *Sight::DrawnArea(*Find(box + "/Help/Mark"));
+  const bool apart = mark.Min().x >= picture.Max().x || mark.Max().x <= picture.Min().x ||
+                     mark.Min().y >= picture.Max().y || mark.Max().y <= picture.Min().y;
+  EXPECT_TRUE(apart);
+  Tap(box + "/Help");
+  Wait("PopupBox/OK");
+  EXPECT_THAT(TextOf("PopupBox"), testing::HasSubstr("x2: "));
+  Tap("PopupBox/OK");
 }
 
 TEST_F(GachaJourney, AnyReplyGivesTheMenuBackWithItsTimeScale) {

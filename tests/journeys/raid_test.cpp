@@ -10,6 +10,7 @@
 #include "platform/ui/ui_element.h"
 #include "social/friends/friend_manager.h"
 #include "support/game_test.h"
+#include "support/show_through.h"
 
 namespace orvalen {
 namespace {
@@ -262,6 +263,9 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   EXPECT_EQ(TextOf("RaidResult/Damage"), ToText(dealt, "N0"));
   // Under its heading, the count of tries is a bare number like the rows below it.
   EXPECT_EQ(TextOf("RaidResult/Rows/Tries/Value"), "1");
+  // The spent battle and the boss's health are out of sight under the night.
+  RunFor(1);
+  EXPECT_EQ(PixelsShowingThrough(*this, *Find("RaidResult")), 0);
   Tap("RaidResult/Exits/Menu");
 
   // The attacks end, and the blows are counted for a while.

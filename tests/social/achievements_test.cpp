@@ -2,6 +2,7 @@
 #include "platform/services/phone.h"
 #include "platform/ui/image.h"
 #include "server/call.h"
+#include "shop/rewards/reward_pieces.h"
 #include "social/achievements/achievement_manager.h"
 #include "social/achievements/achievement_menu.h"
 #include "support/game_test.h"
@@ -104,6 +105,9 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   // The last one is a card, which is revealed.
   Wait("AchievementBox");
   EXPECT_EQ(TextOf("AchievementBox/Title"), "Things That Go Bump");
+  // Its picture is the back of its tier that every other reward of a card shows.
+  const auto card = [this] { return Find<Image>("AchievementBox/Reward/Card")->SpriteName(); };
+  EXPECT_EQ(card(), RewardPieces::TierCardBack(2));
   Tap("Claim");
   Tap("GachaCardArea/Card");
   RunFor(1);
@@ -121,6 +125,7 @@ TEST_F(AchievementsTest, RewardsAreClaimedAlongTheChainOnceAndSurviveARestart) {
   Tap("Achievements");
   Wait("AchievementBox");
   EXPECT_EQ(TextOf("AchievementBox/Progress"), "500 / 3,000");
+  EXPECT_EQ(card(), RewardPieces::TierCardBack(3));
   EXPECT_EQ(TextOf("AccountBar/Cash"), std::to_string(cash + 20));
   EXPECT_EQ(Hub().user.allCards.size(), 28);
 }

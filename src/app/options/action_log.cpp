@@ -63,7 +63,7 @@ Dict DetailOf(const std::string& key, const Value& value) {
 }
 
 // From the subject's line to the reward's.
-constexpr float kLineSpacing = 30;
+constexpr float kLineSpacing = 32;
 
 }  // namespace
 

@@ -122,6 +122,38 @@ ActionSubject Raid(const Dict& param) {
       boss.Tier)};
 }
 
+// The name of a row, or none for a row that the tables no longer have.
+template <class Row>
+std::string NameOf(const Table<Row>& table, int id) {
+  return table.Has(id) ? table[id].GetName() : "";
+}
+
+ActionSubject Quest(const Dict& param) {
+  return {NameOf(Tables().MasterQuest, param["QuestID"].ToInt())};
+}
+
+ActionSubject DaysInARow(const Dict& param) {
+  return {Format(GetLocalStr("JOURNAL_DAYS_IN_A_ROW"), param["ChainLogin"].ToInt())};
+}
+
+ActionSubject FirstWeek(const Dict& param) {
+  return {Format(GetLocalStr("JOURNAL_FIRST_WEEK_DAY"), param["Day"].ToInt())};
+}
+
+ActionSubject Bounty(const Dict& param) {
+  const std::string poster = NameOf(Tables().WantedPoster, param["ID"].ToInt());
+  const std::string count = Format(GetLocalStr("JOURNAL_BOUNTY_COUNT"), param["Count"].ToInt());
+  return {poster.empty() ? count : poster + " - " + count};
+}
+
+ActionSubject MadeCard(const Dict& param) {
+  return {NameOf(Tables().MasterCard, param["CardMasterID"].ToInt())};
+}
+
+ActionSubject BoxedCard(const Dict& param) {
+  return {NameOf(Tables().MasterCard, param["MasterCardID"].ToInt())};
+}
+
 struct Category {
   std::string_view functions;
   // A record without this parameter has no subject.
@@ -139,7 +171,13 @@ constexpr Category kCategories[] = {
     {"CardSkillEnchant Enchant Evolve", "UserCardID", Upgrade},
     {"ReqAchiReward", "ID", Achievement},
     {"UpgradeUserSkill", "skill", UserSkill},
-    {"BuyItem CashGachaV2", "ShopItemID", Purchase},
+    {"BuyItem CashGachaV2 Gacha", "ShopItemID", Purchase},
+    {"FinishQuest", "QuestID", Quest},
+    {"ReqTodayChainLoginReward", "ChainLogin", DaysInARow},
+    {"ReqNewUserPresent", "Day", FirstWeek},
+    {"WantedPosterReward", "ID", Bounty},
+    {"CraftCard", "CardMasterID", MadeCard},
+    {"OpenSuperBox", "MasterCardID", BoxedCard},
     {"ClaimMailReward ClaimMailRewardAll", "Title", Mail},
     {"PackageItem_LevelUp", "Level", LevelPackage},
     {"RefreshKingdomShop AppearKingdomShop BuyKingdomShopItem", "KingdomShopID", KingdomShop},

@@ -382,6 +382,7 @@ class GameView : public Behaviour {
   void RebuildExtraComponents();
   Vec3 GetMonsterPos(int monsterIndex) const;
   void MonsterFieldScale(int cnt, float t);
+  void LeanGauges(MonsterViewer& view) const;
   void MonsterReposition(int monsterID, int index, bool immediatly, bool appear, float str);
   static void MoveMonster(const Ref<MonsterViewer>& mv, const NodeArg& parent, const Vec3& pos,
                           float strength);

@@ -197,8 +197,9 @@ void SelectedCardManagePanel::Open(std::shared_ptr<CardInfo> selectedCard,
   if (force) {
     RestartRoutine(arranging_, Rearrange(lastUsedCards));
   }
-  if (stripHint) {
-    stripHint->SetActive(lastUsedCards.size() > 1);
+  // A lone card in the strip says that others which fit will stand beside it.
+  if (const Ref<Label> hint = stripHint ? stripHint->Get<Label>() : nullptr) {
+    hint->SetKey(lastUsedCards.size() > 1 ? "CARD_PANEL_SWIPE" : "CARD_PANEL_ALONE");
   }
   if (chrome && force) {
     chrome->GetOrAdd<AlphaTweener>()->PlayTo(1, kBackdropInSeconds);

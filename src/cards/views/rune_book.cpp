@@ -6,7 +6,9 @@
 #include "data/game_context.h"
 #include "data/player/user_info.h"
 #include "data/tables/master_table.h"
+#include "foundations/core/localization.h"
 #include "foundations/widgets/scroll_grid.h"
+#include "platform/core/format.h"
 #include "platform/scene/register.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -16,7 +18,7 @@
 namespace orvalen {
 
 COMPONENT(RuneInfoForRuneBook, FIELD(runeImg), FIELD(unknown), FIELD(runeType), FIELD(reqLv),
-          FIELD(ability));
+          FIELD(ability), FIELD(state));
 COMPONENT(RuneBook, FIELD(allRune), FIELD(myRune), FIELD(grid), FIELD(scrollView), FIELD(empty),
           HANDLER(FilterChanged_Tier), HANDLER(FilterChanged_Type), HANDLER(FilterChanged_Level));
 
@@ -31,6 +33,10 @@ void RuneInfoForRuneBook::Apply(const MasterRune& mr) const {
   const bool known = CurrentPlayer().CheckRuneHistory(mr.ID);
   unknown->SetActive(!known);
   runeImg->rune->SetActive(known);
+  using ClientUtil::GetLocalStr;
+  state->SetText(Format(GetLocalStr(known ? "RUNE_BOOK_STATE_FOUND" : "RUNE_BOOK_STATE_UNKNOWN"),
+                        GameContext::Current().GetTierColorHTML(mr.Tier),
+                        GetLocalStr(fmt::format("CARD_TIER_{}", mr.Tier))));
 }
 
 void RuneBook::OnStart() {

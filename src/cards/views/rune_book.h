@@ -22,6 +22,8 @@ class RuneInfoForRuneBook : public Behaviour {
   Ref<Label> runeType;
   Ref<Label> reqLv;
   Ref<Label> ability;
+  // Its tier, and whether the player has ever found one.
+  Ref<Label> state;
 };
 
 // The catalogue of every kind of rune, which three filters narrow down.

@@ -79,6 +79,8 @@ constexpr float kFastLingers = 1;
 constexpr float kLeastLingers = 0.33f;
 constexpr float kFastFaceDown = 0.3f;
 constexpr float kWaitingDarkness = 0.6f;
+constexpr float kRowsDarkness = 0.88f;
+constexpr float kRowsDarkening = 0.4f;
 constexpr float kShakeDecay = 0.005f;
 // The list slides left by half a holder for each further card, so that the fan stays centred.
 constexpr float kSlideSeconds = 0.2f;
@@ -215,6 +217,8 @@ Routine CardGachaGetView::ShowTime() {
     fastButton->SetActive(false);
   }
   if (several) {
+    // The rows stand on the night, which the table's scattered cards no longer show through.
+    Tween::Alpha(black, kRowsDarkness, kRowsDarkening);
     co_await ShowMatchingBonuses();
   }
   closeGroup->SetActive(true);

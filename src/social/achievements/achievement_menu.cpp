@@ -95,12 +95,13 @@ void AchievementBox::Apply(const MasterAchievement& ma, const UserInfo& user) {
                         static_cast<float>(std::max<int64_t>(ma.Repeat, 1)));
 
   const bool isCard = Contains(ma.RewardType, "Card");
+  const bool ofATier = ma.RewardType == "RandomCard";
   cardImg->SetActive(isCard);
   rewardValue->SetActive(!isCard);
   rewardType->SetActive(!isCard);
-  cardTierText->SetText(ma.RewardType == "RandomCard"
-                            ? GetLocalStr(fmt::format("CARD_TIER_{}", ma.RewardValue))
-                            : "???");
+  // A card of a tier shows that tier's back, as every reward of one does.
+  cardImg->SetSprite(ofATier ? RewardPieces::TierCardBack(ma.RewardValue) : "card_back");
+  cardTierText->SetText(ofATier ? GetLocalStr(fmt::format("CARD_TIER_{}", ma.RewardValue)) : "???");
   rewardValue->SetText(ToText(ma.RewardValue, "N0"));
   rewardType->SetSprite(ma.RewardType);
 }

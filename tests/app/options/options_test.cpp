@@ -168,6 +168,19 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
        tables.MasterCard[2].GetName(), tables.MasterCard[2].GetSkills()[0]->GetName(), false},
       {R"("Func": "BuyItem", "Param": {}, "AcquiredCardMIDs": [4])", "",
        tables.MasterCard[4].GetName(), false},
+      // What a reward was for: the quest, the day of a run or of the first week, the bounty.
+      {R"("Func": "FinishQuest", "Param": {"QuestID": 0}, "ExtraReward": [{"Gold": 500}])",
+       tables.MasterQuest[0].GetName(), "500", true},
+      {R"("Func": "ReqTodayChainLoginReward", "Param": {"ChainLogin": 3}, "ExtraReward": [{"Cash": 15}])",
+       "Day 3 in a row", "15", true},
+      {R"("Func": "ReqNewUserPresent", "Param": {"Day": 2}, "ExtraReward": [{"Cash": 30}])",
+       "Day 2 of your first week", "30", true},
+      {R"("Func": "WantedPosterReward", "Param": {"ID": 1, "Count": 15})",
+       tables.WantedPoster[1].GetName() + " - 15 brought", "", false},
+      {R"("Func": "Gacha", "Param": {"ShopItemID": 1}, "AcquiredCardMIDs": [4])",
+       tables.Shop[1].GetName(), tables.MasterCard[4].GetName(), false},
+      // A row that the tables no longer have leaves the subject out.
+      {R"("Func": "FinishQuest", "Param": {"QuestID": 99999})", "", "", false},
   };
   const auto rowFor = [](const std::string& fields, NodeArg parent = Hub().uiRoot) {
     const auto row =

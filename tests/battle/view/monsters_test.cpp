@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/ui/noti_popup_view.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/view/cards/card_place.h"
@@ -114,8 +116,8 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
   order.pop_back();
   retreat->Params.Set("Order", order);
   Play(retreat);
-  EXPECT_THAT(Places(), ElementsAre(-220, -110, 0, 110, 220));
-  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.85f);
+  EXPECT_THAT(Places(), ElementsAre(-240, -120, 0, 120, 240));
+  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.82f);
 }
 
 TEST_F(MonstersTest, HealthAndCountdownsFollowTheEngineTurnAfterTurn) {
@@ -276,6 +278,47 @@ TEST_F(MonstersTest, AnAnnouncedSkillHidesNoFaceAndNoButton) {
     Settle();
   }
 }
+
+// The left and right edges of a widget on the battle screen.
+std::pair<float, float> Span(const Ref<Node>& node) {
+  const float half = node->Get<Widget>()->Width() / 2;
+  const Ref<Node>& screen = GameView::gv->uiRoot;
+  return {screen->ToLocal(node->ToWorld({-half, 0, 0})).x,
+          screen->ToLocal(node->ToWorld({half, 0, 0})).x};
+}
+
+// However many stand in the row, each one's gauges, its turn count on their left, keep clear of
+// its neighbours', the outer ones keep to the canvas, and their numbers stay large enough to read,
+// on every window shape.
+class MonsterRowTest : public MonstersTest, public testing::WithParamInterface<int> {};
+
+TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
+  constexpr float kHalfCanvas = 320;
+  const int count = GetParam();
+  Fight(std::vector<std::string>(static_cast<size_t>(count), "SlimeFire"));
+  for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}, {1280, 720}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    Resize(width, height);
+    RunFor(0.5f);
+    std::vector<std::pair<float, float>> spans;
+    for (const auto& [id, monster] : View().monsterMap) {
+      const Ref<Node> gauge = monster->hpBar->node();
+      spans.emplace_back(Span(gauge->Find("Badge/Tier")).first, Span(gauge->Find("Frame")).second);
+      const Ref<Label> health = gauge->Find("Amount")->Get<Label>();
+      const auto [left, right] = Span(health->node());
+      EXPECT_GE(health->fontSize * (right - left) / health->Width(), 18) << id;
+    }
+    ASSERT_EQ(std::ssize(spans), count);
+    std::ranges::sort(spans);
+    EXPECT_GE(spans.front().first, -kHalfCanvas + 4);
+    EXPECT_LE(spans.back().second, kHalfCanvas - 4);
+    for (size_t right = 1; right < spans.size(); ++right) {
+      EXPECT_GE(spans[right].first - spans[right - 1].second, 16) << right;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeToFive, MonsterRowTest, testing::Values(3, 4, 5));
 
 // A heal on a card rises over its picture, and the leader's crown on top stays in sight.
 TEST_F(MonstersTest, AHealOnACardLeavesItsCrownInSight) {

@@ -1,5 +1,6 @@
 #include "cards/views/rune_book.h"
 
+#include "platform/core/text_table.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -14,6 +15,10 @@ TEST_F(RuneBookTest, FiltersCombineAndOnlyRunesOnceOwnedShowTheirSymbol) {
   RunFor(0.5f);
   EXPECT_EQ(TextOf("Book/Mine"), "1");
   EXPECT_TRUE(IsVisible("Runes/Unknown") && IsVisible("Runes/Symbol"));
+  // Each row says what tier its rune is, and whether one was ever found.
+  const std::string wood = TextTable::Get("CARD_TIER_0");
+  EXPECT_EQ(TextOf("Runes/RuneBookEntry[0]/State"), wood + " rune, not found yet");
+  EXPECT_EQ(TextOf("Runes/RuneBookEntry[1]/State"), wood + " rune, found");
   const Ref<RuneBook> book = Find<RuneBook>("RuneBook");
   EXPECT_EQ(TextOf("Book/All"), std::to_string(book->masterRunes.size()));
 

@@ -22,6 +22,7 @@
 #include "platform/ui/layout/grid.h"
 #include "shop/rewards/reward_bar.h"
 #include "support/screen_box.h"
+#include "support/show_through.h"
 
 namespace orvalen {
 namespace {
@@ -139,6 +140,9 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
   const float top = ScreenBox::Of(*Find<UiElement>("ArenaResult/Defeat/Caption")).max.y;
   const float bottom = ScreenBox::Of(*Find<UiElement>("ArenaResult/Exits/Menu")).min.y;
   EXPECT_LT(std::abs(top + bottom), (top - bottom) / 10) << top << " " << bottom;
+  // The spent battle is out of sight under the night, once that has come in.
+  RunFor(1);
+  EXPECT_EQ(PixelsShowingThrough(*this, *Find("ArenaResult")), 0);
   EXPECT_EQ(Me().Gold, gold);
   const double ratio = Prices::ArenaRatio(Me(), Me().LastDeadArenaStage);
   ASSERT_LT(ratio, 1);

@@ -9,6 +9,7 @@
 #include "battle/view/monsters/monster_viewer.h"
 #include "battle/view/monsters/stage_widgets.h"
 #include "foundations/client_util.h"
+#include "foundations/widgets/count.h"
 #include "modes/adventure/lab/doctors_lab_intro_popup.h"
 #include "platform/core/error.h"
 #include "platform/core/lists.h"
@@ -33,15 +34,31 @@ namespace {
 constexpr Vec3 kOverhead = {0, 300, 0};
 constexpr float kSlideStrength = 10;
 constexpr float kSplitStrength = 8;
-// Four stand a little smaller than three and wider apart, so that each one's gauges keep clear of
-// its neighbours' and the outer ones still keep to the screen.
-constexpr float kGapOfFour = 120;
+// Four stand a little smaller than three and wider apart, and five smaller again, as small as their
+// gauges' numbers may be, so that each one's gauges keep clear of its neighbours' and the outer
+// ones still keep to the screen.
+constexpr float kCrowdedGap = 120;
+// A monster's gauges reach further to its left, where its turn count stands, than to its right. In
+// a row of four or five they stand this much to the right under their monster, so that they keep
+// as far from their neighbours on either side and the outer ones as far from either edge.
+constexpr float kCrowdedGaugeLean = 13.5f;
+
+bool IsCrowded(int count) {
+  return count == 4 || count == 5;
+}
 
 float RowScale(int count) {
   if (count >= 6) {
     return 0.7f;
   }
-  return count == 5 ? 0.85f : 1;
+  return count == 5 ? 0.82f : 1;
+}
+
+float RowGap(int count) {
+  if (count < 4) {
+    return 110 * (1 + 0.05f * static_cast<float>(count));
+  }
+  return IsCrowded(count) ? kCrowdedGap : 110;
 }
 
 // The stage under the row comes as close as the row's width allows.
@@ -81,6 +98,7 @@ Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
   }
   view->SetMonsterInfo(mi);
   view->Initialize();
+  LeanGauges(*view);
   if (isNew && mi.HasSkill(MonsterSkillType::Regen)) {
     UpdateTurnText(-1, &mi);
   }
@@ -89,12 +107,19 @@ Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
 
 Vec3 GameView::GetMonsterPos(int monsterIndex) const {
   const auto count = static_cast<float>(totalMonsterCntOnStage);
-  const float gap = count < 4 ? 110 * (1 + 0.05f * count) : count == 4 ? kGapOfFour : 110;
-  return {gap * (static_cast<float>(monsterIndex) - (count - 1) / 2), 0, 0};
+  return {RowGap(totalMonsterCntOnStage) * (static_cast<float>(monsterIndex) - (count - 1) / 2), 0,
+          0};
+}
+
+void GameView::LeanGauges(MonsterViewer& view) const {
+  view.hpBar->node().SetLocalX(IsCrowded(totalMonsterCntOnStage) ? kCrowdedGaugeLean : 0);
 }
 
 void GameView::MonsterFieldScale(int cnt, float t) {
   totalMonsterCntOnStage = cnt;
+  for (const auto& [id, view] : monsterMap) {
+    LeanGauges(*view);
+  }
   Tween::Scale(monsterPos, RowScale(cnt), t);
   Tween::Scale(monsterPos->Parent(), StageScale(cnt), t);
   Tween::Scale(backGroundImg, 1 + (RowScale(cnt) - 1) * 0.25f, t);
