@@ -879,6 +879,16 @@ Bitmap Compositor::Capture() {
   return Shown();
 }
 
+TexturePtr Compositor::PictureOfLastFrame(std::string name) {
+  if (!screen_) {
+    return nullptr;
+  }
+  gl::Surface& shown = Picture();
+  TexturePtr picture = Texture::Blank(std::move(name), shown.Width(), shown.Height());
+  picture->OnDevice().CopyFrom(shown, 0, 0);
+  return picture;
+}
+
 Bitmap Compositor::Shown() {
   if (!screen_) {
     DrawFrame();

@@ -52,6 +52,9 @@ class Compositor : public WorldSystem {
   Bitmap Capture();
   // The last frame drawn, as the window would show it.
   Bitmap Shown();
+  // A copy of the last frame drawn, screen-sized, to be drawn as a picture of it, or null before
+  // the first. It stays on the device: nothing is read back.
+  TexturePtr PictureOfLastFrame(std::string name);
 
   // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
   struct Facts {
