@@ -191,23 +191,26 @@ Rect OpaqueCore(const Bitmap& pixels) {
           static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
 }
 
-// How many halvings to keep a picture's pixels at, as it is decoded at `halvings`, or -1 for none.
-int KeepAt(const Texture& art, int halvings) {
+// How many halvings to keep a picture's pixels at, as it is decoded at `halvings` from pixels
+// halved `halved` times already, or -1 for none.
+int KeepAt(const Texture& art, int halvings, int halved) {
   const int pixels = art.Width() * art.Height();
   const int at = pixels <= kMostKeptWhole ? 0 : pixels <= kMostKeptHalved ? 1 : -1;
-  return at < halvings ? at : -1;
+  return at < halvings && halved <= at ? at : -1;
 }
 
-// From the foreseen pixels or those kept when there are some, halved `keptHalvings` times already.
-// `keepAt`, when it is not negative, hands back the pixels at that many halvings too.
-Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, const Bitmap* kept,
+// From the foreseen pixels, halved `halved` times already, or those kept when there are some,
+// halved `keptHalvings` times. `keepAt`, when it is not negative, hands back the pixels at that
+// many halvings too.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halved, const Bitmap* kept,
                int keptHalvings, int halvings, int rim, int keepAt) {
   try {
     Bitmap pixels = kept != nullptr       ? *kept
                     : foreseen != nullptr ? foreseen->get()
                                           : art.DecodePacked();
     std::shared_ptr<const Bitmap> keep;
-    for (int i = kept != nullptr ? keptHalvings : 0; i < halvings; ++i) {
+    const int from = kept != nullptr ? keptHalvings : foreseen != nullptr ? halved : 0;
+    for (int i = from; i < halvings; ++i) {
       if (i == keepAt && kept == nullptr) {
         keep = std::make_shared<const Bitmap>(pixels);
       }
@@ -306,6 +309,10 @@ ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
 
 void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
+  if (art.IsPacked() && std::max(art.Width(), art.Height()) <= kLongestSideOnSheet) {
+    const auto [least, isFirst] = leastHalvings_.try_emplace(&art, halvings);
+    least->second = std::min(least->second, halvings);
+  }
   alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
   const int rim = alone ? 0 : kRim;
   // Before a place is found for it, which may let a freed sheet go.
@@ -445,16 +452,22 @@ void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixel
   }
 }
 
-// The foreseen pixels of each job's picture, if any.
-std::vector<std::future<Bitmap>> ArtCache::TakeForeseen(const std::vector<Job>& jobs) {
+// The foreseen pixels of each job's picture, if any, and how often they are halved already, which
+// makes them not the whole picture. Those halved more often than the job asks for are of no use.
+std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> ArtCache::TakeForeseen(
+    const std::vector<Job>& jobs) {
   std::vector<std::future<Bitmap>> foreseen(jobs.size());
+  std::vector<int> halved(jobs.size(), 0);
   for (size_t i = 0; i < jobs.size(); ++i) {
     if (const auto known = foreseen_.find(jobs[i].art); known != foreseen_.end()) {
-      foreseen[i] = std::move(known->second.pixels);
+      if (known->second.halvings <= jobs[i].halvings) {
+        foreseen[i] = std::move(known->second.pixels);
+        halved[i] = known->second.halvings;
+      }
       foreseen_.erase(known);
     }
   }
-  return foreseen;
+  return {std::move(foreseen), std::move(halved)};
 }
 
 // Each picture goes to the device as soon as it is ready, and its pixels are let go: a frame that
@@ -493,7 +506,7 @@ void ArtCache::Load() {
     }
     texture.OnDevice();
   };
-  std::vector<std::future<Bitmap>> foreseen = TakeForeseen(jobs);
+  auto [foreseen, halved] = TakeForeseen(jobs);
   std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
@@ -519,13 +532,13 @@ void ArtCache::Load() {
       wholes[i] = {kept->pixels.get(), kept->halvings};
     } else {
       CountDecode(art, jobs[i].halvings, foreseen[i].valid());
-      const int at = KeepAt(art, jobs[i].halvings);
+      const int at = KeepAt(art, jobs[i].halvings, foreseen[i].valid() ? halved[i] : 0);
       keepAt[i] = at >= 0 && !whole_.contains(&art) && keeping.insert(&art).second ? at : -1;
     }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i].first,
-                  wholes[i].second, jobs[i].halvings, jobs[i].rim, keepAt[i]);
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, halved[i],
+                  wholes[i].first, wholes[i].second, jobs[i].halvings, jobs[i].rim, keepAt[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
@@ -601,14 +614,46 @@ void ArtCache::DecodeAlone(Foreseen& foreseen) {
 }
 
 void ArtCache::DecodeForeseen() {
+  if (frame_ == afreshAt_) {
+    return;
+  }
+  DecodeForeseenNow();
+}
+
+void ArtCache::Collected() {
+  if (frame_ != afreshAt_) {
+    return;
+  }
+  LetTheLastSceneGo({});
+  // What the frame drew is held now, and is not decoded again.
+  std::erase_if(foreseenSmall_, [&](const TexturePtr& art) {
+    const auto known = foreseen_.find(art.get());
+    return known == foreseen_.end() || known->second.pixels.valid();
+  });
+  DecodeForeseenNow();
+}
+
+void ArtCache::DecodeForeseenNow() {
   const std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
   std::vector<Bitmap> pixels(arts.size());
   std::vector<bool> damaged(arts.size(), false);
+  // Each is held at the largest size that it has been drawn at since the game began, if it has
+  // been, since a battle foresees every piece of its figures and most are drawn a quarter as wide
+  // or less: at full size, the pieces of a battle held some 20-29 MB as it began.
+  std::vector<int> halvings(arts.size(), 0);
+  for (size_t i = 0; i < arts.size(); ++i) {
+    if (const auto least = leastHalvings_.find(arts[i].get()); least != leastHalvings_.end()) {
+      halvings[i] = least->second;
+    }
+  }
   std::atomic<size_t> next = 0;
   const auto work = [&] {
     for (size_t i = next++; i < arts.size(); i = next++) {
       try {
         pixels[i] = arts[i]->DecodePacked();
+        for (int n = 0; n < halvings[i]; ++n) {
+          pixels[i] = Halved(pixels[i]);
+        }
       } catch (const std::exception&) {
         // Decoded again when it is drawn, which tells of the fault.
         damaged[i] = true;
@@ -633,6 +678,7 @@ void ArtCache::DecodeForeseen() {
     std::promise<Bitmap> ready;
     ready.set_value(std::move(pixels[i]));
     known->second.pixels = ready.get_future();
+    known->second.halvings = halvings[i];
   }
 }
 

@@ -43,7 +43,12 @@ class ArtCache {
   // last scene's pictures go: decoded beside them, it set the highest resident size.
   void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
+  // On the first frame of a scene they wait until the frame has been collected (`Collected`): a
+  // battle's pieces, some 20-29 MB, were decoded beside the last scene's pictures and the battle's
+  // own backdrop as that was decoded, the most that a long run held.
   void DecodeForeseen();
+  // Call it once the frame's cameras are collected and their pictures loaded.
+  void Collected();
 
   // Call it between frames, since it ends placements. It frees what has not been drawn for longest
   // when too much is held.
@@ -97,6 +102,7 @@ class ArtCache {
     std::future<Bitmap> pixels;
     int frame = 0;  // The one before which it was asked for.
     bool forNextScene = false;
+    int halvings = 0;  // Of the pixels.
   };
   // Where a picture was on a sheet freed by the last fresh start, in pixels.
   struct Salvaged {
@@ -139,7 +145,9 @@ class ArtCache {
                  const Bitmap& pixels);
   // Hands back to the system the memory that the allocator holds free.
   void ReturnFreedMemory();
-  std::vector<std::future<Bitmap>> TakeForeseen(const std::vector<Job>& jobs);
+  std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> TakeForeseen(
+      const std::vector<Job>& jobs);
+  void DecodeForeseenNow();
   // Starts decoding a large foreseen picture on a thread of its own.
   static void DecodeAlone(Foreseen& foreseen);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
@@ -171,6 +179,8 @@ class ArtCache {
   };
   std::map<const Texture*, Kept> whole_;
   size_t wholeBytes_ = 0;
+  // The fewest halvings that each small picture has been drawn with since the game began.
+  std::map<const Texture*, int> leastHalvings_;
   int afreshAt_ = -1;          // The frame after the last fresh start.
   size_t deliveredBytes_ = 0;  // Since memory was last handed back.
 };

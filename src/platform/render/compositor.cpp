@@ -780,6 +780,7 @@ int Compositor::Draw(bool onlyIfChanged) {
   const int decodesBefore = art_->Decodes();
   Camera* shaken = nullptr;
   std::vector<Layer> layers = VisibleLayers(*art_, shaken);
+  art_->Collected();
   shakenCorners_ = shaken != nullptr ? std::optional(ShakenCorners(*shaken)) : std::nullopt;
   facts_ = {.decoded = art_->Decodes() - decodesBefore, .upkeepMs = upkeepMs};
   facts_.collectMs = lapMs();

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <ranges>
 
 #include "platform/core/error.h"
 #include "platform/core/json.h"
@@ -31,6 +32,35 @@ std::vector<std::unique_ptr<gl::Surface>>& SpareSheets() {
   return *spares;
 }
 
+// The sizes that sheets have been made in. A blank picture of one of them, such as the card atlas
+// that the menu's table photographs its cards into, also takes a spare and hands its own back:
+// deleted while the driver still held work that drew into it, the atlas's 16 MB stayed for the
+// rest of the run in about half of the game bench's runs, from the first battle on.
+std::vector<glm::ivec2>& SheetSizes() {
+  static auto* sizes = new std::vector<glm::ivec2>();
+  return *sizes;
+}
+
+bool IsSheetSize(int width, int height) {
+  return std::ranges::find(SheetSizes(), glm::ivec2(width, height)) != SheetSizes().end();
+}
+
+std::unique_ptr<gl::Surface> TakeSpare(int width, int height) {
+  std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
+  std::erase_if(spares, [](const auto& surface) { return !surface->IsUsable(); });
+  // The newest, whose memory was touched last.
+  const auto spare = std::ranges::find_if(spares | std::views::reverse, [&](const auto& surface) {
+    return surface->Width() == width && surface->Height() == height;
+  });
+  if (spare == spares.rend()) {
+    return nullptr;
+  }
+  std::unique_ptr<gl::Surface> taken = std::move(*spare);
+  spares.erase(std::next(spare).base());
+  taken->MarkNew();
+  return taken;
+}
+
 WorldLocal<PackedTextures> packed;
 
 // What the file lacks comes as zeroes, which no decoder accepts.
@@ -50,9 +80,17 @@ Texture::Texture(std::string name, int width, int height)
 }
 
 Texture::~Texture() {
-  if (!cleared_ && surface_ && SpareSheets().size() < kSpareSheets) {
-    SpareSheets().push_back(std::move(surface_));
+  if (!surface_ || !surface_->IsUsable() || surface_->HasDepth() ||
+      format_ != PixelFormat::Colour || (cleared_ && !IsSheetSize(width_, height_))) {
+    return;
   }
+  // The newest spare is kept rather than deleted, since the one that goes is then always a spare
+  // sheet, which nothing has drawn into.
+  std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
+  if (spares.size() >= kSpareSheets) {
+    spares.erase(spares.begin());
+  }
+  spares.push_back(std::move(surface_));
 }
 
 TexturePtr Texture::Find(std::string_view path) {
@@ -124,6 +162,9 @@ TexturePtr Texture::Blank(std::string name, int width, int height, PixelFormat f
 TexturePtr Texture::Sheet(std::string name, int width, int height) {
   TexturePtr texture = Blank(std::move(name), width, height);
   texture->cleared_ = false;
+  if (!IsSheetSize(width, height)) {
+    SheetSizes().emplace_back(width, height);
+  }
   return texture;
 }
 
@@ -195,17 +236,13 @@ gl::Surface& Texture::OnDevice() {
         std::make_unique<gl::Surface>(patches_.front().pixels, format_, patches_.front().opaque);
     patches_.erase(patches_.begin());
   } else if (!surface_ && !cleared_) {
-    std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
-    std::erase_if(spares, [](const auto& surface) { return !surface->IsUsable(); });
-    const auto spare = std::ranges::find_if(spares, [&](const auto& surface) {
-      return surface->Width() == width_ && surface->Height() == height_;
-    });
-    if (spare != spares.end()) {
-      surface_ = std::move(*spare);
-      spares.erase(spare);
-    } else {
+    surface_ = TakeSpare(width_, height_);
+    if (!surface_) {
       surface_ = std::make_unique<gl::Surface>(width_, height_, format_, false);
     }
+  } else if (!surface_ && !IsPacked() && format_ == PixelFormat::Colour &&
+             IsSheetSize(width_, height_) && (surface_ = TakeSpare(width_, height_))) {
+    surface_->Clear();
   } else if (!surface_) {
     surface_ = IsPacked() ? std::make_unique<gl::Surface>(DecodePacked())
                           : std::make_unique<gl::Surface>(width_, height_, format_);

@@ -632,10 +632,12 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   cache.Foresee(piece);
   cache.Foresee(damaged);
   WriteFileAtomically(assetFolder / "Damaged.png", png.substr(0, 50));
-  // The new scene's first frame.
+  // The new scene's first frame, which draws none of them, and the next.
   cache.StartAfreshIfCrowded();
   cache.Trim();
   cache.DecodeForeseen();
+  cache.Collected();
+  cache.Trim();
   std::filesystem::remove(assetFolder / "Piece.png");
   std::filesystem::remove(assetFolder / "Stale.png");
 
@@ -653,6 +655,78 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   // The damaged one is told of when it is drawn, as if it had not been foreseen, and so is the
   // stale one, whose file is gone.
   EXPECT_EQ(errors.Count(), 2);
+}
+
+// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded once its
+// first frame is collected, after the menu's picture that the frame did not draw has gone, though
+// the frame decoded nothing of its own.
+TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
+  const TexturePtr gone = Bundled("Gone", 1024);
+  const TexturePtr piece = Pack("Piece", 8, kBlue);
+  ArtCache cache;
+  cache.Place(*gone, 0, false);
+  cache.Load();
+  cache.Foresee(piece);
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  EXPECT_EQ(cache.Bytes(), size_t{1024 * 1024} * sizeof(Pixel)) << "the frame may yet draw it";
+  cache.Collected();
+  EXPECT_EQ(cache.Bytes(), 0);
+
+  std::filesystem::remove(assetFolder / "Piece.png");
+  cache.Trim();
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*piece, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
+// A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
+// held at the largest size that it has been drawn at, with the pixels that a decode gives at that
+// size, and one drawn larger after all is read from its file again.
+TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
+  const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
+                                         Bundled("Crowd2", 2048)};
+  const TexturePtr grain = PackGrain(61, 47);
+  const TexturePtr plain = Pack("Plain", 16, kBlue);
+  ArtCache direct;
+  const ArtCache::Placement half = direct.Place(*grain, 1, false);
+  direct.Load();
+  const Bitmap expected = Shown(half);
+
+  ArtCache cache;
+  Hold(cache, crowd);
+  // The last battle drew both at half their size, and the next foresees them as it loads.
+  cache.Place(*grain, 1, false);
+  cache.Place(*plain, 1, false);
+  cache.Load();
+  cache.Trim();
+  cache.StartAfreshIfCrowded();
+  cache.Foresee(grain);
+  cache.Foresee(plain);
+  cache.Trim();
+  cache.DecodeForeseen();
+  cache.Collected();
+  cache.Trim();
+
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement placed = cache.Place(*grain, 1, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_TRUE(Same(Shown(placed), expected));
+
+  const ArtCache::Placement larger = cache.Place(*plain, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+  const Vec2 size(larger.texture->Width(), larger.texture->Height());
+  const glm::ivec2 corner(larger.uv.Min() * size);
+  EXPECT_THAT(larger.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
 }
 
 // A battle that loads after the menu foresees a mark that the menu's sheets still hold: the fresh
@@ -674,6 +748,7 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   cache.StartAfreshIfCrowded();
   cache.Trim();
   cache.DecodeForeseen();
+  cache.Collected();
   const int decodes = cache.Decodes();
   std::filesystem::remove(assetFolder / "Mark.png");
   cache.Trim();
@@ -683,6 +758,27 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   const Vec2 size(placed.texture->Width(), placed.texture->Height());
   const glm::ivec2 corner(placed.uv.Min() * size);
   EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+}
+
+// The card atlas is photographed into, and a sheet is written picture by picture: each takes over
+// the device's memory of one that went, and the atlas starts out clear all the same.
+TEST_F(Textures, ABlankPictureOfASheetsSizeTakesOverASpareSheetCleared) {
+  gl::Surface* memory = nullptr;
+  {
+    const TexturePtr sheet = Texture::Sheet("Sheet", 2048, 2048);
+    sheet->WriteUnseen(Bitmap(4, 4, Pixel::From(kRed)), 100, 200);
+    memory = &sheet->OnDevice();
+  }
+  gl::Surface* atlasMemory = nullptr;
+  {
+    const TexturePtr atlas = Texture::Blank("Atlas", 2048, 2048);
+    atlasMemory = &atlas->OnDevice();
+    EXPECT_EQ(atlasMemory, memory);
+    EXPECT_EQ(atlas->Read(100, 200, 1, 1).At(0, 0), Pixel{});
+    EXPECT_FALSE(atlas->OnDevice().IsOpaque());
+  }
+  const TexturePtr next = Texture::Sheet("Next", 2048, 2048);
+  EXPECT_EQ(&next->OnDevice(), atlasMemory);
 }
 
 // A picture goes where nothing on its sheet has been drawn from, so what the sheet showed before

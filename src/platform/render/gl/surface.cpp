@@ -74,14 +74,21 @@ Surface::Surface(int width, int height, PixelFormat format, bool cleared)
       texture_(MakeTexture(width, height, nullptr, format)) {
   // No two surfaces show the same, even one that takes the place of another that went.
   lastChange_ = ++changes;
-  if (!cleared) {
-    return;
+  if (cleared) {
+    Clear();
   }
-  // Fresh memory is slow to get, so one small strip clears all of it.
-  const Bitmap strip(width, std::min(height, kStripHeight));
-  for (int y = 0; y < height; y += kStripHeight) {
-    Write(strip, 0, std::min(y, height - strip.Height()));
+}
+
+// Fresh memory is slow to get, so one small strip clears all of it.
+void Surface::Clear() {
+  const Bitmap strip(width_, std::min(height_, kStripHeight));
+  for (int y = 0; y < height_; y += kStripHeight) {
+    Write(strip, 0, std::min(y, height_ - strip.Height()));
   }
+}
+
+void Surface::MarkNew() {
+  lastChange_ = ++changes;
 }
 
 Surface::Surface(const Bitmap& pixels, PixelFormat format, std::optional<bool> opaque)

@@ -28,6 +28,11 @@ class Surface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Makes every pixel transparent.
+  void Clear();
+  bool HasDepth() const { return depthBuffer_ != 0; }
+  // For one that takes the place of another that went: it shows something else now.
+  void MarkNew();
   // Whether the device that it was made on is still open.
   bool IsUsable() const { return !device_.expired(); }
   // It is known to hide whatever lies behind it.
