@@ -4,6 +4,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
+#include "app/ui/open_close.h"
 #include "app/ui/page_photo.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -410,14 +411,18 @@ void BattleLoading::HoldBeneath() {
     return;
   }
   const std::function<bool(const Node&)> inFront = InFrontOf(node());
+  // A question answered this frame has gone at once, but the last frame showed it.
+  for (const Ref<OpenClose>& window : World::Current().FindAll<OpenClose>(Include::Inactive)) {
+    if (window->closedOnFrame == Clock::Frame() && inFront(window->node())) {
+      return;
+    }
+  }
   for (const Ref<Drawable>& drawable : World::Current().FindAll<Drawable>()) {
     // A panel, or a plain widget that only lays out what lies below it, draws nothing itself.
     const Drawable& each = *drawable;
-    const auto* element = dynamic_cast<const UiElement*>(&each);
     const bool drawsNothing =
-        dynamic_cast<const Panel*>(element) != nullptr || typeid(each) == typeid(Widget);
-    if (drawable->IsEnabled() && !drawsNothing && inFront(drawable->node()) &&
-        (element == nullptr || element->FinalAlpha() > 0)) {
+        dynamic_cast<const Panel*>(&each) != nullptr || typeid(each) == typeid(Widget);
+    if (drawable->IsEnabled() && !drawsNothing && inFront(drawable->node())) {
       return;
     }
   }

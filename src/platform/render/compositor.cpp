@@ -770,6 +770,7 @@ int Compositor::Draw(bool onlyIfChanged) {
     return std::chrono::duration<double, std::milli>(now - std::exchange(lap, now)).count();
   };
   device.TakeDrawCalls();
+  drawnAfterStep_ = Clock::Frame();
   if (std::exchange(lastScene_, MainSceneName()) != MainSceneName()) {
     art_->StartAfreshIfCrowded();
   }
@@ -881,7 +882,7 @@ Bitmap Compositor::Capture() {
 }
 
 TexturePtr Compositor::PictureOfLastFrame(std::string name) {
-  if (!screen_) {
+  if (!screen_ || drawnAfterStep_ < Clock::Frame() - 1) {
     return nullptr;
   }
   gl::Surface& shown = Picture();

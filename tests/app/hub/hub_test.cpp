@@ -272,6 +272,18 @@ TEST_F(HubTest, WhatChangesBeneathTheLoadingPageDrawsNothingWhileItFadesIn) {
   Capture();
   show();
   EXPECT_FALSE(beneath());
+  loading->Abandon();
+  RunFor(1);
+  // So too for one whose answer starts the battle: the last frame showed it whole.
+  Hub().ShowYesNoPopUpBox("?", show);
+  RunFor(1);
+  Press("PopupBox2/Yes");
+  // The frame drawn just before the step that answers it.
+  Capture();
+  Release();
+  EXPECT_TRUE(loading->IsActive());
+  EXPECT_FALSE(IsVisible("PopupBox2"));
+  EXPECT_FALSE(beneath());
 }
 
 TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
