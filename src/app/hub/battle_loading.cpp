@@ -4,6 +4,7 @@
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
+#include "app/ui/open_close.h"
 #include "app/ui/page_photo.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -19,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/compositor.h"
 #include "platform/render/particles.h"
+#include "platform/render/screen.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 #include "platform/services/preferences.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/widget.h"
 #include "story/script/event_scene.h"
 #include "story/script/event_scene_controller.h"
 
@@ -254,7 +257,16 @@ void BattleLoading::Abandon() {
 }
 
 void BattleLoading::Fade(bool in) {
+  // Unless the page is already partly shown, as when a fade out turns back, in which case the
+  // last frame holds it too.
+  const Ref<Panel> page = Get<Panel>();
+  const bool unseen = page && page->Alpha() == 0;
   in ? blocker->On() : blocker->Off();
+  if (in && unseen) {
+    HoldBeneath();
+  } else if (!in) {
+    EndBeneath();
+  }
   // Each frame of the fade would otherwise fill every layer of the page again, the table and the
   // parchment, at its new alpha.
   TakePhoto();
@@ -289,10 +301,12 @@ void BattleLoading::OnEnabled() {
 
 void BattleLoading::OnDisabled() {
   EndPhoto();
+  EndBeneath();
 }
 
 void BattleLoading::OnDestroyed() {
   EndPhoto();
+  EndBeneath();
 }
 
 // Photographs the still layers at the back of the page (the table, the parchment, the ribbon), at
@@ -372,6 +386,73 @@ void BattleLoading::EndPhoto() {
   }
   photographed_.clear();
   photoPicture_ = nullptr;
+}
+
+// Shows the screen beneath as the last frame drew it, just under the page and as large as the
+// screen: known to be opaque, the picture hides everything drawn before it, so what changes there
+// while the page fades in (the account's figures as the start's reply comes, a window closing, the
+// map's shade) draws nothing. A picture of the last frame holds whatever showed in front of the
+// page too, such as a question closing above it, which would stay behind in it: then the screen
+// beneath stays live.
+void BattleLoading::HoldBeneath() {
+  const Ref<Panel> page = Get<Panel>();
+  if (beneath_ || !page || !IsActive() || !node().Parent()) {
+    return;
+  }
+  const int layer = node().Layer();
+  const Ref<Camera> screen = Camera::Seeing(layer);
+  if (!screen || screen->perspective || screen->target) {
+    return;
+  }
+  const Rect rect = page->LocalRect();
+  const glm::ivec2 low = glm::round(screen->WorldToScreen(node().ToWorld({rect.Min(), 0})));
+  const glm::ivec2 high = glm::round(screen->WorldToScreen(node().ToWorld({rect.Max(), 0})));
+  if (low != glm::ivec2(0) || high != glm::ivec2(glm::round(Screen::Size()))) {
+    return;
+  }
+  const std::function<bool(const Node&)> inFront = InFrontOf(node());
+  // A question answered this frame has gone at once, but the last frame showed it.
+  for (const Ref<OpenClose>& window : World::Current().FindAll<OpenClose>(Include::Inactive)) {
+    if (window->closedOnFrame == Clock::Frame() && inFront(window->node())) {
+      return;
+    }
+  }
+  for (const Ref<Drawable>& drawable : World::Current().FindAll<Drawable>()) {
+    // A panel, or a plain widget that only lays out what lies below it, draws nothing itself.
+    const Drawable& each = *drawable;
+    const bool drawsNothing =
+        dynamic_cast<const Panel*>(&each) != nullptr || typeid(each) == typeid(Widget);
+    if (drawable->IsEnabled() && !drawsNothing && inFront(drawable->node())) {
+      return;
+    }
+  }
+  TexturePtr last = Compositor::Get().PictureOfLastFrame("Beneath the loading page");
+  if (!last || last->Width() != high.x || last->Height() != high.y) {
+    return;
+  }
+  last->KnowOpaque(true);
+  beneath_ = Node::Create("Beneath", node().Parent());
+  beneath_->SetLayer(layer);
+  beneath_->SetLocalPosition(node().LocalPosition());
+  beneath_->SetSiblingIndex(node().SiblingIndex());
+  const Ref<Panel> panel = beneath_->Add<Panel>();
+  panel->sortingLayer = page->sortingLayer;
+  panel->sortingOrder = page->sortingOrder;
+  panel->depth = page->depth - 1;
+  const Ref<Node> shown = Node::Create("Picture", beneath_);
+  shown->SetLayer(layer);
+  shown->SetLocalPosition({rect.Center(), 0});
+  const Ref<Picture> picture = shown->Add<Picture>();
+  picture->texture = std::move(last);
+  picture->SetSize(rect.Size());
+}
+
+void BattleLoading::EndBeneath() {
+  if (beneath_) {
+    beneath_->SetActive(false);
+    beneath_->Destroy();
+    beneath_ = nullptr;
+  }
 }
 
 void BattleLoading::OnServerCommFail() {

@@ -46,9 +46,12 @@ class BattleLoading : public Behaviour {
   void Abandon();
 
   // Fades the page in or out. What lies beneath keeps its ambient motion still meanwhile, and as it
-  // fades in, every other motion of the screens it covers. From its first fade until it goes, or
-  // shows another tip, its still layers at the back are drawn as one picture of them, and what
-  // comes from the first that moves by itself (the rays) on stays live over that picture.
+  // fades in, every other motion of the screens it covers; and unless something shows in front of
+  // the page, those screens show as the last frame drew them, from a picture of it, until the page
+  // fades out, so that what changes there as the battle is set up draws nothing. From its first
+  // fade until it goes, or shows another tip, its still layers at the back are drawn as one picture
+  // of them, and what comes from the first that moves by itself (the rays) on stays live over that
+  // picture.
   void Fade(bool in);
   // Whether the page is shown from its picture now.
   bool ShowsPhoto() const { return photo_ != nullptr; }
@@ -79,6 +82,8 @@ class BattleLoading : public Behaviour {
   void OnServerCommFail();
   void TakePhoto();
   void EndPhoto();
+  void HoldBeneath();
+  void EndBeneath();
 
   RoutineHandle closeCheck_;
   // The picture of the page's still layers, with the camera that took it and the nodes that it
@@ -88,6 +93,8 @@ class BattleLoading : public Behaviour {
   TexturePtr photoPicture_;
   std::vector<Ref<Node>> photographed_;
   int pageLayer_ = 0;
+  // The last frame before the page faded in, just beneath the page, which hides all that it covers.
+  Ref<Node> beneath_;
 };
 
 }  // namespace orvalen

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/world.h"
 
 namespace orvalen {
 
@@ -36,11 +38,16 @@ class OpenClose : public Behaviour {
   void RejectClose();
   void CancelClose();
   bool IsClosed() const { return state == OpenCloseState::Closed; }
+  // The world's frame on which it last went out of sight, as a question answered does at once.
+  std::int64_t closedOnFrame = -1;
   void SetState(OpenCloseState newState) { state = newState; }
 
   void OnWake() override { oriLayer = node().Layer(); }
   void OnEnabled() override { state = OpenCloseState::Opening; }
-  void OnDisabled() override { state = OpenCloseState::Closed; }
+  void OnDisabled() override {
+    state = OpenCloseState::Closed;
+    closedOnFrame = Clock::Frame();
+  }
 
   OpenCloseEvent onShowOverrider;
   OpenCloseEvent onHideOverrider;

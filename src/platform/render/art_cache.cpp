@@ -36,6 +36,9 @@ constexpr size_t kMostDecoders = 4;
 // The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
 // many bytes in all, so that drawing it larger later halves them rather than decoding it again.
 constexpr int kMostKeptWhole = 256 * 256;
+// A larger one first drawn at a quarter of its size or less, such as a card's picture in a deck's
+// preview before the card flies in larger, keeps its pixels at half its size instead.
+constexpr int kMostKeptHalved = 512 * 512;
 constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
 // The bytes of decoded pictures that have gone to the device since the allocator last handed back
 // what it holds free, past which it does so again. Freed one by one as they go, most are blocks
@@ -47,7 +50,8 @@ struct Decoded {
   Bitmap pixels;
   std::string fault;
   Rect core = {0, 0, 0, 0};             // In the picture's pixels, without its rim.
-  std::shared_ptr<const Bitmap> whole;  // At full size, when it is to be kept.
+  std::shared_ptr<const Bitmap> whole;  // When it is to be kept...
+  int wholeHalvings = 0;                // ...at that size.
 };
 
 // No more than the cores that the game may run on: more threads would not decode any sooner, and
@@ -187,25 +191,36 @@ Rect OpaqueCore(const Bitmap& pixels) {
           static_cast<float>(run.y - run.x - 2), static_cast<float>(high - low - 2)};
 }
 
-// From the foreseen pixels or those kept whole when there are some. `keepWhole` hands back the
-// full-size pixels too.
-Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, const Bitmap* whole, int halvings,
-               int rim, bool keepWhole) {
+// How many halvings to keep a picture's pixels at, as it is decoded at `halvings` from pixels
+// halved `halved` times already, or -1 for none.
+int KeepAt(const Texture& art, int halvings, int halved) {
+  const int pixels = art.Width() * art.Height();
+  const int at = pixels <= kMostKeptWhole ? 0 : pixels <= kMostKeptHalved ? 1 : -1;
+  return at < halvings && halved <= at ? at : -1;
+}
+
+// From the foreseen pixels, halved `halved` times already, or those kept when there are some,
+// halved `keptHalvings` times. `keepAt`, when it is not negative, hands back the pixels at that
+// many halvings too.
+Decoded Decode(const Texture& art, std::future<Bitmap>* foreseen, int halved, const Bitmap* kept,
+               int keptHalvings, int halvings, int rim, int keepAt) {
   try {
-    Bitmap pixels = whole != nullptr      ? *whole
+    Bitmap pixels = kept != nullptr       ? *kept
                     : foreseen != nullptr ? foreseen->get()
                                           : art.DecodePacked();
-    std::shared_ptr<const Bitmap> kept;
-    if (keepWhole && whole == nullptr) {
-      kept = std::make_shared<const Bitmap>(pixels);
-    }
-    for (int i = 0; i < halvings; ++i) {
+    std::shared_ptr<const Bitmap> keep;
+    const int from = kept != nullptr ? keptHalvings : foreseen != nullptr ? halved : 0;
+    for (int i = from; i < halvings; ++i) {
+      if (i == keepAt && kept == nullptr) {
+        keep = std::make_shared<const Bitmap>(pixels);
+      }
       pixels = Halved(pixels);
     }
     const Rect core = OpaqueCore(pixels);
     return {.pixels = rim > 0 ? WithRim(pixels, rim) : std::move(pixels),
             .core = core,
-            .whole = std::move(kept)};
+            .whole = std::move(keep),
+            .wholeHalvings = std::max(keepAt, 0)};
   } catch (const std::exception& error) {
     return {.fault = error.what()};
   }
@@ -421,14 +436,19 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   return {sheet, *corner};
 }
 
-void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels) {
+const ArtCache::Kept* ArtCache::KeptFor(const Texture& art, int halvings) const {
+  const auto kept = whole_.find(&art);
+  return kept != whole_.end() && kept->second.halvings <= halvings ? &kept->second : nullptr;
+}
+
+void ArtCache::KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels, int halvings) {
   if (!pixels || whole_.contains(&art)) {
     return;
   }
   const size_t bytes = size_t{1} * pixels->Width() * pixels->Height() * sizeof(Pixel);
   if (wholeBytes_ + bytes <= kKeptWholeBytes) {
     wholeBytes_ += bytes;
-    whole_.emplace(&art, std::move(pixels));
+    whole_.emplace(&art, Kept{std::move(pixels), halvings});
   }
 }
 
@@ -465,7 +485,7 @@ void ArtCache::Load() {
     LetTheLastSceneGo(jobs);
   }
   const auto deliver = [this](const Job& job, Decoded decoded) {
-    Delivered(job, std::move(decoded.whole), decoded.pixels);
+    Delivered(job, std::move(decoded.whole), decoded.wholeHalvings, decoded.pixels);
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
     if (decoded.fault.empty()) {
@@ -501,24 +521,24 @@ void ArtCache::Load() {
       toDecode.push_back(i);
     }
   }
-  // What is kept whole, each once, however many sizes of it this frame draws. Of one drawn at full
-  // size, the smaller sizes are halved from its place on the sheets.
-  std::vector<std::shared_ptr<const Bitmap>> wholes(jobs.size());
-  std::vector<bool> keepWhole(jobs.size(), false);
+  // What is kept, each once, however many sizes of it this frame draws. Of one drawn at the size
+  // kept or finer, the smaller sizes are halved from its place on the sheets.
+  std::vector<std::pair<const Bitmap*, int>> wholes(jobs.size(), {nullptr, 0});
+  std::vector<int> keepAt(jobs.size(), -1);
   std::set<const Texture*> keeping;
   for (const size_t i : toDecode) {
-    const Texture* art = jobs[i].art;
-    if (const auto kept = whole_.find(art); kept != whole_.end()) {
-      wholes[i] = kept->second;
+    const Texture& art = *jobs[i].art;
+    if (const Kept* kept = KeptFor(art, jobs[i].halvings)) {
+      wholes[i] = {kept->pixels.get(), kept->halvings};
     } else {
-      CountDecode(*art, jobs[i].halvings, foreseen[i].valid());
-      keepWhole[i] = jobs[i].halvings > 0 && art->Width() * art->Height() <= kMostKeptWhole &&
-                     (!foreseen[i].valid() || halved[i] == 0) && keeping.insert(art).second;
+      CountDecode(art, jobs[i].halvings, foreseen[i].valid());
+      const int at = KeepAt(art, jobs[i].halvings, foreseen[i].valid() ? halved[i] : 0);
+      keepAt[i] = at >= 0 && !whole_.contains(&art) && keeping.insert(&art).second ? at : -1;
     }
   }
   const auto decode = [&](size_t i) {
-    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, wholes[i].get(),
-                  jobs[i].halvings - (wholes[i] ? 0 : halved[i]), jobs[i].rim, keepWhole[i]);
+    return Decode(*jobs[i].art, foreseen[i].valid() ? &foreseen[i] : nullptr, halved[i],
+                  wholes[i].first, wholes[i].second, jobs[i].halvings, jobs[i].rim, keepAt[i]);
   };
   if (toDecode.size() < 2) {
     for (const size_t i : toDecode) {
@@ -538,13 +558,14 @@ void ArtCache::ReturnFreedMemory() {
 
 // Once a picture is on a sheet at full size, every smaller size of it is halved from there, so its
 // full-size pixels need not be kept any longer. A job that halves them holds them meanwhile.
-void ArtCache::Delivered(const Job& job, std::shared_ptr<const Bitmap> whole,
+void ArtCache::Delivered(const Job& job, std::shared_ptr<const Bitmap> whole, int wholeHalvings,
                          const Bitmap& pixels) {
-  KeepWhole(*job.art, std::move(whole));
+  KeepWhole(*job.art, std::move(whole), wholeHalvings);
   deliveredBytes_ += size_t{1} * pixels.Width() * pixels.Height() * sizeof(Pixel);
   const auto kept = whole_.find(job.art);
-  if (job.halvings == 0 && kept != whole_.end()) {
-    wholeBytes_ -= size_t{1} * kept->second->Width() * kept->second->Height() * sizeof(Pixel);
+  if (kept != whole_.end() && job.halvings <= kept->second.halvings) {
+    const Bitmap& held = *kept->second.pixels;
+    wholeBytes_ -= size_t{1} * held.Width() * held.Height() * sizeof(Pixel);
     whole_.erase(kept);
   }
 }

@@ -136,9 +136,13 @@ class ArtCache {
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
   Bitmap SalvagedPixels(const Job& job);
-  void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels);
-  // Of a picture on its way to its page, with its full-size pixels if they are to be kept.
-  void Delivered(const Job& job, std::shared_ptr<const Bitmap> whole, const Bitmap& pixels);
+  void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels, int halvings);
+  struct Kept;
+  // The pixels kept of a picture that a size of it can be halved from, or null.
+  const Kept* KeptFor(const Texture& art, int halvings) const;
+  // Of a picture on its way to its page, with the pixels to keep of it, if any, at that size.
+  void Delivered(const Job& job, std::shared_ptr<const Bitmap> whole, int wholeHalvings,
+                 const Bitmap& pixels);
   // Hands back to the system the memory that the allocator holds free.
   void ReturnFreedMemory();
   std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> TakeForeseen(
@@ -167,8 +171,13 @@ class ArtCache {
   int salvageAge_ = 0;
   // The full-size pixels of small pictures first drawn smaller than that since the last change of
   // scene, so that one drawn larger later, such as an icon that grows as it comes, or a card's
-  // mark shown at two sizes, is not decoded again.
-  std::map<const Texture*, std::shared_ptr<const Bitmap>> whole_;
+  // mark shown at two sizes, is not decoded again; of larger ones first drawn at a quarter of
+  // their size or less, such as a card's picture in a deck's preview, the pixels at half of it.
+  struct Kept {
+    std::shared_ptr<const Bitmap> pixels;
+    int halvings = 0;
+  };
+  std::map<const Texture*, Kept> whole_;
   size_t wholeBytes_ = 0;
   // The fewest halvings that each small picture has been drawn with since the game began.
   std::map<const Texture*, int> leastHalvings_;

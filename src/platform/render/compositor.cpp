@@ -816,6 +816,7 @@ int Compositor::Draw(bool onlyIfChanged) {
     return std::chrono::duration<double, std::milli>(now - std::exchange(lap, now)).count();
   };
   device.TakeDrawCalls();
+  drawnAfterStep_ = Clock::Frame();
   if (std::exchange(lastScene_, MainSceneName()) != MainSceneName()) {
     art_->StartAfreshIfCrowded();
   }
@@ -924,6 +925,16 @@ void Compositor::ShowInWindow() {
 Bitmap Compositor::Capture() {
   DrawFrame();
   return Shown();
+}
+
+TexturePtr Compositor::PictureOfLastFrame(std::string name) {
+  if (!screen_ || drawnAfterStep_ < Clock::Frame() - 1) {
+    return nullptr;
+  }
+  gl::Surface& shown = Picture();
+  TexturePtr picture = Texture::Blank(std::move(name), shown.Width(), shown.Height());
+  picture->OnDevice().CopyFrom(shown, 0, 0);
+  return picture;
 }
 
 Bitmap Compositor::Shown() {

@@ -52,6 +52,10 @@ class Compositor : public WorldSystem {
   Bitmap Capture();
   // The last frame drawn, as the window would show it.
   Bitmap Shown();
+  // A copy of the last frame drawn, screen-sized, to be drawn as a picture of it, or null unless
+  // that frame was drawn after the last step, as the screen shows it now. It stays on the device:
+  // nothing is read back.
+  TexturePtr PictureOfLastFrame(std::string name);
 
   // What the last frame drawn cost besides its calls, for a bench to tell a heavy frame by.
   struct Facts {
@@ -108,7 +112,8 @@ class Compositor : public WorldSystem {
   // What the last frame showed, and all else that its picture depended on.
   std::vector<Layer> last_;
   std::uint64_t lastFrame_ = 0;
-  std::vector<Cut> cuts_;  // The last frame's.
+  std::int64_t drawnAfterStep_ = -1;  // The world's frame that the last one drawn followed.
+  std::vector<Cut> cuts_;             // The last frame's.
   // The screen as it was at a cut, from which a frame that draws the same up to it starts.
   struct Kept {
     std::unique_ptr<gl::Surface> picture;

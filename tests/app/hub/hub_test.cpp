@@ -228,6 +228,64 @@ TEST_F(HubTest, TheLoadingPageFadesAsOnePictureOfItsStillLayersAndLooksTheSameSh
   EXPECT_EQ(loading->table->node().Layer(), layer);
 }
 
+TEST_F(HubTest, WhatChangesBeneathTheLoadingPageDrawsNothingWhileItFadesIn) {
+  const Ref<BattleLoading> loading = Hub().battleLoading;
+  const auto show = [&] {
+    loading->Apply(BattleLoading::BLInfo());
+    loading->SetActive(true);
+    loading->Fade(true);
+  };
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data());
+  };
+  const auto beneath = [&] {
+    return std::ranges::any_of(loading->node().Parent()->ChildList(), [](const auto& child) {
+      return child->Name() == "Beneath" && child->IsActiveSelf();
+    });
+  };
+  // Once the cards that the table shoots off its pile have come to rest, since the picture holds
+  // them where they were. What the window shows as the page starts to fade in:
+  RunFor(10);
+  Capture();
+  show();
+  Step(3);
+  ASSERT_TRUE(beneath());
+  const Bitmap held = Capture();
+  // The account's figures change as a battle's start is answered; the fade shows them as they were.
+  const Ref<Label> cash = Find<Label>("Cash/Label");
+  const std::string was = cash->Text();
+  cash->SetText("123456");
+  EXPECT_TRUE(same(Capture(), held));
+  // Drawn live again, the menu beneath looks as its picture did.
+  cash->SetText(was);
+  loading->Abandon();
+  EXPECT_FALSE(beneath());
+  EXPECT_TRUE(same(Capture(), held));
+  RunFor(1);
+  EXPECT_FALSE(loading->IsActive());
+
+  // A question still closing in front of the page would stay behind in a picture of the last
+  // frame, so the screen beneath stays live then.
+  Hub().ShowYesNoPopUpBox("?", [] {});
+  RunFor(1);
+  Capture();
+  show();
+  EXPECT_FALSE(beneath());
+  loading->Abandon();
+  RunFor(1);
+  // So too for one whose answer starts the battle: the last frame showed it whole.
+  Hub().ShowYesNoPopUpBox("?", show);
+  RunFor(1);
+  Press("PopupBox2/Yes");
+  // The frame drawn just before the step that answers it.
+  Capture();
+  Release();
+  EXPECT_TRUE(loading->IsActive());
+  EXPECT_FALSE(IsVisible("PopupBox2"));
+  EXPECT_FALSE(beneath());
+}
+
 TEST_F(HubTest, QuestsCountOnlyTheEventsThatMeetTheirConditions) {
   const int hunt = AcceptQuest("KillMonster", "12, 15", "DungeonID:7", 2);
   const int heal = AcceptQuest("Heal", "500", "None", 9);

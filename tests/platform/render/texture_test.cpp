@@ -515,6 +515,31 @@ TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
   EXPECT_EQ(cache.Decodes(), decodes + 1);
 }
 
+// A card's picture shown in a deck's preview at a quarter of its size, then larger as the card flies
+// in: its half size comes from the pixels that the preview kept, as a decode would give them; its
+// full size, which nothing kept, is decoded.
+TEST_F(Textures, LargerArtShownAtHalfAfterAQuarterIsNotDecodedAgain) {
+  const TexturePtr art = PackGrain(403, 389);
+  ArtCache direct;
+  const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
+  direct.Load();
+  const Bitmap half = Shown(halfPlacement);
+
+  ArtCache cache;
+  cache.Place(*art, 2, false);
+  cache.Load();
+  const int decodes = cache.Decodes();
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const ArtCache::Placement larger = cache.Place(*art, 1, false);
+  cache.Load();
+  std::filesystem::rename(assetFolder / "Away.png", assetFolder / "Grain.png");
+  EXPECT_EQ(cache.Decodes(), decodes);
+  EXPECT_TRUE(Same(Shown(larger), half));
+  cache.Place(*art, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+}
+
 // A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
 TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
   const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
