@@ -193,35 +193,6 @@ namespace {
 
 using Layer = Compositor::Layer;
 
-// Of the areas that the cameras in front hide, in pixels of the screen, those that a camera behind
-// them holds against its shapes: none unless `use`, else each in the camera's own viewport units.
-void InViewport(const std::vector<Vec4>& hiddenInFront, bool use, Vec4 low, Vec4 size,
-                std::vector<Vec4>& hidden) {
-  hidden.clear();
-  if (use) {
-    for (const Vec4& area : hiddenInFront) {
-      hidden.push_back((area - low) / size * 2.0f - 1.0f);
-    }
-  }
-}
-
-// Adds what a camera's list hides to `hiddenInFront`, in pixels of the screen.
-void AddHiddenAreas(const DrawList& list, Vec4 low, Vec4 size, std::vector<Vec4>& hiddenInFront) {
-  const size_t first = hiddenInFront.size();
-  list.HiddenAreas(hiddenInFront);
-  for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
-    area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
-  }
-  // A small one seldom hides a whole shape, and each is held against every shape behind.
-  hiddenInFront.erase(std::remove_if(hiddenInFront.begin() + static_cast<std::ptrdiff_t>(first),
-                                     hiddenInFront.end(),
-                                     [](const Vec4& area) {
-                                       return (area.z - area.x) * (area.w - area.y) <
-                                              kLeastHiddenPixels;
-                                     }),
-                      hiddenInFront.end());
-}
-
 // What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
 // foremost camera that shakes is seen from its rest pose when its shake can move its picture as a
 // whole, and is then `shaken`; what the cameras in front of it show is drawn over the moved
@@ -247,19 +218,41 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
       if (!camera->target && !DrawsInParts(*camera)) {
         hiddenInFront.clear();
       }
-      InViewport(hiddenInFront, !camera->target && !atRest, low, size, hidden);
+      hidden.clear();
+      if (!camera->target && !atRest) {
+        for (const Vec4& area : hiddenInFront) {
+          hidden.push_back((area - low) / size * 2.0f - 1.0f);
+        }
+      }
       Collect(*camera, art, layer.list, atRest, hidden);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
         atRest = false;
-        InViewport(hiddenInFront, !camera->target, low, size, hidden);
+        hidden.clear();
+        if (!camera->target) {
+          for (const Vec4& area : hiddenInFront) {
+            hidden.push_back((area - low) / size * 2.0f - 1.0f);
+          }
+        }
         Collect(*camera, art, layer.list, false, hidden);
       }
       if (atRest) {
         // Its picture moves as a whole.
         hiddenInFront.clear();
       } else if (!camera->target) {
-        AddHiddenAreas(layer.list, low, size, hiddenInFront);
+        const size_t first = hiddenInFront.size();
+        layer.list.HiddenAreas(hiddenInFront);
+        for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
+          area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
+        }
+        // A small one seldom hides a whole shape, and each is held against every shape behind.
+        hiddenInFront.erase(
+            std::remove_if(hiddenInFront.begin() + static_cast<std::ptrdiff_t>(first),
+                           hiddenInFront.end(),
+                           [](const Vec4& area) {
+                             return (area.z - area.x) * (area.w - area.y) < kLeastHiddenPixels;
+                           }),
+            hiddenInFront.end());
       }
       if (atRest) {
         shaken = camera.Get();
