@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct ExtraComponent {
   ExtraComponent(ExtraComponent&&) noexcept = default;
   ExtraComponent& operator=(const ExtraComponent&) = default;
   ExtraComponent& operator=(ExtraComponent&&) noexcept = default;
+
+  // Whether it is of a type: the lengths settle most answers without comparing the letters.
+  bool Is(std::string_view type) const noexcept { return std::string_view(Type) == type; }
 
   std::vector<int> Params;
   std::string Type;

@@ -1,6 +1,8 @@
 #include "data/battle/user_buff.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/battle/battle_snapshot.h"
 #include "data/tables/mode_rows.h"
@@ -75,12 +77,19 @@ constexpr std::string_view kBaseMultiplier = "BaseMultiplier";
 }  // namespace
 
 std::optional<BuffType> UserBuff::FindType(std::string_view name) {
-  for (const EnumTable::Member& member : EnumTableOf<BuffType>().members()) {
-    if (member.name == name) {
-      return static_cast<BuffType>(member.number);
+  // A buff is named every few actions: the names are hashed once, the first member of a name kept.
+  static const std::unordered_map<std::string_view, BuffType> byName = [] {
+    std::unordered_map<std::string_view, BuffType> names;
+    for (const EnumTable::Member& member : EnumTableOf<BuffType>().members()) {
+      names.emplace(member.name, static_cast<BuffType>(member.number));
     }
+    return names;
+  }();
+  const auto found = byName.find(name);
+  if (found == byName.end()) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  return found->second;
 }
 
 UserBuff::UserBuff(const MasterLabPotion& potion)

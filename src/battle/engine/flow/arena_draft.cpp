@@ -30,7 +30,7 @@ int TierOfPick(const std::vector<int>& picksPerTier, int pick) {
 std::optional<ExtraComponent> TakeOffer(DungeonInfo& dungeon, bool needsRedraw) {
   std::vector<ExtraComponent>& components = dungeon.ExtraComponents;
   for (int i = CountOf(components) - 1; i >= 0; --i) {
-    if (components[i].Type != ComponentType::kCandidates) {
+    if (!components[i].Is(ComponentType::kCandidates)) {
       continue;
     }
     if (needsRedraw && components[i].Param2 < 1) {

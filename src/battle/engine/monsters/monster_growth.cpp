@@ -48,8 +48,7 @@ std::optional<MineDepth> DepthOf(const MonsterInfo& stone, int dungeonID) {
 
 void GameMaster::ApplyDungeonPoison(MonsterInfo& monster) {
   for (const ExtraComponent& component : battle().DungeonInfo.ExtraComponents) {
-    if (component.Type == ComponentType::kPoison &&
-        !monster.HasSkill(MonsterSkillType::PoisonImmune)) {
+    if (component.Is(ComponentType::kPoison) && !monster.HasSkill(MonsterSkillType::PoisonImmune)) {
       monster.debuffs.push_back({.debuffType = DebuffType::Poison,
                                  .lifeTime = TruncateToInt(component.Param1),
                                  .ID = battle().GetNextID(),

@@ -85,10 +85,12 @@ ParamValue& MessageParams::SlotAfterLooking(std::string_view key) {
 }
 
 const ParamValue* MessageParams::FindAny(std::string_view key) const {
-  // Keys are literals, and one text is mostly one literal: the address settles most comparisons.
+  // Keys are literals, and one text is mostly one literal: the address settles most comparisons,
+  // and the first letter most of the rest.
   const auto same = [&](std::string_view name) {
     return name.size() == key.size() &&
-           (name.data() == key.data() || std::memcmp(name.data(), key.data(), key.size()) == 0);
+           (name.data() == key.data() || (!key.empty() && name[0] == key[0] &&
+                                          std::memcmp(name.data(), key.data(), key.size()) == 0));
   };
   const Entry* inside = Inline();
   for (int i = 0; i < inlineCount_; ++i) {

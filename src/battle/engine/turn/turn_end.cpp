@@ -77,33 +77,33 @@ void ReleaseGas(GameMaster& master, const StageInfo& stage, GameMessage& turn) {
 
 void RunStageComponents(GameMaster& master, StageInfo& stage, GameMessage& turn) {
   for (ExtraComponent& component : stage.ExtraComponents) {
-    if (component.Type == ComponentType::kGasFilter && --component.Param1 == 0) {
+    if (component.Is(ComponentType::kGasFilter) && --component.Param1 == 0) {
       turn.Add(master.NewMessage("GasFilterEnd"));
     }
   }
   for (ExtraComponent& component : stage.ExtraComponents) {
-    if (component.Type == ComponentType::kGas) {
+    if (component.Is(ComponentType::kGas)) {
       ReleaseGas(master, stage, turn);
-    } else if (component.Type == ComponentType::kTurnLimitCounter) {
+    } else if (component.Is(ComponentType::kTurnLimitCounter)) {
       CountDownTurnLimit(master, component, turn);
     }
   }
   std::erase_if(stage.ExtraComponents, [](const ExtraComponent& component) {
-    return component.Type == ComponentType::kGasFilter && component.Param1 == 0;
+    return component.Is(ComponentType::kGasFilter) && component.Param1 == 0;
   });
 }
 
 void RunDungeonComponents(GameMaster& master, GameMessage& turn) {
   std::vector<ExtraComponent>& components = master.battle().DungeonInfo.ExtraComponents;
   for (ExtraComponent& component : components) {
-    if (component.Type == ComponentType::kTurnLimitCounter) {
+    if (component.Is(ComponentType::kTurnLimitCounter)) {
       CountDownTurnLimit(master, component, turn);
-    } else if (component.Type == ComponentType::kPoison) {
+    } else if (component.Is(ComponentType::kPoison)) {
       --component.Param1;
     }
   }
   const size_t ended = std::erase_if(components, [](const ExtraComponent& component) {
-    return component.Type == ComponentType::kPoison && component.Param1 <= 0;
+    return component.Is(ComponentType::kPoison) && component.Param1 <= 0;
   });
   if (FindComponent(components, ComponentType::kPoison) == nullptr) {
     for (size_t i = 0; i < ended; ++i) {
@@ -158,7 +158,7 @@ int GameMaster::GetGasDamage() const {
   }
   int damage = 0;
   for (const ExtraComponent& component : stage->ExtraComponents) {
-    if (component.Type == ComponentType::kGas) {
+    if (component.Is(ComponentType::kGas)) {
       damage += CeilToInt(user().initHP * component.Param1);
     }
   }
