@@ -193,6 +193,39 @@ namespace {
 
 using Layer = Compositor::Layer;
 
+// Of the areas of the screen that the cameras in front hide, in pixels, the same in the camera's
+// view, from -1 to 1 across its viewport.
+void HiddenFor(const Camera& camera, std::span<const Vec4> inFront, std::vector<Vec4>& into) {
+  into.clear();
+  if (camera.target) {
+    return;
+  }
+  const Rect viewport = camera.ViewportInPixels();
+  const Vec4 low(viewport.Min(), viewport.Min());
+  const Vec4 size(viewport.Size(), viewport.Size());
+  for (const Vec4& area : inFront) {
+    into.push_back((area - low) / size * 2.0f - 1.0f);
+  }
+}
+
+// Adds in pixels of the screen the larger areas in which the camera's list hides what is behind
+// it. A small one seldom hides a whole shape, and each is held against every shape behind.
+void AddHidden(const Camera& camera, const DrawList& list, std::vector<Vec4>& into) {
+  const Rect viewport = camera.ViewportInPixels();
+  const Vec4 low(viewport.Min(), viewport.Min());
+  const Vec4 size(viewport.Size(), viewport.Size());
+  const size_t first = into.size();
+  list.HiddenAreas(into);
+  for (Vec4& area : std::span(into).subspan(first)) {
+    area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
+  }
+  into.erase(std::remove_if(into.begin() + static_cast<std::ptrdiff_t>(first), into.end(),
+                            [](const Vec4& area) {
+                              return (area.z - area.x) * (area.w - area.y) < kLeastHiddenPixels;
+                            }),
+             into.end());
+}
+
 // What the cameras see, from the front to the back, less the cameras that a backdrop hides. The
 // foremost camera that shakes is seen from its rest pose when its shake can move its picture as a
 // whole, and is then `shaken`; what the cameras in front of it show is drawn over the moved
@@ -212,47 +245,22 @@ std::vector<Layer> VisibleLayers(ArtCache& art, Camera*& shaken) {
     if (!covered || camera->target) {
       Layer& layer = layers.emplace_back(Layer{camera, {}, SettingsOf(*camera)});
       bool atRest = shaken == nullptr && frontDrawsWhole && ShakesAsAPicture(*camera);
-      const Rect viewport = camera->ViewportInPixels();
-      const Vec4 low(viewport.Min(), viewport.Min());
-      const Vec4 size(viewport.Size(), viewport.Size());
       if (!camera->target && !DrawsInParts(*camera)) {
         hiddenInFront.clear();
       }
-      hidden.clear();
-      if (!camera->target && !atRest) {
-        for (const Vec4& area : hiddenInFront) {
-          hidden.push_back((area - low) / size * 2.0f - 1.0f);
-        }
-      }
+      HiddenFor(*camera, atRest ? std::span<const Vec4>() : hiddenInFront, hidden);
       Collect(*camera, art, layer.list, atRest, hidden);
       if (atRest && !LastCover(layer.list) && &camera != &cameras.back()) {
         // What shows behind it stands still.
         atRest = false;
-        hidden.clear();
-        if (!camera->target) {
-          for (const Vec4& area : hiddenInFront) {
-            hidden.push_back((area - low) / size * 2.0f - 1.0f);
-          }
-        }
+        HiddenFor(*camera, hiddenInFront, hidden);
         Collect(*camera, art, layer.list, false, hidden);
       }
       if (atRest) {
         // Its picture moves as a whole.
         hiddenInFront.clear();
       } else if (!camera->target) {
-        const size_t first = hiddenInFront.size();
-        layer.list.HiddenAreas(hiddenInFront);
-        for (Vec4& area : std::span(hiddenInFront).subspan(first)) {
-          area = low + (glm::clamp(area, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size;
-        }
-        // A small one seldom hides a whole shape, and each is held against every shape behind.
-        hiddenInFront.erase(
-            std::remove_if(hiddenInFront.begin() + static_cast<std::ptrdiff_t>(first),
-                           hiddenInFront.end(),
-                           [](const Vec4& area) {
-                             return (area.z - area.x) * (area.w - area.y) < kLeastHiddenPixels;
-                           }),
-            hiddenInFront.end());
+        AddHidden(*camera, layer.list, hiddenInFront);
       }
       if (atRest) {
         shaken = camera.Get();
