@@ -515,9 +515,9 @@ TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
   EXPECT_EQ(cache.Decodes(), decodes + 1);
 }
 
-// A card's picture shown in a deck's preview at a quarter of its size, then larger as the card flies
-// in: its half size comes from the pixels that the preview kept, as a decode would give them; its
-// full size, which nothing kept, is decoded.
+// A card's picture shown in a deck's preview at a quarter of its size, then larger as the card
+// flies in: its half size comes from the pixels that the preview kept, as a decode would give them;
+// its full size, which nothing kept, is decoded.
 TEST_F(Textures, LargerArtShownAtHalfAfterAQuarterIsNotDecodedAgain) {
   const TexturePtr art = PackGrain(403, 389);
   ArtCache direct;
