@@ -48,6 +48,18 @@ TEST_F(MailTest, AnOperatorsMailArrivesOnceAndPaysOnce) {
   ASSERT_EQ(Claim(mail), "0");
   EXPECT_EQ(me.user.Cash, cash + 100);
   EXPECT_EQ(Claim(mail), "MAIL_ALREADY_CLAIMED");
+  // The journal's entry names the letter by its title.
+  const Value log =
+      me.Result("classes/UserActionLog", {{"equalTo", Dict{{"GameUser", me.user.objectId}}}});
+  int claims = 0;
+  for (const Value& record : log.AsList()) {
+    const Dict& entry = record.AsDict()["fields"].AsDict();
+    if (entry["Func"].ToString() == "ClaimMailReward") {
+      ++claims;
+      EXPECT_EQ(entry["Param"].AsDict()["Title"].ToString(), "Mail cash");
+    }
+  }
+  EXPECT_EQ(claims, 1);
   Restart();
   me.Call("GameBoot");
   EXPECT_EQ(me.user.Cash, cash + 100);

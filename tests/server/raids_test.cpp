@@ -198,6 +198,21 @@ TEST_F(ServerRaids, RewardsAreClaimedOnceAfterTheReckoning) {
   EXPECT_EQ(me.ErrNo("ClaimRaidReward", {{"RaidObjectID", raid}}), "RAID_REWARD_TAKEN");
   EXPECT_EQ(me.user.Gold, gold + row.SummonerFailReward.RewardValue);
   EXPECT_THAT(Detail(raid).RewardTakenUsers, testing::ElementsAre(me.user.objectId));
+  // Each of the raid's journal entries names its boss and level, for the journal to show.
+  const Value log =
+      me.Result("classes/UserActionLog", {{"equalTo", Dict{{"GameUser", me.user.objectId}}}});
+  std::vector<std::string> kinds;
+  for (const Value& record : log.AsList()) {
+    const Dict& entry = record.AsDict()["fields"].AsDict();
+    if (entry["Param"].IsDict() && entry["Param"].AsDict().Contains("RaidObjectID")) {
+      const Dict& param = entry["Param"].AsDict();
+      kinds.push_back(entry["Func"].ToString());
+      EXPECT_EQ(param["MonsterID"].ToInt(), running.MonsterID) << kinds.back();
+      EXPECT_EQ(param["RaidLevel"].ToInt(), running.RaidLevel) << kinds.back();
+    }
+  }
+  EXPECT_THAT(kinds, testing::UnorderedElementsAre("SummonRaidBoss", "RaidStart", "RaidEnd",
+                                                   "ClaimRaidReward"));
 }
 
 TEST_F(ServerRaids, AFallenBossPaysItsFightersBoxesAndPiecesByRank) {

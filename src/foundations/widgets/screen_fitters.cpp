@@ -84,28 +84,32 @@ void GrowWithScreen::OnWake() {
   if (!element_ && !grid_) {
     throw Error("{} needs a panel, a widget or a grid on its node", Describe());
   }
+  if (grid_) {
+    cellHeight_ = grid_->cell.y;
+  }
   OnFrame();
 }
 
-// Looked at every frame, since a window on a desktop may change its shape.
+// Looked at every frame, since a window on a desktop may change its shape and a grid may be filled.
 void GrowWithScreen::OnFrame() {
   const float growth = Growth(share, most, leave);
-  if (growth == grown_) {
-    return;
-  }
-  const float step = growth - std::exchange(grown_, growth);
   if (element_) {
-    element_->SetHeight(element_->GivenHeight() + step);
+    if (growth != grown_) {
+      element_->SetHeight(element_->GivenHeight() + growth - std::exchange(grown_, growth));
+    }
     return;
   }
   const auto items = static_cast<int>(grid_->Items().size());
   const int perLine = grid_->maxPerLine > 0 ? grid_->maxPerLine : std::max(items, 1);
   const int rows =
       grid_->flow == Flow::Across ? (items + perLine - 1) / perLine : std::min(items, perLine);
-  if (rows > 1) {
-    grid_->cell.y += step / static_cast<float>(rows - 1);
-    grid_->Reposition();
+  if (growth == grown_ && rows == rows_) {
+    return;
   }
+  grown_ = growth;
+  rows_ = rows;
+  grid_->cell.y = cellHeight_ + (rows > 1 ? growth / static_cast<float>(rows - 1) : 0);
+  grid_->Reposition();
 }
 
 void CheckLongDisplay::OnWake() {

@@ -40,7 +40,8 @@ class AdjustHeightByCameraPos : public Behaviour {
 // that the screen adds and by at most `most` units. What is anchored in it follows: the windows of
 // the menus keep to the defaults, so that the account bar and the tabs stay in sight, and their
 // lists show more rows while their art keeps its size. On a grid, which has no height of its own,
-// its rows stand as much further apart between them. The first `leave` units that the screen adds
+// its rows stand as much further apart between them, also when they are filled in later. The first
+// `leave` units that the screen adds
 // are left to what lies under it, which may need them more.
 class GrowWithScreen : public Behaviour {
  public:
@@ -58,6 +59,9 @@ class GrowWithScreen : public Behaviour {
   Ref<UiElement> element_;
   Ref<Grid> grid_;
   float grown_ = 0;
+  // A grid's own row height, and the rows over which its growth was last shared.
+  float cellHeight_ = 0;
+  int rows_ = 0;
 };
 
 // Keeps its node only on screens narrower than 9:16, or, given `room`, only on those that are at

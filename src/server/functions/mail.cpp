@@ -119,7 +119,12 @@ CLOUD_FUNCTION(ClaimMailReward) {
   for (const GeneralReward& reward : mail.Rewards) {
     call.Grant(reward, shown);
   }
-  call.LogAction("ClaimMailReward", {{"objID", mail.objectId}});
+  // The journal names the letter by its title.
+  Dict logged = {{"objID", mail.objectId}, {"Title", mail.Title}};
+  if (!mail.MulLangTitle.empty()) {
+    logged.Set("MulLangTitle", mail.MulLangTitle);
+  }
+  call.LogAction("ClaimMailReward", std::move(logged));
   call.SendPlayer();
 }
 

@@ -29,6 +29,13 @@ UserRaid RequireRaid(const Call& call) {
   return std::move(*raid);
 }
 
+// A journal entry of a raid names its boss and level, which the raid itself may outlive.
+Dict RaidLog(const UserRaid& raid) {
+  return {{"RaidObjectID", raid.objectId},
+          {"MonsterID", raid.MonsterID},
+          {"RaidLevel", raid.RaidLevel}};
+}
+
 // The residents are acquainted with each other, and lend their cards in one another's raids.
 std::vector<Player> FriendsOf(Call& call, const Player& owner) {
   std::vector<std::string> friendIds = owner.books.friends;
@@ -267,7 +274,9 @@ CLOUD_FUNCTION(SummonRaidBoss) {
   call.realm.raids.Save(raid);
   call.reply.Set("RaidInfo", ToValue(raid));
   call.SendPlayer();
-  call.LogAction("SummonRaidBoss", {{"RaidObjectID", raid.objectId}, {"Level", row.Level}});
+  Dict logged = RaidLog(raid);
+  logged.Set("Level", row.Level);
+  call.LogAction("SummonRaidBoss", std::move(logged));
 }
 
 CLOUD_FUNCTION(RaidStart) {
@@ -286,7 +295,7 @@ CLOUD_FUNCTION(RaidStart) {
                     seed);
   Battles::Open(call);
   call.realm.raids.Save(raid);
-  call.LogAction("RaidStart", {{"RaidObjectID", raid.objectId}});
+  call.LogAction("RaidStart", RaidLog(raid));
 }
 
 // A battle that ends after the boss has fallen, or after the attacks, does not count: its stamina
@@ -314,7 +323,9 @@ CLOUD_FUNCTION_PREPARED(RaidEnd, Battles::PlayAgain) {
     call.reply.Set("MaxDamage", record.MaxDamage);
     call.reply.Set("AccDamage", record.AccDamage);
     SendDetail(call, raid);
-    call.LogAction("RaidEnd", {{"RaidObjectID", raid.objectId}, {"Damage", damage}});
+    Dict logged = RaidLog(raid);
+    logged.Set("Damage", damage);
+    call.LogAction("RaidEnd", std::move(logged));
   });
 }
 
@@ -337,7 +348,7 @@ CLOUD_FUNCTION(ClaimRaidReward) {
     call.realm.raids.SaveRecord(*record);
   }
   call.SendPlayer();
-  call.LogAction("ClaimRaidReward", {{"RaidObjectID", raid.objectId}});
+  call.LogAction("ClaimRaidReward", RaidLog(raid));
 }
 
 }  // namespace orvalen

@@ -179,8 +179,13 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
        tables.WantedPoster[1].GetName() + " - 15 brought", "", false},
       {R"("Func": "Gacha", "Param": {"ShopItemID": 1}, "AcquiredCardMIDs": [4])",
        tables.Shop[1].GetName(), tables.MasterCard[4].GetName(), false},
-      // A row that the tables no longer have leaves the subject out.
+      {R"("Func": "ClaimMailReward", "Param": {"objID": "m", "Title": "MAIL_WELCOME_TITLE"})",
+       "Welcome to Orvalen", "", false},
+      // A row that the tables no longer have leaves the subject out, as does an older entry that
+      // did not yet name what it was for.
       {R"("Func": "FinishQuest", "Param": {"QuestID": 99999})", "", "", false},
+      {R"("Func": "ClaimRaidReward", "Param": {"RaidObjectID": "r"})", "", "", false},
+      {R"("Func": "ClaimMailReward", "Param": {"objID": "m"})", "", "", false},
   };
   const auto rowFor = [](const std::string& fields, NodeArg parent = Hub().uiRoot) {
     const auto row =
@@ -196,6 +201,16 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
     EXPECT_FALSE(row->showBtn->IsActiveSelf()) << fields;
     row->node().DestroyNow();
   }
+
+  // A raid's entry names its boss and level.
+  const int boss = tables.MasterRaidSeason.begin()->BossMonsters.at(0);
+  const auto raid = rowFor(fmt::format(
+      R"("Func": "ClaimRaidReward", "Param": {{"RaidObjectID": "r", "MonsterID": {}, "RaidLevel": 3}})",
+      boss));
+  EXPECT_THAT(StripMarkup(raid->subName->Text()),
+              testing::AllOf(testing::HasSubstr("Lv.3"),
+                             testing::HasSubstr(TextTable::Get(tables.MasterMonster[boss].Name))));
+  raid->node().DestroyNow();
 
   Tap("Journal");
   Wait("ActionLog/Close");

@@ -77,7 +77,8 @@ class MonstersTest : public GameTest {
   static std::vector<float> Places() {
     std::vector<float> places;
     for (const auto& view : View().monsterPos->GetAllInChildren<MonsterViewer>()) {
-      if (std::abs(view->node().LocalPosition().y) < 1) {
+      // Those that drop in or flee pass far overhead; a crowded row's back rank stands lower.
+      if (std::abs(view->node().LocalPosition().y) < 100) {
         places.push_back(std::round(view->node().LocalPosition().x * 2) / 2);
       }
     }
@@ -108,9 +109,12 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
     summon->Params.Set("CausedSkillID", 0);
     Play(summon);
   }
-  EXPECT_THAT(Places(), ElementsAre(-275, -165, -55, 55, 165, 275));
-  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.7f);
-  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().x, -165, 1);
+  EXPECT_THAT(Places(), ElementsAre(-240, -144, -48, 48, 144, 240));
+  EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.82f);
+  // Six stand in two ranks, every second one further back.
+  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().x, -144, 1);
+  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().y, 60, 1);
+  EXPECT_NEAR(View().MonsterView(order.front())->node().LocalPosition().y, 0, 1);
 
   const MessagePtr retreat = Message("MonsterRetreat", order.back());
   order.pop_back();
@@ -287,10 +291,30 @@ std::pair<float, float> Span(const Ref<Node>& node) {
           screen->ToLocal(node->ToWorld({half, 0, 0})).x};
 }
 
-// However many stand in the row, each one's gauges, its turn count on their left, keep clear of
-// its neighbours', the outer ones keep to the canvas, and their numbers stay large enough to read,
-// on every window shape.
+// However many stand in the row, each one's gauges, its turn count on their left and its element
+// and shield above, keep clear of every other one's, beside or above them, the outer ones keep to
+// the canvas, and their numbers stay large enough to read, on every window shape.
 class MonsterRowTest : public MonstersTest, public testing::WithParamInterface<int> {};
+
+struct Box {
+  float left, right, bottom, top;
+};
+
+// What a monster's gauges cover on the battle screen.
+Box GaugesBox(const Ref<Node>& gauges) {
+  Box box{1e9f, -1e9f, 1e9f, -1e9f};
+  for (const char* part : {"Frame", "Badge/Tier", "Badge/Element", "Shield"}) {
+    const Ref<Node> node = gauges->Find(part);
+    if (!node->IsActive()) {
+      continue;
+    }
+    const auto [left, right] = Span(node);
+    box = {std::min(box.left, left), std::max(box.right, right),
+           std::min(box.bottom, HeightOf(node, -HalfHeight(node))),
+           std::max(box.top, HeightOf(node, HalfHeight(node)))};
+  }
+  return box;
+}
 
 TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
   constexpr float kHalfCanvas = 320;
@@ -300,25 +324,30 @@ TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
     SCOPED_TRACE(fmt::format("{}x{}", width, height));
     Resize(width, height);
     RunFor(0.5f);
-    std::vector<std::pair<float, float>> spans;
+    std::vector<Box> boxes;
     for (const auto& [id, monster] : View().monsterMap) {
       const Ref<Node> gauge = monster->hpBar->node();
-      spans.emplace_back(Span(gauge->Find("Badge/Tier")).first, Span(gauge->Find("Frame")).second);
+      boxes.push_back(GaugesBox(gauge));
       const Ref<Label> health = gauge->Find("Amount")->Get<Label>();
       const auto [left, right] = Span(health->node());
       EXPECT_GE(health->fontSize * (right - left) / health->Width(), 18) << id;
     }
-    ASSERT_EQ(std::ssize(spans), count);
-    std::ranges::sort(spans);
-    EXPECT_GE(spans.front().first, -kHalfCanvas + 4);
-    EXPECT_LE(spans.back().second, kHalfCanvas - 4);
-    for (size_t right = 1; right < spans.size(); ++right) {
-      EXPECT_GE(spans[right].first - spans[right - 1].second, 16) << right;
+    ASSERT_EQ(std::ssize(boxes), count);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_GE(boxes[i].left, -kHalfCanvas + 4) << i;
+      EXPECT_LE(boxes[i].right, kHalfCanvas - 4) << i;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Box& a = boxes[i];
+        const Box& b = boxes[j];
+        const bool beside = std::max(a.left, b.left) - std::min(a.right, b.right) >= 16;
+        const bool above = std::max(a.bottom, b.bottom) - std::min(a.top, b.top) >= 4;
+        EXPECT_TRUE(beside || above) << i << " and " << j;
+      }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeToFive, MonsterRowTest, testing::Values(3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(ThreeToSix, MonsterRowTest, testing::Values(3, 4, 5, 6));
 
 // A heal on a card rises over its picture, and the leader's crown on top stays in sight.
 TEST_F(MonstersTest, AHealOnACardLeavesItsCrownInSight) {

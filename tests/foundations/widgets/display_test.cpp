@@ -78,6 +78,25 @@ TEST_F(DisplayTest, AWindowGrowsWithATallScreenUpToItsLimit) {
   }
 }
 
+// A list filled after it has shown, as a page fills its rows from the server's reply, still shares
+// the growth between its rows' gaps, however many come.
+TEST_F(DisplayTest, AGridFilledLaterSharesTheGrowthBetweenItsRows) {
+  Show(R"(<Grid name="Rows" flow="Down" cell="100 80"><GrowWithScreen share="0.5" most="150"/>
+            <Widget name="A"/></Grid>)");
+  Resize(1080, 2340);
+  Step();
+  for (const int rows : {3, 5}) {
+    while (std::ssize(Find("Rows")->Children()) < rows) {
+      Instantiate(Find("Rows/A"), Find("Rows"));
+    }
+    Step();
+    const std::vector<Ref<Node>> children = Find("Rows")->Children();
+    EXPECT_NEAR(children.front()->LocalPosition().y - children.back()->LocalPosition().y,
+                80 * (rows - 1) + 125.33f, 0.01)
+        << rows;
+  }
+}
+
 TEST_F(DisplayTest, ThePerformanceSettingChangesThePictureButNotTheWindow) {
   Resize(1440, 2560);
   for (const auto& [setting, width] : {std::pair(0, 720), {2, 1152}, {7, 1440}, {-1, 1440}}) {

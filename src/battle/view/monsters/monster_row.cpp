@@ -34,31 +34,36 @@ namespace {
 constexpr Vec3 kOverhead = {0, 300, 0};
 constexpr float kSlideStrength = 10;
 constexpr float kSplitStrength = 8;
-// Four stand a little smaller than three and wider apart, and five smaller again, as small as their
-// gauges' numbers may be, so that each one's gauges keep clear of its neighbours' and the outer
-// ones still keep to the screen.
+// Four stand a little smaller than three and wider apart, and five or more smaller again, as small
+// as their gauges' numbers may be, so that each one's gauges keep clear of its neighbours' and the
+// outer ones still keep to the screen.
 constexpr float kCrowdedGap = 120;
+// Six do not fit side by side at that size: every second one stands a rank further back, its gauges
+// above its neighbours' and clear of them, and the row closes up.
+constexpr float kRankedGap = 96;
+constexpr float kBackRank = 60;
 // A monster's gauges reach further to its left, where its turn count stands, than to its right. In
-// a row of four or five they stand this much to the right under their monster, so that they keep
-// as far from their neighbours on either side and the outer ones as far from either edge.
+// a crowded row they stand this much to the right under their monster, so that they keep as far
+// from their neighbours on either side and the outer ones as far from either edge.
 constexpr float kCrowdedGaugeLean = 13.5f;
 
+bool IsRanked(int count) {
+  return count >= 6;
+}
+
 bool IsCrowded(int count) {
-  return count == 4 || count == 5;
+  return count >= 4;
 }
 
 float RowScale(int count) {
-  if (count >= 6) {
-    return 0.7f;
-  }
-  return count == 5 ? 0.82f : 1;
+  return count >= 5 ? 0.82f : 1;
 }
 
 float RowGap(int count) {
   if (count < 4) {
     return 110 * (1 + 0.05f * static_cast<float>(count));
   }
-  return IsCrowded(count) ? kCrowdedGap : 110;
+  return IsRanked(count) ? kRankedGap : kCrowdedGap;
 }
 
 // The stage under the row comes as close as the row's width allows.
@@ -107,8 +112,9 @@ Ref<MonsterViewer> GameView::CreateMonster(const MonsterInfo& mi) {
 
 Vec3 GameView::GetMonsterPos(int monsterIndex) const {
   const auto count = static_cast<float>(totalMonsterCntOnStage);
-  return {RowGap(totalMonsterCntOnStage) * (static_cast<float>(monsterIndex) - (count - 1) / 2), 0,
-          0};
+  const bool back = IsRanked(totalMonsterCntOnStage) && monsterIndex % 2 == 1;
+  return {RowGap(totalMonsterCntOnStage) * (static_cast<float>(monsterIndex) - (count - 1) / 2),
+          back ? kBackRank : 0, 0};
 }
 
 void GameView::LeanGauges(MonsterViewer& view) const {
@@ -274,7 +280,7 @@ Routine GameView::Summon(MessagePtr m) {
   for (const int id : newcomers) {
     if (type == SummonType::Call) {
       const Ref<MonsterViewer> view = MonsterView(id);
-      DropMonsterIn(view, view->node().LocalPosition() * Vec3(1, 0, 1));
+      DropMonsterIn(view, view->node().LocalPosition() - kOverhead);
     } else {
       MonsterSummon(id, MonsterSkillRow(m->Params.Get<int>("CausedSkillID")).Particle2);
     }
