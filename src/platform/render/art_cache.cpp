@@ -33,9 +33,10 @@ constexpr size_t kMostBytes = 64 * kMegabyte;
 // A page of its own this large is a backdrop, a map or a table.
 constexpr size_t kBackdropBytes = 2 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
-// The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
-// many bytes in all, so that drawing it larger later halves them rather than decoding it again.
-constexpr int kMostKeptWhole = 256 * 256;
+// The full-size pixels of a picture of the sheets first drawn smaller are kept for the scene, up to
+// this many bytes in all, so that drawing it larger later (the title's cards as they zoom away)
+// halves them rather than decoding it again.
+constexpr int kMostKeptWhole = kLongestSideOnSheet * kLongestSideOnSheet;
 constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
 // The bytes of decoded pictures that have gone to the device since the allocator last handed back
 // what it holds free, past which it does so again. Freed one by one as they go, most are blocks
