@@ -4,82 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/utf8.h"
 
 namespace orvalen {
 namespace {
-
-// Builds a Value straight from the parser's events, in the order of the text.
-class ValueReader final : public nlohmann::json_sax<nlohmann::ordered_json> {
- public:
-  Value TakeResult() { return std::move(result_); }
-
-  bool null() override { return Add(Value()); }
-  bool boolean(bool flag) override { return Add(flag); }
-  bool number_integer(int64_t number) override { return Add(number); }
-  bool number_unsigned(uint64_t number) override {
-    return std::in_range<int64_t>(number) ? Add(number) : Add(static_cast<double>(number));
-  }
-  bool number_float(double number, const std::string&) override { return Add(number); }
-  bool string(std::string& text) override { return Add(text); }
-  bool binary(binary_t&) override { return false; }
-  bool start_object(size_t) override { return Open(Dict()); }
-  bool start_array(size_t) override { return Open(List()); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-
-  bool key(std::string& name) override {
-    key_ = name;
-    return true;
-  }
-
-  bool parse_error(size_t position, const std::string&,
-                   const nlohmann::detail::exception&) override {
-    throw Error("malformed JSON at byte {}", position);
-  }
-
- private:
-  Value* Place(Value value) {
-    if (open_.empty()) {
-      result_ = std::move(value);
-      return &result_;
-    }
-    if (open_.back()->IsList()) {
-      return &open_.back()->AsList().emplace_back(std::move(value));
-    }
-    // A reader that kept the first would see another object than one that kept the last.
-    Value* placed = open_.back()->AsDict().Insert(key_, std::move(value));
-    if (!placed) {
-      throw Error("JSON repeats the key \"{}\"", key_);
-    }
-    return placed;
-  }
-
-  bool Add(Value value) {
-    Place(std::move(value));
-    return true;
-  }
-
-  bool Open(Value container) {
-    if (open_.size() >= kMaxJsonDepth) {
-      throw Error("JSON is nested more than {} deep", kMaxJsonDepth);
-    }
-    open_.push_back(Place(std::move(container)));
-    return true;
-  }
-
-  bool Close() {
-    open_.pop_back();
-    return true;
-  }
-
-  Value result_;
-  // A container gets no siblings while it is open, so these addresses hold.
-  std::vector<Value*> open_;
-  std::string key_;
-};
 
 bool IsPlain(char c) {
   return c >= ' ' && c <= '~' && c != '"' && c != '\\';
@@ -108,6 +36,359 @@ size_t PlainRun(std::string_view text) {
   }
   return at;
 }
+
+// Reads JSON as the standard has it, and nothing more lenient (no comments, no trailing commas),
+// building the Value as it goes. The design tables, the atlases' indexes and every message are
+// read through it, several megabytes as the game starts, so it reads a plain run of a text at a
+// time and copies nothing twice. A complaint gives the byte after the one that spoiled the text.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : text_(text) {}
+
+  Value Read() {
+    SkipBlanks();
+    ReadValue();
+    SkipBlanks();
+    if (at_ != text_.size()) {
+      Fail();
+    }
+    return std::move(result_);
+  }
+
+ private:
+  [[noreturn]] void Fail() const { throw Error("malformed JSON at byte {}", at_ + 1); }
+
+  bool AtEnd() const { return at_ >= text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[at_]; }
+
+  void SkipBlanks() {
+    while (!AtEnd()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
+        return;
+      }
+      ++at_;
+    }
+  }
+
+  void Expect(char c) {
+    if (Peek() != c) {
+      Fail();
+    }
+    ++at_;
+  }
+
+  void ExpectWord(std::string_view word) {
+    for (const char c : word) {
+      Expect(c);
+    }
+  }
+
+  void ReadValue() {
+    switch (Peek()) {
+      case '{':
+        ReadObject();
+        return;
+      case '[':
+        ReadArray();
+        return;
+      case '"': {
+        std::string text;
+        ReadText(text);
+        Place(std::move(text));
+        return;
+      }
+      case 't':
+        ExpectWord("true");
+        Place(true);
+        return;
+      case 'f':
+        ExpectWord("false");
+        Place(false);
+        return;
+      case 'n':
+        ExpectWord("null");
+        Place(Value());
+        return;
+      default:
+        ReadNumber();
+        return;
+    }
+  }
+
+  void ReadObject() {
+    Open(Dict());
+    ++at_;
+    SkipBlanks();
+    if (Peek() == '}') {
+      ++at_;
+      open_.pop_back();
+      return;
+    }
+    for (;;) {
+      if (Peek() != '"') {
+        Fail();
+      }
+      key_.clear();
+      ReadText(key_);
+      SkipBlanks();
+      Expect(':');
+      SkipBlanks();
+      ReadValue();
+      SkipBlanks();
+      if (Peek() == ',') {
+        ++at_;
+        SkipBlanks();
+        continue;
+      }
+      Expect('}');
+      open_.pop_back();
+      return;
+    }
+  }
+
+  void ReadArray() {
+    Open(List());
+    ++at_;
+    SkipBlanks();
+    if (Peek() == ']') {
+      ++at_;
+      open_.pop_back();
+      return;
+    }
+    for (;;) {
+      ReadValue();
+      SkipBlanks();
+      if (Peek() == ',') {
+        ++at_;
+        SkipBlanks();
+        continue;
+      }
+      Expect(']');
+      open_.pop_back();
+      return;
+    }
+  }
+
+  // From the opening quote to just past the closing one.
+  void ReadText(std::string& text) {
+    ++at_;
+    for (;;) {
+      const size_t plain = PlainRun(text_.substr(at_));
+      text.append(text_.data() + at_, plain);
+      at_ += plain;
+      if (AtEnd()) {
+        Fail();
+      }
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        ++at_;
+        return;
+      }
+      if (c == '\\') {
+        ReadEscape(text);
+      } else if (c < ' ') {
+        Fail();
+      } else if (c < 0x80) {
+        text += static_cast<char>(c);
+        ++at_;
+      } else {
+        ReadUtf8(text);
+      }
+    }
+  }
+
+  void ReadEscape(std::string& text) {
+    ++at_;
+    const char c = Peek();
+    ++at_;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        text += c;
+        return;
+      case 'b':
+        text += '\b';
+        return;
+      case 'f':
+        text += '\f';
+        return;
+      case 'n':
+        text += '\n';
+        return;
+      case 'r':
+        text += '\r';
+        return;
+      case 't':
+        text += '\t';
+        return;
+      case 'u':
+        break;
+      default:
+        --at_;
+        Fail();
+    }
+    char32_t character = ReadHex();
+    if (character >= 0xDC00 && character <= 0xDFFF) {
+      Fail();
+    }
+    if (character >= 0xD800 && character <= 0xDBFF) {
+      // The high half of a pair, which the low half must follow at once.
+      if (Peek() != '\\' || at_ + 1 >= text_.size() || text_[at_ + 1] != 'u') {
+        Fail();
+      }
+      at_ += 2;
+      const char32_t low = ReadHex();
+      if (low < 0xDC00 || low > 0xDFFF) {
+        Fail();
+      }
+      character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
+    }
+    AppendUtf8(text, character);
+  }
+
+  char32_t ReadHex() {
+    char32_t number = 0;
+    for (int digit = 0; digit < 4; ++digit) {
+      const char c = Peek();
+      int value = 0;
+      if (c >= '0' && c <= '9') {
+        value = c - '0';
+      } else if (c >= 'a' && c <= 'f') {
+        value = c - 'a' + 10;
+      } else if (c >= 'A' && c <= 'F') {
+        value = c - 'A' + 10;
+      } else {
+        Fail();
+      }
+      number = number * 16 + static_cast<char32_t>(value);
+      ++at_;
+    }
+    return number;
+  }
+
+  // One character of two to four bytes, as the standard of UTF-8 allows them, kept as it is.
+  void ReadUtf8(std::string& text) {
+    const size_t first = at_;
+    const auto lead = static_cast<unsigned char>(text_[at_]);
+    int more = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      Fail();
+    }
+    ++at_;
+    for (int i = 0; i < more; ++i) {
+      const auto c = static_cast<unsigned char>(Peek());
+      if (c < low || c > high || AtEnd()) {
+        Fail();
+      }
+      low = 0x80;
+      high = 0xBF;
+      ++at_;
+    }
+    text.append(text_.data() + first, at_ - first);
+  }
+
+  void ReadDigits() {
+    if (Peek() < '0' || Peek() > '9') {
+      Fail();
+    }
+    while (Peek() >= '0' && Peek() <= '9') {
+      ++at_;
+    }
+  }
+
+  // A whole number is kept whole while it fits; any other is read as the nearest double.
+  void ReadNumber() {
+    const size_t first = at_;
+    bool whole = true;
+    if (Peek() == '-') {
+      ++at_;
+    }
+    if (Peek() == '0') {
+      ++at_;
+    } else {
+      ReadDigits();
+    }
+    if (Peek() == '.') {
+      whole = false;
+      ++at_;
+      ReadDigits();
+    }
+    if (Peek() == 'e' || Peek() == 'E') {
+      whole = false;
+      ++at_;
+      if (Peek() == '+' || Peek() == '-') {
+        ++at_;
+      }
+      ReadDigits();
+    }
+    const char* begin = text_.data() + first;
+    const char* end = text_.data() + at_;
+    if (whole) {
+      int64_t number = 0;
+      const auto [stop, error] = std::from_chars(begin, end, number);
+      if (error == std::errc() && stop == end) {
+        Place(number);
+        return;
+      }
+    }
+    double number = 0;
+    const auto [stop, error] = std::from_chars(begin, end, number);
+    if (error == std::errc::result_out_of_range) {
+      // Too small, which is read as the nearest there is, or too large, which is refused.
+      number = std::strtod(std::string(begin, end).c_str(), nullptr);
+    } else if (error != std::errc() || stop != end) {
+      Fail();
+    }
+    if (!std::isfinite(number)) {
+      Fail();
+    }
+    Place(number);
+  }
+
+  Value* Place(Value value) {
+    if (open_.empty()) {
+      result_ = std::move(value);
+      return &result_;
+    }
+    if (open_.back()->IsList()) {
+      return &open_.back()->AsList().emplace_back(std::move(value));
+    }
+    // A reader that kept the first would see another object than one that kept the last.
+    Value* placed = open_.back()->AsDict().Insert(key_, std::move(value));
+    if (!placed) {
+      throw Error("JSON repeats the key \"{}\"", key_);
+    }
+    return placed;
+  }
+
+  void Open(Value container) {
+    if (open_.size() >= kMaxJsonDepth) {
+      throw Error("JSON is nested more than {} deep", kMaxJsonDepth);
+    }
+    open_.push_back(Place(std::move(container)));
+  }
+
+  std::string_view text_;
+  size_t at_ = 0;
+  Value result_;
+  // A container gets no siblings while it is open, so these addresses hold.
+  std::vector<Value*> open_;
+  std::string key_;
+};
 
 // Writes straight into text: a battle is saved after every action, and builds no tree for it.
 class JsonWriter final : public ValueWriter {
@@ -242,9 +523,7 @@ Value ParseJson(std::string_view text) {
   if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
     throw Error("malformed JSON at byte {}: a NUL byte", nul);
   }
-  ValueReader reader;
-  nlohmann::ordered_json::sax_parse(text.begin(), text.end(), &reader);
-  return reader.TakeResult();
+  return JsonReader(text).Read();
 }
 
 std::string WriteJson(const Type& type, const void* source) {

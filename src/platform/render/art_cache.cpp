@@ -33,9 +33,10 @@ constexpr size_t kMostBytes = 64 * kMegabyte;
 // A page of its own this large is a backdrop, a map or a table.
 constexpr size_t kBackdropBytes = 2 * kMegabyte;
 constexpr size_t kMostDecoders = 4;
-// The full-size pixels of a small picture first drawn smaller are kept for the scene, up to this
-// many bytes in all, so that drawing it larger later halves them rather than decoding it again.
-constexpr int kMostKeptWhole = 256 * 256;
+// The full-size pixels of a picture of the sheets first drawn smaller are kept for the scene, up to
+// this many bytes in all, so that drawing it larger later (the title's cards as they zoom away)
+// halves them rather than decoding it again.
+constexpr int kMostKeptWhole = kLongestSideOnSheet * kLongestSideOnSheet;
 // A larger one first drawn at a quarter of its size or less, such as a card's picture in a deck's
 // preview before the card flies in larger, keeps its pixels at half its size instead.
 constexpr int kMostKeptHalved = 512 * 512;

@@ -136,6 +136,60 @@ TEST(Json, ErrorsSayWhere) {
   EXPECT_THROW(ToJson(std::nan("")), Error);
 }
 
+TEST(Json, ReadsWhatTheStandardAllowsAndNothingElse) {
+  const struct {
+    std::string json;
+    Value read;
+  } accepted[] = {
+      {" \t\r\n[ 1 , -0 , 2.5e1 ]\n", List{1, 0, 25.0}},
+      {"9223372036854775807", Value(INT64_MAX)},
+      {"-9223372036854775808", Value(INT64_MIN)},
+      {"18446744073709551616", Value(18446744073709551616.0)},
+      {"1e-400", Value(0.0)},
+      {R"("\u00e9\ud83d\ude00\/\b\f\n\r\t\"\\")", Value("\u00e9\U0001F600/\b\f\n\r\t\"\\")},
+      {"\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f\"",
+       Value("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f")},
+      {R"({"a":{"b":[true,false,null]},"c":{}})",
+       Dict{{"a", Dict{{"b", List{true, false, Value()}}}}, {"c", Dict()}}},
+  };
+  for (const auto& [json, read] : accepted) {
+    EXPECT_EQ(ParseJson(json), read) << json;
+  }
+  for (const char* json : {"",
+                           "[1,]",
+                           "[1 2]",
+                           "01",
+                           "1.",
+                           ".5",
+                           "+1",
+                           "1e",
+                           "-",
+                           "1e999",
+                           "tru",
+                           "nul",
+                           "[",
+                           "{\"a\"}",
+                           "{\"a\":1 \"b\":2}",
+                           "{a:1}",
+                           "'a'",
+                           "\"open",
+                           "\"\\x\"",
+                           "\"\\u12\"",
+                           "\"\\udc00\"",
+                           "\"\\ud800\"",
+                           "\"\\ud800\\u0041\"",
+                           "\"tab\there\"",
+                           "\"\xc0\xaf\"",
+                           "\"\xed\xa0\x80\"",
+                           "\"\xe2\x82\"",
+                           "\"\xf5\x80\x80\x80\"",
+                           "\"\x80\"",
+                           "[1]/**/",
+                           "[1] 2"}) {
+    EXPECT_THAT(MessageThrownBy([&] { ParseJson(json); }), HasSubstr("malformed JSON")) << json;
+  }
+}
+
 TEST(SameNameCopy, RoundsWhereTheJsonReaderTruncates) {
   const struct {
     std::string number;

@@ -51,6 +51,8 @@ class Textures : public StageTest {
   }
 
   // "Grain": uneven, with a clear rim two pixels wide, so that each halving and the rim show.
+  void ExpectGrowingArtHalvedFromWhatIsKept(const TexturePtr& art);
+
   TexturePtr PackGrain(int width, int height) {
     Bitmap grain(width, height, Pixel{0, 0, 0, 0});
     for (int y = 2; y < height - 2; ++y) {
@@ -484,10 +486,18 @@ TEST_F(Textures, ArtShownSmallerAfterLargerIsHalvedFromWhatIsHeld) {
   }
 }
 
-// An icon that grows as it comes: its larger sizes are halved from its full-size pixels, which the
-// scene keeps, with the same pixels as a decode, and its file is read again only in the next scene.
+// An icon that grows as it comes, or the title's card as it zooms away: its larger sizes are halved
+// from its full-size pixels, which the scene keeps, with the same pixels as a decode, and its file
+// is read again only in the next scene.
 TEST_F(Textures, SmallArtShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
-  const TexturePtr art = PackGrain(61, 47);
+  ExpectGrowingArtHalvedFromWhatIsKept(PackGrain(61, 47));
+}
+
+TEST_F(Textures, ACardOfTheSheetsShownLargerAfterSmallerIsNotDecodedAgainInTheScene) {
+  ExpectGrowingArtHalvedFromWhatIsKept(PackGrain(280, 384));
+}
+
+void Textures::ExpectGrowingArtHalvedFromWhatIsKept(const TexturePtr& art) {
   ArtCache direct;
   const ArtCache::Placement wholePlacement = direct.Place(*art, 0, false);
   const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
