@@ -60,7 +60,9 @@ void Component::Wake() {
   }
   awake_ = true;
   waking_ = true;
-  Run(&Component::OnWake);
+  if (!Run(&Component::OnWake)) {
+    enabled_ = false;
+  }
   waking_ = false;
 }
 
@@ -91,8 +93,8 @@ void Component::Retire() {
   EndOwnedWork(Ending::Destroyed);
 }
 
-void Component::Run(void (Component::*hook)()) {
-  RunGuarded([&] { (this->*hook)(); }, [&] { return Describe(); });
+bool Component::Run(void (Component::*hook)()) {
+  return RunGuarded([&] { (this->*hook)(); }, [&] { return Describe(); });
 }
 
 }  // namespace orvalen

@@ -48,7 +48,9 @@ class Component : public Entity {
   // "Label on Root/Panel/Title", for messages.
   std::string Describe() const;
 
-  // Once, when the node first becomes active, with all scene fields set. Even if not enabled.
+  // Once, when the node first becomes active, with all scene fields set. Even if not enabled. A
+  // component whose wake fails is left disabled, so that none of its other hooks runs on what it
+  // could not set up.
   virtual void OnWake() {}
   virtual void OnEnabled() {}
   // Once, before the first OnFrame.
@@ -105,7 +107,7 @@ class Component : public Entity {
   void Sync();
   void Wake();
   void Retire();
-  void Run(void (Component::*hook)());
+  bool Run(void (Component::*hook)());
 
   Node* node_ = nullptr;
   std::shared_ptr<Component> (*makeAnother_)() = nullptr;

@@ -97,6 +97,23 @@ TEST_F(NodeTest, AFailingHookIsLoggedAndTheFrameGoesOn) {
   EXPECT_THAT(Journal(), testing::EndsWith("b.frame a.late b.late"));
 }
 
+// A component that could not set itself up stays off: none of its other hooks runs on what its
+// wake left unset, and the others go on.
+TEST_F(NodeTest, AComponentWhoseWakeFailsStaysDisabled) {
+  Probe::reactions["a.wake"] = [](Probe&) { throw Error("nothing to show"); };
+  const ExpectedErrors errors("Probe on a: nothing to show");
+  const Ref<Probe> failed = NewProbe("a");
+  NewProbe("b");
+  Step();
+  EXPECT_EQ(Journal(), "a.wake b.wake b.enabled b.start b.frame b.late");
+  EXPECT_FALSE(failed->IsEnabled());
+  EXPECT_FALSE(failed->IsLive());
+  failed->node().SetActive(false);
+  failed->node().SetActive(true);
+  failed->node().DestroyNow();
+  EXPECT_EQ(Journal(), "a.destroyed");
+}
+
 TEST_F(NodeTest, ReparentingKeepsWorldOrLocalPlacement) {
   const Ref<Node> parent = LoadSceneText(R"(<Node at="10 0" rot="90" scale="2" layer="UI"/>)");
   const Ref<Node> node = Node::Create("node");
