@@ -82,6 +82,20 @@ class Textures : public StageTest {
                       });
   }
 
+  // With its file gone, a blue picture drawn at half size still shows, from the pixels held, with
+  // no decode.
+  void ExpectDrawnFromWhatIsHeld(ArtCache& cache, Texture& art, const std::string& name) {
+    const int decodes = cache.Decodes();
+    std::filesystem::remove(assetFolder / (name + ".png"));
+    cache.Trim();
+    const ArtCache::Placement placed = cache.Place(art, 1, false);
+    cache.Load();
+    EXPECT_EQ(cache.Decodes(), decodes);
+    const Vec2 size(placed.texture->Width(), placed.texture->Height());
+    const glm::ivec2 corner(placed.uv.Min() * size);
+    EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+  }
+
   std::string png;
 };
 
@@ -529,7 +543,7 @@ void Textures::ExpectGrowingArtHalvedFromWhatIsKept(const TexturePtr& art) {
 // flies in: its half size comes from the pixels that the preview kept, as a decode would give them;
 // its full size, which nothing kept, is decoded.
 TEST_F(Textures, LargerArtShownAtHalfAfterAQuarterIsNotDecodedAgain) {
-  const TexturePtr art = PackGrain(403, 389);
+  const TexturePtr art = PackGrain(483, 469);
   ArtCache direct;
   const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
   direct.Load();
@@ -685,15 +699,7 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
   cache.Collected();
   EXPECT_EQ(cache.Bytes(), 0);
 
-  std::filesystem::remove(assetFolder / "Piece.png");
-  cache.Trim();
-  const int decodes = cache.Decodes();
-  const ArtCache::Placement placed = cache.Place(*piece, 1, false);
-  cache.Load();
-  EXPECT_EQ(cache.Decodes(), decodes);
-  const Vec2 size(placed.texture->Width(), placed.texture->Height());
-  const glm::ivec2 corner(placed.uv.Min() * size);
-  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+  ExpectDrawnFromWhatIsHeld(cache, *piece, "Piece");
 }
 
 // A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
@@ -759,15 +765,7 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   cache.Trim();
   cache.DecodeForeseen();
   cache.Collected();
-  const int decodes = cache.Decodes();
-  std::filesystem::remove(assetFolder / "Mark.png");
-  cache.Trim();
-  const ArtCache::Placement placed = cache.Place(*mark, 1, false);
-  cache.Load();
-  EXPECT_EQ(cache.Decodes(), decodes);
-  const Vec2 size(placed.texture->Width(), placed.texture->Height());
-  const glm::ivec2 corner(placed.uv.Min() * size);
-  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#0000FF"));
+  ExpectDrawnFromWhatIsHeld(cache, *mark, "Mark");
 }
 
 // The card atlas is photographed into, and a sheet is written picture by picture: each takes over
