@@ -79,7 +79,12 @@ Database& RequireSound(Database& database, const Path& folder) {
     throw Error("{} holds no players, though {} shows that this server has had some. {}",
                 file.string(), (folder / kSettings).string(), kRestoreAdvice);
   }
-  if (!empty && !std::filesystem::exists(folder / kSettings)) {
+  // A first start seeds its residents before it writes its settings, and marks in the database
+  // that it has written them: one stopped between the two is taken up again.
+  const bool settingsWritten =
+      !database.Run("SELECT 1 FROM sqlite_master WHERE name = 'server_mark'").empty() &&
+      !database.Run("SELECT 1 FROM server_mark WHERE name = 'settings written'").empty();
+  if (!empty && !std::filesystem::exists(folder / kSettings) && settingsWritten) {
     // Defaults in its place would lift every ban and take the super users' rights away.
     database.KeepLogOnClose();
     throw Error("{} is missing, though {} holds players. Put it back.",
@@ -121,6 +126,14 @@ class GameService::State {
           std::filesystem::perms::group_all | std::filesystem::perms::others_all,
           std::filesystem::perm_options::remove, absent);
     }
+    // The residents are stored before the settings are written: settings beside a database with no
+    // players say that its players were lost.
+    Transaction([this] {
+      if (players_.IsEmpty()) {
+        SeedPlayers(players_);
+      }
+    });
+    AwaitStored();
     try {
       settingsFile.emplace(folder / kSettings, OperatorSettings());
     } catch (const Error&) {
@@ -128,9 +141,8 @@ class GameService::State {
       throw;
     }
     Transaction([this] {
-      if (players_.IsEmpty()) {
-        SeedPlayers(players_);
-      }
+      database_.Run("CREATE TABLE IF NOT EXISTS server_mark (name TEXT PRIMARY KEY)");
+      database_.Run("INSERT OR IGNORE INTO server_mark VALUES ('settings written')");
     });
     AwaitStored();
   }
@@ -142,7 +154,9 @@ class GameService::State {
     const ScopedServerTime time(Clock::UtcNow() + clockLead);
     GameContext nobody;
     const ScopedGameContext context(nobody);
-    settings_ = &settingsFile->Current();
+    // Before its first settings are written, a new server's are the defaults.
+    static const OperatorSettings kDefaults{};
+    settings_ = settingsFile ? &settingsFile->Current() : &kDefaults;
     seenCommit = std::max(seenCommit, database_.LastCommit());
     database_.Transaction(work);
     seenCommit = database_.LastCommit();

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/core/crypto.h"
+#include "platform/core/sqlite.h"
 #include "support/expected_errors.h"
 #include "support/power_cut.h"
 #include "support/server_test.h"
@@ -353,6 +354,30 @@ TEST_F(ServerAccounts, ALostDatabaseOrSettingsFileIsNamedAndNothingStartsAfresh)
   me.SignIn("login", "me");
   me.Call("GameBoot");
   EXPECT_EQ(me.user.objectId, id);
+}
+
+// A kill in a first start, after the residents are stored and before the settings are written,
+// leaves a folder that starts again with the default settings and the same residents. Once the
+// settings are written, their loss is named.
+TEST_F(ServerAccounts, AFirstStartStoppedBeforeItsSettingsAreWrittenStartsAgain) {
+  service.reset();
+  const auto players = [&] {
+    Database database(folder / "accounts.db");
+    return database.Run("SELECT COUNT(*) FROM player").at(0).at(0).ToInt64();
+  };
+  const int64_t before = players();
+  std::filesystem::remove(folder / "settings.json");
+  {
+    Database database(folder / "accounts.db");
+    database.Run("DELETE FROM server_mark");
+  }
+  Restart();
+  service.reset();
+  EXPECT_TRUE(std::filesystem::exists(folder / "settings.json"));
+  EXPECT_EQ(players(), before);
+
+  std::filesystem::remove(folder / "settings.json");
+  EXPECT_THAT(MessageThrownBy([&] { Restart(); }), HasSubstr("settings.json is missing"));
 }
 
 TEST_F(ServerAccounts, AMissingOrDamagedLogIsNamedAndLeftAlone) {
