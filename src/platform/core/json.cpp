@@ -117,15 +117,7 @@ class JsonReader {
   }
 
   void ReadObject() {
-    Open(Dict());
-    ++at_;
-    SkipBlanks();
-    if (Peek() == '}') {
-      ++at_;
-      open_.pop_back();
-      return;
-    }
-    for (;;) {
+    ReadItems(Dict(), '}', [this] {
       if (Peek() != '"') {
         Fail();
       }
@@ -135,39 +127,32 @@ class JsonReader {
       Expect(':');
       SkipBlanks();
       ReadValue();
-      SkipBlanks();
-      if (Peek() == ',') {
-        ++at_;
-        SkipBlanks();
-        continue;
-      }
-      Expect('}');
-      open_.pop_back();
-      return;
-    }
+    });
   }
 
   void ReadArray() {
-    Open(List());
+    ReadItems(List(), ']', [this] { ReadValue(); });
+  }
+
+  // An object or a list, from its opening mark to just past `close`, its items separated by commas.
+  template <class ReadItem>
+  void ReadItems(Value container, char close, const ReadItem& readItem) {
+    Open(std::move(container));
     ++at_;
     SkipBlanks();
-    if (Peek() == ']') {
-      ++at_;
-      open_.pop_back();
-      return;
-    }
-    for (;;) {
-      ReadValue();
-      SkipBlanks();
-      if (Peek() == ',') {
+    if (Peek() != close) {
+      for (;;) {
+        readItem();
+        SkipBlanks();
+        if (Peek() != ',') {
+          break;
+        }
         ++at_;
         SkipBlanks();
-        continue;
       }
-      Expect(']');
-      open_.pop_back();
-      return;
     }
+    Expect(close);
+    open_.pop_back();
   }
 
   // From the opening quote to just past the closing one.
