@@ -46,7 +46,8 @@ std::string BenchBattles() {
   int64_t actions = 0;
   int64_t messages = 0;
   const double replaying = SecondsFor(battles, [&](const GameMaster& played) {
-    GameMaster replay(*played.battleOrigin);
+    // A replay plays a copy of the start state, which it shares with the battle played.
+    GameMaster replay = played.FromStart();
     for (const UserAction& action : played.battle().userActions) {
       messages += CountMessages(*replay.Action(action, false));
       ++actions;

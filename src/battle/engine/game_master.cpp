@@ -195,6 +195,16 @@ GameMaster GameMaster::Preview() const {
   return preview;
 }
 
+GameMaster GameMaster::FromStart() const {
+  GameMaster start;
+  if (battleOrigin) {
+    CheckState(*battleOrigin);
+    start.battleOrigin = Cloned<BattleSnapShot>(std::shared_ptr<BattleSnapShot>(battleOrigin));
+    start.battleStatus = battleOrigin;
+  }
+  return start;
+}
+
 void GameMaster::SetFocus(const BattleFocus& focus) {
   currentLeaderCardID = focus.currentLeaderCardID;
   firstTargetID = focus.firstTargetID;

@@ -98,6 +98,9 @@ class GameMaster {
 
   // A new engine around a copy of the live state.
   GameMaster Preview() const;
+  // A new engine at the start of this battle, which plays a copy of the start state and shares the
+  // start state itself: neither engine may change it while both hold it.
+  GameMaster FromStart() const;
   void SetObserver(BattleObserver* observer) { observer_ = observer; }
   BattleFocus focus() const { return {currentLeaderCardID, firstTargetID, lastTarget}; }
   void SetFocus(const BattleFocus& focus);

@@ -74,6 +74,26 @@ TEST_F(StateTest, NothingOutsideAnActionChangesTheLiveState) {
   EXPECT_EQ(ToJson(state()), before);
 }
 
+TEST_F(StateTest, AnEngineFromTheStartPlaysACopyAndLeavesTheSharedStartAsItWas) {
+  EXPECT_EQ(gm.FromStart().battleStatus, nullptr) << "no start state, no battle";
+  gm.battleOrigin = gm.battleStatus;
+  const std::string start = ToJson(gm.battleOrigin);
+  Act("Attack");
+  Act("Discard", 1);
+
+  GameMaster replay = gm.FromStart();
+  EXPECT_EQ(replay.battleOrigin.get(), gm.battleOrigin.get());
+  EXPECT_EQ(ToJson(replay.battleStatus), start);
+  for (const UserAction& action : state().userActions) {
+    ASSERT_NE(replay.Action(action, false), nullptr) << action.Action;
+  }
+  EXPECT_EQ(ToJson(replay.battleStatus), ToJson(state()));
+  EXPECT_EQ(ToJson(gm.battleOrigin), start);
+
+  gm.battleOrigin->deck.push_back(77);
+  EXPECT_THAT([&] { gm.FromStart(); }, testing::ThrowsMessage<Error>(HasSubstr("cardinfos")));
+}
+
 TEST_F(StateTest, CardsAreFoundByIdWhateverBecomesOfTheList) {
   ClonedList<CardInfoInBattle>& cards = state().cardinfos;
   const int first = cards.front()->ID;

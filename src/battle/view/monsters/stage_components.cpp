@@ -48,25 +48,25 @@ void GameView::RebuildExtraComponents() {
 }
 
 void GameView::UpdateExtraComponent(const ExtraComponent& extra) {
-  if (extra.Type == ComponentType::kGas) {
+  if (extra.Is(ComponentType::kGas)) {
     // A filter that is listed before the gas keeps it out of sight.
     if (!mineGasAborbed->IsActiveSelf()) {
       ShowAfresh(mineGasWeak);
       gasDamageUi->SetDamage(master->GetGasDamage());
     }
-  } else if (extra.Type == ComponentType::kGasFilter) {
+  } else if (extra.Is(ComponentType::kGasFilter)) {
     ShowGasFilter(TruncateToInt(extra.Param1));
-  } else if (extra.Type == ComponentType::kTurnLimitCounter) {
+  } else if (extra.Is(ComponentType::kTurnLimitCounter)) {
     TurnLimitUi->SetCnt(TruncateToInt(extra.Param1));
-  } else if (extra.Type == ComponentType::kPoison) {
+  } else if (extra.Is(ComponentType::kPoison)) {
     poisonLand->SetActive(true);
-  } else if (extra.Type == "StageRewardBox") {
+  } else if (extra.Is(ComponentType::kStageRewardBox)) {
     ShowStageReward(TruncateToInt(extra.Param1));
-  } else if (extra.Type == ComponentType::kCandidates) {
+  } else if (extra.Is(ComponentType::kCandidates)) {
     RebuildArenaDraft(extra);
-  } else if (extra.Type == ComponentType::kPotionBox && extra.Params.size() >= 2) {
+  } else if (extra.Is(ComponentType::kPotionBox) && extra.Params.size() >= 2) {
     OpenPotionBox(extra.Params[0], extra.Params[1]);
-  } else if (extra.Type == ComponentType::kArenaAskPopup) {
+  } else if (extra.Is(ComponentType::kArenaAskPopup)) {
     arenaContinue->Apply(TruncateToInt(extra.Param1), State().User.reservedRewards);
   }
 }
