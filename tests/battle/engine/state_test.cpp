@@ -208,6 +208,9 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   params.Set("Count", 3);
   params.Set("Name", std::string(40, 'n'));
   params.Set("Card", card);
+  // A key with another's bit, while there is room inside.
+  params.Set("Hand", 1);
+  static_assert(MessageKey::BitOf("Hand") == MessageKey::BitOf("Card"));
   params.Share("Shared", std::make_shared<std::vector<int>>(std::vector{1, 2}));
   // A list is copied or moved into the pool, and read as a view like a shared one.
   const std::vector<int> ids{7, 8, 9};
@@ -215,14 +218,14 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
   params.Set("Names", std::vector<std::string>{std::string(40, 'a'), "b"});
   params.Set("Count", 2);
   // The same key kept elsewhere in memory is still the same key.
-  static const char kCountAgain[] = "Count";
+  static constexpr char kCountAgain[] = "Count";
   params.Set(kCountAgain, 4);
-  // More than a message keeps inside itself, one of them as long as "Card" and 32 more.
+  // More than a message keeps inside itself, one of them of another length with the bit of "Card".
   params.Set("Left", 5);
-  params.Set("TheCardThatWasChosenBeforeThisOneHad", 6);
+  params.Set("AfterPicked", 6);
   params.Set("Right", 7);
   params.Set("Left", 8);
-  static_assert(sizeof("TheCardThatWasChosenBeforeThisOneHad") - 1 == sizeof("Card") - 1 + 32);
+  static_assert(MessageKey::BitOf("AfterPicked") == MessageKey::BitOf("Card"));
 
   const MessageParams copy = params;
   const MessageParams moved = std::move(params);
@@ -230,6 +233,7 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
     EXPECT_EQ(each->Get<int>("Count"), 4);
     EXPECT_EQ(each->Get<std::string>("Name"), std::string(40, 'n'));
     EXPECT_EQ(each->Get<CardInfoInBattle>("Card").ID, card.ID);
+    EXPECT_EQ(each->Get<int>("Hand"), 1);
     EXPECT_THAT(each->List<int>("Shared"), ElementsAre(1, 2));
     EXPECT_THAT(each->List<int>("Ids"), ElementsAre(7, 8, 9));
     EXPECT_THAT(each->List<std::string>("Names"), ElementsAre(std::string(40, 'a'), "b"));
@@ -239,13 +243,13 @@ TEST_F(StateTest, MessageParametersSurviveCopiesAndMovesAndKeepTheirTypes) {
     EXPECT_EQ(each->Find<double>("Count"), nullptr);
     EXPECT_THROW(each->Get<std::string>("Card"), Error);
     EXPECT_EQ(each->Get<int>("Left"), 8);
-    EXPECT_EQ(each->Get<int>("TheCardThatWasChosenBeforeThisOneHad"), 6);
+    EXPECT_EQ(each->Get<int>("AfterPicked"), 6);
     EXPECT_EQ(each->Get<int>("Right"), 7);
   }
   std::vector<std::string_view> keys;
   moved.ForEach([&](std::string_view key, const ParamValue& /*value*/) { keys.push_back(key); });
-  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Shared", "Ids", "Names", "Left",
-                                "TheCardThatWasChosenBeforeThisOneHad", "Right"));
+  EXPECT_THAT(keys, ElementsAre("Count", "Name", "Card", "Hand", "Shared", "Ids", "Names", "Left",
+                                "AfterPicked", "Right"));
   EXPECT_THAT(ids, ElementsAre(7, 8, 9));
 }
 

@@ -40,9 +40,9 @@ int NextMessageID() {
 ParamValue& MessageParams::SlotAfterBits(std::string_view key) {
   // Of the values that the bits do not settle, most set a key of the very same literal again,
   // found by its address.
-  const uint32_t bit = uint32_t{1} << (key.size() % 32);
-  if ((lengths_ & bit) == 0) {
-    lengths_ |= bit;
+  const uint32_t bit = MessageKey::BitOf(key);
+  if ((keyBits_ & bit) == 0) {
+    keyBits_ |= bit;
     return Append(key);
   }
   const auto same = [&](const Entry& entry) {

@@ -385,6 +385,33 @@ class ParamValue {
   alignas(std::max_align_t) std::byte storage_[kRoom];
 };
 
+// The key of a message's value: a literal, with its bit (MessageParams) worked out as it is
+// compiled, since a message is given thousands of values an action.
+class MessageKey {
+ public:
+  template <size_t N>
+  consteval MessageKey(const char (&key)[N])  // NOLINT(google-explicit-constructor): as a literal
+      : name_(key, N - 1), bit_(BitOf(name_)) {}
+
+  // A key's bit, from its length and two of its letters: the keys that one message holds together
+  // mostly differ in it, though keys of one length often share a letter ("Splash" and "Skills").
+  static constexpr uint32_t BitOf(std::string_view key) {
+    const size_t size = key.size();
+    if (size == 0) {
+      return 1;
+    }
+    const auto letter = [&](size_t at) { return static_cast<uint32_t>(key[at]); };
+    return uint32_t{1} << ((size + 5 * letter(size > 1 ? 1 : 0) + 2 * letter(size - 1)) % 32);
+  }
+
+  std::string_view name() const { return name_; }
+  uint32_t bit() const { return bit_; }
+
+ private:
+  std::string_view name_;
+  uint32_t bit_;
+};
+
 // The named values of a message. Records are copies, or shared ones that no longer change, and
 // enumerations are kept as their numbers.
 // docs/battle.md lists the type of each.
@@ -399,13 +426,13 @@ class MessageParams {
   // Leaves the room for the values inside as it is: a message is made before it is given any.
   MessageParams() noexcept {}  // NOLINT(modernize-use-equals-default)
   MessageParams(const MessageParams& other)
-      : lengths_(other.lengths_), owns_(other.owns_), more_(other.more_) {
+      : keyBits_(other.keyBits_), owns_(other.owns_), more_(other.more_) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(other.Inline()[inlineCount_]);
     }
   }
   MessageParams(MessageParams&& other) noexcept
-      : lengths_(other.lengths_), owns_(other.owns_), more_(std::move(other.more_)) {
+      : keyBits_(other.keyBits_), owns_(other.owns_), more_(std::move(other.more_)) {
     for (; inlineCount_ < other.inlineCount_; ++inlineCount_) {
       new (&Inline()[inlineCount_]) Entry(std::move(other.Inline()[inlineCount_]));
     }
@@ -419,35 +446,35 @@ class MessageParams {
   }
 
   // The key is a literal, because only a view of it is kept.
-  template <size_t N, class T>
-  void Set(const char (&key)[N], T&& value) {
+  template <class T>
+  void Set(MessageKey key, T&& value) {
     using Held = std::remove_cvref_t<T>;
     if constexpr (std::is_enum_v<Held>) {
-      Slot({key, N - 1}) = static_cast<int>(value);
+      Slot(key) = static_cast<int>(value);
     } else if constexpr (kHeapList<Held>) {
       // A list from the general heap goes into the pool, which takes it back far sooner.
       using Element = typename Held::value_type;
       owns_ = 1;
       if constexpr (std::is_lvalue_reference_v<T>) {
-        Slot({key, N - 1}) = ParamList<Element>(value.begin(), value.end());
+        Slot(key) = ParamList<Element>(value.begin(), value.end());
       } else {
-        Slot({key, N - 1}) = ParamList<Element>(std::make_move_iterator(value.begin()),
-                                                std::make_move_iterator(value.end()));
+        Slot(key) = ParamList<Element>(std::make_move_iterator(value.begin()),
+                                       std::make_move_iterator(value.end()));
       }
     } else {
       if constexpr (!ParamValue::kLeavesNothing<std::decay_t<T>>) {
         owns_ = 1;
       }
-      Slot({key, N - 1}) = std::forward<T>(value);
+      Slot(key) = std::forward<T>(value);
     }
   }
 
   // A record that nothing changes any more, kept without a copy. Find and Get read it as the
   // record itself.
-  template <size_t N, class T>
-  void Share(const char (&key)[N], std::shared_ptr<T> record) {
+  template <class T>
+  void Share(MessageKey key, std::shared_ptr<T> record) {
     owns_ = 1;
-    Slot({key, N - 1}) = std::shared_ptr<const T>(std::move(record));
+    Slot(key) = std::shared_ptr<const T>(std::move(record));
   }
 
   // Whether dropping the values has nothing to do: none of them needs anything done when it goes,
@@ -527,16 +554,15 @@ class MessageParams {
   }
 
  private:
-  // Nearly every value set is a message's first of its key, and its key is no other key's length:
-  // the bits of the lengths settle that without a look at any key, and it goes in the room inside.
-  // That is kept inline, where the length is known.
-  [[gnu::always_inline]] ParamValue& Slot(std::string_view key) {
-    const uint32_t bit = uint32_t{1} << (key.size() % 32);
-    if ((lengths_ & bit) == 0 && inlineCount_ < kInline) {
-      lengths_ |= bit;
-      return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
+  // Nearly every value set is a message's first of its key, and its key has no other key's bit: the
+  // bits settle that without a look at any key, and it goes in the room inside. That is kept
+  // inline, where the key's bit is known.
+  [[gnu::always_inline]] ParamValue& Slot(MessageKey key) {
+    if ((keyBits_ & key.bit()) == 0 && inlineCount_ < kInline) {
+      keyBits_ |= key.bit();
+      return (new (&Inline()[inlineCount_++]) Entry(key.name(), ParamValue()))->second;
     }
-    return SlotAfterBits(key);
+    return SlotAfterBits(key.name());
   }
   // The rest of Slot.
   [[gnu::noinline]] ParamValue& SlotAfterBits(std::string_view key);
@@ -556,8 +582,8 @@ class MessageParams {
   const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(inline_)); }
 
   alignas(Entry) std::byte inline_[kInline * sizeof(Entry)];
-  // A bit for the length of each key set, its length's remainder by 32.
-  uint32_t lengths_ = 0;
+  // The bits of the keys set (MessageKey::BitOf).
+  uint32_t keyBits_ = 0;
   uint16_t inlineCount_ = 0;
   // Not 0 when dropping the values has something to do.
   uint16_t owns_ = 0;
