@@ -62,6 +62,14 @@ ParamValue& MessageParams::SlotAfterBits(std::string_view key) {
   return SlotAfterLooking(key);
 }
 
+ParamValue& MessageParams::OwnedAfterBits(std::string_view key) {
+  ParamValue& value = SlotAfterBits(key);
+  // Marks its place inside, or `more_`.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(&value) - reinterpret_cast<uintptr_t>(inline_);
+  owns_ |= at < sizeof(inline_) ? static_cast<uint16_t>(1u << (at / sizeof(Entry))) : kOwnedMore;
+  return value;
+}
+
 ParamValue& MessageParams::Append(std::string_view key) {
   if (inlineCount_ < kInline) {
     return (new (&Inline()[inlineCount_++]) Entry(key, ParamValue()))->second;
@@ -70,7 +78,7 @@ ParamValue& MessageParams::Append(std::string_view key) {
 }
 
 ParamValue& MessageParams::AppendAfterInside(std::string_view key) {
-  owns_ = 1;
+  owns_ |= kOwnedMore;
   if (more_.capacity() == 0) {
     more_.reserve(kMostParams - kInline);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -440,8 +441,9 @@ class MessageParams {
   MessageParams& operator=(const MessageParams&) = delete;
   MessageParams& operator=(MessageParams&&) = delete;
   ~MessageParams() {
-    for (int i = 0; i < inlineCount_; ++i) {
-      Inline()[i].~Entry();
+    // Only the values marked need anything done; the keys are views.
+    for (uint32_t marked = owns_ & kOwnedInside; marked != 0; marked &= marked - 1) {
+      Inline()[std::countr_zero(marked)].second.~ParamValue();
     }
   }
 
@@ -454,17 +456,15 @@ class MessageParams {
     } else if constexpr (kHeapList<Held>) {
       // A list from the general heap goes into the pool, which takes it back far sooner.
       using Element = typename Held::value_type;
-      owns_ = 1;
       if constexpr (std::is_lvalue_reference_v<T>) {
-        Slot(key) = ParamList<Element>(value.begin(), value.end());
+        Slot<true>(key) = ParamList<Element>(value.begin(), value.end());
       } else {
-        Slot(key) = ParamList<Element>(std::make_move_iterator(value.begin()),
-                                       std::make_move_iterator(value.end()));
+        Slot<true>(key) = ParamList<Element>(std::make_move_iterator(value.begin()),
+                                             std::make_move_iterator(value.end()));
       }
+    } else if constexpr (!ParamValue::kLeavesNothing<std::decay_t<T>>) {
+      Slot<true>(key) = std::forward<T>(value);
     } else {
-      if constexpr (!ParamValue::kLeavesNothing<std::decay_t<T>>) {
-        owns_ = 1;
-      }
       Slot(key) = std::forward<T>(value);
     }
   }
@@ -473,8 +473,7 @@ class MessageParams {
   // record itself.
   template <class T>
   void Share(MessageKey key, std::shared_ptr<T> record) {
-    owns_ = 1;
-    Slot(key) = std::shared_ptr<const T>(std::move(record));
+    Slot<true>(key) = std::shared_ptr<const T>(std::move(record));
   }
 
   // Whether dropping the values has nothing to do: none of them needs anything done when it goes,
@@ -557,15 +556,21 @@ class MessageParams {
   // Nearly every value set is a message's first of its key, and its key has no other key's bit: the
   // bits settle that without a look at any key, and it goes in the room inside. That is kept
   // inline, where the key's bit is known.
+  // A value of a type that needs something done when it goes is `owned`, and is marked.
+  template <bool owned = false>
   [[gnu::always_inline]] ParamValue& Slot(MessageKey key) {
     if ((keyBits_ & key.bit()) == 0 && inlineCount_ < kInline) {
       keyBits_ |= key.bit();
+      if constexpr (owned) {
+        owns_ |= static_cast<uint16_t>(1u << inlineCount_);
+      }
       return (new (&Inline()[inlineCount_++]) Entry(key.name(), ParamValue()))->second;
     }
-    return SlotAfterBits(key.name());
+    return owned ? OwnedAfterBits(key.name()) : SlotAfterBits(key.name());
   }
   // The rest of Slot.
   [[gnu::noinline]] ParamValue& SlotAfterBits(std::string_view key);
+  [[gnu::noinline]] ParamValue& OwnedAfterBits(std::string_view key);
   [[gnu::noinline]] ParamValue& SlotAfterLooking(std::string_view key);
   // A new key's value.
   ParamValue& Append(std::string_view key);
@@ -585,7 +590,10 @@ class MessageParams {
   // The bits of the keys set (MessageKey::BitOf).
   uint32_t keyBits_ = 0;
   uint16_t inlineCount_ = 0;
-  // Not 0 when dropping the values has something to do.
+  // A bit for each place inside whose value needs something done when it goes, and kOwnedMore
+  // when `more_` holds anything: 0 when dropping the values has nothing to do.
+  static constexpr uint16_t kOwnedInside = (1u << kInline) - 1;
+  static constexpr uint16_t kOwnedMore = 1u << 15;
   uint16_t owns_ = 0;
   std::vector<Entry, PoolAllocator<Entry>> more_;
 };
