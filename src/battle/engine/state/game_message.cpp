@@ -17,8 +17,8 @@ namespace {
 // The room that a list of children takes when it first outgrows the room inside its message. An
 // attack's own list mostly holds between nine and sixteen.
 constexpr uint32_t kUsualCount = 16;
-// The most parameters that any message has.
-constexpr size_t kMostParams = 8;
+// The room that the values past those inside take at once: few messages have any.
+constexpr size_t kMoreAtOnce = 2;
 
 // The one thing that engines on different threads share. Each thread takes its ids in blocks, so
 // that a message costs no shared write; a thread's ids still only grow.
@@ -80,7 +80,7 @@ ParamValue& MessageParams::Append(std::string_view key) {
 ParamValue& MessageParams::AppendAfterInside(std::string_view key) {
   owns_ |= kOwnedMore;
   if (more_.capacity() == 0) {
-    more_.reserve(kMostParams - kInline);
+    more_.reserve(kMoreAtOnce);
   }
   return more_.emplace_back(key, ParamValue()).second;
 }

@@ -580,9 +580,9 @@ class MessageParams {
   [[noreturn]] static void ThrowMissing(std::string_view key);
 
   using Entry = std::pair<std::string_view, ParamValue>;
-  // Nearly every message has at most six parameters, kept inside the message; the rest follow in
-  // `more_`. Only the first `inlineCount_` places inside hold an entry.
-  static constexpr int kInline = 6;
+  // Nearly every message has at most eight parameters, kept inside the message (a hit has eight);
+  // the rest follow in `more_`. Only the first `inlineCount_` places inside hold an entry.
+  static constexpr int kInline = 8;
   Entry* Inline() { return std::launder(reinterpret_cast<Entry*>(inline_)); }
   const Entry* Inline() const { return std::launder(reinterpret_cast<const Entry*>(inline_)); }
 
