@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <optional>
+#include <span>
+#include <type_traits>
 
 #include "battle/engine/game_master.h"
 #include "data/tables/master_table.h"
@@ -91,6 +94,41 @@ int MasteryOf(const BattleUser& user, CombinationType type) {
   return user.MasteryLevel[index];
 }
 
+// The traits of the cards, or nothing where a place is empty. The field's own cards are read
+// without the calls through ITallowindable, which the field's hands ask of each card every action.
+template <class Card>
+std::optional<Hand> HandOf(std::span<const Card* const> cards, const BattleSnapShot& battle) {
+  Hand hand{.cardCount = cards.size()};
+  for (const Card* card : cards) {
+    if (card == nullptr) {
+      return std::nullopt;
+    }
+    hand.elements.Add(card->GetAtb(battle));
+    const Job job = card->GetJob();
+    if constexpr (std::is_same_v<Card, CardInfoInBattle>) {
+      hand.categories.Add(CardInfoInBattle::GetJobCategory(job));
+    } else {
+      hand.categories.Add(card->GetClass());
+    }
+    if (!hand.jobs.Add(job)) {
+      hand.repeatedJob = job;
+    }
+  }
+  return hand;
+}
+
+void AddMatches(const GameMaster& master, const Hand& hand, bool onlyCardCombination,
+                std::vector<CardCombinationInfo>& found) {
+  const BattleUser& user = master.user();
+  for (const std::optional<Match>& match : {MatchElements(hand.elements), MatchJobs(hand)}) {
+    if (match) {
+      found.push_back(GameMaster::GetCardCombination(match->type, MasteryOf(user, match->type),
+                                                     onlyCardCombination ? nullptr : &user,
+                                                     match->job, match->category));
+    }
+  }
+}
+
 CardCombinationInfo BuffEntry(const UserBuff& buff, double factor, double addend) {
   CardCombinationInfo entry;
   entry.Type = CombinationType::Special;
@@ -112,23 +150,8 @@ std::vector<CardCombinationInfo> GameMaster::CalcCombination(Cards cards,
 
 void GameMaster::AddCombinations(Cards cards, bool onlyCardCombination,
                                  std::vector<CardCombinationInfo>& found) const {
-  Hand hand{.cardCount = cards.size()};
-  for (const ITallowindable* card : cards) {
-    if (card == nullptr) {
-      return;
-    }
-    hand.elements.Add(card->GetAtb(battle()));
-    hand.categories.Add(card->GetClass());
-    if (const Job job = card->GetJob(); !hand.jobs.Add(job)) {
-      hand.repeatedJob = job;
-    }
-  }
-  for (const std::optional<Match>& match : {MatchElements(hand.elements), MatchJobs(hand)}) {
-    if (match) {
-      found.push_back(GetCardCombination(match->type, MasteryOf(user(), match->type),
-                                         onlyCardCombination ? nullptr : &user(), match->job,
-                                         match->category));
-    }
+  if (const std::optional<Hand> hand = HandOf(cards, battle())) {
+    AddMatches(*this, *hand, onlyCardCombination, found);
   }
 }
 
@@ -163,8 +186,8 @@ void GameMaster::RecomputeCombinations() {
   }
 
   // A full field's cards stay on the stack.
-  std::array<const ITallowindable*, FIELD_SIZE> few{};
-  std::vector<const ITallowindable*> many;
+  std::array<const CardInfoInBattle*, FIELD_SIZE> few{};
+  std::vector<const CardInfoInBattle*> many;
   size_t count = 0;
   for (const int id : battle().field) {
     if (id == EMPTY_ID) {
@@ -180,8 +203,11 @@ void GameMaster::RecomputeCombinations() {
     }
     ++count;
   }
-  const Cards cards = many.empty() ? Cards(few.data(), count) : Cards(many);
-  AddCombinations(cards, false, combos);
+  using FieldCards = std::span<const CardInfoInBattle* const>;
+  const FieldCards cards = many.empty() ? FieldCards(few.data(), count) : FieldCards(many);
+  if (const std::optional<Hand> hand = HandOf(cards, battle())) {
+    AddMatches(*this, *hand, false, combos);
+  }
 
   for (const UserBuff& buff : user().userBuffList) {
     const auto isNamed = [&](const CardCombinationInfo& entry) {
