@@ -283,7 +283,12 @@ class ParamValue {
     ops_ = &kOps<Held>;
     return *this;
   }
-  ~ParamValue() { Reset(); }
+  // Nothing reads a value that has gone, so it is not marked empty.
+  ~ParamValue() {
+    if (ops_ != nullptr && ops_->destroy != nullptr) {
+      ops_->destroy(*this);
+    }
+  }
 
   // Null when it holds another type.
   template <class T>
