@@ -334,7 +334,9 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   Ref<Node> waitBox_invisible;
   Ref<Node> cashShop;
   Ref<Node> mailBox;
-  Ref<Node> optionPanelTemplate;
+  // Built when the options are first opened: a first launch never opens them, and building the
+  // panel took some 20 ms of it.
+  std::string optionPanelTemplate;
   Ref<Node> optionPanelInst;
   std::vector<Color> tierColor;
   AudioClipPtr soundGoldSpent;

@@ -275,7 +275,7 @@ void GameManager::ShowMailBox() {
 
 void GameManager::ShowOptionPanel() {
   if (!optionPanelInst) {
-    optionPanelInst = Instantiate(optionPanelTemplate, uiRoot);
+    optionPanelInst = Instantiate(LoadTemplate(optionPanelTemplate), uiRoot);
   }
   ClientUtil::InitTransform(optionPanelInst);
   PlaySound(audioPopup);

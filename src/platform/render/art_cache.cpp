@@ -96,6 +96,7 @@ Pixel Average(Pixel a, Pixel b, Pixel c, Pixel d) {
 // scene frees much at once, so then it is handed back, and so is what the pictures that went to
 // the device since left; that takes a few milliseconds.
 void HandBackFreedMemory() {
+  LargeMemory::HandBack();
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
@@ -704,6 +705,7 @@ void ArtCache::LetTheLastSceneGo(const std::vector<Job>& jobs) {
 }
 
 void ArtCache::Trim() {
+  LargeMemory::HandBackUnused();
   if (salvageAge_++ > 0) {
     salvaged_.clear();
     salvage_.clear();

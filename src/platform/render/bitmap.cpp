@@ -11,7 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/error.h"
 
@@ -381,31 +385,156 @@ Bitmap::Bitmap(int width, int height, Pixel fill) : width_(width), height_(heigh
 namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
+// Below this the allocator's heap serves a picture, from memory that it keeps.
+constexpr size_t kSparedFrom = size_t{256} << 10;
+constexpr size_t kSpareStep = size_t{64} << 10;
+// What the spare blocks may hold together, and how much larger than asked one may be to serve.
+constexpr size_t kMostSpare = size_t{4} << 20;
+constexpr size_t kMostWaste = 4;
+
+size_t RoundUp(size_t bytes, size_t step) {
+  return (bytes + step - 1) / step * step;
+}
+
+// Fresh memory costs the system a fault and a cleared page for each 4 KB (or 2 MB) that is first
+// touched, and a decode writes all of its rows and pixels, so the blocks that decoded pictures
+// leave are kept for the next ones: each is freed again once more than kMostSpare would be kept,
+// or when the memory is handed back.
+class SpareBlocks {
+ public:
+  void* Get(size_t bytes) {
+    {
+      const std::scoped_lock lock(mutex_);
+      // The smallest that is large enough.
+      auto best = spare_.end();
+      for (auto block = spare_.begin(); block != spare_.end(); ++block) {
+        if (block->capacity >= bytes && block->capacity <= bytes * kMostWaste &&
+            (best == spare_.end() || block->capacity < best->capacity)) {
+          best = block;
+        }
+      }
+      if (best != spare_.end()) {
+        void* memory = best->memory;
+        spareBytes_ -= best->capacity;
+        lent_.emplace(memory, best->capacity);
+        spare_.erase(best);
+        return memory;
+      }
+    }
+    const size_t capacity = RoundUp(bytes, bytes >= kHugePage ? kHugePage : kSpareStep);
+    void* memory = Fresh(capacity);
+    const std::scoped_lock lock(mutex_);
+    lent_.emplace(memory, capacity);
+    return memory;
+  }
+
+  void Free(void* memory) noexcept {
+    std::vector<void*> freed;
+    {
+      const std::scoped_lock lock(mutex_);
+      const auto lent = lent_.find(memory);
+      const size_t capacity = lent->second;
+      lent_.erase(lent);
+      if (capacity > kMostSpare) {
+        freed.push_back(memory);
+      } else {
+        // The oldest go first.
+        while (spareBytes_ + capacity > kMostSpare) {
+          freed.push_back(spare_.front().memory);
+          spareBytes_ -= spare_.front().capacity;
+          spare_.erase(spare_.begin());
+        }
+        spare_.push_back({memory, capacity, ages_});
+        spareBytes_ += capacity;
+      }
+    }
+    for (void* block : freed) {
+      std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+    }
+  }
+
+  // Of those kept since the last call, or all.
+  void HandBack(bool all) noexcept {
+    std::vector<Block> old;
+    {
+      const std::scoped_lock lock(mutex_);
+      const auto young = std::ranges::stable_partition(
+          spare_, [&](const Block& block) { return all || block.keptAt < ages_; });
+      old.assign(spare_.begin(), young.begin());
+      spare_.erase(spare_.begin(), young.begin());
+      for (const Block& block : old) {
+        spareBytes_ -= block.capacity;
+      }
+      ++ages_;
+    }
+    for (const Block& block : old) {
+      std::free(block.memory);  // NOLINT(cppcoreguidelines-no-malloc)
+    }
+  }
+
+  size_t SpareBytes() {
+    const std::scoped_lock lock(mutex_);
+    return spareBytes_;
+  }
+
+ private:
+  static void* Fresh(size_t capacity) {
+    // NOLINTNEXTLINE(cppcoreguidelines-no-malloc)
+    void* memory =
+        capacity >= kHugePage ? std::aligned_alloc(kHugePage, capacity) : std::malloc(capacity);
+    if (memory == nullptr) {
+      throw std::bad_alloc();
+    }
+#if defined(__linux__)
+    if (capacity >= kHugePage) {
+      madvise(memory, capacity, MADV_HUGEPAGE);
+    }
+#endif
+    return memory;
+  }
+
+  std::mutex mutex_;
+  struct Block {
+    void* memory;
+    size_t capacity;
+    uint64_t keptAt;
+  };
+  std::vector<Block> spare_;  // By age.
+  uint64_t ages_ = 0;
+  size_t spareBytes_ = 0;
+  std::unordered_map<void*, size_t> lent_;
+};
+
+// Never destroyed, since pictures held by other statics may be freed after it would be.
+SpareBlocks& Spare() {
+  static auto* const spare = new SpareBlocks;
+  return *spare;
+}
 
 }  // namespace
 
 void* LargeMemory::Get(size_t bytes) {
-  if (bytes < kHugePage) {
-    return ::operator new(bytes);
-  }
-  // Whole huge pages, which the memory beyond the picture's last row is never written in.
-  const size_t whole = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* memory = std::aligned_alloc(kHugePage, whole);
-  if (memory == nullptr) {
-    throw std::bad_alloc();
-  }
-#if defined(__linux__)
-  madvise(memory, whole, MADV_HUGEPAGE);
-#endif
-  return memory;
+  return bytes < kSparedFrom ? ::operator new(bytes) : Spare().Get(bytes);
 }
 
 void LargeMemory::Free(void* memory, size_t bytes) noexcept {
-  if (bytes < kHugePage) {
+  if (bytes < kSparedFrom) {
     ::operator delete(memory);
   } else {
-    std::free(memory);  // NOLINT(cppcoreguidelines-no-malloc)
+    Spare().Free(memory);
   }
+}
+
+void LargeMemory::HandBack() noexcept {
+  Spare().HandBack(true);
+}
+
+void LargeMemory::HandBackUnused() noexcept {
+  Spare().HandBack(false);
+}
+
+size_t LargeMemory::SpareBytes() {
+  return Spare().SpareBytes();
 }
 
 Bitmap Bitmap::ForOverwrite(int width, int height) {

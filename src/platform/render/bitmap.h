@@ -28,11 +28,19 @@ bool AllOpaque(std::span<const Pixel> pixels);
 
 // Memory for a picture. One of a few megabytes or more is asked of the system in huge pages where
 // it gives them on request, so that its first touch costs one fault for each 2 MB rather than for
-// each 4 KB: a first launch writes some 150 MB of fresh memory as it decodes its art.
+// each 4 KB: a first launch writes some 150 MB of fresh memory as it decodes its art. A freed
+// block of 256 KB or more is kept for the next picture that it can hold, up to 4 MB of them,
+// until the memory is handed back or it has waited a whole frame.
 struct LargeMemory {
   static void* Get(size_t bytes);
   // With the size that it was got with.
   static void Free(void* memory, size_t bytes) noexcept;
+  // Gives the kept blocks back to the system.
+  static void HandBack() noexcept;
+  // Those kept already at the last call, once a frame, so that memory left after the pictures
+  // that a scene decoded as it began does not stay for the rest of the scene.
+  static void HandBackUnused() noexcept;
+  static size_t SpareBytes();
 };
 
 // A picture in memory. Like texture coordinates, its rows are counted from the bottom.

@@ -227,5 +227,63 @@ TEST(Bitmaps, OnePixelThatLetsAnythingThroughAnywhereMakesItNotOpaque) {
   EXPECT_FALSE(picture.IsOpaque());
 }
 
+// A picture that is freed leaves its memory for the next one that it can hold, which is then
+// not fresh memory that the system must clear page by page; a kept block much larger than a
+// picture does not serve it, what is kept stays within its bound, and all of it can be handed
+// back, or goes once it has been kept a whole frame.
+TEST(LargeMemoryTest, AFreedPictureLeavesItsMemoryForTheNextUntilItIsHandedBack) {
+  constexpr size_t kMegabyte = size_t{1} << 20;
+  LargeMemory::HandBack();
+  ASSERT_EQ(LargeMemory::SpareBytes(), 0U);
+
+  const Pixel* first = nullptr;
+  {
+    const Bitmap picture(512, 512, {1, 2, 3, 255});  // 1 MB.
+    first = picture.Data();
+  }
+  EXPECT_EQ(LargeMemory::SpareBytes(), kMegabyte);
+  {
+    // Smaller, and filled afresh: nothing of the last one shows through.
+    const Bitmap picture(400, 400, {9, 8, 7, 255});
+    EXPECT_EQ(picture.Data(), first);
+    EXPECT_EQ(LargeMemory::SpareBytes(), 0U);
+    EXPECT_EQ(picture.At(399, 399), (Pixel{9, 8, 7, 255}));
+  }
+  // Kept in steps of 64 KB, the oldest going first: the newest two are left.
+  constexpr size_t kBlock = 3 * kMegabyte / 2;
+  std::vector<void*> blocks;
+  for (int i = 0; i < 4; ++i) {
+    blocks.push_back(LargeMemory::Get(kBlock - 1000));
+  }
+  for (void* block : blocks) {
+    LargeMemory::Free(block, kBlock - 1000);
+    EXPECT_LE(LargeMemory::SpareBytes(), 4 * kMegabyte);
+  }
+  EXPECT_EQ(LargeMemory::SpareBytes(), 2 * kBlock);
+  // One larger than all that may be kept goes at once.
+  LargeMemory::Free(LargeMemory::Get(5 * kMegabyte), 5 * kMegabyte);
+  EXPECT_EQ(LargeMemory::SpareBytes(), 2 * kBlock);
+
+  // One four times as large or more is left for a larger picture.
+  void* small = LargeMemory::Get(300 << 10);
+  EXPECT_NE(small, blocks[2]);
+  EXPECT_NE(small, blocks[3]);
+  EXPECT_EQ(LargeMemory::SpareBytes(), 2 * kBlock);
+  void* larger = LargeMemory::Get(kMegabyte / 2);
+  EXPECT_TRUE(larger == blocks[2] || larger == blocks[3]);
+  EXPECT_EQ(LargeMemory::SpareBytes(), kBlock);
+  LargeMemory::Free(small, 300 << 10);
+  LargeMemory::Free(larger, kMegabyte / 2);
+
+  // Once a frame, what was kept already at the last call goes.
+  LargeMemory::HandBackUnused();
+  EXPECT_GT(LargeMemory::SpareBytes(), 0U);
+  LargeMemory::HandBackUnused();
+  EXPECT_EQ(LargeMemory::SpareBytes(), 0U);
+  LargeMemory::Free(LargeMemory::Get(kMegabyte), kMegabyte);
+  LargeMemory::HandBack();
+  EXPECT_EQ(LargeMemory::SpareBytes(), 0U);
+}
+
 }  // namespace
 }  // namespace orvalen
