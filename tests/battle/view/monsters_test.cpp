@@ -336,7 +336,8 @@ TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
       const bool back = monster->node().LocalPosition().y > 1;
       monster->moveForTaunt->SetLocalY(taunting && back ? -MonsterViewer::kTauntStep : 0);
     }
-    for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}, {1280, 720}}) {
+    for (const auto& [width, height] :
+         {std::pair{640, 1136}, {1080, 2340}, {1280, 720}, {720, 1400}, {750, 1334}}) {
       SCOPED_TRACE(
           fmt::format("{}x{}{}", width, height, taunting ? ", the back rank taunting" : ""));
       Resize(width, height);
