@@ -103,6 +103,9 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   Tap("Modes/Raid");
   Wait("Raid/List/Grid/RaidBar");
   EXPECT_TRUE(CanTap("Raid/Summon"));
+  // A list of one raid says at its foot where others come from, and is not called empty.
+  EXPECT_TRUE(IsVisible("Raid/Few/Text"));
+  EXPECT_FALSE(IsVisible("Raid/Empty"));
   Tap("Raid/List/Grid/RaidBar");
   Wait("RaidDetail/Join");
   Step(2);

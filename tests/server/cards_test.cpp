@@ -211,6 +211,11 @@ TEST_F(UpgradeTest, FillingTheBottleCostsWhatIsMissingAndAFullOneIsRefused) {
   ASSERT_EQ(me.ErrNo("FillElixir"), "0");
   EXPECT_EQ(me.user.ExpElixir, 300);
   EXPECT_EQ(me.user.Cash, 100 - price);
+  // The journal says how much was poured in, and for what.
+  const std::vector<Dict> logged = me.Logged("FillElixir");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0]["Elixir"].ToInt(), 150);
+  EXPECT_EQ(logged[0]["Price"].ToInt(), price);
   EXPECT_EQ(me.ErrNo("FillElixir"), "ELIXIR_ALREADY_FULL");
   EXPECT_EQ(me.user.Cash, 100 - price);
 }

@@ -176,6 +176,11 @@ TEST_F(FriendsServerTest, AFullListTakesAnotherFriendOnlyAfterASlotIsBought) {
   EXPECT_EQ(me.ErrNo("AddFriendSlot", {{"Price", 5}}), "0");
   EXPECT_EQ(me.ErrNo("AddFriendSlot", {{"Price", 5}}), kInvalidRequest);
   EXPECT_EQ(me.user.Cash, cash - 5);
+  // The journal says how many friends there is room for now.
+  const std::vector<Dict> logged = me.Logged("AddFriendSlot");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0]["Friends"].ToInt(), FriendRules::BaseLimit(me.user.Level) + 1);
+  EXPECT_EQ(logged[0]["Price"].ToInt(), 5);
   EXPECT_EQ(me.ErrNo("AcceptFriend", {{"Msg", bo.friendId}}), "0");
 }
 

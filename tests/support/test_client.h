@@ -36,6 +36,20 @@ class TestClient {
     return ParseJson(response.body).AsDict().At("result");
   }
 
+  // What the player's journal keeps of each call of that function, oldest first.
+  std::vector<Dict> Logged(std::string_view function) {
+    std::vector<Dict> found;
+    const Value log =
+        Result("classes/UserActionLog", {{"equalTo", Dict{{"GameUser", user.objectId}}}});
+    for (const Value& record : log.AsList()) {
+      const Dict& entry = record.AsDict()["fields"].AsDict();
+      if (entry["Func"].ToString() == function) {
+        found.push_back(entry["Param"].AsDict());
+      }
+    }
+    return found;
+  }
+
   // Calls a cloud function, and keeps `user` up to date with its reply.
   Dict Call(const std::string& function, const Dict& parameters = {}) {
     Dict sent{{"GMVersion", "1.0.0"}, {"MasterTableStamp", tableStamp}};

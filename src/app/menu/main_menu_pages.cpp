@@ -164,9 +164,14 @@ void MainMenuController::UpdateEmersiveMainMenu(const SlidePanel* from, bool imm
   prevKingdomOpen = kingdomOpen;
 }
 
+// A bar hidden under a story takes the place at once, so that it shows there when it comes back.
 void MainMenuController::OnEmersiveMode(bool immediately) {
   accountInfo->StopAllRoutines();
-  accountInfo->StartRoutine(accountInfo->OnEmersiveMode(immediately));
+  if (accountInfo->IsActive()) {
+    accountInfo->StartRoutine(accountInfo->OnEmersiveMode(immediately));
+  } else {
+    accountInfo->SetEmersiveModeNow(true);
+  }
   if (kingdomPanel) {
     SlideToHeight(kingdomPanel->node(), kTownImmersiveY, immediately);
   }
@@ -174,7 +179,11 @@ void MainMenuController::OnEmersiveMode(bool immediately) {
 
 void MainMenuController::OffEmersiveMode(bool immediately) {
   accountInfo->StopAllRoutines();
-  accountInfo->StartRoutine(accountInfo->OffEmersiveMode(immediately));
+  if (accountInfo->IsActive()) {
+    accountInfo->StartRoutine(accountInfo->OffEmersiveMode(immediately));
+  } else {
+    accountInfo->SetEmersiveModeNow(false);
+  }
   if (kingdomPanel) {
     SlideToHeight(kingdomPanel->node(), 0, immediately, kTownReturnDelay);
   }

@@ -1,6 +1,7 @@
 #include "app/options/action_subjects.h"
 
 #include "app/hub/game_manager.h"
+#include "data/dungeon_maker.h"
 #include "data/player/user_mail.h"
 #include "data/tables/master_table.h"
 #include "foundations/core/localization.h"
@@ -154,6 +155,22 @@ ActionSubject BoxedCard(const Dict& param) {
   return {NameOf(Tables().MasterCard, param["MasterCardID"].ToInt())};
 }
 
+ActionSubject FriendRoom(const Dict& param) {
+  return {
+      Format(GetLocalStr("JOURNAL_FRIEND_ROOM"), param["Friends"].ToInt(), param["Price"].ToInt())};
+}
+
+ActionSubject Elixir(const Dict& param) {
+  return {Format(GetLocalStr("JOURNAL_ELIXIR_POURED"), param["Elixir"].ToInt(),
+                 param["Price"].ToInt())};
+}
+
+// Stages are counted from 1, up to as many as a workshop dungeon may have.
+ActionSubject WorkshopStage(const Dict& param) {
+  return {Format(GetLocalStr("JOURNAL_WORKSHOP_STAGE"), param["Stage"].ToInt() + 1,
+                 DungeonMakerRules::kMostStages)};
+}
+
 struct Category {
   std::string_view functions;
   // A record without this parameter has no subject.
@@ -183,6 +200,9 @@ constexpr Category kCategories[] = {
     {"RefreshKingdomShop AppearKingdomShop BuyKingdomShopItem", "KingdomShopID", KingdomShop},
     {"SummonCardByPiece", "MasterCardID", Pieces},
     {"RaidStart RaidEnd SummonRaidBoss ClaimRaidReward", "MonsterID", Raid},
+    {"AddFriendSlot", "Friends", FriendRoom},
+    {"FillElixir", "Elixir", Elixir},
+    {"BuyNewStage", "Stage", WorkshopStage},
 };
 
 }  // namespace

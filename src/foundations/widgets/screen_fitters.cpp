@@ -21,6 +21,7 @@ COMPONENT(AdjustCameraPos);
 COMPONENT(AdjustDisplayRatio);
 COMPONENT(AdjustHeightByCameraPos, FIELD(targetCamera), FIELD(targetWidget));
 COMPONENT(GrowWithScreen, FIELD(share), FIELD(most), FIELD(leave));
+COMPONENT(ScaleWithScreen, FIELD(share), FIELD(height), FIELD(most));
 COMPONENT(CheckLongDisplay, FIELD(room));
 COMPONENT(ResolutionChanger);
 COMPONENT(BlurControl, FIELD(blur), FIELD(isOn), FIELD(blurSize), FIELD(blurSpeed));
@@ -110,6 +111,24 @@ void GrowWithScreen::OnFrame() {
   rows_ = rows;
   grid_->cell.y = cellHeight_ + (rows > 1 ? growth / static_cast<float>(rows - 1) : 0);
   grid_->Reposition();
+}
+
+void ScaleWithScreen::OnWake() {
+  if (height <= 0) {
+    throw Error("{} needs a height", Describe());
+  }
+  usual_ = node().LocalScale();
+  OnFrame();
+}
+
+// Looked at every frame, since a window on a desktop may change its shape.
+void ScaleWithScreen::OnFrame() {
+  const float factor =
+      std::clamp(1 + GrowWithScreen::Growth(share, height * (most - 1)) / height, 1.0f, most);
+  if (factor != factor_) {
+    factor_ = factor;
+    node().SetLocalScale(usual_ * factor);
+  }
 }
 
 void CheckLongDisplay::OnWake() {

@@ -64,6 +64,24 @@ class GrowWithScreen : public Behaviour {
   int rows_ = 0;
 };
 
+// Scales its node up on a screen taller than the canvas, as much as a thing `height` units high
+// would grow by `share` of the height that the screen adds, and to at most `most` times its size:
+// the art or the cards of a well that grows with the screen, so that they fill it rather than
+// float in its middle.
+class ScaleWithScreen : public Behaviour {
+ public:
+  float share = 0.5f;
+  float height = 100;
+  float most = 1.3f;
+
+  void OnWake() override;
+  void OnFrame() override;
+
+ private:
+  Vec3 usual_{1};
+  float factor_ = 1;
+};
+
 // Keeps its node only on screens narrower than 9:16, or, given `room`, only on those that are at
 // least as many units taller than the canvas.
 class CheckLongDisplay : public Behaviour {

@@ -50,9 +50,12 @@ CLOUD_FUNCTION(Enchant) {
 CLOUD_FUNCTION(FillElixir) {
   UserInfo& user = call.user;
   Require(user.ExpElixir < user.MaxExpElixir, "ELIXIR_ALREADY_FULL");
-  call.Charge("Cash", Prices::FillElixir(user));
+  const int price = Prices::FillElixir(user);
+  call.Charge("Cash", price);
+  // The journal says how much was poured in.
+  const int poured = user.MaxExpElixir - user.ExpElixir;
   user.ExpElixir = user.MaxExpElixir;
-  call.LogAction("FillElixir");
+  call.LogAction("FillElixir", {{"Elixir", poured}, {"Price", price}});
   call.SendPlayer();
 }
 

@@ -245,7 +245,10 @@ CLOUD_FUNCTION(AddFriendSlot) {
   Require(call.Get<int>("Price") == price);
   call.Charge("Cash", price);
   ++call.user.ExtraFriendSlot;
-  call.LogAction("AddFriendSlot", {{"Price", price}});
+  // The journal says how many friends there is room for now.
+  call.LogAction("AddFriendSlot", {{"Price", price},
+                                   {"Friends", FriendRules::BaseLimit(call.user.Level) +
+                                                   call.user.ExtraFriendSlot}});
   call.SendPlayer();
 }
 

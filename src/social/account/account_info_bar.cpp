@@ -340,6 +340,17 @@ Routine AccountInfoBar::OffEmersiveMode(bool immediately) {
   OnExtraTween2Fin();
 }
 
+void AccountInfoBar::SetEmersiveModeNow(bool on) {
+  CancelSlides();
+  extra3->SetActive(false);
+  statUIShowY = on ? kStatsImmersiveY : kStatsShownY;
+  ShowSelectors(on, !on);
+  extra1->SetLocalY(on ? kMainRaisedY : 0);
+  extra2->SetLocalY(on || showStat ? statUIShowY : kStatsHiddenY);
+  PlaceDeckSkills();
+  OnExtraTween2Fin();
+}
+
 void SimpleAccountInfo::OnEnabled() {
   UpdateInfo(Hub().user);
   ListenWhileEnabled(RadioStation::OnUserDataUpdated, &SimpleAccountInfo::UpdateInfo);

@@ -34,6 +34,8 @@ class AccountInfoBar : public Behaviour {
   // Full-screen pages keep only the deck's strength. Stop the bar's routines before starting one.
   Routine OnEmersiveMode(bool immediately);
   Routine OffEmersiveMode(bool immediately);
+  // Where either routine ends, at once: for a bar that is hidden, where no routine runs.
+  void SetEmersiveModeNow(bool on);
 
   void OnWake() override;
   void OnEnabled() override;

@@ -6,6 +6,7 @@
 #include "platform/core/build_info.h"
 #include "platform/core/log.h"
 #include "server/operator_settings.h"
+#include "social/account/account_info_bar.h"
 #include "support/game_test.h"
 #include "support/test_client.h"
 
@@ -49,6 +50,28 @@ TEST_F(GestureTest, TellsSwipesFromPatternsAndLeavesControlsAlone) {
   Draw(*this, {0, 0}, {{200, 0}});
   Draw(*this, {-250, 400}, {{500, 0}});
   EXPECT_EQ(seen, "P");
+}
+
+// A full-screen page that opens or closes while the account bar is hidden, as under the prologue,
+// leaves the bar where that page wants it when it shows again: raised over a page, down on the
+// menu.
+TEST_F(MainMenuTest, AHiddenAccountBarTakesThePlaceOfAPageThatOpensWithoutIt) {
+  SignIn();
+  MainMenuController& menu = *MainMenuController::obj;
+  const Ref<AccountInfoBar>& bar = menu.accountInfo;
+  RunFor(1);
+  ASSERT_EQ(bar->extra1->LocalPosition().y, 0);
+  for (const auto& [immersive, raised] : {std::pair{true, 90.0f}, {false, 0.0f}}) {
+    bar->SetActive(false);
+    if (immersive) {
+      menu.OnEmersiveMode(false);
+    } else {
+      menu.OffEmersiveMode(false);
+    }
+    bar->SetActive(true);
+    RunFor(1);
+    EXPECT_EQ(bar->extra1->LocalPosition().y, raised) << immersive;
+  }
 }
 
 TEST_F(MainMenuTest, OnlyASuperUserGetsTheConsoleAndTheRefusedBattles) {

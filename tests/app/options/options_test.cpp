@@ -181,11 +181,19 @@ TEST_F(OptionsTest, AJournalRowNamesItsSubjectAndItsOneItem) {
        tables.Shop[1].GetName(), tables.MasterCard[4].GetName(), false},
       {R"("Func": "ClaimMailReward", "Param": {"objID": "m", "Title": "MAIL_WELCOME_TITLE"})",
        "Welcome to Orvalen", "", false},
+      // What was bought: room for friends, elixir, a workshop stage.
+      {R"("Func": "AddFriendSlot", "Param": {"Price": 1200, "Friends": 31})",
+       "Room for 31 friends, for 1,200 diamonds", "", false},
+      {R"("Func": "FillElixir", "Param": {"Elixir": 2500, "Price": 25})",
+       "2,500 elixir poured in, for 25 diamonds", "", false},
+      {R"("Func": "BuyNewStage", "Param": {"Stage": 2})", "Stage 3 of 5", "", false},
       // A row that the tables no longer have leaves the subject out, as does an older entry that
       // did not yet name what it was for.
       {R"("Func": "FinishQuest", "Param": {"QuestID": 99999})", "", "", false},
       {R"("Func": "ClaimRaidReward", "Param": {"RaidObjectID": "r"})", "", "", false},
       {R"("Func": "ClaimMailReward", "Param": {"objID": "m"})", "", "", false},
+      {R"("Func": "AddFriendSlot", "Param": {"Price": 5})", "", "", false},
+      {R"("Func": "FillElixir")", "", "", false},
   };
   const auto rowFor = [](const std::string& fields, NodeArg parent = Hub().uiRoot) {
     const auto row =

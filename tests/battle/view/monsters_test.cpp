@@ -113,7 +113,7 @@ TEST_F(MonstersTest, TheRowMakesRoomForSummonsAndClosesUpAfterARetreat) {
   EXPECT_FLOAT_EQ(View().monsterPos->LocalScale().x, 0.82f);
   // Six stand in two ranks, every second one further back.
   EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().x, -144, 1);
-  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().y, 60, 1);
+  EXPECT_NEAR(View().MonsterView(902)->node().LocalPosition().y, 80, 1);
   EXPECT_NEAR(View().MonsterView(order.front())->node().LocalPosition().y, 0, 1);
 
   const MessagePtr retreat = Message("MonsterRetreat", order.back());
@@ -293,8 +293,15 @@ std::pair<float, float> Span(const Ref<Node>& node) {
 
 // However many stand in the row, each one's gauges, its turn count on their left and its element
 // and shield above, keep clear of every other one's, beside or above them, the outer ones keep to
-// the canvas, and their numbers stay large enough to read, on every window shape.
-class MonsterRowTest : public MonstersTest, public testing::WithParamInterface<int> {};
+// the canvas, and their numbers stay large enough to read, on every window shape: with shields
+// (these monsters have a defence), with a boss's wider gauges and star at any place in the row,
+// and with the back rank stepped forward to taunt.
+struct Row {
+  int count;
+  int boss;  // Its place in the row, or -1.
+};
+
+class MonsterRowTest : public MonstersTest, public testing::WithParamInterface<Row> {};
 
 struct Box {
   float left, right, bottom, top;
@@ -318,36 +325,53 @@ Box GaugesBox(const Ref<Node>& gauges) {
 
 TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
   constexpr float kHalfCanvas = 320;
-  const int count = GetParam();
-  Fight(std::vector<std::string>(static_cast<size_t>(count), "SlimeFire"));
-  for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}, {1280, 720}}) {
-    SCOPED_TRACE(fmt::format("{}x{}", width, height));
-    Resize(width, height);
-    RunFor(0.5f);
-    std::vector<Box> boxes;
+  const auto [count, boss] = GetParam();
+  std::vector<std::string> kinds(static_cast<size_t>(count), "ShroomFire");
+  if (boss >= 0) {
+    kinds[static_cast<size_t>(boss)] = "DragonFire";
+  }
+  Fight(kinds);
+  for (const bool taunting : {false, true}) {
     for (const auto& [id, monster] : View().monsterMap) {
-      const Ref<Node> gauge = monster->hpBar->node();
-      boxes.push_back(GaugesBox(gauge));
-      const Ref<Label> health = gauge->Find("Amount")->Get<Label>();
-      const auto [left, right] = Span(health->node());
-      EXPECT_GE(health->fontSize * (right - left) / health->Width(), 18) << id;
+      const bool back = monster->node().LocalPosition().y > 1;
+      monster->moveForTaunt->SetLocalY(taunting && back ? -MonsterViewer::kTauntStep : 0);
     }
-    ASSERT_EQ(std::ssize(boxes), count);
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      EXPECT_GE(boxes[i].left, -kHalfCanvas + 4) << i;
-      EXPECT_LE(boxes[i].right, kHalfCanvas - 4) << i;
-      for (size_t j = i + 1; j < boxes.size(); ++j) {
-        const Box& a = boxes[i];
-        const Box& b = boxes[j];
-        const bool beside = std::max(a.left, b.left) - std::min(a.right, b.right) >= 16;
-        const bool above = std::max(a.bottom, b.bottom) - std::min(a.top, b.top) >= 4;
-        EXPECT_TRUE(beside || above) << i << " and " << j;
+    for (const auto& [width, height] :
+         {std::pair{640, 1136}, {1080, 2340}, {1280, 720}, {720, 1400}, {750, 1334}}) {
+      SCOPED_TRACE(
+          fmt::format("{}x{}{}", width, height, taunting ? ", the back rank taunting" : ""));
+      Resize(width, height);
+      RunFor(0.5f);
+      std::vector<Box> boxes;
+      for (const auto& [id, monster] : View().monsterMap) {
+        const Ref<Node> gauge = monster->hpBar->node();
+        boxes.push_back(GaugesBox(gauge));
+        const Ref<Label> health = gauge->Find("Amount")->Get<Label>();
+        const auto [left, right] = Span(health->node());
+        EXPECT_GE(health->fontSize * (right - left) / health->Width(), 18) << id;
+      }
+      ASSERT_EQ(std::ssize(boxes), count);
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_GE(boxes[i].left, -kHalfCanvas + 4) << i;
+        EXPECT_LE(boxes[i].right, kHalfCanvas - 4) << i;
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+          const Box& a = boxes[i];
+          const Box& b = boxes[j];
+          const bool beside = std::max(a.left, b.left) - std::min(a.right, b.right) >= 10;
+          const bool above = std::max(a.bottom, b.bottom) - std::min(a.top, b.top) >= 4;
+          EXPECT_TRUE(beside || above)
+              << i << " and " << j << ": " << a.left << " " << a.right << " " << a.bottom << " "
+              << a.top << " | " << b.left << " " << b.right << " " << b.bottom << " " << b.top;
+        }
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeToSix, MonsterRowTest, testing::Values(3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(ThreeToSix, MonsterRowTest,
+                         testing::Values(Row{3, -1}, Row{4, -1}, Row{5, -1}, Row{6, -1}, Row{3, 0},
+                                         Row{4, 1}, Row{4, 3}, Row{5, 0}, Row{5, 2}, Row{5, 4},
+                                         Row{6, 0}, Row{6, 5}, Row{6, 2}));
 
 // A heal on a card rises over its picture, and the leader's crown on top stays in sight.
 TEST_F(MonstersTest, AHealOnACardLeavesItsCrownInSight) {

@@ -97,6 +97,24 @@ TEST_F(DisplayTest, AGridFilledLaterSharesTheGrowthBetweenItsRows) {
   }
 }
 
+// The art of a well that grows scales up as a thing of the given height would grow, from the scale
+// that it was given, to its limit, and back again when the screen is the canvas again.
+TEST_F(DisplayTest, ArtScalesWithATallScreenUpToItsLimit) {
+  Show(
+      R"(<Widget name="Art" scale="2"><ScaleWithScreen share="0.5" height="250" most="1.4"/></Widget>)");
+  // 720 x 1400 adds 108.4 units of height, 1080 x 2340 250.7, 1080 x 2880 570.7.
+  const std::pair<int, int> sizes[] = {{640, 1136},  {720, 1400}, {1080, 2340},
+                                       {1080, 2880}, {1280, 720}, {640, 1136}};
+  const float scales[] = {2, 2 * 1.21689f, 2 * 1.4f, 2 * 1.4f, 2, 2};
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    Resize(sizes[i].first, sizes[i].second);
+    Step();
+    EXPECT_NEAR(Find("Art")->LocalScale().x, scales[i], 1e-3)
+        << sizes[i].first << "x" << sizes[i].second;
+    EXPECT_EQ(Find("Art")->LocalScale().x, Find("Art")->LocalScale().y);
+  }
+}
+
 TEST_F(DisplayTest, ThePerformanceSettingChangesThePictureButNotTheWindow) {
   Resize(1440, 2560);
   for (const auto& [setting, width] : {std::pair(0, 720), {2, 1152}, {7, 1440}, {-1, 1440}}) {

@@ -39,13 +39,23 @@ constexpr float kSplitStrength = 8;
 // outer ones still keep to the screen.
 constexpr float kCrowdedGap = 120;
 // Six do not fit side by side at that size: every second one stands a rank further back, its gauges
-// above its neighbours' and clear of them, and the row closes up.
+// above its neighbours' and clear of them, even when one of it steps forward to taunt, and the row
+// closes up.
 constexpr float kRankedGap = 96;
-constexpr float kBackRank = 60;
+constexpr float kBackRank = 80;
 // A monster's gauges reach further to its left, where its turn count stands, than to its right. In
 // a crowded row they stand this much to the right under their monster, so that they keep as far
 // from their neighbours on either side and the outer ones as far from either edge.
 constexpr float kCrowdedGaugeLean = 13.5f;
+// A boss's gauges are wider than its helpers', as far as the row leaves room for them: in a row of
+// three the outer ones would reach off the screen, and in a crowded row into their neighbours'.
+constexpr float kWidestGaugeOfThree = 104;
+constexpr float kWidestCrowdedGauge = 96;
+// A boss's badge is a star that reaches this much further to the left than a helper's ring, so in
+// a crowded row its gauges are that much shorter and lean half as much further, to end where a
+// helper's would on either side.
+constexpr float kStarBadgeReach = 6;
+constexpr int kStarBadgeTier = 2;
 
 bool IsRanked(int count) {
   return count >= 6;
@@ -118,7 +128,17 @@ Vec3 GameView::GetMonsterPos(int monsterIndex) const {
 }
 
 void GameView::LeanGauges(MonsterViewer& view) const {
-  view.hpBar->node().SetLocalX(IsCrowded(totalMonsterCntOnStage) ? kCrowdedGaugeLean : 0);
+  const int count = totalMonsterCntOnStage;
+  const MasterMonster& row = view.monsterInfoDepricated.GetMasterMonster();
+  const float star = row.Tier >= kStarBadgeTier ? kStarBadgeReach : 0;
+  view.hpBar->node().SetLocalX(IsCrowded(count) ? kCrowdedGaugeLean + star / 2 : 0);
+  float width = static_cast<float>(row.BarSize);
+  if (IsCrowded(count)) {
+    width = std::min(width, kWidestCrowdedGauge) - star;
+  } else if (count >= 3) {
+    width = std::min(width, kWidestGaugeOfThree);
+  }
+  view.SetBarWidths(width);
 }
 
 void GameView::MonsterFieldScale(int cnt, float t) {

@@ -144,11 +144,14 @@ class MonsterViewer : public Behaviour {
   Vec3 orignalMonsterImageOffset{0};
   float oriHPBarPosY = 0;
 
+  // The gauges' width, without the badge and shield at either end.
+  void SetBarWidths(float width);
+
  private:
   void ClearLastMonster();
-  void SetBarWidths(float width);
   void FadeTo(float alpha, float seconds);
   void UpdateCountdown();
+  bool LayOutTurnCells();
   void LayOutInfo();
   void SlideHPBar(float from, float to, float delay);
   void FinishDying();

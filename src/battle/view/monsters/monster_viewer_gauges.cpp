@@ -58,6 +58,7 @@ void MonsterViewer::SetBarWidths(float width) {
   tierBar->SetWidth(width + 12);
   badge->SetLocalX(-width / 2);
   shieldIcon->node().SetLocalX(width / 2 - 8);
+  LayOutTurnCells();
 }
 
 void MonsterViewer::UpdateInfo(bool immediate) {
@@ -173,9 +174,16 @@ void MonsterViewer::UpdateShieldIcon() {
 }
 
 void MonsterViewer::UpdateTTAGauge() {
+  if (LayOutTurnCells()) {
+    attackTimeBar->SetGauge(currentTurnToAtk, monsterInfoDepricated.TurnToAtk, true);
+  }
+}
+
+// One cell for each turn between attacks, across the gauge's width.
+bool MonsterViewer::LayOutTurnCells() {
   const int turns = monsterInfoDepricated.TurnToAtk;
   if (turns < 1) {
-    return;
+    return false;
   }
   const float cell = hpBar->bar->foreground->Width() / static_cast<float>(turns);
   timeBarBackGrid->cell.x = cell;
@@ -187,7 +195,7 @@ void MonsterViewer::UpdateTTAGauge() {
     ttabacks[i]->SetWidth(std::trunc(cell));
   }
   timeBarBackGrid->Reposition();
-  attackTimeBar->SetGauge(currentTurnToAtk, turns, true);
+  return true;
 }
 
 void MonsterViewer::ShowGauges(bool show) {

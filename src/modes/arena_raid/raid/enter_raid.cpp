@@ -27,12 +27,15 @@
 namespace orvalen {
 
 COMPONENT(EnterRaid, FIELD(raidBarTemplate), FIELD(grid), FIELD(scrollView), FIELD(refreshBtn),
-          FIELD(empty), FIELD(pc), OPTIONAL(summonButton), OPTIONAL(summonPanel),
+          FIELD(empty), OPTIONAL(few), FIELD(pc), OPTIONAL(summonButton), OPTIONAL(summonPanel),
           HANDLER(GetRaidList));
 
 namespace {
 
 using ClientUtil::GetLocalStr;
+
+// As many rows as leave the well's foot empty on the canvas.
+constexpr size_t kFewRaids = 2;
 
 float Now() {
   return static_cast<float>(Clock::UnscaledTime());
@@ -64,6 +67,9 @@ void OpenDetail(const std::string& raidObjectID) {
 void EnterRaid::OnWake() {
   raidBarTemplate->SetActive(false);
   empty->SetActive(false);
+  if (few) {
+    few->SetActive(false);
+  }
   ShowSimpleGemPanel(true);
   ListenUntilDestroyed(pc->onShowOverrider, &EnterRaid::CheckUpdateList);
 }
@@ -146,6 +152,9 @@ void EnterRaid::UpdateList() {
     created.push_back(bar->node());
   }
   empty->SetActive(raids.empty());
+  if (few) {
+    few->SetActive(!raids.empty() && raids.size() <= kFewRaids);
+  }
   grid->Reposition();
   CallAfter(0, &EnterRaid::AddBottomSpacer);
   StopRoutine("WaitGetRaidListBtn");

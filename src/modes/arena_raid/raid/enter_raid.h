@@ -40,6 +40,8 @@ class EnterRaid : public Behaviour {
   Ref<ScrollView> scrollView;
   Ref<Button> refreshBtn;
   Ref<Node> empty;
+  // Under a list too short to fill its well: where the other raids come from.
+  Ref<Node> few;
   Ref<PopupController> pc;
   // Stands where a raid's own way in stands, so it is put away while one raid is open.
   Ref<Node> summonButton;
