@@ -771,6 +771,38 @@ TEST_F(Drawing, AStillPictureThatMovesAgainIsMendedWhereItMoved) {
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
 }
 
+// A shade over the whole screen that fades on every frame leaves no frame's whole picture of use
+// to the next, so each starts from the picture kept beneath the shade. A small change beneath it is
+// mended in that picture where it is kept, and the next frames of the fade start from it still,
+// instead of drawing everything again.
+TEST_F(Drawing, APictureKeptBeneathAFadingShadeIsMendedWhereItIsKept) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  const auto shade = AddSquare({1, 1, 1, 0.6f});
+  shade->texture = Plain(kRed);
+  shade->size = {640, 1136};
+  float alpha = 0.6f;
+  const auto fade = [&] {
+    alpha -= 0.1f;
+    shade->color = {1, 1, 1, alpha};
+  };
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 4) << "nothing was kept beneath the shade yet";
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  back->texture->Write(Bitmap(4, 4, Pixel::From(kGreen)), 0, 0);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 3) << "the backdrop and the square where it changed, the shade";
+  EXPECT_EQ(compositor.LastFrame().mended, 1U);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "the shade over the mended picture";
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#33CC00"));
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#3300CC"));
+  EXPECT_THAT(PixelAt({200, -300}), HasColor("#33CC00"));
+}
+
 // A shape put into the middle of the list, or taken out of it, moves every later shape to another
 // place in it, in another call. The kept whole picture is still mended, only where that shape lies,
 // and shows just what drawing everything again would.
