@@ -583,7 +583,8 @@ struct Compositor::Reuse {
   size_t source = 0;
   // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
   // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
-  // frames fall back on.
+  // frames fall back on. Unless the screen shows it already, it is copied there anyway, before its
+  // mending or after it.
   bool inPlace = false;
   // The pictures that it keeps, in the order of drawing, and the ones that they replace.
   struct Keep {
@@ -685,8 +686,6 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
-    // Unless the screen shows that picture already, it is copied to the screen anyway, before its
-    // mending or after it.
     reuse.inPlace = mendedAt < whole && reuse.from != shows_;
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.
