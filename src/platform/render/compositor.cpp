@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <optional>
@@ -697,15 +698,15 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   if (into) {
     reuse.keeps.push_back({cuts[kept_[*into].at], *into});
   }
-  // The whole picture, too, which the next frame can mend where it changes. It replaces the one
-  // that was mended whole, or else one that this frame neither draws as nor starts from, or else
-  // the deepest of those left.
+  // The whole picture too, which the next frame can mend. It replaces the one mended whole, or else
+  // one that this frame neither draws as nor starts or mends from, or else the deepest left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
     const std::optional<size_t> spare =
         mended && !reuse.inPlace
             ? mended
-            : Spare(layers, cuts, into, reuse.resume ? std::optional(reuse.from) : std::nullopt);
+            : Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+                    reuse.resume ? std::optional(reuse.from) : std::nullopt);
     if (spare) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});
