@@ -581,6 +581,11 @@ struct Compositor::Reuse {
   std::vector<Rect> mend;
   std::optional<Cut> mendFrom;
   size_t source = 0;
+  // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
+  // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
+  // frames fall back on. Unless the screen shows it already, it is copied there anyway, before its
+  // mending or after it.
+  bool inPlace = false;
   // The pictures that it keeps, in the order of drawing, and the ones that they replace.
   struct Keep {
     Cut at;
@@ -681,6 +686,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
+    reuse.inPlace = mendedAt < whole && reuse.from != shows_;
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.
     into = useless.value_or(reuse.from);
@@ -691,14 +697,15 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   if (into) {
     reuse.keeps.push_back({cuts[kept_[*into].at], *into});
   }
-  // The whole picture, too, which the next frame can mend where it changes. It replaces the one
-  // that was mended, or else one that this frame neither draws as nor starts from, or else the
-  // deepest of those left.
+  // The whole picture too, which the next frame can mend. It replaces the one mended whole, or else
+  // one that this frame neither draws as nor starts or mends from, or else the deepest left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
     const std::optional<size_t> spare =
-        mended ? mended
-               : Spare(layers, cuts, into, reuse.resume ? std::optional(reuse.from) : std::nullopt);
+        mended && !reuse.inPlace
+            ? mended
+            : Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+                    reuse.resume ? std::optional(reuse.from) : std::nullopt);
     if (spare) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});
@@ -708,11 +715,14 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     kept_[keep.into].layers = layers;
     kept_[keep.into].cuts = cuts;
   }
+  if (reuse.inPlace) {
+    kept_[reuse.from] = {std::move(kept_[reuse.from].picture), layers, cuts, mendedAt};
+  }
   return reuse;
 }
 
 void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
-                              const Cut& to) {
+                              const Cut& to, gl::Surface& target) {
   for (size_t layer = layers.size(); layer-- > to.layer;) {
     Camera& camera = *layers[layer].camera;
     if (camera.target || (from && layer > from->layer)) {
@@ -726,7 +736,7 @@ void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optio
       span.to = to.at;
       span.ends = false;
     }
-    Paint(camera, layers[layer].list, *screen_, span);
+    Paint(camera, layers[layer].list, target, span);
   }
 }
 
@@ -735,23 +745,29 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
-  if (reuse.resume) {
+  if (reuse.resume && !reuse.inPlace) {
     if (reuse.from != shows_) {
       screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
       facts_.copiedPixels += everything.width * everything.height;
     }
-  } else {
+  } else if (!reuse.resume) {
     device.Clear(*screen_, everything, backdrop);
   }
+  gl::Surface& mended = reuse.inPlace ? *kept_[reuse.from].picture : *screen_;
   for (const Rect& part : reuse.mend) {
     device.Limit(part);
     if (reuse.mendFrom) {
-      screen_->CopyFrom(*kept_[reuse.source].picture, part);
+      mended.CopyFrom(*kept_[reuse.source].picture, part);
       facts_.copiedPixels += part.width * part.height;
     } else {
-      device.Clear(*screen_, everything, backdrop);
+      device.Clear(mended, everything, backdrop);
     }
-    PaintBetween(layers, reuse.mendFrom, *reuse.resume);
+    PaintBetween(layers, reuse.mendFrom, *reuse.resume, mended);
+  }
+  if (reuse.inPlace) {
+    device.Limit(area);
+    screen_->CopyFrom(mended, 0, 0);
+    facts_.copiedPixels += everything.width * everything.height;
   }
   for (size_t layer = layers.size(); layer-- > 0;) {
     Camera& camera = *layers[layer].camera;

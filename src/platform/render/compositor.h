@@ -90,8 +90,8 @@ class Compositor : public WorldSystem {
                                  std::vector<Rect>& parts) const;
   std::optional<size_t> Spare(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                               std::optional<size_t> a, std::optional<size_t> b) const;
-  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
-                    const Cut& to);
+  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from, const Cut& to,
+                    gl::Surface& target);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
   void Shake(const std::vector<Layer>& front);  // The cameras in front of the shaking one.
 
