@@ -253,6 +253,8 @@ class GameMaster {
   MessagePtr OnMonsterPoisonDamaged(int damage, MonsterInfo& monster);
 
   void OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent);
+  // OnMonsterEvent for each fighting monster, as they are when it starts.
+  void OnFightingMonstersEvent(MonsterEvent event, GameMessage& parent);
   // False when the skill ends the whole event.
   bool FireMonsterSkill(MonsterInfo& monster, const MasterMonsterSkill& row, bool stunned,
                         GameMessage& parent);
