@@ -390,7 +390,8 @@ class GameMaster {
   std::vector<int> attackedCardId;
   std::vector<int> healedCardId;
   std::vector<int64_t> activatedSkills;
-  UserAction _currentUserAction;
+  // The action that the rules are running, or none.
+  const UserAction* _currentUserAction = nullptr;
   RuleLimits limits;
 
  private:
