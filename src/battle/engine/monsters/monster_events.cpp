@@ -159,9 +159,7 @@ void GameMaster::OnFightingMonstersEvent(MonsterEvent event, GameMessage& parent
   if (stage == nullptr || std::ranges::none_of(stage->Monsters, hears)) {
     return;
   }
-  for (MonsterInfo* monster : FightingMonsters()) {
-    OnMonsterEvent(*monster, event, parent);
-  }
+  ForEachFighting([&](MonsterInfo& monster) { OnMonsterEvent(monster, event, parent); });
 }
 
 void GameMaster::AnswerMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
