@@ -108,21 +108,22 @@ MessagePtr GameMaster::Perform(const UserAction& act) {
   healedCardId.clear();
   activatedSkills.clear();
   limits.StartAction();
-  const ScopedValue current(_currentUserAction, act);
+  const ScopedValue current(_currentUserAction, &act);
   const ScopedValue running(battle().rulesRunning, true);
 
-  MessagePtr m = (this->*action->run)(_currentUserAction);
+  MessagePtr m = (this->*action->run)(act);
   if (m) {
     const int id = CountOf(battle().userActions);
     const int turn = battle().turn;
     RunUpkeep(*m);
+    // Copied first, since the caller may hand in one of the battle's own actions.
+    UserAction copy = act;
     // The list grows by one an action: room for many at a time spares moving it as often.
     auto& actions = battle().userActions.Edit();
     if (actions.size() == actions.capacity()) {
       actions.reserve(std::max<size_t>(kActionsAtOnce, actions.size() * 2));
     }
-    // The rules have done with the action, which goes back to what it was when this returns.
-    UserAction& recorded = actions.emplace_back(std::move(_currentUserAction));
+    UserAction& recorded = actions.emplace_back(std::move(copy));
     recorded.ID = id;
     recorded.turn = turn;
   }

@@ -135,6 +135,32 @@ class GameMaster {
   std::vector<int> FieldAndHand() const;
   MonsterList StageMonsters() const;
   MonsterList FightingMonsters() const;
+  // Calls `each` with every fighting monster as they are when it starts, like a walk of
+  // FightingMonsters(), but a stage's few are listed on the stack.
+  template <class Each>
+  void ForEachFighting(Each each) const {
+    const StageInfo* stage = battle().DungeonInfo.GetCurrentStage();
+    if (stage == nullptr) {
+      return;
+    }
+    std::array<MonsterInfo*, 8> fighting{};
+    size_t count = 0;
+    for (const auto& monster : stage->Monsters) {
+      if (monster->treated) {
+        continue;
+      }
+      if (count == fighting.size()) {
+        for (MonsterInfo* listed : FightingMonsters()) {
+          each(*listed);
+        }
+        return;
+      }
+      fighting[count++] = monster.get();
+    }
+    for (size_t i = 0; i < count; ++i) {
+      each(*fighting[i]);
+    }
+  }
   MonsterInfo* FindMonster(int monsterID) const;
   // The monster that the player aimed at, while it stands.
   MonsterInfo* ChosenTarget() const;
@@ -253,6 +279,8 @@ class GameMaster {
   MessagePtr OnMonsterPoisonDamaged(int damage, MonsterInfo& monster);
 
   void OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent);
+  // OnMonsterEvent for each fighting monster, as they are when it starts.
+  void OnFightingMonstersEvent(MonsterEvent event, GameMessage& parent);
   // False when the skill ends the whole event.
   bool FireMonsterSkill(MonsterInfo& monster, const MasterMonsterSkill& row, bool stunned,
                         GameMessage& parent);
@@ -388,7 +416,8 @@ class GameMaster {
   std::vector<int> attackedCardId;
   std::vector<int> healedCardId;
   std::vector<int64_t> activatedSkills;
-  UserAction _currentUserAction;
+  // The action that the rules are running, or none.
+  const UserAction* _currentUserAction = nullptr;
   RuleLimits limits;
 
  private:

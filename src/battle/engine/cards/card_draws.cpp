@@ -176,9 +176,7 @@ MessagePtr GameMaster::Shuffle() {
   // A skill that answers a shuffle can bring about the next one.
   if (const RuleLimits::Level level = limits.Enter()) {
     FireUserSkills(Timing::OnShuffle, *m);
-    for (MonsterInfo* monster : FightingMonsters()) {
-      OnMonsterEvent(*monster, MonsterEvent::UserCardShuffle, *m);
-    }
+    OnFightingMonstersEvent(MonsterEvent::UserCardShuffle, *m);
   }
   return m;
 }

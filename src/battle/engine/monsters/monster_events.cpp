@@ -11,6 +11,12 @@
 namespace orvalen {
 namespace {
 
+// Whether a drop or a skill of the monster may answer the event; when not, the event does nothing.
+bool MayHear(const MonsterInfo& monster, MonsterEvent event) {
+  const auto drops = [&](const MonsterDropInfo& rule) { return rule.DropCondition == event; };
+  return monster.MayAnswerAtOnce(event) || std::ranges::any_of(monster.DropInfos, drops);
+}
+
 // The element of the hit that raised an event, when a hit did.
 std::optional<int> ElementOf(const GameMessage& cause) {
   const int* element = cause.Params.Find<int>("DamageType");
@@ -138,11 +144,22 @@ class SkillsOn {
 
 void GameMaster::OnMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {
   // Most events find no drop and no skill, and end here without a call.
-  const auto drops = [&](const MonsterDropInfo& rule) { return rule.DropCondition == event; };
-  if (!monster.MayAnswerAtOnce(event) && std::ranges::none_of(monster.DropInfos, drops)) {
+  if (!MayHear(monster, event)) {
     return;
   }
   AnswerMonsterEvent(monster, event, parent);
+}
+
+void GameMaster::OnFightingMonstersEvent(MonsterEvent event, GameMessage& parent) {
+  // Most events are heard by none of them, which a look at each settles before they are listed.
+  const StageInfo* stage = battle().DungeonInfo.GetCurrentStage();
+  const auto hears = [event](const auto& monster) {
+    return !monster->treated && MayHear(*monster, event);
+  };
+  if (stage == nullptr || std::ranges::none_of(stage->Monsters, hears)) {
+    return;
+  }
+  ForEachFighting([&](MonsterInfo& monster) { OnMonsterEvent(monster, event, parent); });
 }
 
 void GameMaster::AnswerMonsterEvent(MonsterInfo& monster, MonsterEvent event, GameMessage& parent) {

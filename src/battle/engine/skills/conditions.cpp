@@ -104,7 +104,10 @@ bool IsHighest(const Trial& t, double (Card::*value)(const BattleSnapShot&) cons
 
 // Outside an action, as in a preview, any card might be the one.
 bool IsBeingDiscarded(const Trial& t) {
-  const UserAction& act = t.master._currentUserAction;
+  if (t.master._currentUserAction == nullptr) {
+    return true;
+  }
+  const UserAction& act = *t.master._currentUserAction;
   const bool discarding =
       act.Action == "Discard" || act.Action == "ThreeDiscardTrick" || act.Action == "SuperDiscard";
   return act.Action.empty() || (discarding && t.IsIn(TruncateToInt(act.Param1)));

@@ -143,9 +143,7 @@ MessagePtr GameMaster::SwapCard(const UserAction& act) {
   MessagePtr m = SwapMessage(*this, "SwapCard", fieldSlot, handSlot, battle().hand);
   const CardInfoInBattle* dragged = act.ExtraBool ? onField : inHand;
   if (!dragged->HasSkill(CardEffect::SpeedSwap)) {
-    for (MonsterInfo* monster : FightingMonsters()) {
-      OnMonsterEvent(*monster, MonsterEvent::UserCardSwap, *m);
-    }
+    OnFightingMonstersEvent(MonsterEvent::UserCardSwap, *m);
   }
   // The slots are exchanged as they are now, since a monster may have dealt new cards into them.
   testfunc(handSlot, fieldSlot);

@@ -32,15 +32,11 @@ void RunMonsterPhase(GameMaster& master, GameMessage& turn) {
   if (master.battle().DungeonInfo.CountFighting() > 0) {
     FireOnFieldThenHand(master, Timing::BeforeMonsterTurn, turn);
   }
-  for (MonsterInfo* monster : master.FightingMonsters()) {
-    master.MonsterAction(*monster, turn);
-  }
+  master.ForEachFighting([&](MonsterInfo& monster) { master.MonsterAction(monster, turn); });
   if (!master.IsUserDead() && !master.battle().droppedItems.empty()) {
     turn.Add(master.SweepItems());
   }
-  for (MonsterInfo* monster : master.FightingMonsters()) {
-    CountDownDebuffs(master, *monster, turn);
-  }
+  master.ForEachFighting([&](MonsterInfo& monster) { CountDownDebuffs(master, monster, turn); });
   FireOnFieldThenHand(master, Timing::AfterMonsterTurn, turn);
 }
 
