@@ -640,14 +640,12 @@ void ArtCache::Collected() {
   DecodeForeseenNow(true);
 }
 
-void ArtCache::DecodeForeseenNow(bool onSheets) {
-  std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
-  // Each is held at the largest size that it has been drawn at since the game began, if it has
-  // been, since a battle foresees every piece of its figures and most are drawn a quarter as wide
-  // or less: at full size, the pieces of a battle held some 20-29 MB as it began.
-  std::vector<int> halvings;
-  // Where each that goes straight to a sheet goes, found in the order in which they were foreseen,
-  // so that the sheets are laid out alike however the helpers take their turns.
+// Each is held at the largest size that it has been drawn at since the game began, if it has been,
+// since a battle foresees every piece of its figures and most are drawn a quarter as wide or less:
+// at full size, the pieces of a battle held some 20-29 MB as it began. Where each that goes
+// straight to a sheet goes is found in the order in which they were foreseen, so that the sheets
+// are laid out alike however the helpers take their turns.
+std::vector<ArtCache::Job> ArtCache::PlanForeseen(std::vector<TexturePtr>& arts, bool onSheets) {
   std::vector<Job> jobs;
   std::erase_if(arts, [&](const TexturePtr& art) {
     const auto known = foreseen_.find(art.get());
@@ -676,15 +674,20 @@ void ArtCache::DecodeForeseenNow(bool onSheets) {
       // It counts as drawn now, so that its sheet is not the first to go when too much is held.
       job.spot.page->lastDrawn = frame_;
     }
-    halvings.push_back(at);
     jobs.push_back(job);
     return false;
   });
+  return jobs;
+}
+
+void ArtCache::DecodeForeseenNow(bool onSheets) {
+  std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
+  const std::vector<Job> jobs = PlanForeseen(arts, onSheets);
   const auto decode = [&](size_t i) {
     Decoded decoded;
     try {
       decoded.pixels = arts[i]->DecodePacked();
-      for (int n = 0; n < halvings[i]; ++n) {
+      for (int n = 0; n < jobs[i].halvings; ++n) {
         decoded.pixels = Halved(decoded.pixels);
       }
     } catch (const std::exception& error) {
@@ -715,7 +718,7 @@ void ArtCache::DecodeForeseenNow(bool onSheets) {
     ready.set_value(std::move(decoded.pixels));
     Foreseen& known = foreseen_.at(job.art);
     known.pixels = ready.get_future();
-    known.halvings = halvings[i];
+    known.halvings = job.halvings;
   };
   if (arts.size() < 2) {
     for (size_t i = 0; i < arts.size(); ++i) {
@@ -812,6 +815,7 @@ void ArtCache::StartAfreshIfCrowded() {
     page = next;
   }
   // What the scene that takes over foresaw while its sheet was held, and which is now freed.
+  const auto asFreed = static_cast<std::ptrdiff_t>(foreseenSmall_.size());
   for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {
     const auto held = entries_.lower_bound({key, 0, false});
     const bool isHeld = held != entries_.end() && std::get<const Texture*>(held->first) == key;
@@ -820,6 +824,10 @@ void ArtCache::StartAfreshIfCrowded() {
       foreseenSmall_.push_back(asked.first);
     }
   }
+  // By their names, not by where they lie in memory, since the next frame lays them on the sheets
+  // in this order, and the sheets are to be laid out alike from one run to the next.
+  std::sort(foreseenSmall_.begin() + asFreed, foreseenSmall_.end(),
+            [](const TexturePtr& a, const TexturePtr& b) { return a->Name() < b->Name(); });
   ReturnFreedMemory();
 }
 
