@@ -34,7 +34,7 @@ void Game::ChooseServer(std::string url) {
   if (url.empty()) {
     const auto seed = static_cast<uint64_t>(Random::Range(0, std::numeric_limits<int>::max()));
     server_ = std::make_unique<LocalServer>(
-        ServerOptions{.dataFolder = Folders::Data() / "server", .seed = seed});
+        ServerOptions{.dataFolder = Folders::Data() / "server", .seed = seed, .threads = 4});
     url = server_->Url();
   }
   url += url.ends_with('/') ? "" : "/";

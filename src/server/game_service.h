@@ -27,6 +27,9 @@ struct ServerOptions {
   // How many connections one address may have open at once, or 0 for any number: behind a proxy,
   // whose address they all have, the proxy should limit them.
   int connectionsPerAddress = 16;
+  // That answer requests at once. Most wait on the lock that orders players' changes, or on a slow
+  // network; the game's own server has but one player, whose requests seldom overlap.
+  int threads = 64;
 };
 
 struct ServiceRequest {

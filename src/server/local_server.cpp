@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -18,8 +19,6 @@ namespace orvalen {
 namespace {
 
 constexpr size_t kMaxRequestBytes = size_t{2} * 1024 * 1024;
-// Most wait on the lock that orders players' changes, or on a slow network.
-constexpr int kThreads = 64;
 // For the request line, the headers and the body together, and then for the whole answer.
 constexpr std::chrono::seconds kReadDeadline(10);
 constexpr std::chrono::seconds kWriteDeadline(10);
@@ -247,7 +246,7 @@ class LocalServer::Listener {
  public:
   Listener(const ServerOptions& options, const std::string& bindHost, int wantedPort)
       : service(options), host(bindHost), http_(options.connectionsPerAddress) {
-    Configure();
+    Configure(std::max(options.threads, 1));
     port = wantedPort == 0                        ? http_.bind_to_any_port(host)
            : http_.bind_to_port(host, wantedPort) ? wantedPort
                                                   : -1;
@@ -286,8 +285,8 @@ class LocalServer::Listener {
   int port = 0;
 
  private:
-  void Configure() {
-    http_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+  void Configure(int threads) {
+    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_.set_payload_max_length(kMaxRequestBytes);
     http_.set_keep_alive_max_count(1);
     http_.set_tcp_nodelay(true);

@@ -481,6 +481,19 @@ void ArtCache::CountDecode(const Texture& art, int halvings, bool foreseen) {
   }
 }
 
+void ArtCache::Write(const Job& job, Bitmap pixels, const Rect& core) {
+  const auto& [page, corner] = job.spot;
+  Texture& texture = *page->texture;
+  job.art->KnowOpaque(pixels.IsOpaque());
+  const Vec2 pageSize(texture.Width(), texture.Height());
+  const Vec2 from = (Vec2(corner + job.rim) + core.Min()) / pageSize;
+  job.entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
+  // Its spot on the sheet has held nothing that was drawn from, so what the sheet shows already
+  // stays as it was, and so do the kept pictures of the screen.
+  texture.WriteUnseen(std::move(pixels), corner.x, corner.y, job.art->IsKnownOpaque());
+  texture.OnDevice();
+}
+
 void ArtCache::Load() {
   const std::vector<Job> jobs = std::exchange(jobs_, {});
   if (!jobs.empty() && frame_ == afreshAt_) {
@@ -491,21 +504,14 @@ void ArtCache::Load() {
     const auto& [page, corner] = job.spot;
     Texture& texture = *page->texture;
     if (decoded.fault.empty()) {
-      job.art->KnowOpaque(decoded.pixels.IsOpaque());
-      const Vec2 pageSize(texture.Width(), texture.Height());
-      const Rect& core = decoded.core;
-      const Vec2 from = (Vec2(corner + job.rim) + core.Min()) / pageSize;
-      job.entry->core = {from.x, from.y, core.width / pageSize.x, core.height / pageSize.y};
-      // Its spot on the sheet has held nothing that was drawn from, so what the sheet shows
-      // already stays as it was, and so do the kept pictures of the screen.
-      texture.WriteUnseen(std::move(decoded.pixels), corner.x, corner.y, job.art->IsKnownOpaque());
-    } else {
-      // A damaged picture shows as nothing, whatever its sheet held before.
-      LogError("texture \"{}\": {}", job.art->Name(), decoded.fault);
-      const glm::ivec2 size =
-          HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
-      texture.WriteUnseen(Bitmap(size.x, size.y), corner.x, corner.y);
+      Write(job, std::move(decoded.pixels), decoded.core);
+      return;
     }
+    // A damaged picture shows as nothing, whatever its sheet held before.
+    LogError("texture \"{}\": {}", job.art->Name(), decoded.fault);
+    const glm::ivec2 size =
+        HalvedSize({job.art->Width(), job.art->Height()}, job.halvings) + 2 * job.rim;
+    texture.WriteUnseen(Bitmap(size.x, size.y), corner.x, corner.y);
     texture.OnDevice();
   };
   auto [foreseen, halved] = TakeForeseen(jobs);
@@ -632,56 +638,96 @@ void ArtCache::Collected() {
     const auto known = foreseen_.find(art.get());
     return known == foreseen_.end() || known->second.pixels.valid();
   });
-  DecodeForeseenNow();
+  DecodeForeseenNow(true);
 }
 
-void ArtCache::DecodeForeseenNow() {
-  const std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
-  std::vector<Bitmap> pixels(arts.size());
-  std::vector<bool> damaged(arts.size(), false);
-  // Each is held at the largest size that it has been drawn at since the game began, if it has
-  // been, since a battle foresees every piece of its figures and most are drawn a quarter as wide
-  // or less: at full size, the pieces of a battle held some 20-29 MB as it began.
-  std::vector<int> halvings(arts.size(), 0);
-  for (size_t i = 0; i < arts.size(); ++i) {
-    if (const auto least = leastHalvings_.find(arts[i].get()); least != leastHalvings_.end()) {
-      halvings[i] = least->second;
-    }
-  }
-  std::atomic<size_t> next = 0;
-  const auto work = [&] {
-    for (size_t i = next++; i < arts.size(); i = next++) {
-      try {
-        pixels[i] = arts[i]->DecodePacked();
-        for (int n = 0; n < halvings[i]; ++n) {
-          pixels[i] = Halved(pixels[i]);
-        }
-      } catch (const std::exception&) {
-        // Decoded again when it is drawn, which tells of the fault.
-        damaged[i] = true;
-      }
-    }
-  };
-  std::vector<std::jthread> helpers;
-  while (helpers.size() + 1 < std::min(arts.size(), MostDecoders())) {
-    helpers.emplace_back(work);
-  }
-  work();
-  helpers.clear();
-  for (size_t i = 0; i < arts.size(); ++i) {
-    const auto known = foreseen_.find(arts[i].get());
+// Each is held at the largest size that it has been drawn at since the game began, if it has been,
+// since a battle foresees every piece of its figures and most are drawn a quarter as wide or less:
+// at full size, the pieces of a battle held some 20-29 MB as it began. Where each that goes
+// straight to a sheet goes is found in the order in which they were foreseen, so that the sheets
+// are laid out alike however the helpers take their turns.
+std::vector<ArtCache::Job> ArtCache::PlanForeseen(std::vector<TexturePtr>& arts, bool onSheets) {
+  std::vector<Job> jobs;
+  std::erase_if(arts, [&](const TexturePtr& art) {
+    const auto known = foreseen_.find(art.get());
     if (known == foreseen_.end() || known->second.pixels.valid()) {
-      continue;
+      return true;
     }
-    if (damaged[i]) {
-      foreseen_.erase(known);
-      continue;
+    const auto least = leastHalvings_.find(art.get());
+    const int at = least != leastHalvings_.end() ? least->second : 0;
+    Job job = {art.get(), at};
+    if (onSheets && least != leastHalvings_.end()) {
+      const auto [entry, isNew] = entries_.try_emplace({art.get(), at, false});
+      if (!isNew) {
+        // Some frame has drawn it at that size already.
+        foreseen_.erase(known);
+        return true;
+      }
+      job.rim = kRim;
+      job.spot = SpotOnSheet(HalvedSize({art->Width(), art->Height()}, at) + 2 * kRim);
+      job.entry = &entry->second;
+      const Texture& page = *job.spot.page->texture;
+      const Vec2 pageSize(page.Width(), page.Height());
+      const Vec2 corner = Vec2(job.spot.corner + kRim) / pageSize;
+      const Vec2 extent =
+          Vec2(art->Width(), art->Height()) / static_cast<float>(1 << at) / pageSize;
+      entry->second = {job.spot.page, {corner.x, corner.y, extent.x, extent.y}};
+      // It counts as drawn now, so that its sheet is not the first to go when too much is held.
+      job.spot.page->lastDrawn = frame_;
+    }
+    jobs.push_back(job);
+    return false;
+  });
+  return jobs;
+}
+
+void ArtCache::DecodeForeseenNow(bool onSheets) {
+  std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
+  const std::vector<Job> jobs = PlanForeseen(arts, onSheets);
+  const auto decode = [&](size_t i) {
+    Decoded decoded;
+    try {
+      decoded.pixels = arts[i]->DecodePacked();
+      for (int n = 0; n < jobs[i].halvings; ++n) {
+        decoded.pixels = Halved(decoded.pixels);
+      }
+    } catch (const std::exception& error) {
+      decoded.fault = error.what();
+    }
+    return decoded;
+  };
+  // Each goes to its sheet as soon as it is decoded, and its pixels are let go, rather than all of
+  // them being held at once beside the spare sheets that they fill.
+  const auto deliver = [&](size_t i, Decoded decoded) {
+    const Job& job = jobs[i];
+    if (!decoded.fault.empty()) {
+      // Decoded again when it is drawn, which tells of the fault.
+      foreseen_.erase(job.art);
+      if (job.entry != nullptr) {
+        entries_.erase({job.art, job.halvings, false});
+      }
+      return;
+    }
+    if (job.entry != nullptr) {
+      foreseen_.erase(job.art);
+      Bitmap rimmed = WithRim(decoded.pixels, kRim);
+      Delivered(job, nullptr, 0, rimmed);
+      Write(job, std::move(rimmed), OpaqueCore(decoded.pixels));
+      return;
     }
     std::promise<Bitmap> ready;
-    ready.set_value(std::move(pixels[i]));
-    known->second.pixels = ready.get_future();
-    known->second.halvings = halvings[i];
+    ready.set_value(std::move(decoded.pixels));
+    Foreseen& known = foreseen_.at(job.art);
+    known.pixels = ready.get_future();
+    known.halvings = job.halvings;
+  };
+  if (arts.size() < 2) {
+    for (size_t i = 0; i < arts.size(); ++i) {
+      deliver(i, decode(i));
+    }
+    return;
   }
+  DecodeOnHelpers(arts.size(), decode, deliver);
 }
 
 // What a fresh start carried over and the frame after it has not drawn goes before that frame
@@ -771,6 +817,7 @@ void ArtCache::StartAfreshIfCrowded() {
     page = next;
   }
   // What the scene that takes over foresaw while its sheet was held, and which is now freed.
+  const auto asFreed = static_cast<std::ptrdiff_t>(foreseenSmall_.size());
   for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {
     const auto held = entries_.lower_bound({key, 0, false});
     const bool isHeld = held != entries_.end() && std::get<const Texture*>(held->first) == key;
@@ -779,6 +826,10 @@ void ArtCache::StartAfreshIfCrowded() {
       foreseenSmall_.push_back(asked.first);
     }
   }
+  // By their names, not by where they lie in memory, since the next frame lays them on the sheets
+  // in this order, and the sheets are to be laid out alike from one run to the next.
+  std::sort(foreseenSmall_.begin() + asFreed, foreseenSmall_.end(),
+            [](const TexturePtr& a, const TexturePtr& b) { return a->Name() < b->Name(); });
   ReturnFreedMemory();
 }
 

@@ -147,7 +147,16 @@ class ArtCache {
   void ReturnFreedMemory();
   std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> TakeForeseen(
       const std::vector<Job>& jobs);
-  void DecodeForeseenNow();
+  // Those of a scene's first frame that some scene has drawn go straight to the sheets, at the size
+  // that they are held at, rather than waiting in memory beside the spare sheets that they would
+  // fill later: a battle's pieces, some 20 MB of them, and two spare sheets set its highest
+  // resident size.
+  void DecodeForeseenNow(bool onSheets = false);
+  // The jobs of those of `arts` that still wait, and at what size; only those that go to the
+  // sheets have a spot. The rest are taken out of `arts`.
+  std::vector<Job> PlanForeseen(std::vector<TexturePtr>& arts, bool onSheets);
+  // Pixels with their rim, and where they are opaque, to the job's spot.
+  void Write(const Job& job, Bitmap pixels, const Rect& core);
   // Starts decoding a large foreseen picture on a thread of its own.
   static void DecodeAlone(Foreseen& foreseen);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;

@@ -704,7 +704,8 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
 
 // A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
 // held at the largest size that it has been drawn at, with the pixels that a decode gives at that
-// size, and one drawn larger after all is read from its file again.
+// size, and one drawn larger after all is read from its file again. Those that a scene foresaw as
+// it loaded are laid on the sheets with its first frame.
 TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
                                          Bundled("Crowd2", 2048)};
@@ -728,6 +729,8 @@ TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   cache.Trim();
   cache.DecodeForeseen();
   cache.Collected();
+  EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel))
+      << "they wait on a sheet, which they would fill when drawn, not beside it";
   cache.Trim();
 
   std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
