@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "cards/table/card_texture_bakery.h"
@@ -123,6 +124,7 @@ void CardOnTable::SetCardInfo(const CardInfo& ci) {
   backUvLow_ = {0, 0};
   backUvHigh_ = CardTextureBakery::GetScale();
   ShowBack(std::nullopt);
+  cutFrom_.reset();
   if (IsHeavy(ci)) {
     rigidBody->mass = kHeavyCardMass;
   }
@@ -142,7 +144,62 @@ void CardOnTable::SetPhysicEnable(bool enable) {
   rigidBody->isKinematic = !enable;
 }
 
+CardOnTable::CutFrom CardOnTable::WhatTheCutIsFrom() const {
+  CutFrom from;
+  enum : uint32_t { kStill = 1, kFaceUp = 2, kCore = 4, kEye = 8, kAbove = 16, kBottom = 32 };
+  from.card = node().WorldMatrix();
+  from.back = backSide->node().WorldMatrix();
+  from.shadowPose = shadow->node().WorldMatrix();
+  from.size = backSide->size;
+  from.uvLow = backUvLow_;
+  from.uvHigh = backUvHigh_;
+  const auto parent = reinterpret_cast<uintptr_t>(node().Parent().Get());
+  from.parentLow = static_cast<uint32_t>(parent);
+  from.parentHigh = static_cast<uint32_t>(static_cast<uint64_t>(parent) >> 32);
+  if (frontSide->IsActiveSelf()) {
+    from.flags |= kFaceUp;
+  }
+  if (const std::optional<Rect> core =
+          CardTextureBakery::obj ? CardTextureBakery::obj->BackCore() : std::nullopt) {
+    from.flags |= kCore;
+    from.core = {core->x, core->y, core->width, core->height};
+  }
+  if (const std::optional<Vec3> eye = StillEye()) {
+    from.flags |= kEye;
+    from.eye = *eye;
+  }
+  if (!IsStillOnThePile(*this)) {
+    return from;
+  }
+  from.flags |= kStill;
+  const Node& pile = *node().Parent();
+  const auto stillCard = [&](int place) -> const CardOnTable* {
+    const Ref<Node> onPile = place >= 0 ? pile.Child(place) : nullptr;
+    const Ref<CardOnTable> card = onPile ? onPile->Get<CardOnTable>() : nullptr;
+    return card && IsStillOnThePile(*card) ? card.Get() : nullptr;
+  };
+  if (const CardOnTable* above = stillCard(node().SiblingIndex() - 1)) {
+    from.flags |= kAbove;
+    from.aboveBack = above->backSide->node().WorldMatrix();
+    from.aboveSize = above->backSide->size;
+  }
+  if (const CardOnTable* bottom = stillCard(pile.ChildCount() - 1)) {
+    from.flags |= kBottom;
+    from.bottomBack = bottom->backSide->node().WorldMatrix();
+    from.bottomSize = bottom->backSide->size;
+  }
+  return from;
+}
+
 void CardOnTable::OnLateFrame() {
+  // Its meshes are worked out again only when something that they are worked out from has changed,
+  // bit for bit, so they are what they would be if they were worked out on every step.
+  static_assert(sizeof(CutFrom) == (5 * 16 + 4 + 3 + 5 * 2 + 3) * sizeof(float));
+  const CutFrom from = WhatTheCutIsFrom();
+  if (cutFrom_ && std::memcmp(&*cutFrom_, &from, sizeof from) == 0) {
+    return;
+  }
+  cutFrom_ = from;
   const Vec2 size = backSide->size * kShadowSpread;
   std::array<Vec3, 4> onTable;
   const std::vector<Vec2> corners = GetUVs(size, -size / 2.0f);

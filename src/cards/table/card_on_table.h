@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,10 +50,35 @@ class CardOnTable : public Behaviour {
   void ShowBack(const std::optional<Rect>& hidden);
   void ShowShadow(const std::optional<Rect>& hidden);
 
+  // All that the cut of its back and its shadow is worked out from, so that a pile that lies still
+  // keeps its cut from step to step. Compared bit by bit: every member is four bytes wide.
+  struct CutFrom {
+    Mat4 card{};
+    Mat4 back{};
+    Mat4 shadowPose{};
+    Mat4 aboveBack{};
+    Mat4 bottomBack{};
+    Vec4 core{};
+    Vec3 eye{};
+    Vec2 size{};
+    Vec2 aboveSize{};
+    Vec2 bottomSize{};
+    Vec2 uvLow{};
+    Vec2 uvHigh{};
+    // Which of the above are there, and whether it lies still on the pile and face down.
+    uint32_t flags = 0;
+    // Where it hangs: its pose in space is worked out through its parents.
+    uint32_t parentLow = 0;
+    uint32_t parentHigh = 0;
+  };
+  CutFrom WhatTheCutIsFrom() const;
+
   int cardIndex_ = -1;
   Vec2 backUvLow_ = {0, 0};
   Vec2 backUvHigh_ = {1, 1};
   std::vector<Vec2> shadowUvs_;
+  // None until it is first cut, and again whenever its meshes are set otherwise.
+  std::optional<CutFrom> cutFrom_;
 };
 
 }  // namespace orvalen

@@ -1,5 +1,7 @@
 #include "cards/table/main_card_table.h"
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "app/ui/black_blocker.h"
@@ -191,6 +193,33 @@ TEST_F(CardTableTest, AStillPileDrawsOnlyWhatShowsOfItsCards) {
   }
   EXPECT_LE(most, 1);
   EXPECT_LT(differing, 100);
+}
+
+// A still pile keeps its cut from step to step, but not once a card of it is put elsewhere.
+TEST_F(CardTableTest, AStillPileIsCutAgainWhenACardIsPutElsewhere) {
+  HoldTheDealing();
+  RunFor(1);
+  ASSERT_GE(table->deckRoot->ChildCount(), 2);
+  Node& top = *table->deckRoot->Child(0);
+  const Ref<CardOnTable> second = table->deckRoot->Child(1)->Get<CardOnTable>();
+  ASSERT_EQ(second->backSide->vertices.size(), CardOnTable::kCornersOfCutMesh);
+  const std::vector<Vec3> cut = second->backSide->vertices;
+  const Bitmap before = Capture();
+
+  // Off the card under it, without a tween, so that it still lies on the pile.
+  const Vec3 where = top.LocalPosition();
+  top.SetLocalPosition(where + Vec3(5, 0, 0));
+  Step(1);
+  EXPECT_TRUE(second->backSide->vertices.empty());  // Drawn whole.
+
+  top.SetLocalPosition(where);
+  Step(1);
+  EXPECT_EQ(second->backSide->vertices, cut);
+  const Bitmap after = Capture();
+  ASSERT_EQ(after.Width(), before.Width());
+  ASSERT_EQ(after.Height(), before.Height());
+  EXPECT_TRUE(std::equal(after.Data(), after.Data() + size_t(after.Width()) * after.Height(),
+                         before.Data()));
 }
 
 TEST_F(CardTableTest, ATapOnTheBookOpensTheCardBook) {
