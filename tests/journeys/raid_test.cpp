@@ -103,9 +103,21 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
   Tap("Modes/Raid");
   Wait("Raid/List/Grid/RaidBar");
   EXPECT_TRUE(CanTap("Raid/Summon"));
-  // A list of one raid says at its foot where others come from, and is not called empty.
+  // A list of one raid says just under it where others come from, and is not called empty, on a
+  // screen of the canvas's shape and on a taller one.
   EXPECT_TRUE(IsVisible("Raid/Few/Text"));
   EXPECT_FALSE(IsVisible("Raid/Empty"));
+  for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}}) {
+    Resize(width, height);
+    Step(2);
+    const Ref<EnterRaid> list = Find<EnterRaid>("Raid");
+    const Node& window = *list->few->Parent();
+    const std::optional<Rect> row = WidgetBounds(*list->lastRow, window);
+    const std::optional<Rect> note = WidgetBounds(*list->few, window);
+    ASSERT_TRUE(row && note);
+    EXPECT_LT(note->Max().y, row->y) << width;
+    EXPECT_GT(note->Max().y, row->y - 60) << width;
+  }
   Tap("Raid/List/Grid/RaidBar");
   Wait("RaidDetail/Join");
   Step(2);

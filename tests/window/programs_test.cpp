@@ -74,5 +74,18 @@ TEST_F(Programs, TheDriveToolFailsWithTheLineAndTheReason) {
   }
 }
 
+// A drive waiting for its script's next line stops when asked to, and removes its new game.
+TEST_F(Programs, TheDriveToolStopsOnRequestWhileItWaitsForALine) {
+  WriteFileAtomically(scratch / "assets/scenes/Stage.xml",
+                      R"(<Scene><Node name="Camera"><Camera/></Node></Scene>)");
+  const ShellResult result = Shell(
+      "mkdir tmp && mkfifo in && exec 3<>in && "
+      "{ TMPDIR=$PWD/tmp orvalen-drive --assets assets --scene Stage --size 20x30 - <in >out & } "
+      "&& "
+      "echo stats >&3 && for i in $(seq 300); do grep -q logic_ms out && break; sleep 0.1; done && "
+      "kill -TERM $! && { wait $!; echo \"exit $?\"; } && ls tmp");
+  EXPECT_EQ(result.output, "orvalen-drive: stopped by signal 15\nexit 143\n");
+}
+
 }  // namespace
 }  // namespace orvalen

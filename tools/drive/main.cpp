@@ -1,8 +1,12 @@
+#include <pthread.h>
+
 #include <CLI/CLI.hpp>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/hub/game_manager.h"
 #include "campaign/takeover.h"
@@ -75,6 +79,29 @@ void Drive(const GameOptions& options, const std::string& sizeText, int chapters
   RunScript(driver, scriptPath == "-" ? std::cin : file, std::cout);
 }
 
+// Ends the drive on an interrupt or a request to stop, even while it waits for its script's next
+// line, which the game's own handlers would only note for a frame that never comes. A throwaway
+// folder goes with it. Called before any other thread exists, so that only the one it starts hears
+// the signals.
+void StopOnSignals(Path throwaway) {
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&stopSignals, signal);
+  }
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::thread([stopSignals, throwaway = std::move(throwaway)] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    fmt::print(stderr, "orvalen-drive: stopped by signal {}\n", signal);
+    if (!throwaway.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(throwaway, ignored);
+    }
+    std::_Exit(128 + signal);
+  }).detach();
+}
+
 }  // namespace
 }  // namespace orvalen
 
@@ -123,6 +150,7 @@ int main(int argc, char** argv) {
     options.dataFolder = std::filesystem::temp_directory_path() / ("orvalen-drive-" + RandomHex(8));
   }
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  StopOnSignals(isThrowaway ? options.dataFolder : Path());
 
   std::atomic<bool> failed = false;
   const LogListener listener([&](LogLevel level, std::string_view) {

@@ -331,6 +331,18 @@ TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
     kinds[static_cast<size_t>(boss)] = "DragonFire";
   }
   Fight(kinds);
+  // The largest health a monster shows, at the width of a boss's or a helper's gauge.
+  for (const auto& [id, monster] : View().monsterMap) {
+    MonsterInfo shown = Record(0);
+    for (int slot = 0; slot < count; ++slot) {
+      if (Record(slot).ID == id) {
+        shown = Record(slot);
+      }
+    }
+    shown.health = shown.CurrentHP = 90000;
+    monster->SetMonsterInfo(shown);
+    monster->UpdateInfo(true);
+  }
   for (const bool taunting : {false, true}) {
     for (const auto& [id, monster] : View().monsterMap) {
       const bool back = monster->node().LocalPosition().y > 1;
@@ -349,6 +361,18 @@ TEST_P(MonsterRowTest, KeepsItsGaugesApartAndOnTheScreen) {
         const Ref<Label> health = gauge->Find("Amount")->Get<Label>();
         const auto [left, right] = Span(health->node());
         EXPECT_GE(health->fontSize * (right - left) / health->Width(), 18) << id;
+        // The digits, some 0.7 of the font size high about the label's middle, reach no further
+        // up than the point of the shield where it stands over them.
+        const Ref<Node> shield = gauge->Find("Shield");
+        ASSERT_TRUE(shield->IsActive()) << id;
+        const Ref<Node>& screen = GameView::gv->uiRoot;
+        const float digitsRight =
+            screen->ToLocal(health->node().ToWorld({health->TextSize().x / 2, 0, 0})).x;
+        if (Span(shield).first < digitsRight) {
+          EXPECT_GE(HeightOf(shield, -HalfHeight(shield)),
+                    HeightOf(health->node(), 0.36f * health->Layout().format.fontSize))
+              << id;
+        }
       }
       ASSERT_EQ(std::ssize(boxes), count);
       for (size_t i = 0; i < boxes.size(); ++i) {

@@ -68,6 +68,35 @@ TEST_F(PanelLayoutTest, AWildCardOffersNoDoubleAndThePagesBackButtonLeavesTheStr
   EXPECT_TRUE(IsVisible("CardViewPanel/EvolveButton"));
 }
 
+// On a tall screen the card takes the room above its actions and grows, the plate over it keeps
+// above it, and nothing around it runs into anything else.
+TEST_F(PanelLayoutTest, ATallScreensRoomGoesToTheCardAndKeepsItsNeighboursClear) {
+  Open(Give(0, 20, true));
+  ASSERT_TRUE(IsVisible("CardViewPanel/ReadyToEvolve/Plate"));
+  std::vector<float> cardToClose;
+  for (const auto& [width, height] : {std::pair{640, 1136}, {1080, 2340}, {1280, 720}}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    Resize(width, height);
+    RunFor(0.5f);
+    const char* const parts[] = {"CardViewPanel/ReadyToEvolve/Plate",
+                                 "CardViewPanel/BigCard",
+                                 "CardViewPanel/Close",
+                                 "CardViewPanel/Family",
+                                 "CardViewPanel/Represent",
+                                 "CardViewPanel/CardTab"};
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      for (size_t j = i + 1; j < std::size(parts); ++j) {
+        EXPECT_FALSE(BoxOf(parts[i]).Overlaps(BoxOf(parts[j]))) << parts[i] << " " << parts[j];
+      }
+    }
+    const ScreenBox card = BoxOf("CardViewPanel/BigCard");
+    const ScreenBox close = BoxOf("CardViewPanel/Close");
+    cardToClose.push_back((card.max.y - card.min.y) / (close.max.y - close.min.y));
+  }
+  EXPECT_GT(cardToClose[1], cardToClose[0] * 1.15f);
+  EXPECT_FLOAT_EQ(cardToClose[2], cardToClose[0]);
+}
+
 TEST_F(PanelLayoutTest, APagesBackButtonStandsInTheSamePlaceAfterAVisitToTheMap) {
   const int card = Give(0, 1, false);
   const auto backAt = [&] {

@@ -21,6 +21,7 @@
 #include "platform/ui/controls/button.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "platform/ui/ui_element.h"
 #include "social/account/account_info_bar.h"
 #include "story/script/event_scene_controller.h"
 
@@ -151,6 +152,7 @@ void EnterRaid::UpdateList() {
     bar->mom = this;
     created.push_back(bar->node());
   }
+  lastRow = raids.empty() ? Ref<Node>() : created.back();
   empty->SetActive(raids.empty());
   if (few) {
     few->SetActive(!raids.empty() && raids.size() <= kFewRaids);
@@ -180,6 +182,16 @@ Routine EnterRaid::WaitGetRaidListBtn() {
 // A raid's page lies over the list, and its way in at the list's corner: the summoning, and its
 // badge, would peek out from behind it, as they would from behind the summoning's own button.
 void EnterRaid::OnLateFrame() {
+  // The note on a short list follows just under its last row, as the list scrolls or grows.
+  if (few && lastRow && few->IsActiveSelf()) {
+    constexpr float kGap = 24;
+    const Node& window = *few->Parent();
+    const std::optional<Rect> row = WidgetBounds(*lastRow, window);
+    const std::optional<Rect> note = WidgetBounds(*few, window);
+    if (row && note) {
+      few->SetLocalY(few->LocalPosition().y + row->y - kGap - note->Max().y);
+    }
+  }
   if (summonButton) {
     const bool covered =
         IsSceneLoaded("RaidUserList") || (summonPanel && summonPanel->IsActiveSelf());

@@ -48,6 +48,8 @@ class EnterRaid : public Behaviour {
   // The summoning itself, over which the list's way to it is put away too.
   Ref<Node> summonPanel;
   std::vector<Ref<Node>> created;
+  // The list's last raid, under which `few` stands.
+  Ref<Node> lastRow;
   bool reserveUpdateList = false;
 
  private:
