@@ -633,6 +633,23 @@ std::optional<size_t> Compositor::Spare(const std::vector<Layer>& layers,
   return deepest;
 }
 
+// The picture that the last frame started from, short of the whole, if this one cannot start from
+// it since something behind its cut changed, though it draws past that cut: kept again there, it
+// serves a frame that then changes only in front of it again, such as a window still closing over a
+// screen whose candle flickered, which would otherwise find nothing to start from.
+std::optional<size_t> Compositor::LastStartAgain(const std::vector<Layer>& layers,
+                                                 const std::vector<Cut>& cuts,
+                                                 size_t startsAt) const {
+  if (!lastFrom_) {
+    return std::nullopt;
+  }
+  const Kept& last = kept_[*lastFrom_];
+  const bool again = last.picture && last.at + 1 < cuts.size() && last.at >= startsAt &&
+                     SamePlace(cuts[last.at], last.cuts[last.at]) &&
+                     SameCuts(layers, cuts, last.layers, last.cuts) <= last.at;
+  return again ? lastFrom_ : std::nullopt;
+}
+
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
 // picture that this frame does not draw as, or else the deepest: the shallower ones are what a
@@ -681,6 +698,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
+    into = LastStartAgain(layers, cuts, mendedAt);
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.
     into = useless.value_or(reuse.from);
@@ -692,18 +710,21 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.keeps.push_back({cuts[kept_[*into].at], *into});
   }
   // The whole picture, too, which the next frame can mend where it changes. It replaces the one
-  // that was mended, or else one that this frame neither draws as nor starts from, or else the
-  // deepest of those left.
+  // that was mended to the whole, or else one that this frame neither draws as nor starts from, or
+  // else the deepest of those left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
-    const std::optional<size_t> spare =
-        mended ? mended
-               : Spare(layers, cuts, into, reuse.resume ? std::optional(reuse.from) : std::nullopt);
+    // Nor, beside a mended picture that stays, the one that it was mended from.
+    const std::optional<size_t> other =
+        mended ? (reuse.mendFrom ? std::optional(reuse.source) : std::nullopt)
+               : (reuse.resume ? std::optional(reuse.from) : std::nullopt);
+    const std::optional<size_t> spare = mended && !into ? mended : Spare(layers, cuts, into, other);
     if (spare) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});
     }
   }
+  lastFrom_ = reuse.resume ? std::optional(reuse.from) : std::nullopt;
   for (const Reuse::Keep& keep : reuse.keeps) {
     kept_[keep.into].layers = layers;
     kept_[keep.into].cuts = cuts;

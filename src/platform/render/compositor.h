@@ -85,6 +85,8 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  std::optional<size_t> LastStartAgain(const std::vector<Layer>& layers,
+                                       const std::vector<Cut>& cuts, size_t startsAt) const;
   std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                                  size_t resumedAt, std::optional<size_t> resumed, size_t& at,
                                  std::vector<Rect>& parts) const;
@@ -127,6 +129,8 @@ class Compositor : public WorldSystem {
   // The one that the screen shows as it is, when the last frame ended by keeping it or starting
   // from it.
   std::optional<size_t> shows_;
+  // The kept picture that the last frame started from, if any.
+  std::optional<size_t> lastFrom_;
   Facts facts_;
 };
 
