@@ -581,6 +581,10 @@ struct Compositor::Reuse {
   std::vector<Rect> mend;
   std::optional<Cut> mendFrom;
   size_t source = 0;
+  // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
+  // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
+  // frames fall back on.
+  bool inPlace = false;
   // The pictures that it keeps, in the order of drawing, and the ones that they replace.
   struct Keep {
     Cut at;
@@ -634,9 +638,9 @@ std::optional<size_t> Compositor::Spare(const std::vector<Layer>& layers,
 }
 
 // The picture that the last frame started from, short of the whole, if this one cannot start from
-// it since something behind its cut changed, though it draws past that cut: kept again there, it
-// serves a frame that then changes only in front of it again, such as a window still closing over a
-// screen whose candle flickered, which would otherwise find nothing to start from.
+// it since something behind its cut changed: kept again at that cut, it serves a frame that then
+// changes only in front of it again, such as a window still closing over a screen whose candle
+// flickered, which would otherwise find nothing to start from.
 std::optional<size_t> Compositor::LastStartAgain(const std::vector<Layer>& layers,
                                                  const std::vector<Cut>& cuts,
                                                  size_t startsAt) const {
@@ -648,6 +652,40 @@ std::optional<size_t> Compositor::LastStartAgain(const std::vector<Layer>& layer
                      SamePlace(cuts[last.at], last.cuts[last.at]) &&
                      SameCuts(layers, cuts, last.layers, last.cuts) <= last.at;
   return again ? lastFrom_ : std::nullopt;
+}
+
+// How a frame keeps the picture that it mended, short of the whole: unless the screen shows it
+// already, mended where it is kept and then copied to the screen, since it is copied anyway, so
+// that it stays kept at its cut; and the picture that the last frame started from kept again at its
+// cut, which it returns, unless that is the same.
+std::optional<size_t> Compositor::KeepMended(const std::vector<Layer>& layers,
+                                             const std::vector<Cut>& cuts, size_t mendedAt,
+                                             Reuse& reuse) const {
+  std::optional<size_t> again = LastStartAgain(layers, cuts, mendedAt);
+  const bool sameSpot = again == reuse.from && kept_[reuse.from].at == mendedAt;
+  reuse.inPlace =
+      mendedAt + 1 < cuts.size() && reuse.from != shows_ && (again != reuse.from || sameSpot);
+  if (reuse.inPlace && sameSpot) {
+    again.reset();
+  }
+  return again;
+}
+
+// Where the frame keeps its whole picture: in the picture that it mended, unless that stays kept
+// at its cut, or else in a spare other than the one that it keeps besides and the one that it
+// starts from, or, when it keeps the mended one again deeper, the one that it was mended from.
+std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
+                                              const std::vector<Cut>& cuts, const Reuse& reuse,
+                                              std::optional<size_t> mended,
+                                              std::optional<size_t> into) const {
+  if (mended && !reuse.inPlace && !into) {
+    return mended;
+  }
+  const bool again = mended && into == reuse.from;
+  const std::optional<size_t> other =
+      again ? (reuse.mendFrom ? std::optional(reuse.source) : std::nullopt)
+            : (reuse.resume ? std::optional(reuse.from) : std::nullopt);
+  return Spare(layers, cuts, into, other);
 }
 
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
@@ -698,7 +736,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
-    into = LastStartAgain(layers, cuts, mendedAt);
+    into = KeepMended(layers, cuts, mendedAt, reuse);
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.
     into = useless.value_or(reuse.from);
@@ -710,16 +748,11 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.keeps.push_back({cuts[kept_[*into].at], *into});
   }
   // The whole picture, too, which the next frame can mend where it changes. It replaces the one
-  // that was mended to the whole, or else one that this frame neither draws as nor starts from, or
-  // else the deepest of those left.
+  // that was mended whole, or else one that this frame neither draws as nor starts from, or else
+  // the deepest of those left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
-    // Nor, beside a mended picture that stays, the one that it was mended from.
-    const std::optional<size_t> other =
-        mended ? (reuse.mendFrom ? std::optional(reuse.source) : std::nullopt)
-               : (reuse.resume ? std::optional(reuse.from) : std::nullopt);
-    const std::optional<size_t> spare = mended && !into ? mended : Spare(layers, cuts, into, other);
-    if (spare) {
+    if (const std::optional<size_t> spare = ForTheWhole(layers, cuts, reuse, mended, into)) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});
     }
@@ -729,11 +762,14 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     kept_[keep.into].layers = layers;
     kept_[keep.into].cuts = cuts;
   }
+  if (reuse.inPlace) {
+    kept_[reuse.from] = {std::move(kept_[reuse.from].picture), layers, cuts, mendedAt};
+  }
   return reuse;
 }
 
 void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
-                              const Cut& to) {
+                              const Cut& to, gl::Surface& target) {
   for (size_t layer = layers.size(); layer-- > to.layer;) {
     Camera& camera = *layers[layer].camera;
     if (camera.target || (from && layer > from->layer)) {
@@ -747,7 +783,7 @@ void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optio
       span.to = to.at;
       span.ends = false;
     }
-    Paint(camera, layers[layer].list, *screen_, span);
+    Paint(camera, layers[layer].list, target, span);
   }
 }
 
@@ -756,23 +792,29 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
-  if (reuse.resume) {
+  if (reuse.resume && !reuse.inPlace) {
     if (reuse.from != shows_) {
       screen_->CopyFrom(*kept_[reuse.from].picture, 0, 0);
       facts_.copiedPixels += everything.width * everything.height;
     }
-  } else {
+  } else if (!reuse.resume) {
     device.Clear(*screen_, everything, backdrop);
   }
+  gl::Surface& mended = reuse.inPlace ? *kept_[reuse.from].picture : *screen_;
   for (const Rect& part : reuse.mend) {
     device.Limit(part);
     if (reuse.mendFrom) {
-      screen_->CopyFrom(*kept_[reuse.source].picture, part);
+      mended.CopyFrom(*kept_[reuse.source].picture, part);
       facts_.copiedPixels += part.width * part.height;
     } else {
-      device.Clear(*screen_, everything, backdrop);
+      device.Clear(mended, everything, backdrop);
     }
-    PaintBetween(layers, reuse.mendFrom, *reuse.resume);
+    PaintBetween(layers, reuse.mendFrom, *reuse.resume, mended);
+  }
+  if (reuse.inPlace) {
+    device.Limit(area);
+    screen_->CopyFrom(mended, 0, 0);
+    facts_.copiedPixels += everything.width * everything.height;
   }
   for (size_t layer = layers.size(); layer-- > 0;) {
     Camera& camera = *layers[layer].camera;

@@ -87,13 +87,18 @@ class Compositor : public WorldSystem {
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
   std::optional<size_t> LastStartAgain(const std::vector<Layer>& layers,
                                        const std::vector<Cut>& cuts, size_t startsAt) const;
+  std::optional<size_t> KeepMended(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                   size_t mendedAt, Reuse& reuse) const;
+  std::optional<size_t> ForTheWhole(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                    const Reuse& reuse, std::optional<size_t> mended,
+                                    std::optional<size_t> into) const;
   std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                                  size_t resumedAt, std::optional<size_t> resumed, size_t& at,
                                  std::vector<Rect>& parts) const;
   std::optional<size_t> Spare(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                               std::optional<size_t> a, std::optional<size_t> b) const;
-  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from,
-                    const Cut& to);
+  void PaintBetween(const std::vector<Layer>& layers, const std::optional<Cut>& from, const Cut& to,
+                    gl::Surface& target);
   void PaintLayers(const std::vector<Layer>& layers, const Rect& area, const Reuse& reuse);
   void Shake(const std::vector<Layer>& front);  // The cameras in front of the shaking one.
 

@@ -359,6 +359,16 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
       std::swap(batch.vertices, vertices);
     }
   }
+  // A batch all of whose shapes are hidden would cost a call that draws nothing. Its memory is
+  // kept for a later list.
+  const auto kept =
+      std::stable_partition(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(end),
+                            [](const Batch& batch) { return !batch.vertices.empty(); });
+  const size_t emptied =
+      static_cast<size_t>(batches_.begin() + static_cast<std::ptrdiff_t>(end) - kept);
+  std::rotate(kept, batches_.begin() + static_cast<std::ptrdiff_t>(end),
+              batches_.begin() + static_cast<std::ptrdiff_t>(batchCount_));
+  batchCount_ -= emptied;
 }
 
 }  // namespace orvalen

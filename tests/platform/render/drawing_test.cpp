@@ -351,6 +351,15 @@ float AreaOf(const Camera& camera, std::span<const DrawList::DeviceVertex> verti
   return area * half.x * half.y;
 }
 
+// The area that the list draws with the texture, in pixels of the viewport.
+float AreaOf(const Camera& camera, const DrawList& list, const TexturePtr& texture) {
+  float area = 0;
+  for (const DrawList::Batch& batch : list.Batches()) {
+    area += batch.state.texture == texture.get() ? AreaOf(camera, batch.vertices) : 0;
+  }
+  return area;
+}
+
 TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
   struct Case {
     Vec2 place;  // Of a square of 100 over another at the middle.
@@ -372,9 +381,11 @@ TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
                  MakeQuad({test.place.x - 50, test.place.y - 50, 100, 100}, kWholePicture,
                           {1, 1, 1, test.alpha}));
     list.DropHidden();
-    EXPECT_NEAR(AreaOf(*camera, list.Batches()[0].vertices), test.left, 1)
+    EXPECT_NEAR(AreaOf(*camera, list, red), test.left, 1)
         << test.place.x << " " << test.place.y << " " << test.alpha;
-    EXPECT_NEAR(AreaOf(*camera, list.Batches()[1].vertices), 1e4f, 1);
+    EXPECT_NEAR(AreaOf(*camera, list, green), 1e4f, 1);
+    // A call that would draw nothing is not made.
+    EXPECT_EQ(list.Batches().size(), test.left > 0 ? 2U : 1U);
   }
 
   // What is left still shows, mirrored pictures included.
@@ -418,8 +429,8 @@ TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
         {.texture = red.get()}, Mat4(1),
         MakeQuad({test.place.x - 50, test.place.y - 50, 100, 100}, kWholePicture, Color::White()));
     behind.DropHidden(hidden);
-    EXPECT_NEAR(AreaOf(*camera, behind.Batches()[0].vertices), test.left, 1)
-        << test.place.x << " " << test.place.y;
+    EXPECT_NEAR(AreaOf(*camera, behind, red), test.left, 1) << test.place.x << " " << test.place.y;
+    EXPECT_EQ(behind.Batches().size(), test.left > 0 ? 1U : 0U);
   }
 
   // On the screen, what shows beside the window still shows; and a camera between that blurs what
@@ -453,9 +464,12 @@ TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
 
 TEST_F(Drawing, ShapesShareACallUnlessThatWouldChangeThePicture) {
   const TexturePtr layers[] = {Plain(kRed), Plain(kGreen), Plain(kBlue)};
+  // Each square shows above the one below it, which it would otherwise hide whole.
   for (const float x : {-220.0f, -110.0f, 0.0f, 110.0f, 220.0f}) {
+    float y = 0;
     for (const TexturePtr& texture : layers) {
-      AddSquare(Color::White(), {x, 0, 0})->texture = texture;
+      AddSquare(Color::White(), {x, y, 0})->texture = texture;
+      y += 10;
     }
   }
   AddSquare(Color::White(), {5000, 0, 0})->texture = Quarters();
@@ -795,6 +809,38 @@ TEST_F(Drawing, WhatIsMendedBehindAShapeThatChangesOnEveryFrameStaysBehindIt) {
   EXPECT_THAT(PixelAt({0, -250}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({-145, 300}), HasColor("#FF0000"));
   EXPECT_THAT(PixelAt({-245, 300}), HasColor("#0000FF"));
+}
+
+// A shade over the whole screen that fades on every frame leaves no frame's whole picture of use
+// to the next, so each starts from the picture kept beneath the shade. A small change beneath it is
+// mended in that picture where it is kept, and the next frames of the fade start from it still,
+// instead of drawing everything again.
+TEST_F(Drawing, APictureKeptBeneathAFadingShadeIsMendedWhereItIsKept) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  const auto shade = AddSquare({1, 1, 1, 0.6f});
+  shade->texture = Plain(kRed);
+  shade->size = {640, 1136};
+  float alpha = 0.6f;
+  const auto fade = [&] {
+    alpha -= 0.1f;
+    shade->color = {1, 1, 1, alpha};
+  };
+  EXPECT_EQ(compositor.DrawFrame(), 4);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 4) << "nothing was kept beneath the shade yet";
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  back->texture->Write(Bitmap(4, 4, Pixel::From(kGreen)), 0, 0);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 3) << "the backdrop and the square where it changed, the shade";
+  EXPECT_EQ(compositor.LastFrame().mended, 1U);
+  fade();
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "the shade over the mended picture";
+  EXPECT_THAT(PixelAt({-200, 300}), HasColor("#33CC00"));
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#3300CC"));
+  EXPECT_THAT(PixelAt({200, -300}), HasColor("#33CC00"));
 }
 
 // A shape put into the middle of the list, or taken out of it, moves every later shape to another
