@@ -583,7 +583,8 @@ struct Compositor::Reuse {
   size_t source = 0;
   // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
   // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
-  // frames fall back on.
+  // frames fall back on. Unless the screen shows it already, it is copied there anyway, before its
+  // mending or after it.
   bool inPlace = false;
   // The pictures that it keeps, in the order of drawing, and the ones that they replace.
   struct Keep {
@@ -654,26 +655,22 @@ std::optional<size_t> Compositor::LastStartAgain(const std::vector<Layer>& layer
   return again ? lastFrom_ : std::nullopt;
 }
 
-// How a frame keeps the picture that it mended, short of the whole: unless the screen shows it
-// already, mended where it is kept and then copied to the screen, since it is copied anyway, so
-// that it stays kept at its cut; and the picture that the last frame started from kept again at its
-// cut, which it returns, unless that is the same.
+// How a frame keeps the picture that it mended, short of the whole: mended where it is kept, unless
+// the screen shows it already, or the last frame started from it at a deeper cut than this one
+// mends it to; then this frame keeps it again at that cut, and returns it.
 std::optional<size_t> Compositor::KeepMended(const std::vector<Layer>& layers,
                                              const std::vector<Cut>& cuts, size_t mendedAt,
                                              Reuse& reuse) const {
-  std::optional<size_t> again = LastStartAgain(layers, cuts, mendedAt);
-  const bool sameSpot = again == reuse.from && kept_[reuse.from].at == mendedAt;
-  reuse.inPlace =
-      mendedAt + 1 < cuts.size() && reuse.from != shows_ && (again != reuse.from || sameSpot);
-  if (reuse.inPlace && sameSpot) {
-    again.reset();
-  }
-  return again;
+  const std::optional<size_t> again = LastStartAgain(layers, cuts, mendedAt);
+  const bool deeper = again == reuse.from && kept_[reuse.from].at > mendedAt;
+  reuse.inPlace = mendedAt + 1 < cuts.size() && reuse.from != shows_ && !deeper;
+  return !reuse.inPlace && again == reuse.from ? again : std::nullopt;
 }
 
 // Where the frame keeps its whole picture: in the picture that it mended, unless that stays kept
-// at its cut, or else in a spare other than the one that it keeps besides and the one that it
-// starts from, or, when it keeps the mended one again deeper, the one that it was mended from.
+// at its cut; or else in a spare other than the one kept besides, or than the one that it mended
+// in place from, and the one that it starts from; beside a mended picture kept again deeper, other
+// than the one that it was mended from.
 std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
                                               const std::vector<Cut>& cuts, const Reuse& reuse,
                                               std::optional<size_t> mended,
@@ -681,11 +678,11 @@ std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
   if (mended && !reuse.inPlace && !into) {
     return mended;
   }
-  const bool again = mended && into == reuse.from;
-  const std::optional<size_t> other =
-      again ? (reuse.mendFrom ? std::optional(reuse.source) : std::nullopt)
-            : (reuse.resume ? std::optional(reuse.from) : std::nullopt);
-  return Spare(layers, cuts, into, other);
+  if (mended && into) {
+    return Spare(layers, cuts, into, reuse.mendFrom ? std::optional(reuse.source) : std::nullopt);
+  }
+  return Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+               reuse.resume ? std::optional(reuse.from) : std::nullopt);
 }
 
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
@@ -747,9 +744,8 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   if (into) {
     reuse.keeps.push_back({cuts[kept_[*into].at], *into});
   }
-  // The whole picture, too, which the next frame can mend where it changes. It replaces the one
-  // that was mended whole, or else one that this frame neither draws as nor starts from, or else
-  // the deepest of those left.
+  // The whole picture too, which the next frame can mend. It replaces the one mended whole, or else
+  // one that this frame neither draws as nor starts or mends from, or else the deepest left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
     if (const std::optional<size_t> spare = ForTheWhole(layers, cuts, reuse, mended, into)) {

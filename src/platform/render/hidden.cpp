@@ -359,16 +359,18 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
       std::swap(batch.vertices, vertices);
     }
   }
-  // A batch all of whose shapes are hidden would cost a call that draws nothing. Its memory is
-  // kept for a later list.
-  const auto kept =
-      std::stable_partition(batches_.begin(), batches_.begin() + static_cast<std::ptrdiff_t>(end),
-                            [](const Batch& batch) { return !batch.vertices.empty(); });
-  const size_t emptied =
-      static_cast<size_t>(batches_.begin() + static_cast<std::ptrdiff_t>(end) - kept);
-  std::rotate(kept, batches_.begin() + static_cast<std::ptrdiff_t>(end),
-              batches_.begin() + static_cast<std::ptrdiff_t>(batchCount_));
-  batchCount_ -= emptied;
+  // A batch all of whose shapes are hidden would cost a call that draws nothing. It goes past the
+  // list's end, where its memory is kept for a later list.
+  size_t kept = 0;
+  for (size_t b = 0; b < batchCount_; ++b) {
+    if (b >= end || !batches_[b].vertices.empty()) {
+      if (kept != b) {
+        std::swap(batches_[kept], batches_[b]);
+      }
+      ++kept;
+    }
+  }
+  batchCount_ = kept;
 }
 
 }  // namespace orvalen
