@@ -55,7 +55,10 @@ class Bench : private Driver {
     log_.heavyMs = heavyMs;
     patience = 600;
     afterStep = [this](double logicMs) {
-      const double frameMs = logicMs + MillisecondsOf([&] { log_.Draw(logicMs, false); });
+      // A heavy frame of an opening says so, to be told from those of the screen shown.
+      const double frameMs = logicMs + MillisecondsOf([&] {
+                               log_.Draw(logicMs, false, opening_ ? R"({"opening":true})" : "{}");
+                             });
       if (opening_) {
         openMs_ += frameMs;
         openLogicMs_ += logicMs;

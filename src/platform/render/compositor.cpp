@@ -638,6 +638,53 @@ std::optional<size_t> Compositor::Spare(const std::vector<Layer>& layers,
   return deepest;
 }
 
+// The picture that the last frame started from, short of the whole, if this one cannot start from
+// it since something behind its cut changed: kept again at that cut, it serves a frame that then
+// changes only in front of it again, such as a window still closing over a screen whose candle
+// flickered, which would otherwise find nothing to start from.
+std::optional<size_t> Compositor::LastStartAgain(const std::vector<Layer>& layers,
+                                                 const std::vector<Cut>& cuts,
+                                                 size_t startsAt) const {
+  if (!lastFrom_) {
+    return std::nullopt;
+  }
+  const Kept& last = kept_[*lastFrom_];
+  const bool again = last.picture && last.at + 1 < cuts.size() && last.at >= startsAt &&
+                     SamePlace(cuts[last.at], last.cuts[last.at]) &&
+                     SameCuts(layers, cuts, last.layers, last.cuts) <= last.at;
+  return again ? lastFrom_ : std::nullopt;
+}
+
+// How a frame keeps the picture that it mended, short of the whole: mended where it is kept, unless
+// the screen shows it already, or the last frame started from it at a deeper cut than this one
+// mends it to; then this frame keeps it again at that cut, and returns it.
+std::optional<size_t> Compositor::KeepMended(const std::vector<Layer>& layers,
+                                             const std::vector<Cut>& cuts, size_t mendedAt,
+                                             Reuse& reuse) const {
+  const std::optional<size_t> again = LastStartAgain(layers, cuts, mendedAt);
+  const bool deeper = again == reuse.from && kept_[reuse.from].at > mendedAt;
+  reuse.inPlace = mendedAt + 1 < cuts.size() && reuse.from != shows_ && !deeper;
+  return !reuse.inPlace && again == reuse.from ? again : std::nullopt;
+}
+
+// Where the frame keeps its whole picture: in the picture that it mended, unless that stays kept
+// at its cut; or else in a spare other than the one kept besides, or than the one that it mended
+// in place from, and the one that it starts from; beside a mended picture kept again deeper, other
+// than the one that it was mended from.
+std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
+                                              const std::vector<Cut>& cuts, const Reuse& reuse,
+                                              std::optional<size_t> mended,
+                                              std::optional<size_t> into) const {
+  if (mended && !reuse.inPlace && !into) {
+    return mended;
+  }
+  if (mended && into) {
+    return Spare(layers, cuts, into, reuse.mendFrom ? std::optional(reuse.source) : std::nullopt);
+  }
+  return Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+               reuse.resume ? std::optional(reuse.from) : std::nullopt);
+}
+
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
 // picture that this frame does not draw as, or else the deepest: the shallower ones are what a
@@ -686,7 +733,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
-    reuse.inPlace = mendedAt < whole && reuse.from != shows_;
+    into = KeepMended(layers, cuts, mendedAt, reuse);
   } else if (same > 1 && (!reuse.resume || same - 1 > resumedAt)) {
     // The first cut holds only the clear.
     into = useless.value_or(reuse.from);
@@ -701,16 +748,12 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   // one that this frame neither draws as nor starts or mends from, or else the deepest left.
   const bool drawsAnything = !reuse.resume || kept_[reuse.from].at < whole || mended;
   if (drawsAnything && whole > 0 && (!into || kept_[*into].at < whole)) {
-    const std::optional<size_t> spare =
-        mended && !reuse.inPlace
-            ? mended
-            : Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
-                    reuse.resume ? std::optional(reuse.from) : std::nullopt);
-    if (spare) {
+    if (const std::optional<size_t> spare = ForTheWhole(layers, cuts, reuse, mended, into)) {
       kept_[*spare].at = whole;
       reuse.keeps.push_back({cuts[whole], *spare});
     }
   }
+  lastFrom_ = reuse.resume ? std::optional(reuse.from) : std::nullopt;
   for (const Reuse::Keep& keep : reuse.keeps) {
     kept_[keep.into].layers = layers;
     kept_[keep.into].cuts = cuts;

@@ -85,6 +85,13 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
+  std::optional<size_t> LastStartAgain(const std::vector<Layer>& layers,
+                                       const std::vector<Cut>& cuts, size_t startsAt) const;
+  std::optional<size_t> KeepMended(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                   size_t mendedAt, Reuse& reuse) const;
+  std::optional<size_t> ForTheWhole(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
+                                    const Reuse& reuse, std::optional<size_t> mended,
+                                    std::optional<size_t> into) const;
   std::optional<size_t> Mendable(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
                                  size_t resumedAt, std::optional<size_t> resumed, size_t& at,
                                  std::vector<Rect>& parts) const;
@@ -127,6 +134,8 @@ class Compositor : public WorldSystem {
   // The one that the screen shows as it is, when the last frame ended by keeping it or starting
   // from it.
   std::optional<size_t> shows_;
+  // The kept picture that the last frame started from, if any.
+  std::optional<size_t> lastFrom_;
   Facts facts_;
 };
 

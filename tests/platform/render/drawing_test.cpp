@@ -785,6 +785,32 @@ TEST_F(Drawing, AStillPictureThatMovesAgainIsMendedWhereItMoved) {
   EXPECT_THAT(PixelAt({-200, 300}), HasColor("#FF0000"));
 }
 
+// A large shape in front that changes on every frame, too much to mend, is drawn over the picture
+// kept just behind it. Something small behind it that changes meanwhile is mended in that picture,
+// which stays there, rather than giving way to the whole one: the frames after it would otherwise
+// find nothing to start from and draw everything again.
+TEST_F(Drawing, WhatIsMendedBehindAShapeThatChangesOnEveryFrameStaysBehindIt) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  front->size = {640, 600};
+  front->node().SetLocalPosition({0, -250, 0});
+  const auto tint = [&](float green) { front->color = {1, green, 1, 1}; };
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  tint(0.5f);
+  EXPECT_EQ(compositor.DrawFrame(), 3);
+  tint(1);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  back->node().SetLocalPosition({-190, 300, 0});
+  tint(0.5f);
+  EXPECT_EQ(compositor.DrawFrame(), 3) << "the backdrop and the square behind, mended; the front";
+  tint(1);
+  EXPECT_EQ(compositor.DrawFrame(), 1);
+  EXPECT_THAT(PixelAt({0, -250}), HasColor("#00FF00"));
+  EXPECT_THAT(PixelAt({-145, 300}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({-245, 300}), HasColor("#0000FF"));
+}
+
 // A shade over the whole screen that fades on every frame leaves no frame's whole picture of use
 // to the next, so each starts from the picture kept beneath the shade. A small change beneath it is
 // mended in that picture where it is kept, and the next frames of the fade start from it still,
