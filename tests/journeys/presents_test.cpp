@@ -83,6 +83,23 @@ TEST_F(PresentsJourney, TheDailyLoginAndTheFirstWeeksPresentArePaidOnceAServerDa
   EXPECT_EQ(Stored().NewUserPresentDay, 3);
 }
 
+// A sign-in after the server's midnight takes the next day's present, which is a card, and the
+// main menu is left clear.
+TEST_F(PresentsJourney, TheNextDaysCardIsTakenAtTheFirstSignInAfterTheServersMidnight) {
+  const DateTime now = Clock::UtcNow();
+  serverClockLead = now.Date().AddDays(1).AddMinutes(-3) - now;
+  SignIn();
+  EXPECT_EQ(Stored().NewUserPresentDay, 2);
+  SignIn();
+  EXPECT_EQ(Stored().NewUserPresentDay, 2);
+  // As long as a few battles take.
+  Clock::Advance(TimeSpan::FromMinutes(5));
+  SignIn();
+  EXPECT_EQ(Stored().NewUserPresentDay, 3);
+  EXPECT_FALSE(Hub().user.CheckNewUserPresent());
+  EXPECT_FALSE(IsVisible("NewUserPresent/Close"));
+}
+
 // Each day's tile says once what it holds, and its arrow leads only to the next day beside it.
 TEST_F(PresentsJourney, TheFirstWeeksTilesSayEachAmountOnceAndLeadAlongTheirRows) {
   SignIn(true);

@@ -24,7 +24,12 @@ namespace orvalen {
 //   }
 class GameTest : public testing::Test, public Driver {
  protected:
-  GameTest() { Random::Seed(1); }
+  // The driven clock starts at noon of today's date, so that the hours a test plays never cross
+  // a day's end unless it leads the clock there, whatever the time of day it runs at.
+  GameTest() {
+    Random::Seed(1);
+    Clock::Set(Clock::UtcNow().Date().AddHours(12));
+  }
 
   // Starts the game, or quits it and starts it again on the same data. An empty name loads no
   // scene.
@@ -32,6 +37,9 @@ class GameTest : public testing::Test, public Driver {
     Quit();
     game_.emplace(GameOptions{
         .dataFolder = savedGame, .serverUrl = serverUrl, .firstScene = std::move(firstScene)});
+    if (serverClockLead.ticks != 0 && game().server()) {
+      server().service().AdvanceClock(serverClockLead);
+    }
     Step();
   }
 
@@ -82,7 +90,7 @@ class GameTest : public testing::Test, public Driver {
   }
 
   // Takes today's diamonds and the first week's present where the main menu offers them, and
-  // closes what they showed.
+  // closes what they showed: a day's card is turned over first.
   void PassFirstPopups() {
     if (!Util::IsServerToday(Hub().user.LoginGiftTakenTime) && Appears("ChainLogin/Take")) {
       Tap("ChainLogin/Take");
@@ -92,6 +100,7 @@ class GameTest : public testing::Test, public Driver {
     if (Hub().user.CheckNewUserPresent() && Appears("NewUserPresent/Take")) {
       Tap("NewUserPresent/Take");
       TakeRewardPopups();
+      TurnOverRevealedCards();
       Tap("NewUserPresent/Close");
       WaitUntilGone("NewUserPresent/Close");
     }
@@ -111,6 +120,25 @@ class GameTest : public testing::Test, public Driver {
       Tap("RewardPopup/OK");
       RunFor(1);
     }
+  }
+
+  // Turns over the card that a reward reveals, and goes on past it.
+  void TurnOverRevealedCards() {
+    WaitUntil(
+        [this] {
+          if (!IsVisible("CardGetView")) {
+            return true;
+          }
+          if (CanTap("CloseGroup/Done")) {
+            Tap("CloseGroup/Done");
+          } else if (CanTap("GachaCardArea/Card")) {
+            Tap(IsVisible("CardGetView/TouchNotice") ? "CardGetView/Backdrop"
+                                                     : "GachaCardArea/Card");
+          }
+          return false;
+        },
+        "the card's reveal to end");
+    TakeRewardPopups();
   }
 
   // The same, but it returns as soon as the player is loaded, with the title still up.
@@ -136,6 +164,7 @@ class GameTest : public testing::Test, public Driver {
   TempFolder dataFolder;
   Path savedGame = dataFolder.path();  // Set it before Launch to play on other data.
   std::string serverUrl;               // Set it before Launch to play against another server.
+  TimeSpan serverClockLead;            // Set it before Launch to run the server's clock ahead.
 
  private:
   std::optional<Game> game_;
