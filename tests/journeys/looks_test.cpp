@@ -59,6 +59,14 @@ TEST_F(LooksJourney, NoTextOnTheMenusScreensIsCutAtTheSmallestSize) {
       Tap("NewUserPresent/Close");
       WaitUntilGone("NewUserPresent/Close");
     }
+    // The menu offers the first week's presents only until the last is taken, which the
+    // campaign's player may already have done.
+    if (taps == std::vector<std::string>{"Presents"} &&
+        Hub().user.NewUserPresentDay >
+            static_cast<int>(MasterTable::Instance().NewUserPresent.size())) {
+      EXPECT_FALSE(CanTap("Presents")) << "the week is over";
+      continue;
+    }
     for (const std::string& tap : taps) {
       Tap(tap);
       RunFor(1);
