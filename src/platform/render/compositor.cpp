@@ -681,8 +681,16 @@ std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
   if (mended && into) {
     return Spare(layers, cuts, into, reuse.mendFrom ? std::optional(reuse.source) : std::nullopt);
   }
-  return Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
-               reuse.resume ? std::optional(reuse.from) : std::nullopt);
+  const std::optional<size_t> spare =
+      Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+            reuse.resume ? std::optional(reuse.from) : std::nullopt);
+  // A picture kept again deeper than the one that the frame starts from serves in its place, so
+  // the whole replaces that start rather than a shallower picture still left to fall back on.
+  if (spare && into && !mended && reuse.resume && kept_[*spare].at < kept_[reuse.from].at &&
+      kept_[*into].at > kept_[reuse.from].at) {
+    return reuse.from;
+  }
+  return spare;
 }
 
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
