@@ -118,6 +118,35 @@ TEST_F(RaidJourney, ARaidsPagePutsTheSummoningAwayUntilItCloses) {
     EXPECT_LT(note->Max().y, row->y) << width;
     EXPECT_GT(note->Max().y, row->y - 60) << width;
   }
+  // Dragged up past the list's top, the row takes the note with it, and the list's edge cuts off
+  // both: none of the note is drawn over the window's title.
+  Press("Raid/List/Grid/RaidBar");
+  MoveBy({0, 900}, 0.5f);
+  const Ref<Node> few = Find("Raid/Few");
+  const std::optional<Rect> well = Sight::DrawnArea(*Find("Raid/List"));
+  ASSERT_TRUE(well);
+  std::optional<Rect> reach;  // All that was drawn of the note over the drag's frames.
+  bool gone = false;
+  for (int frame = 0; frame < 30; ++frame) {
+    if (const std::optional<Rect> drawn = Sight::DrawnArea(*few)) {
+      reach = reach ? RectBetween(glm::min(reach->Min(), drawn->Min()),
+                                  glm::max(reach->Max(), drawn->Max()))
+                    : *drawn;
+    } else {
+      gone = true;
+    }
+    Step();
+  }
+  ASSERT_TRUE(reach || gone);
+  if (reach) {
+    EXPECT_LE(reach->Max().y, well->Max().y + 1) << "the note was drawn over the list's top";
+    EXPECT_GE(reach->y, well->y - 1);
+    EXPECT_TRUE(gone || reach->Max().y > well->Max().y - 200)
+        << "the drag did not carry the note up to the list's top";
+  }
+  Release();
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("Raid/Few/Text"));
   Tap("Raid/List/Grid/RaidBar");
   Wait("RaidDetail/Join");
   Step(2);
