@@ -25,8 +25,9 @@ namespace orvalen {
 COMPONENT(UserActionRecordViewElement, FIELD(time), FIELD(subName), FIELD(categoryName),
           FIELD(simpleText), FIELD(itemIcon), FIELD(showBtn), HANDLER(OnShow));
 COMPONENT(UserActionRecordViewer, FIELD(grveInst), FIELD(scrollView), FIELD(grid), FIELD(emptyNote),
-          FIELD(details), FIELD(detailTitle), FIELD(detailSubject), FIELD(detailTime),
-          FIELD(detailGrid), FIELD(detailScroll), FIELD(rewardBarTemplate), HANDLER(CloseDetails));
+          OPTIONAL(foot), FIELD(details), FIELD(detailTitle), FIELD(detailSubject),
+          FIELD(detailTime), FIELD(detailGrid), FIELD(detailScroll), FIELD(rewardBarTemplate),
+          HANDLER(CloseDetails));
 
 namespace {
 
@@ -190,6 +191,11 @@ Routine UserActionRecordViewer::Fetch() {
     AddRow(record);
   }
   emptyNote->SetActive(items.empty());
+  if (foot && !items.empty()) {
+    const Ref<Node> under = Instantiate(foot, grid);
+    under->SetActive(true);
+    items.push_back(under);
+  }
   bottomArea = ScrollViewBottomArea::Add(grid, scrollView, 0);
   scrollView->ResetPosition();
 }

@@ -63,6 +63,8 @@ class UserActionRecordViewer : public Behaviour {
   Ref<Grid> grid;
   // Says that there is nothing to show yet.
   Ref<Node> emptyNote;
+  // Copied under the last row: how the journal is kept.
+  Ref<Node> foot;
   Ref<Node> details;
   Ref<Label> detailTitle;
   Ref<Label> detailSubject;

@@ -2,6 +2,7 @@
 #include "app/options/option_panel.h"
 #include "backend/game_server.h"
 #include "data/tables/master_table.h"
+#include "drive/sight.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
 #include "platform/audio/audio_source.h"
@@ -246,6 +247,14 @@ TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
   Wait("ActionLogRow");
   EXPECT_TRUE(ShowsText("Daily Gift"));
   EXPECT_TRUE(ShowsText("Quest Done"));
+  // Under the last row, not over the first, it says how the journal is kept.
+  Step(2);
+  ASSERT_TRUE(IsVisible("ActionLog/Grid/Foot/Text"));
+  const std::optional<Rect> foot = Sight::DrawnArea(*Find("ActionLog/Grid/Foot"));
+  const std::optional<Rect> lastRow = Sight::DrawnArea(*Find("ActionLogRow[1]"));
+  ASSERT_TRUE(foot && lastRow);
+  EXPECT_LT(foot->Max().y, lastRow->y);
+  EXPECT_FALSE(IsVisible("ActionLog/Empty"));
   Back();
 
   const auto call = [this](const std::string& function, const Dict& parameters) {
@@ -271,6 +280,7 @@ TEST_F(OptionsTest, TheJournalListsWhatThePlayerDidAndSaysWhenItCannotBeRead) {
   server().Fail("UserActionLog");
   Tap("Journal");
   Tap("PopupBox/OK");
+  EXPECT_FALSE(IsVisible("ActionLog/Grid/Foot"));
   Tap("ActionLog/Close");
 }
 

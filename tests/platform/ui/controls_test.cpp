@@ -235,6 +235,27 @@ TEST_F(ControlsTest, AListComesToRestWithinItsEnds) {
   EXPECT_THAT(PlaceOf("Row19"), IsAt(0, -200));
 }
 
+// The marker along the right edge shows only for content that the window cannot hold: the room kept
+// around the content, as when five rows fill a window of five, is no reason to scroll.
+TEST_F(ControlsTest, AListShowsWhereItIsScrolledOnlyWhenItsContentDoesNotFit) {
+  const auto markerShows = [this](int rows) {
+    std::string grid;
+    for (int i = 0; i < rows; ++i) {
+      grid += fmt::format(R"(<Widget name="Row{}" size="300 100"/>)", i);
+    }
+    Show(fmt::format(
+        R"(<ScrollView name="List" size="400 500" padding="6"><Grid name="Grid" flow="Down" cell="100">{}</Grid></ScrollView>)",
+        grid));
+    Find<ScrollView>("List")->ResetPosition();
+    RunFor(0.5f);
+    const Pixel edge = PixelAt({198, 200});
+    const Pixel outside = PixelAt({198, -300});
+    return edge != outside;
+  };
+  EXPECT_FALSE(markerShows(5));
+  EXPECT_TRUE(markerShows(6));
+}
+
 TEST_F(ControlsTest, ASnappingListCentresTheNearestChild) {
   ShowList();
   const Ref<ScrollSnap> snap = Find("Grid")->Add<ScrollSnap>();

@@ -198,8 +198,10 @@ void ScrollView::Draw(DrawList& list) {
   const int along = axis == Axis::Horizontal ? 0 : 1;
   const Rect window = ShownRect();
   const float length = window.Size()[along];
+  // The room kept before and after the content is no reason to scroll: a list that fits shows no
+  // marker, even when a spacer makes it reach the window's foot.
   const float hidden = content_ ? content_->Size()[along] - length : 0;
-  if (hidden < 1) {
+  if (hidden - 2 * padding < 1) {
     return;
   }
   Vec2 size(kMarkerWidth);
