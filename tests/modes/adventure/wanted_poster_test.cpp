@@ -103,6 +103,32 @@ class WantedPosterTest : public BattleScreenTest {
   }
 };
 
+// On every phone's shape the monster stands inside its poster, the bounties below their heading,
+// and the last of them clear of the window's frame.
+TEST_F(WantedPosterTest, ThePostersMonsterAndBountiesKeepInsideTheirFrames) {
+  OpenPoster();
+  for (const auto& [width, height] :
+       {std::pair(640, 1136), {720, 1400}, {1080, 2340}, {1280, 720}}) {
+    Resize(width, height);
+    RunFor(0.5f);
+    const std::string size = fmt::format("{}x{}", width, height);
+    const ScreenBox poster = ScreenBox::Of(*Find<UiElement>("WantedPoster/Poster"));
+    const ScreenBox figure = ScreenBox::Of(*Find<UiElement>("WantedPoster/Corner/Figure/Figure"));
+    EXPECT_TRUE(poster.Holds(figure)) << size;
+    const ScreenBox window = ScreenBox::Of(*Find<UiElement>("WantedPoster/Window"));
+    const ScreenBox heading = ScreenBox::Of(*Find<UiElement>("WantedPoster/Window/Heading"));
+    // The frame is some 20 units wide, and a world unit is 568 of them.
+    constexpr float kClear = 28.0f / 568;
+    for (const auto& row : Find("WantedPoster/Bounties")->ChildList()) {
+      if (row->IsActive()) {
+        const ScreenBox box = ScreenBox::Of(*row->Get<UiElement>());
+        EXPECT_LT(box.max.y, heading.min.y) << size;
+        EXPECT_GT(box.min.y, window.min.y + kClear) << size;
+      }
+    }
+  }
+}
+
 TEST_F(WantedPosterTest, APageShowsItsBountiesPaysOneOnceAndPutsItLast) {
   Qualify(12);
   const std::vector<WantedPosterReward>& steps = Poster().RewardsInfo;
