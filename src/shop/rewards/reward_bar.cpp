@@ -154,17 +154,21 @@ void RewardBar::ShowPieces(int masterCardID) const {
 
 void RewardBar::ShowAmount(const std::string& key, int amount) const {
   rewardIcon->SetSprite(key);
-  Show(Symbol::Icon, std::to_string(amount) + (key == "LabKey" ? MaxMarkOf(key) : ""));
+  Show(Symbol::Icon, ToText(amount, "N0") + (key == "LabKey" ? MaxMarkOf(key) : ""));
   rewardValue->node().SetName(key);
 }
 
 void RewardBar::ApplyMultiplier(float mul) {
-  const std::optional<double> shown = TryParseDouble(rewardValue->Text());
+  // An amount is shown with its thousands grouped, and counts up so.
+  std::string digits = rewardValue->Text();
+  std::erase(digits, ',');
+  const std::optional<double> shown = TryParseDouble(digits);
   if (!shown) {
     return;
   }
   const Ref<Count> count = rewardValue->node().GetOrAdd<Count>();
   count->text = rewardValue;
+  count->grouped = true;
   count->indicateMax = false;
   count->SetSuffix(MaxMarkOf(rewardValue->node().Name()));
   count->SetGauge(*shown, *shown, true);

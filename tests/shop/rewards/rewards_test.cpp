@@ -36,6 +36,7 @@ TEST_F(RewardsTest, ALineShowsEachKindOfReward) {
   const std::pair<Dict, std::string> cases[] = {
       {{{"Name", "BasicReward"}, {"Gold", 25}}, "Victory\n12"},
       {{{"Gold", 35}, {"Desc", "x"}, {"RaidBoxTier", 1}}, "18"},
+      {{{"Gold", 2660}}, "1,330"},
       {{{"Name", "ARENA_STAGE_LABEL,Gold,Cash"}, {"QuestTurnip", 3}}, "Stage Gold\n3"},
       {{{"LabKey", 2}}, "1 MAX"},
       {{{"RandomCard", 3}}, "Prism"},
@@ -61,11 +62,14 @@ TEST_F(RewardsTest, ALineShowsEachKindOfReward) {
 TEST_F(RewardsTest, AMultiplierCountsUpAndMarksAFullPurse) {
   const Ref<RewardBar> stamina = Line({{"Stamina", 35}}, 2);
   const Ref<RewardBar> tier = Line({{"RandomCard", 2}});
+  const Ref<RewardBar> gold = Line({{"Gold", 1330}});
   stamina->ApplyMultiplier(2);
   tier->ApplyMultiplier(2);
+  gold->ApplyMultiplier(1.5f);
   RunFor(3);
   EXPECT_EQ(TextOf(stamina), "36 MAX");
   EXPECT_EQ(TextOf(tier), "Gold");
+  EXPECT_EQ(TextOf(gold), "1,995");
 }
 
 // A card of each tier, not yet drawn, shows a back of its own, in the box and on the line alike.
