@@ -77,6 +77,20 @@ TEST_F(RuneJourney, OnATallScreenThePouchTakesTheRoomThatTheScreenAdds) {
   EXPECT_TRUE(apart(board, stats));
   // Screen pixels run upwards: the pouch ends just above the bar.
   EXPECT_LT(pouch.y - (bar.y + bar.height), 0.4f * bar.height);
+
+  // The list of sets hides the boards' swipe hint, which a screen of this height puts where its
+  // title stands, until it closes.
+  Resize(720, 1400);
+  RunFor(0.5f);
+  ASSERT_TRUE(IsVisible("DragGuide/Hint/Text"));
+  Tap("Pouch/Sets");
+  Wait("RuneSets/NoSets");
+  RunFor(0.5f);
+  EXPECT_FALSE(IsVisible("DragGuide/Hint"));
+  Back();
+  WaitUntilGone("RuneSets/NoSets");
+  RunFor(0.5f);
+  EXPECT_TRUE(IsVisible("DragGuide/Hint/Text"));
 }
 
 // A rune found in a dungeon goes onto the board, the table shows it, and so does the next battle.

@@ -125,21 +125,26 @@ void RuneCombinationEntity::OnClick() {
 }
 
 // The glow of the board shown is drawn over every panel, so it goes while the list is open.
-void RuneCombinationList::ShowBoardGlow(bool show) const {
-  const Ref<RunePanel> page =
-      RuneMenuComponent::mom ? RuneMenuComponent::mom->GetCurrRunePanel() : nullptr;
+// The glow of the board shown, and the menu's drag hint, which a tall screen puts where the
+// window's title stands, would show through it.
+void RuneCombinationList::ShowCovered(bool show) const {
+  const Ref<RuneMenu> menu = RuneMenuComponent::mom;
+  const Ref<RunePanel> page = menu ? menu->GetCurrRunePanel() : nullptr;
   if (page && page->runeFullEquipEff) {
     page->runeFullEquipEff->SetActive(show);
+  }
+  if (menu && menu->dragGuide2) {
+    menu->dragGuide2->SetActive(show);
   }
 }
 
 void RuneCombinationList::OnDisabled() {
-  ShowBoardGlow(true);
+  ShowCovered(true);
 }
 
 void RuneCombinationList::Open(int runeMasterID) {
   SetActive(true);
-  ShowBoardGlow(false);
+  ShowCovered(false);
   const bool general = runeMasterID == -1;
   const UserInfo& user = Hub().user;
   const std::vector<int> kinds = general ? user.GetRuneTakeHistory() : std::vector{runeMasterID};

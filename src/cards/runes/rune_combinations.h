@@ -65,7 +65,7 @@ class RuneCombinationList : public Behaviour {
 
  private:
   Routine ScrollToStart();
-  void ShowBoardGlow(bool show) const;
+  void ShowCovered(bool show) const;
 
   // Where the count of sets found stands beside the filter; without the filter it is centred.
   std::optional<float> foundX_;

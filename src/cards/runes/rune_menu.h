@@ -130,7 +130,7 @@ class RuneMenu : public SpinMenuUI, public ISubMenu {
   Ref<RuneComposeMenu> runeComposeMenu;
   Ref<Node> runeCombiNewIndicator;
   Ref<RuneCombinationList> combiList;
-  // What the rune book hides while it is open.
+  // What the rune book and the list of sets hide while they are open.
   Ref<Node> dragGuide2;
 
  private:
