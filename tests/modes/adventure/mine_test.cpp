@@ -6,6 +6,7 @@
 #include "foundations/core/util.h"
 #include "modes/adventure/mine/mine_continue_popup.h"
 #include "platform/core/strings.h"
+#include "platform/render/screen.h"
 #include "platform/ui/label.h"
 #include "shop/rewards/item_box.h"
 #include "shop/rewards/reward_bar.h"
@@ -83,6 +84,13 @@ TEST_F(MineTest, ARunDiesContinuesForGoldStopsAndItsTotalsAreItsLines) {
   }
   const Rect ribbon = *Sight::DrawnArea(*Popup().Find("Totals/Ribbon"));
   EXPECT_GT(Sight::DrawnArea(*Popup().Find("Finds/Frame"))->y, ribbon.y + ribbon.height);
+  // The spent battle is out of sight under the night, which covers the whole screen.
+  RunFor(0.5f);
+  const Rect night = *Sight::DrawnArea(*Find("MineResult/Night"));
+  EXPECT_LE(night.x, 0.5f);
+  EXPECT_LE(night.y, 0.5f);
+  EXPECT_GE(night.x + night.width, static_cast<float>(Screen::Width()) - 0.5f);
+  EXPECT_GE(night.y + night.height, static_cast<float>(Screen::Height()) - 0.5f);
   EXPECT_EQ(PlayStatusOnServer(), "");
   Tap("MineResult/Exits/Menu");
   WaitForMenu();
