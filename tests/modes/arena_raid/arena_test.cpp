@@ -135,9 +135,12 @@ TEST_F(ArenaRunTest, AFallTakesNothingHomeAndShowsTheNextEntrysDiscount) {
   Lose();
   Wait("ArenaResult/Exits/Menu");
   EXPECT_TRUE(IsVisible("ArenaResult/Defeat"));
-  // Its few lines stand with the headline and the buttons in the middle of the screen, not at the
-  // top of an empty half.
-  const float top = ScreenBox::Of(*Find<UiElement>("ArenaResult/Defeat/Caption")).max.y;
+  // Its few lines stand with the headline, the cup over it and the buttons in the middle of the
+  // screen, not at the top of an empty half.
+  ASSERT_TRUE(IsVisible("ArenaResult/Defeat/Crest/Cup"));
+  EXPECT_FALSE(IsVisible("ArenaResult/Victory/Crest"));
+  const float top = ScreenBox::Of(*Find<UiElement>("ArenaResult/Defeat/Crest/Cup")).max.y;
+  EXPECT_LT(top, 1 - 0.05f) << "the cup reaches the top of the screen";
   const float bottom = ScreenBox::Of(*Find<UiElement>("ArenaResult/Exits/Menu")).min.y;
   EXPECT_LT(std::abs(top + bottom), (top - bottom) / 10) << top << " " << bottom;
   // The spent battle is out of sight under the night, once that has come in.

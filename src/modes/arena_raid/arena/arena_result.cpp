@@ -22,7 +22,7 @@ COMPONENT(ArenaResult, FIELD(victory), FIELD(defeat), FIELD(clearInfo), FIELD(ne
           FIELD(btnGoMenu), FIELD(headline), FIELD(chapterName), FIELD(userNameLv),
           FIELD(clearStageCount), FIELD(rewardTableGrid), FIELD(noPrizes), FIELD(prizeWindow),
           FIELD(prizeWell), FIELD(arenaRewardInfo), FIELD(arenaDroppedRewardInfo),
-          FIELD(soundComplete), HANDLER(GoMenu), HANDLER(Retry));
+          FIELD(soundComplete), FIELD(crests), HANDLER(GoMenu), HANDLER(Retry));
 
 namespace {
 
@@ -43,6 +43,10 @@ constexpr float kWindowMargin = 120;
 // The room between the window's foot and its buttons, and half a button's height.
 constexpr float kExitsGap = 40;
 constexpr float kHalfExit = 48;
+// The cup over the headline shows when two lines or more are missing, and the block moves down by
+// half its height, to stand in the middle with it.
+constexpr float kRoomForCrest = 64;
+constexpr float kHalfCrest = 60;
 
 // The price of the next entry against the full one; a run that leaves none costs the full price.
 double NextEntryRatio(const Dict& data) {
@@ -165,7 +169,12 @@ void ArenaResult::FitPrizes() {
 // the canvas, so the block moves down by half of the room that the missing ones leave.
 void ArenaResult::CentreFor(int lines) {
   const int missing = kMostLines - std::clamp(lines, kFewestLines, kMostLines);
-  const float down = static_cast<float>(missing) * kLineHeight / 2;
+  float down = static_cast<float>(missing) * kLineHeight / 2;
+  const bool crested = down >= kRoomForCrest;
+  for (const Ref<Node>& crest : crests) {
+    crest->SetActive(crested);
+  }
+  down += crested ? kHalfCrest : 0;
   headline->SetLocalY(headline->LocalPosition().y - down);
   Node& window = prizeWindow->node();
   window.SetLocalY(window.LocalPosition().y - down);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "battle/view/battle_result_screen.h"
 
@@ -45,6 +46,8 @@ class ArenaResult : public BattleResultScreen {
   // Stage prizes and the discount line; reserved drops.
   Ref<RewardBar> arenaRewardInfo;
   Ref<RewardBar> arenaDroppedRewardInfo;
+  // The cups over the headline of a win and of a fall, shown when the block leaves them room.
+  std::vector<Ref<Node>> crests;
   std::string soundComplete;
 
  private:
