@@ -280,8 +280,11 @@ void BattleLoading::Fade(bool in) {
 }
 
 void BattleLoading::Foresee() const {
+  // Held over the change of scene, as the page is: the menu's table often holds this picture
+  // already, hidden under the map, and would otherwise let it go as the window that leads here
+  // decodes its own pictures, only to decode it again as the page first shows.
   if (!IsActiveSelf() && table->texture) {
-    Compositor::Get().Foresee(table->texture);
+    Compositor::Get().Foresee(table->texture, true);
   }
 }
 

@@ -57,7 +57,8 @@ class BattleLoading : public Behaviour {
   bool ShowsPhoto() const { return photo_ != nullptr; }
 
   // Starts decoding the page's large table on a thread, while a popup that leads to a battle
-  // shows, so that the page's first frame need not wait for it.
+  // shows, so that the page's first frame need not wait for it; held already, it stays held until
+  // the page has shown, though nothing draws it meanwhile.
   void Foresee() const;
 
   void OnEnabled() override;

@@ -58,16 +58,19 @@ namespace {
 // The largest of the battle's small pictures that are decoded as it loads.
 constexpr float kMostForeseenPixels = 256 * 256;
 
+// A deferred battle's pictures decoded on each frame: some 2 ms of work.
+constexpr size_t kForeseenEachFrame = 12;
+
 // The effects' pictures, the cards' frames, marks and glows, the monsters' bars and the stat
 // marks, which a battle shows at any moment and at several sizes, and what a fallen monster leaves
-// and the toast of a quest's progress shows, are decoded as it loads rather than on the frame that
-// first shows each of them.
-void ForeseeTheBattlesArt() {
-  const auto foresee = [](const std::string& atlas, std::string_view prefix = {}) {
+// and the toast of a quest's progress shows, are decoded before they show rather than on the frame
+// that first shows each of them.
+void AddTheBattlesArt(std::vector<TexturePtr>& into) {
+  const auto foresee = [&](const std::string& atlas, std::string_view prefix = {}) {
     for (const SpritePtr& sprite : Sprite::InAtlas(atlas)) {
       const Vec2 size = sprite->texture->Size();
       if (sprite->name.starts_with(prefix) && size.x * size.y <= kMostForeseenPixels) {
-        Compositor::Get().Foresee(sprite->texture);
+        into.push_back(sprite->texture);
       }
     }
   };
@@ -80,9 +83,14 @@ void ForeseeTheBattlesArt() {
     static constexpr std::array kShown = {"chest", "star",    "star_empty", "toast",
                                           "crown", "divider", "gauge_fill", "white"};
     if (std::ranges::find(kShown, sprite->name) != kShown.end()) {
-      Compositor::Get().Foresee(sprite->texture);
+      into.push_back(sprite->texture);
     }
   }
+}
+
+// Whether the battle opens with the arena's intro and draft, before any of its figures shows.
+bool OpensWithTheDraft(const BattleSnapShot& battle) {
+  return battle.GameMod() == BattleMode::kArena && !battle.Started;
 }
 
 }  // namespace
@@ -167,8 +175,32 @@ void GameView::OnWake() {
   bagBtn->SetActive(false);
   // The quest book stands on the bar only while it has something in it.
   questBtn->SetActive(QuestViewer::HasAnyToList());
-  CharAnimationViewer::PreLoadAnimation(State());
-  ForeseeTheBattlesArt();
+  // The pieces of the figures first, so that the sheets are laid out alike in every battle.
+  std::vector<TexturePtr> foreseen = CharAnimationViewer::PreLoadAnimation(State());
+  AddTheBattlesArt(foreseen);
+  if (OpensWithTheDraft(State())) {
+    foreseenLater_ = std::move(foreseen);
+    StartRoutine(ForeseeInTurn());
+    return;
+  }
+  for (const TexturePtr& art : foreseen) {
+    Compositor::Get().Foresee(art);
+  }
+}
+
+void GameView::ForeseeTheBattleNow() {
+  foreseeNow_ = true;
+}
+
+Routine GameView::ForeseeInTurn() {
+  co_await Until([this] { return foreseeNow_; });
+  for (size_t next = 0; next < foreseenLater_.size(); next += kForeseenEachFrame) {
+    for (size_t i = next; i < std::min(next + kForeseenEachFrame, foreseenLater_.size()); ++i) {
+      Compositor::Get().Foresee(foreseenLater_[i]);
+    }
+    co_await NextFrame();
+  }
+  foreseenLater_.clear();
 }
 
 void GameView::OnEnabled() {

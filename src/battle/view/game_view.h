@@ -15,6 +15,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/color.h"
 #include "platform/core/ordered_map.h"
+#include "platform/render/texture.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/node.h"
 
@@ -440,6 +441,13 @@ class GameView : public Behaviour {
   void RebuildArenaDraft(const ExtraComponent& offer);
   // Hides the total multiplier, health and mana while the deck is drafted.
   void HideTextInArenaBegin(bool isTransparent) const;
+  // A new arena run shows no figure and no effect of its battle until its deck is drafted, so their
+  // pictures are decoded a few on each frame from here on (from the deck's preview, or else once
+  // the first cards fly to the draft), rather than all on the battle's first frame under the
+  // loading page.
+  void ForeseeTheBattleNow();
+  // How many of them are still to be foreseen.
+  size_t PicturesLeftToForesee() const { return foreseenLater_.size(); }
 
   // NumEffect names the values of `relation` and `damageAtb`. With `trace` the number follows its
   // target. The second form shows one value and then counts to the other.
@@ -537,6 +545,11 @@ class GameView : public Behaviour {
   void ShowStageReward(int stage);
   void ShowGasFilter(int turns);
   Routine TraceNumEffect(NodeArg tran, NodeArg target);
+
+  // The battle's pictures to decode before it shows them, which wait for ForeseeTheBattleNow.
+  Routine ForeseeInTurn();
+  std::vector<TexturePtr> foreseenLater_;
+  bool foreseeNow_ = false;
 
   std::string regenText_;
   int lastTurn = 0;

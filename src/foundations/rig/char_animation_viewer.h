@@ -10,6 +10,7 @@
 #include "data/tables/char_parts.h"
 #include "foundations/rig/char_hierarchy.h"
 #include "foundations/rig/rig_support.h"
+#include "platform/render/texture.h"
 
 namespace orvalen {
 
@@ -39,9 +40,10 @@ class CharAnimationViewer : public Behaviour {
                             std::string_view sortingLayerName, const NodeArg& parent,
                             std::string_view materialType);
   static CharPartTable MakePartsInfo(const CharacterData& row) { return ParseCharParts(row); }
-  // Loads the heroes' clips, or those of every figure that a battle will show.
+  // Loads the heroes' clips, or those of every figure that a battle will show, and returns each
+  // piece that those figures wear, in all of its looks (a wince, an open mouth), to be foreseen.
   static void PreLoadAnimation();
-  static void PreLoadAnimation(const BattleSnapShot& battleStatus);
+  static std::vector<TexturePtr> PreLoadAnimation(const BattleSnapShot& battleStatus);
 
   // Builds the figure, unless it is this one already, and has it stand.
   void Apply(const CharacterData& row, std::string_view layerName, std::string_view material,

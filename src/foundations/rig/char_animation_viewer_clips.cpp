@@ -8,7 +8,6 @@
 #include "foundations/rig/char_animation_viewer.h"
 #include "platform/core/log.h"
 #include "platform/motion/clip_player.h"
-#include "platform/render/compositor.h"
 #include "platform/render/sprite.h"
 
 namespace orvalen {
@@ -52,7 +51,7 @@ void CharAnimationViewer::PreLoadAnimation() {
   PreLoadClips("char");
 }
 
-void CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
+std::vector<TexturePtr> CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
   std::set<int> characterIDs;
   for (const auto& stage : battleStatus.DungeonInfo.Stages) {
     for (const auto& monster : stage.Monsters) {
@@ -63,8 +62,6 @@ void CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
     characterIDs.insert(card->GetMasterCard().CharacterID);
   }
   characterIDs.erase(-1);
-  // Each piece that the figures wear, in all of its looks (a wince, an open mouth), is decoded with
-  // the scene rather than on the frame that first shows it.
   std::set<std::string, std::less<>> worn;
   for (const int id : characterIDs) {
     const CharacterData& row = MasterTable::Instance().Character[id];
@@ -73,13 +70,15 @@ void CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
       worn.insert(fmt::format("{}.{}.{}.", part.charType, type, part.name));
     }
   }
+  std::vector<TexturePtr> pieces;
   for (const SpritePtr& sprite : Sprite::InAtlas("CharAnimAtlas")) {
     const size_t look = sprite->name.rfind('.');
     if (look != std::string::npos &&
         worn.contains(std::string_view(sprite->name).substr(0, look + 1))) {
-      Compositor::Get().Foresee(sprite->texture);
+      pieces.push_back(sprite->texture);
     }
   }
+  return pieces;
 }
 
 void CharAnimationViewer::ClearClips() {

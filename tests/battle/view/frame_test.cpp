@@ -75,6 +75,7 @@ TEST_F(BattleFrameTest, ThePicturesForeseenForABattleAreAllDrawnByIt) {
   for (const TexturePtr& art : foreseen) {
     EXPECT_TRUE(drawn.contains(art.get())) << art->Name();
   }
+  EXPECT_EQ(view().PicturesLeftToForesee(), 0) << "a dungeon's pieces are foreseen as it loads";
 }
 
 TEST_F(BattleFrameTest, AStoryHoldsBackTheEntryOfOneStage) {

@@ -172,6 +172,20 @@ TEST_F(ArenaRunTest, LeavingTheEntryGivesTheMapItsModeButtonsBack) {
   EXPECT_TRUE(CanTap("Modes/Story"));
 }
 
+// A new run shows none of its battle's figures and effects before the draft, so their pictures
+// wait for the deck's preview rather than weighing on the battle's first frame under the loading
+// page; a dungeon's battle foresees them as it loads.
+TEST_F(ArenaRunTest, ItsBattlesPicturesAreForeseenOnceTheDecksPreviewShows) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  Wait("ArenaIntro/Title");
+  ASSERT_TRUE(GameView::gv);
+  EXPECT_GT(GameView::gv->PicturesLeftToForesee(), 100);
+  Wait("ArenaIntro/Next");
+  EXPECT_EQ(GameView::gv->PicturesLeftToForesee(), 0);
+}
+
 TEST_F(ArenaRunTest, TheFreeEntryIsTheBrassButtonWhileItIsOpen) {
   Tap("SetOut");
   Tap("Modes/Arena");

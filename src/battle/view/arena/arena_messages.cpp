@@ -57,6 +57,7 @@ Routine GameView::ArenaStart(MessagePtr m) {
 }
 
 Routine GameView::FlyPresetsToDraft() {
+  ForeseeTheBattleNow();
   PlaySound(soundShuffle);
   arenaCardSelector->node().SetActive(true);
   int depth = 0;

@@ -49,6 +49,8 @@ Routine ArenaStarter::Show() {
   previewer->node().SetActive(true);
   PlayTweens(previewer->node(), true);
   previewer->StartRoutine(previewer->ShowDeckPreview2(std::move(cards)));
+  // The player looks at the deck meanwhile.
+  view.ForeseeTheBattleNow();
   co_await Seconds(kPreviewShown);
 
   title->node().SetLocalPosition(kNoticeAt);
