@@ -244,6 +244,13 @@ Ref<Node> World::FindWithTag(std::string_view tag) const {
 }
 
 WorldSystem* World::FindSystem(std::type_index type) const {
+  // A type is nearly always told by where its name lies, without comparing the names, which the
+  // tweens' runner, looked for by every card on the table on every step, spends most on.
+  for (const auto& [systemType, system] : systems_) {
+    if (systemType.name() == type.name()) {
+      return system.get();
+    }
+  }
   for (const auto& [systemType, system] : systems_) {
     if (systemType == type) {
       return system.get();

@@ -202,12 +202,19 @@ TEST_F(MotionTest, CancelledAndOrphanedTweensEndSilently) {
   Tween::Value(lamp, 0, 60, 1, [&](float value) { lamp->glow = value; }).Then(lamp, fail);
   const Tween orphan = Tween::Scale(other, 2, 1).Then(lamp, fail);
   Step(10);
+  EXPECT_TRUE(Tween::IsAnyOn(node));
   Tween::CancelOn(node);
+  EXPECT_FALSE(Tween::IsAnyOn(node));
   EXPECT_TRUE(Tween::IsAnyOn(other));
+  const Ref<Node> later = LoadSceneText("<Node name='later'/>");
+  Tween::Scale(later, 2, 0.1f);
+  EXPECT_TRUE(Tween::IsAnyOn(later));
+  EXPECT_FALSE(Tween::IsAnyOn(node));
   other->Destroy();
   Step(60);
   EXPECT_NEAR(lamp->glow, 10, 0.01);
   EXPECT_TRUE(orphan.IsDone());
+  EXPECT_FALSE(Tween::IsAnyOn(later));
 }
 
 TEST_F(MotionTest, ASpringArrivesExactlyAndSwitchesItselfOff) {

@@ -402,6 +402,72 @@ TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
   EXPECT_THAT(PixelAt({10, -10}), HasColor("#800080"));
 }
 
+// A framed window is one shape of several rectangles; those that a later opaque shape hides wholly,
+// such as its middle under the backdrop that it frames, are left out, and its rim still shows.
+TEST_F(Drawing, ThePartsOfAFrameThatALaterShapeHidesAreLeftOut) {
+  struct Case {
+    Rect over;  // An opaque square drawn after the frame, or translucent.
+    float alpha;
+    float left;  // Of the frame: a middle of 200 by 200 between two bars of 20.
+  };
+  const Case cases[] = {
+      {{-100, -100, 200, 200}, 1, 8000},     {{-130, -110, 260, 220}, 1, 0},
+      {{-100, -100, 200, 200}, 0.5f, 48000}, {{-90, -90, 180, 180}, 1, 48000},
+      {{-300, -300, 100, 100}, 1, 48000},
+  };
+  const TexturePtr red = Plain(kRed);
+  const TexturePtr green = Plain(kGreen);
+  const std::array<Quad, 3> frame = {
+      MakeQuad({-120, -100, 20, 200}, kWholePicture, Color::White()),
+      MakeQuad({-100, -100, 200, 200}, kWholePicture, Color::White()),
+      MakeQuad({100, -100, 20, 200}, kWholePicture, Color::White())};
+  for (const Case& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuads({.texture = red.get()}, Mat4(1), frame);
+    list.AddQuad({.texture = green.get()}, Mat4(1),
+                 MakeQuad(test.over, kWholePicture, {1, 1, 1, test.alpha}));
+    list.DropHidden();
+    EXPECT_NEAR(AreaOf(*camera, list, red), test.left, 1)
+        << test.over.x << " " << test.over.width << " " << test.alpha;
+    EXPECT_EQ(list.Batches().size(), test.left > 0 ? 2U : 1U);
+  }
+
+  // Drawn before the frame, the square hides none of it; a camera in front hides its parts too.
+  DrawList list;
+  list.Begin(*camera);
+  list.AddQuad({.texture = green.get()}, Mat4(1),
+               MakeQuad({-100, -100, 200, 200}, kWholePicture, Color::White()));
+  list.AddQuads({.texture = red.get()}, Mat4(1), frame);
+  list.DropHidden();
+  EXPECT_NEAR(AreaOf(*camera, list, red), 48000, 1);
+  std::vector<Vec4> inFront;
+  list.HiddenAreas(inFront);
+  list.Begin(*camera);
+  list.AddQuads({.texture = red.get()}, Mat4(1), frame);
+  list.DropHidden(inFront);
+  EXPECT_NEAR(AreaOf(*camera, list, red), 8000, 1);
+
+  // On the screen, the rim shows beside the square, and the square over the middle.
+  const auto rim = AddSquare(Color::White());
+  rim->texture = red;
+  for (const Quad& quad : frame) {
+    const int first = static_cast<int>(rim->vertices.size());
+    for (const Vertex& corner : quad) {
+      rim->vertices.push_back(corner.position);
+    }
+    rim->triangles.insert(rim->triangles.end(),
+                          {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+  rim->uvs.assign(rim->vertices.size(), {0.5f, 0.5f});
+  const auto over = AddSquare(Color::White());
+  over->texture = green;
+  over->size = {200, 200};
+  EXPECT_THAT(PixelAt({-110, 0}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({110, 50}), HasColor("#FF0000"));
+  EXPECT_THAT(PixelAt({0, 0}), HasColor("#00FF00"));
+}
+
 TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
   const TexturePtr red = Plain(kRed);
   const TexturePtr blue = Plain(kBlue);

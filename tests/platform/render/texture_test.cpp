@@ -773,6 +773,21 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
 
 // The card atlas is photographed into, and a sheet is written picture by picture: each takes over
 // the device's memory of one that went, and the atlas starts out clear all the same.
+// Whether the driver clears it or the game does, in colour or in coverage alone, and though one of
+// the same size that was drawn into has just gone.
+TEST_F(Textures, ABlankPictureStartsOutTransparent) {
+  for (const PixelFormat format : {PixelFormat::Colour, PixelFormat::Coverage}) {
+    for (int round = 0; round < 2; ++round) {
+      const TexturePtr blank = Texture::Blank("Blank", 300, 200, format);
+      const Bitmap pixels = blank->Read();
+      EXPECT_TRUE(std::all_of(pixels.Data(), pixels.Data() + 300 * 200,
+                              [](Pixel pixel) { return pixel == Pixel{}; }));
+      blank->Write(Bitmap(300, 200, Pixel::From(kRed)), 0, 0);
+      EXPECT_EQ(blank->Read(150, 100, 1, 1).At(0, 0).a, 255);
+    }
+  }
+}
+
 TEST_F(Textures, ABlankPictureOfASheetsSizeTakesOverASpareSheetCleared) {
   gl::Surface* memory = nullptr;
   {

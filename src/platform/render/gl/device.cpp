@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/error.h"
@@ -258,6 +259,10 @@ Device::Device(void* context) : context_(context) {
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_DITHER);
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string_view name = renderer != nullptr ? renderer : "";
+  clearsNewTextures_ = name.find("llvmpipe") != std::string_view::npos ||
+                       name.find("softpipe") != std::string_view::npos;
 }
 
 Device::~Device() {

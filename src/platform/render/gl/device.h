@@ -52,6 +52,9 @@ class Device : public std::enable_shared_from_this<Device> {
 
   // The number of draw calls since the last time this was asked.
   int TakeDrawCalls();
+  // Whether every texture that it makes starts out transparent, as the software driver's do: it
+  // clears each one as it makes it, whatever it is made from.
+  bool ClearsNewTextures() const { return clearsNewTextures_; }
 
   // The pixels that the shapes drawn cover within the viewport and the limit, by kind, counted
   // only while `countFill` is set: for a bench to tell where a heavy frame's time goes.
@@ -76,6 +79,7 @@ class Device : public std::enable_shared_from_this<Device> {
   Surface& Scratch(size_t index, int width, int height);
 
   void* context_;
+  bool clearsNewTextures_ = false;
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};

@@ -74,7 +74,7 @@ Surface::Surface(int width, int height, PixelFormat format, bool cleared)
       texture_(MakeTexture(width, height, nullptr, format)) {
   // No two surfaces show the same, even one that takes the place of another that went.
   lastChange_ = ++changes;
-  if (cleared) {
+  if (cleared && !Device::Get().ClearsNewTextures()) {
     Clear();
   }
 }

@@ -15,7 +15,8 @@ class Device;
 class Surface {
  public:
   // Starts out transparent, or else undefined, which spares the clearing where a driver leaves it
-  // undone (the software one clears and holds every new texture whole anyway). One of `Coverage`
+  // undone. The software one clears and holds every new texture whole anyway, so it is not
+  // cleared again there. One of `Coverage`
   // keeps only the alpha of what is written, and reads it back into all four channels: a quarter of
   // the memory for white, premultiplied pictures.
   Surface(int width, int height, PixelFormat format = PixelFormat::Colour, bool cleared = true);
