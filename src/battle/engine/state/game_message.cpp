@@ -259,7 +259,7 @@ MessageScope::~MessageScope() {
   arena_->Let();
 }
 
-ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& counts) noexcept {
+ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, uint8_t& flags) noexcept {
   message_ = child.message_;
   if (message_ == nullptr) {
     return;
@@ -273,20 +273,20 @@ ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& 
     message_->arena_->LetOther();
     return;
   }
-  LinkOther(child, parentArena, counts);
+  LinkOther(child, parentArena, flags);
 }
 
 void ChildLink::LinkOther(MessagePtr& child, const MessageArena* parentArena,
-                          bool& counts) noexcept {
+                          uint8_t& flags) noexcept {
   if (child.counted_) {
     // The child's handle becomes the link.
     child.message_ = nullptr;
-    counts = true;
+    flags |= kCounts;
   } else if (message_->arena_ == parentArena) {
     counted_ = false;
   } else {
     Hold();
-    counts = true;
+    flags |= kCounts;
   }
 }
 
@@ -344,7 +344,7 @@ void MessageList::Grow() {
   }
   items_ = items;
   capacity_ = capacity;
-  owns_ = true;
+  flags_ |= kOutside;
 }
 
 GameMessage& GameMessage::Add(MessagePtr child) {
