@@ -211,6 +211,20 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
   if (element) {
     attack += held.Has(element->flat) ? SumOfBuffsByOthers(user, element->flat, card.ID) : 0.0;
   }
+  const auto buffed = [&](double value) {
+    if (held.Has(BuffType::IncreaseAttack)) {
+      value = Compound(value, user, BuffType::IncreaseAttack);
+    }
+    if (element) {
+      value += value * (held.Has(element->ratio) ? user.SumOfBuffs(element->ratio) : 0.0);
+    }
+    return value;
+  };
+  // Most cards carry no skill: the two sums of their skills add zeros, and nothing else of theirs
+  // counts.
+  if (card.skills.empty()) {
+    return buffed(attack + (0.0 + 0.0));
+  }
 
   const SortedSkills sorted(card, battle);
   const SkillList& skills = *sorted;
@@ -227,12 +241,7 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
       }
     }
   }
-  if (held.Has(BuffType::IncreaseAttack)) {
-    attack = Compound(attack, user, BuffType::IncreaseAttack);
-  }
-  if (element) {
-    attack += attack * (held.Has(element->ratio) ? user.SumOfBuffs(element->ratio) : 0.0);
-  }
+  attack = buffed(attack);
 
   if (!effects.Has(CardEffect::SpiritBomb) && !effects.Has(CardEffect::AtkCompetive)) {
     return attack;
@@ -252,6 +261,15 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
 }
 
 double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
+  const auto buffed = [&](double value) {
+    return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
+               ? Compound(value, battle.User, BuffType::IncreaseRecover)
+               : value;
+  };
+  // As for the attack, the sums of no skills add zeros.
+  if (card.skills.empty()) {
+    return buffed(card.RcvCurrent + (0.0 + 0.0));
+  }
   const StandingSkills standing(card);
   const SkillList& skills = *standing;
   const Effects effects(skills);
@@ -268,9 +286,7 @@ double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Count
       }
     }
   }
-  return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
-             ? Compound(recover, battle.User, BuffType::IncreaseRecover)
-             : recover;
+  return buffed(recover);
 }
 
 CardAttribute ToElement(double number) {
