@@ -208,6 +208,8 @@ class MessageList {
   // Whether dropping the list has nothing to do: no link counts its child, and the links are kept
   // inside.
   bool LeavesNothing() const { return flags_ == 0; }
+  // Not 0 when dropping the list has something to do.
+  unsigned ToDrop() const { return flags_; }
 
  private:
   static constexpr uint32_t kInside = 4;
@@ -493,6 +495,8 @@ class MessageParams {
   // Whether dropping the values has nothing to do: none of them needs anything done when it goes,
   // and they are all kept inside.
   bool LeavesNothing() const { return owns_ == 0; }
+  // Not 0 when dropping the values has something to do.
+  unsigned ToDrop() const { return owns_; }
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
 
@@ -625,7 +629,8 @@ struct GameMessage {
   // The first message of a type in this tree, depth first and this one included, or null.
   const GameMessage* Find(std::string_view type) const;
   // Whether dropping it has nothing to do, so that its arena may simply let its room go.
-  bool LeavesNothing() const { return Params.LeavesNothing() && children.LeavesNothing(); }
+  // Asked of every message of a tree as it goes: one test of both, rather than one of each.
+  bool LeavesNothing() const { return (Params.ToDrop() | children.ToDrop()) == 0; }
 
   MessageParams Params;
   std::string_view Type;
