@@ -13,8 +13,10 @@ namespace orvalen {
 namespace {
 
 // The ids of the skills that an evaluation has counted already, on this card or on another.
+// An evaluation that counts more skills counts them on a copy of its own, and hands it on.
 using Counted = std::vector<int>;
-using Evaluate = double (*)(const CardInfoInBattle&, const BattleSnapShot&, Counted);
+using Evaluate = double (*)(const CardInfoInBattle&, const BattleSnapShot&, const Counted&);
+const Counted kNoneCounted;
 
 struct ElementBuffs {
   BuffType flat;
@@ -173,7 +175,7 @@ double Compete(const CardInfoInBattle& card, double value, CardEffect effect, Ev
   return std::max(best, value);
 }
 
-double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted);
+double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted);
 
 double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bomb,
                     const BattleSnapShot& battle, Counted& counted) {
@@ -196,7 +198,7 @@ double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bo
 
 // Each pass below runs only where the list has what it looks for; one that found nothing would add
 // nothing, or would add a zero, which is still added.
-double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
+double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted) {
   const BattleUser& user = battle.User;
   const BuffTypes held(user);
   const bool onField = Contains(battle.field, card.ID);
@@ -246,21 +248,22 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
   if (!effects.Has(CardEffect::SpiritBomb) && !effects.Has(CardEffect::AtkCompetive)) {
     return attack;
   }
+  Counted counting = counted;
   for (const auto& skill : skills) {
-    if (Contains(counted, skill->ID)) {
+    if (Contains(counting, skill->ID)) {
       continue;
     }
     if (skill->CardMagic == CardEffect::SpiritBomb) {
-      attack = GatherSpirit(card, attack, *skill, battle, counted);
+      attack = GatherSpirit(card, attack, *skill, battle, counting);
     } else if (skill->CardMagic == CardEffect::AtkCompetive) {
-      counted.push_back(skill->ID);
-      attack = Compete(card, attack, CardEffect::AtkCompetive, Attack, battle, counted);
+      counting.push_back(skill->ID);
+      attack = Compete(card, attack, CardEffect::AtkCompetive, Attack, battle, counting);
     }
   }
   return attack;
 }
 
-double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
+double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted) {
   const auto buffed = [&](double value) {
     return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
                ? Compound(value, battle.User, BuffType::IncreaseRecover)
@@ -279,10 +282,11 @@ double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Count
   const double lasting = sumOf(CardEffect::IncreaseRcvPersist);
   double recover = card.RcvCurrent + (lasting + sumOf(CardEffect::IncreaseRcvWhileNextAppear));
   if (effects.Has(CardEffect::RcvCompetive)) {
+    Counted counting = counted;
     for (const auto& skill : skills) {
-      if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counted, skill->ID)) {
-        counted.push_back(skill->ID);
-        recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counted);
+      if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counting, skill->ID)) {
+        counting.push_back(skill->ID);
+        recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counting);
       }
     }
   }
@@ -339,11 +343,11 @@ CardAttribute ToElement(double number) {
 }  // namespace
 
 double CardInfoInBattle::GetAtk(const BattleSnapShot& battleStatus) const {
-  return Attack(*this, battleStatus, {});
+  return Attack(*this, battleStatus, kNoneCounted);
 }
 
 double CardInfoInBattle::GetRcv(const BattleSnapShot& battleStatus) const {
-  return Recover(*this, battleStatus, {});
+  return Recover(*this, battleStatus, kNoneCounted);
 }
 
 CardAttribute CardInfoInBattle::GetAtb(const BattleSnapShot& battleStatus) const {
