@@ -330,7 +330,8 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
       ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
-void MessageList::Grow() {
+ChildLink& MessageList::GrowAndAppend(MessagePtr&& child, const MessageArena* parentArena) {
+  MessagePtr taken(std::move(child));
   const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
   auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
   // A link that has moved out holds nothing, and its place is let go without dropping it.
@@ -345,9 +346,10 @@ void MessageList::Grow() {
   items_ = items;
   capacity_ = capacity;
   flags_ |= kOutside;
+  return *new (items_ + size_++) ChildLink(std::move(taken), parentArena, flags_);
 }
 
-GameMessage& GameMessage::Add(MessagePtr child) {
+GameMessage& GameMessage::Add(MessagePtr&& child) {
   return *children.Append(std::move(child), arena_);
 }
 

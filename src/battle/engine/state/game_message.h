@@ -194,7 +194,7 @@ class MessageList {
 
   ChildLink& Append(MessagePtr&& child, const MessageArena* parentArena) {
     if (size_ == capacity_) {
-      Grow();
+      return GrowAndAppend(std::move(child), parentArena);
     }
     return *new (items_ + size_++) ChildLink(std::move(child), parentArena, flags_);
   }
@@ -216,7 +216,8 @@ class MessageList {
   // Set when the links have moved out of the message.
   static constexpr uint8_t kOutside = 2;
   ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
-  [[gnu::noinline]] void Grow();
+  // The child may be one of the list's own links, which growing moves: it is taken out first.
+  [[gnu::noinline]] ChildLink& GrowAndAppend(MessagePtr&& child, const MessageArena* parentArena);
 
   ChildLink* items_ = Inside();
   uint32_t size_ = 0;
@@ -624,8 +625,10 @@ struct GameMessage {
   GameMessage& operator=(const GameMessage&) = delete;
   ~GameMessage() = default;
 
-  // Appends a child and returns it.
-  GameMessage& Add(MessagePtr child);
+  // Appends a child and returns it. The handle handed in is taken as it is, without a copy of its
+  // own; a handle that is not moved in is copied.
+  GameMessage& Add(MessagePtr&& child);
+  GameMessage& Add(const MessagePtr& child) { return Add(MessagePtr(child)); }
   // The first message of a type in this tree, depth first and this one included, or null.
   const GameMessage* Find(std::string_view type) const;
   // Whether dropping it has nothing to do, so that its arena may simply let its room go.
