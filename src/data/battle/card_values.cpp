@@ -13,8 +13,10 @@ namespace orvalen {
 namespace {
 
 // The ids of the skills that an evaluation has counted already, on this card or on another.
+// An evaluation that counts more skills counts them on a copy of its own, and hands it on.
 using Counted = std::vector<int>;
-using Evaluate = double (*)(const CardInfoInBattle&, const BattleSnapShot&, Counted);
+using Evaluate = double (*)(const CardInfoInBattle&, const BattleSnapShot&, const Counted&);
+const Counted kNoneCounted;
 
 struct ElementBuffs {
   BuffType flat;
@@ -173,7 +175,7 @@ double Compete(const CardInfoInBattle& card, double value, CardEffect effect, Ev
   return std::max(best, value);
 }
 
-double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted);
+double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted);
 
 double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bomb,
                     const BattleSnapShot& battle, Counted& counted) {
@@ -196,7 +198,7 @@ double GatherSpirit(const CardInfoInBattle& card, double attack, const Skill& bo
 
 // Each pass below runs only where the list has what it looks for; one that found nothing would add
 // nothing, or would add a zero, which is still added.
-double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
+double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted) {
   const BattleUser& user = battle.User;
   const BuffTypes held(user);
   const bool onField = Contains(battle.field, card.ID);
@@ -210,6 +212,20 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
   }
   if (element) {
     attack += held.Has(element->flat) ? SumOfBuffsByOthers(user, element->flat, card.ID) : 0.0;
+  }
+  const auto buffed = [&](double value) {
+    if (held.Has(BuffType::IncreaseAttack)) {
+      value = Compound(value, user, BuffType::IncreaseAttack);
+    }
+    if (element) {
+      value += value * (held.Has(element->ratio) ? user.SumOfBuffs(element->ratio) : 0.0);
+    }
+    return value;
+  };
+  // Most cards carry no skill: the two sums of their skills add zeros, and nothing else of theirs
+  // counts.
+  if (card.skills.empty()) {
+    return buffed(attack + (0.0 + 0.0));
   }
 
   const SortedSkills sorted(card, battle);
@@ -227,31 +243,36 @@ double Attack(const CardInfoInBattle& card, const BattleSnapShot& battle, Counte
       }
     }
   }
-  if (held.Has(BuffType::IncreaseAttack)) {
-    attack = Compound(attack, user, BuffType::IncreaseAttack);
-  }
-  if (element) {
-    attack += attack * (held.Has(element->ratio) ? user.SumOfBuffs(element->ratio) : 0.0);
-  }
+  attack = buffed(attack);
 
   if (!effects.Has(CardEffect::SpiritBomb) && !effects.Has(CardEffect::AtkCompetive)) {
     return attack;
   }
+  Counted counting = counted;
   for (const auto& skill : skills) {
-    if (Contains(counted, skill->ID)) {
+    if (Contains(counting, skill->ID)) {
       continue;
     }
     if (skill->CardMagic == CardEffect::SpiritBomb) {
-      attack = GatherSpirit(card, attack, *skill, battle, counted);
+      attack = GatherSpirit(card, attack, *skill, battle, counting);
     } else if (skill->CardMagic == CardEffect::AtkCompetive) {
-      counted.push_back(skill->ID);
-      attack = Compete(card, attack, CardEffect::AtkCompetive, Attack, battle, counted);
+      counting.push_back(skill->ID);
+      attack = Compete(card, attack, CardEffect::AtkCompetive, Attack, battle, counting);
     }
   }
   return attack;
 }
 
-double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Counted counted) {
+double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, const Counted& counted) {
+  const auto buffed = [&](double value) {
+    return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
+               ? Compound(value, battle.User, BuffType::IncreaseRecover)
+               : value;
+  };
+  // As for the attack, the sums of no skills add zeros.
+  if (card.skills.empty()) {
+    return buffed(card.RcvCurrent + (0.0 + 0.0));
+  }
   const StandingSkills standing(card);
   const SkillList& skills = *standing;
   const Effects effects(skills);
@@ -261,16 +282,15 @@ double Recover(const CardInfoInBattle& card, const BattleSnapShot& battle, Count
   const double lasting = sumOf(CardEffect::IncreaseRcvPersist);
   double recover = card.RcvCurrent + (lasting + sumOf(CardEffect::IncreaseRcvWhileNextAppear));
   if (effects.Has(CardEffect::RcvCompetive)) {
+    Counted counting = counted;
     for (const auto& skill : skills) {
-      if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counted, skill->ID)) {
-        counted.push_back(skill->ID);
-        recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counted);
+      if (skill->CardMagic == CardEffect::RcvCompetive && !Contains(counting, skill->ID)) {
+        counting.push_back(skill->ID);
+        recover = Compete(card, recover, CardEffect::RcvCompetive, Recover, battle, counting);
       }
     }
   }
-  return BuffTypes(battle.User).Has(BuffType::IncreaseRecover)
-             ? Compound(recover, battle.User, BuffType::IncreaseRecover)
-             : recover;
+  return buffed(recover);
 }
 
 CardAttribute ToElement(double number) {
@@ -323,11 +343,11 @@ CardAttribute ToElement(double number) {
 }  // namespace
 
 double CardInfoInBattle::GetAtk(const BattleSnapShot& battleStatus) const {
-  return Attack(*this, battleStatus, {});
+  return Attack(*this, battleStatus, kNoneCounted);
 }
 
 double CardInfoInBattle::GetRcv(const BattleSnapShot& battleStatus) const {
-  return Recover(*this, battleStatus, {});
+  return Recover(*this, battleStatus, kNoneCounted);
 }
 
 CardAttribute CardInfoInBattle::GetAtb(const BattleSnapShot& battleStatus) const {

@@ -19,72 +19,95 @@ struct FreeBlock {
 struct Shelf {
   FreeBlock* top = nullptr;
   int count = 0;
+  // How many blocks the shelf keeps; none once the thread's shelves have been let go.
+  int most = 0;
 };
 
-// How many blocks each shelf keeps, worked out once rather than on every block given back.
-constexpr std::array<int, kLargest / kStep> kMostKept = [] {
-  std::array<int, kLargest / kStep> most{};
-  for (size_t shelf = 0; shelf < most.size(); ++shelf) {
-    most[shelf] = static_cast<int>(kBytesKept / ((shelf + 1) * kStep));
+using Shelves = std::array<Shelf, kLargest / kStep>;
+
+// The shelves need nothing done as a thread starts, so that taking and giving a block look for no
+// first use and save no registers. What they hold goes when the thread ends (Cleaner).
+constexpr Shelves kEmptyShelves = [] {
+  Shelves shelves{};
+  for (size_t shelf = 0; shelf < shelves.size(); ++shelf) {
+    shelves[shelf].most = static_cast<int>(kBytesKept / ((shelf + 1) * kStep));
   }
-  return most;
+  return shelves;
 }();
 
-class Pool {
+constinit thread_local Shelves shelves = kEmptyShelves;
+
+// Made when a thread first keeps a block, it lets the blocks go as the thread ends. Messages
+// outlive the shelves of a thread that is ending, and then go straight to the heap.
+class Cleaner {
  public:
-  Pool() = default;
-  ~Pool() {
-    gone = true;
-    for (Shelf& shelf : shelves_) {
+  Cleaner() = default;
+  ~Cleaner() {
+    for (Shelf& shelf : shelves) {
       while (shelf.top != nullptr) {
         ::operator delete(std::exchange(shelf.top, shelf.top->next));
       }
+      shelf.count = 0;
+      shelf.most = 0;
     }
   }
-  Pool(const Pool&) = delete;
-  Pool& operator=(const Pool&) = delete;
+  Cleaner(const Cleaner&) = delete;
+  Cleaner& operator=(const Cleaner&) = delete;
 
-  static Shelf* ShelfFor(size_t bytes) {
-    // Messages outlive the pool of a thread that is ending, and then go straight to the heap.
-    if (bytes == 0 || bytes > kLargest || gone) {
-      return nullptr;
-    }
-    return &pool.shelves_[(bytes - 1) / kStep];
+  static void Ensure() {
+    static thread_local const Cleaner cleaner;
+    (void)cleaner;
   }
-
- private:
-  static thread_local bool gone;
-  static thread_local Pool pool;
-
-  std::array<Shelf, kLargest / kStep> shelves_;
 };
-
-thread_local bool Pool::gone = false;
-thread_local Pool Pool::pool;
 
 size_t Rounded(size_t bytes) {
   return (bytes + kStep - 1) / kStep * kStep;
 }
 
-}  // namespace
-
-void* Take(size_t bytes) {
-  Shelf* shelf = Pool::ShelfFor(bytes);
-  if (shelf == nullptr || shelf->top == nullptr) {
-    return ::operator new(shelf != nullptr ? Rounded(bytes) : bytes);
-  }
-  --shelf->count;
-  return std::exchange(shelf->top, shelf->top->next);
+// Whether the size is one that the shelves keep: from 1 byte to kLargest.
+bool Kept(size_t bytes) {
+  return bytes - 1 < kLargest;
 }
 
-void Give(void* block, size_t bytes) noexcept {
-  Shelf* shelf = Pool::ShelfFor(bytes);
-  if (shelf == nullptr || shelf->count >= kMostKept[(bytes - 1) / kStep]) {
+// A block given back to an empty shelf, or to a full one.
+[[gnu::noinline]] void GiveToEdge(void* block, Shelf& shelf) noexcept {
+  if (shelf.count >= shelf.most) {
     ::operator delete(block);
     return;
   }
-  ++shelf->count;
-  shelf->top = new (block) FreeBlock{shelf->top};
+  Cleaner::Ensure();
+  ++shelf.count;
+  shelf.top = new (block) FreeBlock{shelf.top};
+}
+
+}  // namespace
+
+void* Take(size_t bytes) {
+  if (!Kept(bytes)) {
+    return ::operator new(bytes);
+  }
+  Shelf& shelf = shelves[(bytes - 1) / kStep];
+  if (shelf.top == nullptr) {
+    return ::operator new(Rounded(bytes));
+  }
+  --shelf.count;
+  return std::exchange(shelf.top, shelf.top->next);
+}
+
+void Give(void* block, size_t bytes) noexcept {
+  if (!Kept(bytes)) {
+    ::operator delete(block);
+    return;
+  }
+  Shelf& shelf = shelves[(bytes - 1) / kStep];
+  // One test finds both an empty shelf and a full one.
+  if (static_cast<unsigned>(shelf.count - 1) >= static_cast<unsigned>(shelf.most - 1))
+      [[unlikely]] {
+    GiveToEdge(block, shelf);
+    return;
+  }
+  ++shelf.count;
+  shelf.top = new (block) FreeBlock{shelf.top};
 }
 
 }  // namespace orvalen::block_pool

@@ -160,6 +160,19 @@ TEST_F(StateTest, AnActionsMessagesLiveWhileAnyOfThemIsHeld) {
   }
 }
 
+TEST_F(StateTest, AMessageTakesOneOfItsOwnChildrenAgainWhileItsListGrows) {
+  const MessageScope action;
+  const MessagePtr root = NewMessage(state(), "Root");
+  for (int i = 0; i < 4; ++i) {
+    root->Add(NewMessage(state(), "Child")).Param1 = i;
+  }
+  // The room inside is full, so the list moves out, and the child handed in is one of its links.
+  root->Add(std::move(root->children[1]));
+  ASSERT_EQ(root->children.size(), 5U);
+  ASSERT_TRUE(root->children.back());
+  EXPECT_EQ(root->children.back()->Param1, 1);
+}
+
 // Most messages hold only numbers and children of their own action, and their room is let go as it
 // is; a record, a child of another tree or a long list of children is still let go of.
 TEST_F(StateTest, ADroppedTreeLetsGoOfAllThatItsMessagesHold) {

@@ -259,7 +259,7 @@ MessageScope::~MessageScope() {
   arena_->Let();
 }
 
-ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& counts) noexcept {
+ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, uint8_t& flags) noexcept {
   message_ = child.message_;
   if (message_ == nullptr) {
     return;
@@ -273,20 +273,20 @@ ChildLink::ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& 
     message_->arena_->LetOther();
     return;
   }
-  LinkOther(child, parentArena, counts);
+  LinkOther(child, parentArena, flags);
 }
 
 void ChildLink::LinkOther(MessagePtr& child, const MessageArena* parentArena,
-                          bool& counts) noexcept {
+                          uint8_t& flags) noexcept {
   if (child.counted_) {
     // The child's handle becomes the link.
     child.message_ = nullptr;
-    counts = true;
+    flags |= kCounts;
   } else if (message_->arena_ == parentArena) {
     counted_ = false;
   } else {
     Hold();
-    counts = true;
+    flags |= kCounts;
   }
 }
 
@@ -330,7 +330,8 @@ GameMessage::GameMessage(const BattleSnapShot& battleStatus, MessageType type)
       ID(NextMessageID()),
       ActionIndex(static_cast<int>(battleStatus.userActions.size())) {}
 
-void MessageList::Grow() {
+ChildLink& MessageList::GrowAndAppend(MessagePtr&& child, const MessageArena* parentArena) {
+  MessagePtr taken(std::move(child));
   const uint32_t capacity = capacity_ == kInside ? kUsualCount : capacity_ * 2;
   auto* items = static_cast<ChildLink*>(block_pool::Take(capacity * sizeof(ChildLink)));
   // A link that has moved out holds nothing, and its place is let go without dropping it.
@@ -344,10 +345,11 @@ void MessageList::Grow() {
   }
   items_ = items;
   capacity_ = capacity;
-  owns_ = true;
+  flags_ |= kOutside;
+  return *new (items_ + size_++) ChildLink(std::move(taken), parentArena, flags_);
 }
 
-GameMessage& GameMessage::Add(MessagePtr child) {
+GameMessage& GameMessage::Add(MessagePtr&& child) {
   return *children.Append(std::move(child), arena_);
 }
 

@@ -128,8 +128,10 @@ class MessagePtr {
 // is when its list grows.
 class ChildLink : public MessagePtr {
  public:
-  // `counts` is set when the link counts its child.
-  ChildLink(MessagePtr&& child, const MessageArena* parentArena, bool& counts) noexcept;
+  // What a link sets in the flags of its list when it counts its child.
+  static constexpr uint8_t kCounts = 1;
+  // `flags` has kCounts set when the link counts its child.
+  ChildLink(MessagePtr&& child, const MessageArena* parentArena, uint8_t& flags) noexcept;
   ChildLink(ChildLink&& other) noexcept {
     message_ = std::exchange(other.message_, nullptr);
     counted_ = other.counted_;
@@ -149,7 +151,7 @@ class ChildLink : public MessagePtr {
  private:
   // A child of another arena, or one that nothing else holds.
   [[gnu::noinline]] void LinkOther(MessagePtr& child, const MessageArena* parentArena,
-                                   bool& counts) noexcept;
+                                   uint8_t& flags) noexcept;
 };
 
 // The children of a message. The first four are kept inside the message, since most messages have
@@ -165,10 +167,13 @@ class MessageList {
   MessageList& operator=(const MessageList&) = delete;
   ~MessageList() {
     // No link counts its child and the links are kept inside: dropping them does nothing.
-    if (!owns_) {
+    if (flags_ == 0) {
       return;
     }
-    clear();
+    // Nor does dropping a link that counts nothing, as the links of a longer list mostly are.
+    if ((flags_ & ChildLink::kCounts) != 0) {
+      clear();
+    }
     if (items_ != Inside()) {
       block_pool::Give(items_, capacity_ * sizeof(ChildLink));
     }
@@ -189,9 +194,9 @@ class MessageList {
 
   ChildLink& Append(MessagePtr&& child, const MessageArena* parentArena) {
     if (size_ == capacity_) {
-      Grow();
+      return GrowAndAppend(std::move(child), parentArena);
     }
-    return *new (items_ + size_++) ChildLink(std::move(child), parentArena, owns_);
+    return *new (items_ + size_++) ChildLink(std::move(child), parentArena, flags_);
   }
   // Keeps the first `count` children.
   void KeepFirst(size_t count) {
@@ -202,17 +207,24 @@ class MessageList {
   void clear() { KeepFirst(0); }
   // Whether dropping the list has nothing to do: no link counts its child, and the links are kept
   // inside.
-  bool LeavesNothing() const { return !owns_; }
+  bool LeavesNothing() const { return flags_ == 0; }
+  // Not 0 when dropping the list has something to do.
+  unsigned ToDrop() const { return flags_; }
 
  private:
   static constexpr uint32_t kInside = 4;
+  // Set when the links have moved out of the message.
+  static constexpr uint8_t kOutside = 2;
   ChildLink* Inside() { return std::launder(reinterpret_cast<ChildLink*>(inside_)); }
-  [[gnu::noinline]] void Grow();
+  // The child may be one of the list's own links, which growing moves: it is taken out first.
+  [[gnu::noinline]] ChildLink& GrowAndAppend(MessagePtr&& child, const MessageArena* parentArena);
 
   ChildLink* items_ = Inside();
   uint32_t size_ = 0;
   uint32_t capacity_ = kInside;
-  bool owns_ = false;
+  // ChildLink::kCounts when a link counts its child, and kOutside: 0 when dropping the list has
+  // nothing to do.
+  uint8_t flags_ = 0;
   alignas(ChildLink) std::byte inside_[kInside * sizeof(ChildLink)];
 };
 
@@ -484,6 +496,8 @@ class MessageParams {
   // Whether dropping the values has nothing to do: none of them needs anything done when it goes,
   // and they are all kept inside.
   bool LeavesNothing() const { return owns_ == 0; }
+  // Not 0 when dropping the values has something to do.
+  unsigned ToDrop() const { return owns_; }
 
   bool Has(std::string_view key) const { return FindAny(key) != nullptr; }
 
@@ -611,12 +625,15 @@ struct GameMessage {
   GameMessage& operator=(const GameMessage&) = delete;
   ~GameMessage() = default;
 
-  // Appends a child and returns it.
-  GameMessage& Add(MessagePtr child);
+  // Appends a child and returns it. The handle handed in is taken as it is, without a copy of its
+  // own; a handle that is not moved in is copied.
+  GameMessage& Add(MessagePtr&& child);
+  GameMessage& Add(const MessagePtr& child) { return Add(MessagePtr(child)); }
   // The first message of a type in this tree, depth first and this one included, or null.
   const GameMessage* Find(std::string_view type) const;
   // Whether dropping it has nothing to do, so that its arena may simply let its room go.
-  bool LeavesNothing() const { return Params.LeavesNothing() && children.LeavesNothing(); }
+  // Asked of every message of a tree as it goes: one test of both, rather than one of each.
+  bool LeavesNothing() const { return (Params.ToDrop() | children.ToDrop()) == 0; }
 
   MessageParams Params;
   std::string_view Type;
