@@ -83,6 +83,19 @@ void ForeseeTheBattlesArt() {
       Compositor::Get().Foresee(sprite->texture);
     }
   }
+  // The icons of the cards' skills, which show on each card as it is dealt and on the bar as the
+  // skill fires.
+  for (const auto& card : GameView::master->battle().cardinfos) {
+    for (const MasterSkill* skill : card->GetSkills()) {
+      if (Util::IsNullOrEmptyOrNone(skill->IconFullName)) {
+        continue;
+      }
+      const TexturePtr icon = Texture::Find(skill->IconFullName);
+      if (icon && icon->Size().x * icon->Size().y <= kMostForeseenPixels) {
+        Compositor::Get().Foresee(icon);
+      }
+    }
+  }
 }
 
 }  // namespace
