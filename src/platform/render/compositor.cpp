@@ -580,6 +580,10 @@ struct Compositor::Reuse {
   // a shallower kept picture, or else from nothing.
   std::vector<Rect> mend;
   std::optional<Cut> mendFrom;
+  // The kept picture that holds mendFrom. When the frame mends from nothing it stays the first
+  // one, which is then left out of the choice of where the whole picture goes: in the five
+  // monsters' battle that first picture was a shallow copy that later frames mended from, and
+  // letting the whole replace it drew some 7% more pixels over the battle's frames.
   size_t source = 0;
   // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
   // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
