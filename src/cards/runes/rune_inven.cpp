@@ -169,12 +169,15 @@ void RuneInven::LaySockets() {
   // The rows stand in the middle of the well, sharing what is left of it above and below them.
   const float top = kSocketCell * static_cast<float>(rows - 1) / 2;
   const float left = -kSocketCell * (kSocketsPerRow - 1) / 2;
-  for (int index = 0; index < std::min(rows * kSocketsPerRow, places); ++index) {
-    const Ref<Node> place = Instantiate(socket, sockets);
-    place->SetName("Socket");
-    place->SetLocalPosition(left + static_cast<float>(index % kSocketsPerRow) * kSocketCell,
-                            top - static_cast<float>(index / kSocketsPerRow) * kSocketCell);
-    place->SetActive(true);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < std::min(kSocketsPerRow, places - row * kSocketsPerRow);
+         ++column) {
+      const Ref<Node> place = Instantiate(socket, sockets);
+      place->SetName("Socket");
+      place->SetLocalPosition(left + static_cast<float>(column) * kSocketCell,
+                              top - static_cast<float>(row) * kSocketCell);
+      place->SetActive(true);
+    }
   }
 }
 
