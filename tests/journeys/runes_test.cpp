@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "battle/view/game_view.h"
@@ -60,9 +63,29 @@ TEST_F(RuneJourney, OnATallScreenThePouchTakesTheRoomThatTheScreenAdds) {
   SignIn();
   OpenRunes();
   const float usual = Find<UiElement>("Pouch")->Height();
+  // The empty pouch shows its places in whole rows, all inside its well, and more on a taller one.
+  const auto places = [this] { return Find("Pouch/Empty/Sockets")->Children(); };
+  const auto inside = [](const Rect& a, const Rect& b) {
+    return b.x <= a.x && a.x + a.width <= b.x + b.width && b.y <= a.y &&
+           a.y + a.height <= b.y + b.height;
+  };
+  const auto placesInWell = [&] {
+    const Rect well = *Sight::DrawnArea(*Find("Pouch/Well"));
+    return std::ranges::all_of(places(), [&](const Ref<Node>& place) {
+      const std::optional<Rect> drawn = Sight::DrawnArea(*place);
+      return drawn && inside(*drawn, well);
+    });
+  };
+  const size_t usualPlaces = places().size();
+  EXPECT_GT(usualPlaces, 0U);
+  EXPECT_EQ(usualPlaces % 5, 0U);
+  EXPECT_TRUE(placesInWell());
   Resize(1080, 2340);
   RunFor(0.5f);
   EXPECT_GT(Find<UiElement>("Pouch")->Height(), usual + 200);
+  EXPECT_GT(places().size(), usualPlaces);
+  EXPECT_EQ(places().size() % 5, 0U);
+  EXPECT_TRUE(placesInWell());
   const auto area = [this](const char* name) { return *Sight::DrawnArea(*Find(name)); };
   const auto apart = [](const Rect& a, const Rect& b) {
     return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
@@ -109,6 +132,7 @@ TEST_F(RuneJourney, AMountedRuneIsOnTheTableAndInTheNextBattle) {
 
   OpenRunes();
   EXPECT_EQ(TextOf("Pouch/Size"), "2 / 60");
+  EXPECT_FALSE(IsVisible("Pouch/Empty/Sockets"));
   Tap("Pouch/Rune[1]");
   EXPECT_EQ(TextOf("RuneInfo/Name"), "Whetstone");
   EXPECT_FALSE(CanTap("RuneInfo/Mount"));

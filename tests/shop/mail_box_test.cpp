@@ -1,5 +1,6 @@
 #include "app/menu/main_menu_controller.h"
 #include "support/game_test.h"
+#include "support/screen_box.h"
 
 namespace orvalen {
 namespace {
@@ -33,6 +34,36 @@ TEST_F(MailBoxTest, OpeningItPollsAgainOnlyAfterTwentySecondsAndRestartsThePoll)
   RunFor(
       static_cast<float>((reopened + TimeSpan::FromSeconds(301) - Clock::UtcNow()).TotalSeconds()));
   EXPECT_GT(lastPoll(), reopened);
+}
+
+// A few letters leave room in the well: a note under the last one says what comes here, inside
+// the well, and goes with the letters.
+TEST_F(MailBoxTest, UnderItsLastLetterItSaysWhatComesHereWhileThereIsRoom) {
+  SignIn();
+  Tap("Mail");
+  Wait("MailMessage");
+  RunFor(1);
+  ASSERT_TRUE(IsVisible("MailBox/Foot/Text"));
+  const auto BoxOf = [this](const char* target) { return ScreenBox::Of(*Find<UiElement>(target)); };
+  const ScreenBox foot = BoxOf("MailBox/Foot");
+  const ScreenBox letter = BoxOf("MailMessage");
+  const ScreenBox well = BoxOf("MailBox/List");
+  EXPECT_LE(foot.max.y, letter.min.y);
+  EXPECT_GT(foot.max.y, letter.min.y - 0.1f) << "right under it";
+  EXPECT_TRUE(well.Holds(foot));
+  EXPECT_FALSE(IsVisible("MailBox/Empty"));
+
+  Tap("MailBox/ClaimAll");
+  RunFor(2);
+  if (CanTap("RewardPopup/OK")) {
+    Tap("RewardPopup/OK");
+  }
+  Tap("MailBox/ClearReceived");
+  Tap("PopupBox2/Yes");
+  WaitUntilGone("MailMessage");
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("MailBox/Empty"));
+  EXPECT_FALSE(IsVisible("MailBox/Foot"));
 }
 
 }  // namespace

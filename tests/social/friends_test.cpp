@@ -6,6 +6,7 @@
 #include "social/friends/friend_viewer.h"
 #include "social/friends/helper_popups.h"
 #include "support/game_test.h"
+#include "support/screen_box.h"
 #include "support/test_client.h"
 
 namespace orvalen {
@@ -162,15 +163,26 @@ TEST_F(FriendsTest, GivesToAllTakesFromAllAndBuysASlot) {
 TEST_F(FriendsTest, RequestsAreDeclinedAndAFullListAcceptsNone) {
   Arrive();
   OpenMenu("InviteTab");
+  // Under the last request, inside the well, a note says what an answer does, and how many may
+  // wait.
+  RunFor(0.3f);
+  const auto box = [this](const char* target) { return ScreenBox::Of(*Find<UiElement>(target)); };
+  ASSERT_TRUE(IsVisible("InvitePage/Foot/Text"));
+  EXPECT_THAT(TextOf("InvitePage/Foot/Text"), HasSubstr("20"));
+  const ScreenBox foot = box("InvitePage/Foot");
+  EXPECT_LE(foot.max.y, box("Tile1/FriendBar").min.y);
+  EXPECT_TRUE(box("Requests").Holds(foot));
   friends().friendInfo.MaxFriendCount = 0;
   Tap("Accept");
   Dismiss("no room");
   Tap("Reject");
   RunFor(0.3f);
   EXPECT_EQ(TextOf("Window/Count"), "1 / 20");
+  EXPECT_GT(box("InvitePage/Foot").max.y, foot.max.y) << "it follows the rows up";
   Tap("RejectAll");
   Tap("PopupBox2/Yes");
   Wait("NoRequests");
+  EXPECT_FALSE(IsVisible("InvitePage/Foot"));
   Arrive();
   EXPECT_THAT(friends().inviterInfos, IsEmpty());
 }

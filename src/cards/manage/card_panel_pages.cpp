@@ -31,6 +31,9 @@ namespace {
 
 constexpr float kToastHeight = -20;
 constexpr float kBackdropOutSeconds = 0.25f;
+// How far the card and its actions come down over the tabs' row, and how fast.
+constexpr float kRowDrop = 74;
+constexpr float kRowDropSeconds = 0.25f;
 
 }  // namespace
 
@@ -47,9 +50,15 @@ void SelectedCardManagePanel::MovePage(Pages page) {
   }
 }
 
-void SelectedCardManagePanel::ShowPageRow(bool shown) {
+void SelectedCardManagePanel::ShowPageRow(bool shown, bool now) {
   if (pageRow) {
     pageRow->SetActive(shown);
+  }
+  for (const Ref<Node>& above : aboveBox) {
+    if (above) {
+      above->GetOrAdd<PositionTweener>()->PlayTo(Vec3(0, shown ? 0 : -kRowDrop, 0),
+                                                 now ? 0 : kRowDropSeconds);
+    }
   }
   // The evolve button stands in the row, where the enchant button is when the card cannot evolve.
   if (evolveBtn) {

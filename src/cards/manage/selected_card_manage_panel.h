@@ -202,6 +202,9 @@ class SelectedCardManagePanel : public Behaviour {
   // The tabs and the buttons beside them, which only the card detail page shows: a page over it
   // has a back button of its own, and dimmed tabs behind it would look as if they should work.
   Ref<Node> pageRow;
+  // The card and what stands around it, which come down over the tabs' row while a page covers
+  // it, so that no empty band is left between them and the page.
+  std::vector<Ref<Node>> aboveBox;
   // Asks the player to slide the strip, when it holds more than one card.
   Ref<Node> stripHint;
   // The controls around the big card, which fade out as the panel closes.
@@ -226,7 +229,7 @@ class SelectedCardManagePanel : public Behaviour {
   void SelectFromStrip(MenuCardViewer& nearest);
   void MovePage(Pages page);
   // Shows or hides the page row and the evolve button.
-  void ShowPageRow(bool shown);
+  void ShowPageRow(bool shown, bool now = false);
   Node& CellOf(const MenuCardViewer& card) const;
   bool InStrip(const MenuCardViewer& card) const;
   bool IsOnMainMenu() const;

@@ -1,5 +1,7 @@
 #include "cards/runes/rune_inven.h"
 
+#include <algorithm>
+
 #include "app/admin/admin_panels.h"
 #include "app/hub/game_manager.h"
 #include "app/ui/open_close.h"
@@ -24,8 +26,8 @@ namespace orvalen {
 COMPONENT(RuneBox, BASE(RuneImg), FIELD(selected), FIELD(equiped), OPTIONAL(levelBlock),
           OPTIONAL(newBlinker), FIELD(indexText), HANDLER(OnClick));
 COMPONENT(RuneInven, FIELD(runeTemplate), FIELD(grid), FIELD(scrollView), FIELD(invenSize),
-          OPTIONAL(testButton), OPTIONAL(emptyMark), HANDLER(ExpandInvenSize),
-          HANDLER(TestAddRune));
+          OPTIONAL(testButton), OPTIONAL(emptyMark), OPTIONAL(well), OPTIONAL(socket),
+          OPTIONAL(sockets), HANDLER(ExpandInvenSize), HANDLER(TestAddRune));
 COMPONENT(RuneInfoViewer, FIELD(labelName), FIELD(labelDesc), FIELD(labelReqLv), FIELD(runeType),
           FIELD(runeCombination), FIELD(btnEquip), FIELD(btnUnEquip), FIELD(btnSell),
           FIELD(runeCombinationRoot), HANDLER(Mount), HANDLER(UnMount), HANDLER(RuneSell),
@@ -35,6 +37,10 @@ namespace {
 
 // The panel opens beside the box, clear of it, towards the middle of the pouch, and never past
 // the edge of the screen.
+// The places of an empty pouch: five to a row, as its runes stand, inside the well's padding.
+constexpr int kSocketsPerRow = 5;
+constexpr float kSocketCell = 112;
+constexpr float kSocketPadding = 10;
 constexpr float kSideStep = 195;
 constexpr float kRightHalf = 0;
 constexpr float kFurthestX = 185;
@@ -137,8 +143,42 @@ void RuneInven::InvenUpdate() {
   if (emptyMark) {
     emptyMark->SetActive(lastRuneCount == 0);
   }
+  LaySockets();
   grid->RepositionLater();
   OnRuneSettingUpdated(user);
+}
+
+void RuneInven::OnFrame() {
+  LaySockets();
+}
+
+// Again whenever the well has grown or shrunk by a row, as it does with the screen.
+void RuneInven::LaySockets() {
+  if (!well || !socket || !sockets || !emptyMark || !emptyMark->IsActiveSelf()) {
+    return;
+  }
+  const Vec2 size = well->Size();
+  const int room = static_cast<int>((size.y - 2 * kSocketPadding) / kSocketCell);
+  const int places = std::max(Hub().user.RuneInvenSize, 0);
+  const int rows = std::clamp(room, 0, (places + kSocketsPerRow - 1) / kSocketsPerRow);
+  if (rows == socketRows_) {
+    return;
+  }
+  socketRows_ = rows;
+  sockets->DestroyChildren();
+  // The rows stand in the middle of the well, sharing what is left of it above and below them.
+  const float top = kSocketCell * static_cast<float>(rows - 1) / 2;
+  const float left = -kSocketCell * (kSocketsPerRow - 1) / 2;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < std::min(kSocketsPerRow, places - row * kSocketsPerRow);
+         ++column) {
+      const Ref<Node> place = Instantiate(socket, sockets);
+      place->SetName("Socket");
+      place->SetLocalPosition(left + static_cast<float>(column) * kSocketCell,
+                              top - static_cast<float>(row) * kSocketCell);
+      place->SetActive(true);
+    }
+  }
 }
 
 void RuneInven::ShowSize(int size) {

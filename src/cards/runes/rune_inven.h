@@ -9,6 +9,8 @@
 
 namespace orvalen {
 
+class UiElement;
+
 class Button;
 class Grid;
 class Label;
@@ -57,11 +59,21 @@ class RuneInven : public RuneMenuComponent {
   Ref<Node> testButton;
   // Shown while the pouch is empty.
   Ref<Node> emptyMark;
+  // The pouch's well, and the empty places that an empty pouch shows in it, copied from `socket`
+  // into `sockets` in as many whole rows as the well holds.
+  Ref<UiElement> well;
+  Ref<Node> socket;
+  Ref<Node> sockets;
+
+  void OnFrame() override;
 
  private:
   void AskToExpand();
   void OnExpanded(bool success, const Dict& data);
   void ShowSize(int size);
+  void LaySockets();
+
+  int socketRows_ = -1;
 };
 
 // The panel beside a tapped rune: what it does, and what can be done with it.

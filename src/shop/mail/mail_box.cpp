@@ -30,8 +30,8 @@ namespace orvalen {
 COMPONENT(MailMessage, FIELD(background), FIELD(textOnly), FIELD(msg), FIELD(title), FIELD(remain),
           FIELD(deleteBtn), FIELD(claimBtn), FIELD(rewardBox), FIELD(claimed), HANDLER(Do),
           HANDLER(DeleteMail));
-COMPONENT(MailBox, FIELD(grid), FIELD(empty), FIELD(claimAll), HANDLER(ClaimAll),
-          HANDLER(ClearAllReceived));
+COMPONENT(MailBox, FIELD(grid), OPTIONAL(list), OPTIONAL(foot), FIELD(empty), FIELD(claimAll),
+          HANDLER(ClaimAll), HANDLER(ClearAllReceived));
 COMPONENT(CouponBox, FIELD(inputBox), FIELD(inputText), HANDLER(OpenInputBox),
           HANDLER(CloseInputBox), HANDLER(OnCouponEntered));
 
@@ -48,6 +48,8 @@ constexpr float kToastSeconds = 1;
 // The mail poll's age, in seconds, at which opening the box polls again, and how soon.
 constexpr double kFreshPoll = 20;
 constexpr float kPollDelay = 0.1f;
+// From the well's edge to its first row: the scroll view's inset and its padding.
+constexpr float kListPadding = 10;
 // How often an open box looks for mails that have run out.
 constexpr float kWaitingCheckSeconds = 1;
 
@@ -282,7 +284,29 @@ void MailBox::Rebuild() {
   grid->Init(static_cast<int>(shown.size()),
              [shown](Node& row, int index) { row.Get<MailMessage>()->Apply(shown.at(index)); });
   empty->SetActive(shown.empty());
+  letters_ = static_cast<int>(shown.size());
+  PlaceFoot();
+  // Again once the window has laid out its well, when it has only just opened.
+  CallAfter(0, &MailBox::PlaceFoot);
   ShowIfAnyWaits();
+}
+
+// The well and the note are the window's children, so the note stands under the rows that the
+// well shows from its top, and only where it fits whole inside the well.
+void MailBox::PlaceFoot() {
+  if (!foot || !list) {
+    return;
+  }
+  const int letters = letters_;
+  const float rows = static_cast<float>(letters * grid->cellHeight);
+  const float top = list->node().LocalPosition().y + list->Size().y / 2 - kListPadding;
+  const float footTop = top - rows;
+  const float wellFoot = list->node().LocalPosition().y - list->Size().y / 2 + kListPadding;
+  const bool fits = letters > 0 && footTop - foot->Size().y >= wellFoot;
+  foot->SetActive(fits);
+  if (fits) {
+    foot->node().SetLocalY(footTop - foot->Size().y / 2);
+  }
 }
 
 void MailBox::DeleteMailMessage(const std::string& objectId) {

@@ -16,6 +16,7 @@ class ItemBox;
 class Label;
 class ScrollGridOnScreen;
 class TextInput;
+class UiElement;
 struct UserMail;
 
 // One line of the mailbox: the mail's title and message, its rewards, the time it has left, and
@@ -75,15 +76,20 @@ class MailBox : public Behaviour {
   void OnEnabled() override;
 
   Ref<ScrollGridOnScreen> grid;
+  // The list's well, and the note under its last letter while the letters leave room for it.
+  Ref<UiElement> list;
+  Ref<UiElement> foot;
   Ref<Label> empty;
   Ref<Button> claimAll;
 
  private:
   void Rebuild();
   void ShowIfAnyWaits();
+  void PlaceFoot();
   Routine ClaimEach(std::vector<std::pair<std::string, std::string>> claims);
 
   static inline WorldLocal<Mails> mails;
+  int letters_ = 0;
 };
 
 // The coupon field at the foot of the mailbox. The server alone knows the codes.

@@ -15,6 +15,7 @@
 #include "platform/ui/controls/toggle.h"
 #include "platform/ui/label.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/ui_element.h"
 #include "social/friends/friend_bar.h"
 #include "social/friends/friend_manager.h"
 #include "social/friends/friend_replies.h"
@@ -24,7 +25,8 @@ namespace orvalen {
 COMPONENT(FriendMenu, FIELD(friendBarTemplate), FIELD(countTitle), FIELD(friendCount),
           FIELD(searchNameDesc), FIELD(friendPoint), FIELD(searchInput), FIELD(giveAllBtn),
           FIELD(takeAllBtn), FIELD(messageEmpty), FIELD(friendEmpty), FIELD(anchor), FIELD(tabBtns),
-          FIELD(tabPages), FIELD(friendList), FIELD(messageList), HANDLER(OnFriendView),
+          FIELD(tabPages), FIELD(friendList), FIELD(messageList), OPTIONAL(requests),
+          OPTIONAL(requestFoot), OPTIONAL(requestFootText), HANDLER(OnFriendView),
           HANDLER(OnInviteView), HANDLER(OnSearchView), HANDLER(OnGiveAll), HANDLER(OnTakeAll),
           HANDLER(OnAddFriendSlot), HANDLER(DeleteAllRequest), HANDLER(OnSearch),
           HANDLER(OnSummitName));
@@ -32,6 +34,9 @@ COMPONENT(FriendMenu, FIELD(friendBarTemplate), FIELD(countTitle), FIELD(friendC
 namespace {
 
 using ClientUtil::GetLocalStr;
+
+// From a list's well to its first row: the scroll view's inset and its padding.
+constexpr float kListPadding = 10;
 
 const FriendManager::Players& PlayersOf(FriendMenu::Tab tab) {
   const Ref<FriendManager> friends = FriendManager::Instance();
@@ -106,8 +111,32 @@ void FriendMenu::OnUpdateFriendInfo() {
     (tab == Tab::Friend ? friendEmpty : messageEmpty)->SetActive(CountOf(tab) == 0);
     (tab == Tab::Friend ? friendList : messageList)->UpdateLength(CountOf(tab));
   }
+  PlaceRequestFoot();
+  // Again once the window has laid out its well, when it has only just opened.
+  CallAfter(0, &FriendMenu::PlaceRequestFoot);
   RefreshAllButtons();
   UpdateDataByUserInfo(Hub().user);
+}
+
+// The well and the note are the page's children, so the note stands under the rows that the well
+// shows from its top, and only where it fits whole inside the well.
+void FriendMenu::PlaceRequestFoot() {
+  if (!requests || !requestFoot) {
+    return;
+  }
+  const int waiting = tab == Tab::Invite ? CountOf(tab) : 0;
+  const float top = requests->node().LocalPosition().y + requests->Size().y / 2 - kListPadding;
+  const float footTop = top - static_cast<float>(waiting * messageList->cellHeight);
+  const float wellFoot = requests->node().LocalPosition().y - requests->Size().y / 2;
+  const bool fits = waiting > 0 && footTop - requestFoot->Size().y >= wellFoot + kListPadding;
+  requestFoot->SetActive(fits);
+  if (fits) {
+    requestFoot->node().SetLocalY(footTop - requestFoot->Size().y / 2);
+    if (requestFootText) {
+      requestFootText->SetText(Format(GetLocalStr("FRIEND_REQUESTS_FOOT"),
+                                      MasterTable::Instance().Constants().MaxFriendInviteCount));
+    }
+  }
 }
 
 void FriendMenu::UpdateDataByUserInfo(const UserInfo& user) const {

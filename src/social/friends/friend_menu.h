@@ -14,6 +14,7 @@ class Label;
 class ScrollGridOnScreen;
 class TextInput;
 class Toggle;
+class UiElement;
 struct UserInfo;
 
 // The additive scene "FriendMenu": the player's friends, the requests that wait, and a search by
@@ -64,10 +65,15 @@ class FriendMenu : public Behaviour {
   std::vector<Ref<Node>> tabPages;
   Ref<ScrollGridOnScreen> friendList;
   Ref<ScrollGridOnScreen> messageList;
+  // The requests' well, and the note under the last request while the requests leave room for it.
+  Ref<UiElement> requests;
+  Ref<UiElement> requestFoot;
+  Ref<Label> requestFootText;
 
  private:
   void RefreshAllButtons_();
   void ShowRow(Node& row, int index);
+  void PlaceRequestFoot();
   void DisableInRows(Ref<Button> FriendBar::* button);
   void ShowFound(const Dict& player);
   void ShowNotFound(const std::string& nick) const;

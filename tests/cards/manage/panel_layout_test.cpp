@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "cards/manage/selected_card_manage_panel.h"
@@ -48,8 +50,18 @@ TEST_F(PanelLayoutTest, AWildCardOffersNoDoubleAndThePagesBackButtonLeavesTheStr
   ASSERT_TRUE(IsVisible("BackSlide/Back"));
   EXPECT_FALSE(BoxOf("BackSlide/Back").Overlaps(BoxOf("CardViewPanel/Strip")));
   EXPECT_FALSE(BoxOf("BackSlide/Plate").Overlaps(BoxOf("CardViewPanel/BigCard")));
+  // The card and its actions come down over the hidden tabs' row, leaving no empty band above the
+  // page, and go back up over it when the tabs show again.
+  const auto gap = [this](const char* upper, const char* lower) {
+    const ScreenBox top = BoxOf(upper);
+    const ScreenBox bottom = BoxOf(lower);
+    return std::max(bottom.min.y - top.max.y, top.min.y - bottom.max.y);
+  };
+  EXPECT_GT(gap("CardViewPanel/Represent", "CardViewPanel/Enchant/Plate"), 0);
+  EXPECT_LT(gap("CardViewPanel/Represent", "CardViewPanel/Enchant/Plate"), 30);
   Back();
   RunFor(0.5f);
+  EXPECT_GT(gap("CardViewPanel/Represent", "CardViewPanel/CardTab"), 0);
   Tap("CardViewPanel/Close");
   RunFor(1);
 

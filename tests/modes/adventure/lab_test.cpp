@@ -159,17 +159,23 @@ TEST_F(LabTest, ALostLabBattleTakesAKeyDrinksAPotionAndPaysItsNotes) {
   const int notes = Hub().user.DoctorNote;
   Tap("Defeat/Stop");
   Wait("Result/Exits/Menu");
-  // The lab feeds no cards, and shows no sockets for them: the reward bonus and the rewards'
-  // well rise into their room, each no further from the next than the bonus is high.
+  // The lab feeds no cards, and shows no sockets for them: the reward bonus and a well as tall
+  // as its rows stand together in the middle of the room between the gauge and the buttons.
   EXPECT_FALSE(IsVisible("Result/Cards/Place0/Socket"));
   const auto [gaugeFoot, gaugeTop] = SpanOf("Result/Player/Experience");
   const auto [bonusFoot, bonusTop] = SpanOf("Result/Cards/Multiplier");
   const auto [wellFoot, wellTop] = SpanOf("Result/Rewards");
+  const auto [exitsFoot, exitsTop] = SpanOf("Result/Exits/Menu");
+  const auto [rowFoot, rowTop] = SpanOf("Result/Rewards/Grid/RewardBar");
   const float bonusHeight = bonusTop - bonusFoot;
   EXPECT_GT(gaugeFoot, bonusTop);
-  EXPECT_LT(gaugeFoot - bonusTop, bonusHeight);
   EXPECT_GT(bonusFoot, wellTop);
   EXPECT_LT(bonusFoot - wellTop, bonusHeight);
+  EXPECT_GT(wellFoot, exitsTop);
+  EXPECT_NEAR(gaugeFoot - bonusTop, wellFoot - exitsTop, bonusHeight);
+  const int rows = static_cast<int>(Find("Result/Rewards/Grid")->Children().size());
+  ASSERT_GT(rows, 0);
+  EXPECT_LT(wellTop - wellFoot, static_cast<float>(std::max(rows, 2) + 1) * (rowTop - rowFoot));
   EXPECT_EQ(PlayStatusOnServer(), "");
   EXPECT_EQ(Hub().user.DoctorNote, notes + cleared);
   EXPECT_EQ(Hub().user.DoctorNoteTaken, cleared);

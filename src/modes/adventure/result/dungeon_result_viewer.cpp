@@ -41,12 +41,18 @@ using ClientUtil::GetLocalStr;
 constexpr float kLoneBannerScale = 1.2f;
 constexpr float kLoneBannerY = 280;
 constexpr float kShakeDecay = 0.005f;
-// Without cards to feed, the multiplier rises to just under the player's gauge, or under the
-// ribbon of a laboratory shut down, and the rewards' well reaches up to it.
+// Without cards to feed, the multiplier, larger, and a well as tall as the rewards it will show
+// stand together in the middle of the room between the player's gauge, or the ribbon of a
+// laboratory shut down under it, and the buttons.
 constexpr float kGaugeHalf = 18;
 constexpr float kMultiplierGap = 44;
 constexpr float kRibbonRoom = 176;
 constexpr float kWellGap = 42;
+constexpr float kLoneMultiplierScale = 1.4f;
+// The middle of the multiplier's caption and number, in the cards' room.
+constexpr float kMultiplierMiddle = -35;
+constexpr int kFewestWellRows = 2;
+constexpr float kWellPadding = 8;
 // A player is asked for a review only after a draw as lucky as this.
 constexpr float kLuckyMultiplier = 6;
 
@@ -135,7 +141,7 @@ Routine DungeonResultViewer::Apply() {
   co_await Until([this] { return initialized; });
   const RewardData& earned = GameView::gv->rewardData;
   if (lastUser.PreDefinedThreeCards.empty()) {
-    FillCardsRoom(earned.labClose);
+    FillCardsRoom(earned.labClose, RowsToShow());
   }
   rewardScrollView->SetEnabled(false);
   mulliganSet->SetActive(false);
@@ -273,23 +279,38 @@ Routine DungeonResultViewer::ShowUserExpGauge() {
   }
 }
 
-void DungeonResultViewer::FillCardsRoom(bool ribbon) const {
+void DungeonResultViewer::FillCardsRoom(bool ribbon, int rows) const {
   Node& cards = threeCardPicker->node();
   Node& multiplierNode = threeCardPicker->multiplier->node();
   const Node& gauge = userExp->node();
   const float gaugeFoot = gauge.Parent()->LocalPosition().y + gauge.LocalPosition().y - kGaugeHalf;
-  const float multiplierY = gaugeFoot - kMultiplierGap - (ribbon ? kRibbonRoom : 0);
-  const float lift = multiplierY - (cards.LocalPosition().y + multiplierNode.LocalPosition().y);
-  cards.SetLocalY(cards.LocalPosition().y + lift);
+  const float roomTop = gaugeFoot - (ribbon ? kRibbonRoom : 0);
   if (ribbon && labRibbon) {
-    labRibbon->SetLocalY(multiplierY + kMultiplierGap + kRibbonRoom / 2);
+    labRibbon->SetLocalY(gaugeFoot - kRibbonRoom / 2);
   }
+  float multiplierY = roomTop - kMultiplierGap;
   if (rewardWell) {
     const float foot = rewardWell->node().LocalPosition().y - rewardWell->Size().y / 2;
+    const float line = kMultiplierGap * kLoneMultiplierScale;
+    const float room = roomTop - foot - line - kWellGap;
+    const float cell = rewardGrid->cell.y;
+    const float wanted =
+        static_cast<float>(std::max(rows, kFewestWellRows)) * cell + 2 * kWellPadding;
+    const float height = std::min(wanted, room);
+    const float spare = room - height;
+    multiplierY = roomTop - spare / 2 - line;
     const float top = multiplierY - kWellGap;
-    rewardWell->SetHeight(top - foot);
-    rewardWell->node().SetLocalY((top + foot) / 2);
+    rewardWell->SetHeight(height);
+    rewardWell->node().SetLocalY(top - height / 2);
   }
+  // Grown about the middle of its caption and number, so that the two stay centred.
+  if (multiplierNode.LocalScale().x < kLoneMultiplierScale) {
+    multiplierNode.SetLocalScale(Vec3(kLoneMultiplierScale));
+    const float x = multiplierNode.LocalPosition().x;
+    multiplierNode.SetLocalX(x + (x - kMultiplierMiddle) * (kLoneMultiplierScale - 1));
+  }
+  const float lift = multiplierY - (cards.LocalPosition().y + multiplierNode.LocalPosition().y);
+  cards.SetLocalY(cards.LocalPosition().y + lift);
 }
 
 Routine DungeonResultViewer::ShowLabClosing() {

@@ -105,7 +105,9 @@ class DungeonResultViewer : public BattleResultScreen {
   Routine ShowExtraRewards();
   Routine ShowDroppedRewards();
   Ref<RewardBar> AddRow(const Dict& reward, float multiplier);
-  void FillCardsRoom(bool ribbon) const;
+  void FillCardsRoom(bool ribbon, int rows) const;
+  // How many rows the rewards will take, as they are counted in one by one.
+  int RowsToShow() const;
 };
 
 }  // namespace orvalen

@@ -1,5 +1,7 @@
 // The rows of rewards on the dungeon result, which appear one after another.
 
+#include <algorithm>
+
 #include "app/hub/game_manager.h"
 #include "battle/view/game_view.h"
 #include "foundations/core/localization.h"
@@ -88,6 +90,16 @@ Routine DungeonResultViewer::ShowDroppedRewards() {
       co_await Seconds(kRowSeconds);
     }
   }
+}
+
+int DungeonResultViewer::RowsToShow() const {
+  const auto shows = [](const Dict& reward) {
+    return IsBasic(reward) || reward.size() > (reward.Contains("None") ? 1U : 0U);
+  };
+  const auto dropped = [&](const auto& named) { return shows(named.second); };
+  return static_cast<int>(std::ranges::count_if(Earned().extraRewards, shows) +
+                          std::ranges::count_if(Earned().droppedRewards, dropped) +
+                          std::ssize(GameView::State().User.GetTakenItemDictionary(true)));
 }
 
 Ref<RewardBar> DungeonResultViewer::AddRow(const Dict& reward, float multiplier) {
