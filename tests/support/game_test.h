@@ -24,12 +24,8 @@ namespace orvalen {
 //   }
 class GameTest : public testing::Test, public Driver {
  protected:
-  // The driven clock starts at noon of today's date, so that the hours a test plays never cross
-  // a day's end unless it leads the clock there, whatever the time of day it runs at.
-  GameTest() {
-    Random::Seed(1);
-    Clock::Set(Clock::UtcNow().Date().AddHours(12));
-  }
+  // The driven clock starts at noon of today's date (Driver::StartOfPlay).
+  GameTest() { Random::Seed(1); }
 
   // Starts the game, or quits it and starts it again on the same data. An empty name loads no
   // scene.

@@ -69,8 +69,12 @@ std::string Target::Describe() const {
   return node_ ? node_->Path() : "a node that is gone";
 }
 
+DateTime Driver::StartOfPlay() {
+  return Clock::UtcNow().Date().AddHours(12);
+}
+
 Driver::Driver() {
-  Clock::Set(Clock::UtcNow());
+  Clock::Set(StartOfPlay());
   Resize(static_cast<int>(Screen::kCanvas.x), static_cast<int>(Screen::kCanvas.y));
 }
 

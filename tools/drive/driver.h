@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/date_time.h"
 #include "platform/input/pointer.h"
 #include "platform/render/bitmap.h"
 #include "platform/scene/node.h"
@@ -31,7 +32,11 @@ class Target {
 
 // Plays the current world as a player would, on a fixed time step and as fast as it can. Input goes
 // through the real hit test, and nothing is drawn unless a picture is asked for. Game time stands
-// still while a request is on the wire, and the device's clock moves only with game time.
+// still while a request is on the wire, and the device's clock moves only with game time. It starts
+// at noon of today's date (StartOfPlay), so that what is played and drawn does not depend on the
+// time of day, and the hours played never cross a day's end unless the player leads the clock
+// there. A campaign played first leaves the clock on the system's again, since its player must sign
+// in after the campaign's last day.
 //
 // A command that cannot be carried out in time throws, with the visible tree in its message. Points
 // are in canvas units from the middle of the screen, with y up.
@@ -47,6 +52,9 @@ class Driver {
   };
 
   Driver();
+
+  // Noon of the date that the device's clock reads.
+  static DateTime StartOfPlay();
 
   float patience = 30;         // The game seconds that any wait may take.
   bool waitForNetwork = true;  // Clear it to see the game while a server keeps it waiting.

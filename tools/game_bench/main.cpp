@@ -146,9 +146,10 @@ class Bench : private Driver {
     bool& flag;
   };
 
-  // What the scene is doing as a frame is drawn, for telling what makes a frame heavy: how hard a
-  // camera shakes, whether one has moved since the last frame drawn, the effects over the screen,
-  // the cards in flight, the particles, the battle's popups and the pace of time.
+  // What the scene is doing as a frame is drawn, for telling what makes a frame heavy: the steps
+  // played since the bench began, which tell the same frame in another run, how hard a camera
+  // shakes, whether one has moved since the last frame drawn, the effects over the screen, the
+  // cards in flight, the particles, the battle's popups and the pace of time.
   std::string SceneNow() {
     float shake = 0;
     for (const Ref<CameraShake>& shaker : World::Current().FindAll<CameraShake>()) {
@@ -186,9 +187,10 @@ class Bench : private Driver {
           fmt::format(R"("{}{}{}{}")", camera->node().Name(), camera->shake ? "+shaking" : "",
                       camera->perspective ? "+perspective" : "", camera->target ? "+target" : ""));
     }
-    return fmt::format(R"({{"name":"{}","shake":{:.3f},"camera_moved":{},"effects":{},"flying":{},)"
-                       R"("particles":{},"popups":[{}],"time_scale":{:.2f},"cameras":[{}]}})",
-                       MainSceneName(), shake, moved, effects, flying, particles,
+    return fmt::format(R"({{"name":"{}","step":{},"shake":{:.3f},"camera_moved":{},"effects":{},)"
+                       R"("flying":{},"particles":{},"popups":[{}],"time_scale":{:.2f},)"
+                       R"("cameras":[{}]}})",
+                       MainSceneName(), steps_, shake, moved, effects, flying, particles,
                        fmt::join(popups, ","), Clock::TimeScale(), fmt::join(cameras, ","));
   }
 

@@ -86,6 +86,19 @@ void AddTheBattlesArt(std::vector<TexturePtr>& into) {
       into.push_back(sprite->texture);
     }
   }
+  // The icons of the cards' skills, which show on each card as it is dealt and on the bar as the
+  // skill fires.
+  for (const auto& card : GameView::master->battle().cardinfos) {
+    for (const MasterSkill* skill : card->GetSkills()) {
+      if (Util::IsNullOrEmptyOrNone(skill->IconFullName)) {
+        continue;
+      }
+      const TexturePtr icon = Texture::Find(skill->IconFullName);
+      if (icon && icon->Size().x * icon->Size().y <= kMostForeseenPixels) {
+        Compositor::Get().Foresee(icon);
+      }
+    }
+  }
 }
 
 // Whether the battle opens with the arena's intro and draft, before any of its figures shows.

@@ -580,7 +580,7 @@ struct Compositor::Reuse {
   // a shallower kept picture, or else from nothing.
   std::vector<Rect> mend;
   std::optional<Cut> mendFrom;
-  size_t source = 0;
+  std::optional<size_t> source;  // The kept picture that holds mendFrom.
   // Whether that picture, short of the whole, is mended where it is kept, and then copied to the
   // screen, so that it stays kept at its cut for this frame: a shallower picture is what the next
   // frames fall back on. Unless the screen shows it already, it is copied there anyway, before its
@@ -679,10 +679,10 @@ std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
     return mended;
   }
   if (mended && into) {
-    return Spare(layers, cuts, into, reuse.mendFrom ? std::optional(reuse.source) : std::nullopt);
+    return Spare(layers, cuts, into, reuse.source);
   }
   const std::optional<size_t> spare =
-      Spare(layers, cuts, reuse.inPlace ? std::optional(reuse.source) : into,
+      Spare(layers, cuts, reuse.inPlace ? reuse.source : into,
             reuse.resume ? std::optional(reuse.from) : std::nullopt);
   // A picture kept again deeper than the one that the frame starts from serves in its place, so
   // the whole replaces that start rather than a shallower picture still left to fall back on.
@@ -737,7 +737,7 @@ Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
   std::optional<size_t> into;
   if (mended) {
     reuse.mendFrom = reuse.resume;
-    reuse.source = reuse.from;
+    reuse.source = deepest;
     reuse.mend = std::move(mend);
     reuse.resume = cuts[mendedAt];
     reuse.from = *mended;
@@ -808,7 +808,7 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   for (const Rect& part : reuse.mend) {
     device.Limit(part);
     if (reuse.mendFrom) {
-      mended.CopyFrom(*kept_[reuse.source].picture, part);
+      mended.CopyFrom(*kept_[*reuse.source].picture, part);
       facts_.copiedPixels += part.width * part.height;
     } else {
       device.Clear(mended, everything, backdrop);
