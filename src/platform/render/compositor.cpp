@@ -796,7 +796,9 @@ void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optio
 // would be of no use then. Any other frame copies it first, unless it keeps a picture in its place
 // without reading it.
 void Compositor::CopyOnScreenUnlessReplaced(const Reuse& reuse) {
-  if (!onScreen_) {
+  // A change of size lets every kept picture go.
+  if (!onScreen_ || !kept_[*onScreen_].picture) {
+    onScreen_.reset();
     return;
   }
   const size_t slot = *std::exchange(onScreen_, std::nullopt);
@@ -814,6 +816,7 @@ void Compositor::CopyOnScreenUnlessReplaced(const Reuse& reuse) {
 
 void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
                              const Reuse& reuse) {
+  CopyOnScreenUnlessReplaced(reuse);  // Once, before the first area.
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
@@ -951,12 +954,10 @@ int Compositor::Draw(bool onlyIfChanged) {
     screen_ = std::make_unique<gl::Surface>(Screen::Width(), Screen::Height());
     kept_ = {};
     shows_.reset();
-    onScreen_.reset();
   }
   const Reuse reuse =
       areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
   facts_.planMs = lapMs();
-  CopyOnScreenUnlessReplaced(reuse);
   for (const Rect& area : areas) {
     PaintLayers(layers, area, reuse);
   }
