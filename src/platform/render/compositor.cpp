@@ -795,8 +795,32 @@ void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optio
   }
 }
 
+// The whole picture that the last frame kept stays on the screen alone, where the frame after it
+// most often starts, mends it and keeps its own whole picture in its place: copying it to be kept
+// would be of no use then. Any other frame copies it first, unless it keeps a picture in its place
+// without reading it.
+void Compositor::CopyOnScreenUnlessReplaced(const Reuse& reuse) {
+  // A change of size lets every kept picture go.
+  if (!onScreen_ || !kept_[*onScreen_].picture) {
+    onScreen_.reset();
+    return;
+  }
+  const size_t slot = *std::exchange(onScreen_, std::nullopt);
+  const bool replaced = std::ranges::any_of(
+      reuse.keeps, [slot](const Reuse::Keep& keep) { return keep.into == slot; });
+  const bool read = (reuse.mendFrom && reuse.source == slot) ||
+                    (reuse.resume && reuse.from == slot && reuse.inPlace);
+  if (replaced && !read) {
+    return;
+  }
+  gl::Device::Get().Limit(std::nullopt);
+  kept_[slot].picture->CopyFrom(*screen_, 0, 0);
+  facts_.copiedPixels += static_cast<double>(screen_->Width()) * screen_->Height();
+}
+
 void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
                              const Reuse& reuse) {
+  CopyOnScreenUnlessReplaced(reuse);  // Once, before the first area.
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
@@ -850,8 +874,12 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height(),
                                              PixelFormat::Colour, false);
       }
-      kept->CopyFrom(*screen_, 0, 0);
-      facts_.copiedPixels += everything.width * everything.height;
+      if (&keep == &reuse.keeps.back() && EndsTheScreen(layers, keep.at)) {
+        onScreen_ = keep.into;
+      } else {
+        kept->CopyFrom(*screen_, 0, 0);
+        facts_.copiedPixels += everything.width * everything.height;
+      }
       span = {.from = keep.at.at, .begins = false};
     }
     Paint(camera, list, *screen_, span);

@@ -136,6 +136,10 @@ class Compositor : public WorldSystem {
   std::optional<size_t> shows_;
   // The kept picture that the last frame started from, if any.
   std::optional<size_t> lastFrom_;
+  // A kept whole picture not yet copied from the screen, which shows it: a frame that starts from
+  // it and keeps its own whole picture there needs no copy, and any other copies it first.
+  std::optional<size_t> onScreen_;
+  void CopyOnScreenUnlessReplaced(const Reuse& reuse);
   Facts facts_;
 };
 

@@ -967,6 +967,52 @@ TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
   }
 }
 
+// A frame that starts from the whole picture on the screen, mends it and keeps its own in its place
+// copies only the parts it mends. The picture so kept is copied off the screen before any frame
+// draws over it otherwise.
+TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  const auto mover = AddSquare(Color::White(), {100, 0, 0});
+  mover->texture = Plain({1, 1, 0, 1});
+  const auto whole = [] {
+    Compositor fresh;
+    return fresh.Capture();
+  };
+  const auto same = [](const Bitmap& a, const Bitmap& b) {
+    return a.Width() == b.Width() && a.Height() == b.Height() &&
+           std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data(),
+                      [](Pixel x, Pixel y) { return x == y; });
+  };
+  const double screen = 640.0 * 1136;
+  compositor.DrawFrame();
+  for (int step = 1; step <= 4; ++step) {
+    mover->node().SetLocalPosition({100.0f + 10 * step, 0, 0});
+    compositor.DrawFrame();
+    EXPECT_EQ(compositor.LastFrame().mended, 1U) << "step " << step;
+    EXPECT_TRUE(same(compositor.Shown(), whole())) << "step " << step;
+    if (step > 1) {
+      EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4) << "step " << step;
+    }
+  }
+  // A change behind everything, and back: the frames start from other pictures, and then mend
+  // again.
+  backdrop->color = {1, 1, 1, 0.5f};
+  compositor.DrawFrame();
+  EXPECT_TRUE(same(compositor.Shown(), whole()));
+  backdrop->color = Color::White();
+  compositor.DrawFrame();
+  EXPECT_TRUE(same(compositor.Shown(), whole()));
+  for (const float x : {160.0f, 170.0f}) {
+    mover->node().SetLocalPosition({x, 0, 0});
+    compositor.DrawFrame();
+    EXPECT_TRUE(same(compositor.Shown(), whole())) << x;
+  }
+  EXPECT_EQ(compositor.LastFrame().mended, 1U);
+  EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4);
+}
+
 // A part is mended from the picture kept before what changed there, when one was kept.
 TEST_F(Drawing, AMendedPartStartsFromThePictureKeptBeforeIt) {
   Compositor& compositor = Compositor::Get();
