@@ -17,6 +17,18 @@ TexturePtr Plain(Color color) {
   return Texture::FromBitmap("plain", Bitmap(4, 4, Pixel::From(color)));
 }
 
+// The whole picture, drawn afresh by a compositor that keeps nothing.
+Bitmap DrawnAfresh() {
+  Compositor fresh;
+  return fresh.Capture();
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data(),
+                    [](Pixel x, Pixel y) { return x == y; });
+}
+
 class Drawing : public StageTest {
  protected:
   // A blue backdrop under a red square at the upper left and a green one, in front, at the lower
@@ -928,15 +940,6 @@ TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
     square->sortingOrder = 2 * i;
     chain.push_back(square);
   }
-  const auto whole = [] {
-    Compositor fresh;
-    return fresh.Capture();
-  };
-  const auto same = [](const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data(),
-                      [](Pixel x, Pixel y) { return x == y; });
-  };
   compositor.DrawFrame();
   EXPECT_EQ(compositor.DrawFrame(), 0);
 
@@ -961,9 +964,9 @@ TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
     compositor.DrawFrame();
     EXPECT_EQ(compositor.LastFrame().mended, 1U) << change.what;
     EXPECT_LT(compositor.LastFrame().sameCuts, 8U) << change.what << ": in the middle";
-    EXPECT_TRUE(same(compositor.Shown(), whole())) << change.what;
+    EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << change.what;
     EXPECT_EQ(compositor.DrawFrame(), 0) << change.what;
-    EXPECT_TRUE(same(compositor.Shown(), whole())) << change.what;
+    EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << change.what;
   }
 }
 
@@ -976,22 +979,13 @@ TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   const auto [backdrop, back, front] = ThreeSquares();
   const auto mover = AddSquare(Color::White(), {100, 0, 0});
   mover->texture = Plain({1, 1, 0, 1});
-  const auto whole = [] {
-    Compositor fresh;
-    return fresh.Capture();
-  };
-  const auto same = [](const Bitmap& a, const Bitmap& b) {
-    return a.Width() == b.Width() && a.Height() == b.Height() &&
-           std::equal(a.Data(), a.Data() + a.Width() * a.Height(), b.Data(),
-                      [](Pixel x, Pixel y) { return x == y; });
-  };
   const double screen = 640.0 * 1136;
   compositor.DrawFrame();
   for (int step = 1; step <= 4; ++step) {
     mover->node().SetLocalPosition({100.0f + 10 * step, 0, 0});
     compositor.DrawFrame();
     EXPECT_EQ(compositor.LastFrame().mended, 1U) << "step " << step;
-    EXPECT_TRUE(same(compositor.Shown(), whole())) << "step " << step;
+    EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << "step " << step;
     if (step > 1) {
       EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4) << "step " << step;
     }
@@ -1000,14 +994,14 @@ TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   // again.
   backdrop->color = {1, 1, 1, 0.5f};
   compositor.DrawFrame();
-  EXPECT_TRUE(same(compositor.Shown(), whole()));
+  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
   backdrop->color = Color::White();
   compositor.DrawFrame();
-  EXPECT_TRUE(same(compositor.Shown(), whole()));
+  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
   for (const float x : {160.0f, 170.0f}) {
     mover->node().SetLocalPosition({x, 0, 0});
     compositor.DrawFrame();
-    EXPECT_TRUE(same(compositor.Shown(), whole())) << x;
+    EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << x;
   }
   EXPECT_EQ(compositor.LastFrame().mended, 1U);
   EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4);
