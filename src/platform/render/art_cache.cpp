@@ -430,12 +430,54 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   }
   if (!corner) {
     LetAnUncopiedSheetGo();
+    MakeRoomForASheet();
     sheet = &pages_.emplace_back(
         Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide), {Step{0, 0}}});
     corner = glm::ivec2(0, 0);
   }
   Raise(sheet->skyline, *corner, size);
   return {sheet, *corner};
+}
+
+// With no spare sheet left, a new sheet would take fresh memory, which the driver holds for the
+// rest of the run once it is a spare: when the cache then holds more than it may, what Trim would
+// free of it after the new sheet is made goes first, so that a sheet among it lends the new one its
+// memory. A battle whose pieces filled a fourth sheet made one fresh in the middle of its fight,
+// 16 MB that set the highest resident size of the run, and an 18 ms frame.
+void ArtCache::MakeRoomForASheet() {
+  if (Texture::SpareSheetsOfSize(kSheetSide, kSheetSide) > 0) {
+    return;
+  }
+  const size_t sheetBytes = size_t{kSheetSide} * kSheetSide * sizeof(Pixel);
+  const size_t held = Bytes() + sheetBytes;
+  // What this frame draws, and what a waiting job halves a picture from, stay.
+  const auto stays = [&](const Page& page) {
+    return page.lastDrawn == frame_ || std::ranges::any_of(jobs_, [&](const Job& job) {
+             return job.finer != nullptr && job.finer->page == &page;
+           });
+  };
+  std::vector<std::list<Page>::iterator> stalest;
+  for (auto page = pages_.begin(); page != pages_.end(); ++page) {
+    if (!stays(*page)) {
+      stalest.push_back(page);
+    }
+  }
+  std::ranges::stable_sort(stalest, {}, [](const std::list<Page>::iterator& page) {
+    return std::pair(page->awaited != Awaited::No, page->lastDrawn);
+  });
+  size_t freed = 0;
+  size_t count = 0;
+  bool sheetAmong = false;
+  for (; count < stalest.size() && held - freed > kMostBytes; ++count) {
+    freed += BytesOf(*stalest[count]->texture);
+    sheetAmong = sheetAmong || !stalest[count]->skyline.empty();
+  }
+  if (!sheetAmong) {
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    Drop(stalest[i]);
+  }
 }
 
 const ArtCache::Kept* ArtCache::KeptFor(const Texture& art, int halvings) const {
@@ -625,7 +667,7 @@ void ArtCache::DecodeForeseen() {
   if (frame_ == afreshAt_) {
     return;
   }
-  DecodeForeseenNow();
+  DecodeForeseenNow(std::exchange(onSheetsNext_, false));
 }
 
 void ArtCache::Collected() {
@@ -638,7 +680,10 @@ void ArtCache::Collected() {
     const auto known = foreseen_.find(art.get());
     return known == foreseen_.end() || known->second.pixels.valid();
   });
-  DecodeForeseenNow(true);
+  // The rest wait for the next frame: the last scene's large pictures that this frame let go stay
+  // with the driver until it next draws, and a battle's pieces, decoded beside the map's world,
+  // set the highest resident size of its first frame.
+  onSheetsNext_ = true;
 }
 
 // Each is held at the largest size that it has been drawn at since the game began, if it has been,

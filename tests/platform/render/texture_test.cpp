@@ -86,8 +86,10 @@ class Textures : public StageTest {
   // no decode.
   void ExpectDrawnFromWhatIsHeld(ArtCache& cache, Texture& art, const std::string& name) {
     const int decodes = cache.Decodes();
-    std::filesystem::remove(assetFolder / (name + ".png"));
+    // A later frame, which decodes what was foreseen before it.
     cache.Trim();
+    cache.DecodeForeseen();
+    std::filesystem::remove(assetFolder / (name + ".png"));
     const ArtCache::Placement placed = cache.Place(art, 1, false);
     cache.Load();
     EXPECT_EQ(cache.Decodes(), decodes);
@@ -445,6 +447,44 @@ TEST_F(Textures, ANewSheetTakesTheRoomOfAFreedSheetThatNothingIsCopiedFrom) {
   EXPECT_THAT(sheet->Read().At(pixel.x, pixel.y), HasColor("#0000FF"));
 }
 
+// In a battle whose pieces fill a fourth sheet, with the cache full and no spare sheet left: what
+// the cache would free once the new sheet is held goes before it is made, and the new sheet takes
+// over the memory of the stale sheet among it rather than fresh memory, which the driver would
+// keep.
+TEST_F(Textures, ANewSheetTakesTheMemoryOfAStaleSheetWhenTheCacheIsFullAndNoSpareIsLeft) {
+  std::vector<TexturePtr> holders;
+  while (Texture::SpareSheetsOfSize(2048, 2048) > 0) {
+    holders.push_back(Texture::Sheet("Holder", 2048, 2048));
+    holders.back()->OnDevice();
+  }
+  std::vector<TexturePtr> fillers;
+  for (int i = 0; i < 17; ++i) {
+    fillers.push_back(Pack(fmt::format("Filler{}", i), 448, kGreen));
+  }
+  const std::vector<TexturePtr> large = {Bundled("Large0", 2048), Bundled("Large1", 2048),
+                                         Bundled("Large2", 2048)};
+  ArtCache cache;
+  // Sixteen fill a sheet, which is not drawn again.
+  const std::vector<TexturePtr> sixteen(fillers.begin(), fillers.end() - 1);
+  Hold(cache, sixteen);
+  Texture* stale = cache.Place(*fillers.front(), 0, false).texture;
+  const gl::Surface* staleMemory = &stale->OnDevice();
+  cache.Trim();
+  Hold(cache, large);
+  ASSERT_EQ(cache.Bytes(), size_t{64} << 20);
+
+  for (const TexturePtr& art : large) {
+    cache.Place(*art, 0, false);
+  }
+  const ArtCache::Placement placed = cache.Place(*fillers.back(), 0, false);
+  cache.Load();
+  EXPECT_EQ(&placed.texture->OnDevice(), staleMemory);
+  EXPECT_EQ(cache.Bytes(), size_t{64} << 20);
+  const Vec2 size(placed.texture->Width(), placed.texture->Height());
+  const glm::ivec2 corner(placed.uv.Min() * size);
+  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#00FF00"));
+}
+
 // The kept picture of an earlier frame may show art that the cache has since freed, which the frame
 // that compares itself with it must not read.
 TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
@@ -643,9 +683,9 @@ TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
   EXPECT_THAT(shown.At(400, 400), HasColor("#00FF00"));
 }
 
-// As a battle loads, it foresees the pieces of every figure that it may show: they are decoded at
-// the start of the scene's first frame, and drawn later at whatever size without reading their
-// files again. What the scene before foresaw and never drew goes with it.
+// As a battle loads, it foresees the pieces of every figure that it may show: they are decoded
+// with the scene's first frames, and drawn later at whatever size without reading their files
+// again. What the scene before foresaw and never drew goes with it.
 TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   const TexturePtr stale = Pack("Stale", 8, kGreen);
   const TexturePtr piece = Pack("Piece", 8, kBlue);
@@ -662,6 +702,7 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   cache.DecodeForeseen();
   cache.Collected();
   cache.Trim();
+  cache.DecodeForeseen();
   std::filesystem::remove(assetFolder / "Piece.png");
   std::filesystem::remove(assetFolder / "Stale.png");
 
@@ -681,10 +722,10 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   EXPECT_EQ(errors.Count(), 2);
 }
 
-// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded once its
-// first frame is collected, after the menu's picture that the frame did not draw has gone, though
-// the frame decoded nothing of its own.
-TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
+// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded after its
+// first frame, once the menu's picture that the frame did not draw has gone, though the frame
+// decoded nothing of its own.
+TEST_F(Textures, AScenesForeseenPiecesAreDecodedAfterItsFirstFrameLetTheLastScenesPicturesGo) {
   const TexturePtr gone = Bundled("Gone", 1024);
   const TexturePtr piece = Pack("Piece", 8, kBlue);
   ArtCache cache;
@@ -705,7 +746,7 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
 // A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
 // held at the largest size that it has been drawn at, with the pixels that a decode gives at that
 // size, and one drawn larger after all is read from its file again. Those that a scene foresaw as
-// it loaded are laid on the sheets with its first frame.
+// it loaded are laid on the sheets with the frame after its first.
 TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
                                          Bundled("Crowd2", 2048)};
@@ -729,6 +770,9 @@ TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   cache.Trim();
   cache.DecodeForeseen();
   cache.Collected();
+  EXPECT_EQ(cache.Bytes(), 0) << "the last scene's pictures have gone, and these wait";
+  cache.Trim();
+  cache.DecodeForeseen();
   EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel))
       << "they wait on a sheet, which they would fill when drawn, not beside it";
   cache.Trim();
