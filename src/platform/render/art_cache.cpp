@@ -430,54 +430,12 @@ ArtCache::Spot ArtCache::SpotOnSheet(glm::ivec2 size) {
   }
   if (!corner) {
     LetAnUncopiedSheetGo();
-    MakeRoomForASheet();
     sheet = &pages_.emplace_back(
         Page{Texture::Sheet("Art sheet", kSheetSide, kSheetSide), {Step{0, 0}}});
     corner = glm::ivec2(0, 0);
   }
   Raise(sheet->skyline, *corner, size);
   return {sheet, *corner};
-}
-
-// With no spare sheet left, a new sheet would take fresh memory, which the driver holds for the
-// rest of the run once it is a spare: when the cache then holds more than it may, what Trim would
-// free of it after the new sheet is made goes first, so that a sheet among it lends the new one its
-// memory. A battle whose pieces filled a fourth sheet made one fresh in the middle of its fight,
-// 16 MB that set the highest resident size of the run, and an 18 ms frame.
-void ArtCache::MakeRoomForASheet() {
-  if (Texture::SpareSheetsOfSize(kSheetSide, kSheetSide) > 0) {
-    return;
-  }
-  const size_t sheetBytes = size_t{kSheetSide} * kSheetSide * sizeof(Pixel);
-  const size_t held = Bytes() + sheetBytes;
-  // What this frame draws, and what a waiting job halves a picture from, stay.
-  const auto stays = [&](const Page& page) {
-    return page.lastDrawn == frame_ || std::ranges::any_of(jobs_, [&](const Job& job) {
-             return job.finer != nullptr && job.finer->page == &page;
-           });
-  };
-  std::vector<std::list<Page>::iterator> stalest;
-  for (auto page = pages_.begin(); page != pages_.end(); ++page) {
-    if (!stays(*page)) {
-      stalest.push_back(page);
-    }
-  }
-  std::ranges::stable_sort(stalest, {}, [](const std::list<Page>::iterator& page) {
-    return std::pair(page->awaited != Awaited::No, page->lastDrawn);
-  });
-  size_t freed = 0;
-  size_t count = 0;
-  bool sheetAmong = false;
-  for (; count < stalest.size() && held - freed > kMostBytes; ++count) {
-    freed += BytesOf(*stalest[count]->texture);
-    sheetAmong = sheetAmong || !stalest[count]->skyline.empty();
-  }
-  if (!sheetAmong) {
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    Drop(stalest[i]);
-  }
 }
 
 const ArtCache::Kept* ArtCache::KeptFor(const Texture& art, int halvings) const {

@@ -138,8 +138,6 @@ class ArtCache {
   void Salvage(std::list<Page>::iterator page);
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();
-  // Before a new sheet is made without a spare, frees what Trim would free once it is held.
-  void MakeRoomForASheet();
   Bitmap SalvagedPixels(const Job& job);
   void KeepWhole(const Texture& art, std::shared_ptr<const Bitmap> pixels, int halvings);
   struct Kept;

@@ -168,14 +168,6 @@ TexturePtr Texture::Sheet(std::string name, int width, int height) {
   return texture;
 }
 
-size_t Texture::SpareSheetsOfSize(int width, int height) {
-  std::vector<std::unique_ptr<gl::Surface>>& spares = SpareSheets();
-  std::erase_if(spares, [](const auto& surface) { return !surface->IsUsable(); });
-  return static_cast<size_t>(std::ranges::count_if(spares, [&](const auto& surface) {
-    return surface->Width() == width && surface->Height() == height;
-  }));
-}
-
 const TexturePtr& Texture::White() {
   static WorldLocal<TexturePtr> white;
   if (!*white) {

@@ -49,8 +49,6 @@ class Texture {
   // that are never read beyond their own: the device clears none of it, and holds only the memory
   // that is written to.
   static TexturePtr Sheet(std::string name, int width, int height);
-  // How many spares the device keeps of sheets that went, which new sheets of that size take over.
-  static size_t SpareSheetsOfSize(int width, int height);
   // What is drawn where no texture is given. Scene files name it "white": a shape of plain colour
   // that draws in a call of its own, so that what changes above it can be drawn without it.
   static const TexturePtr& White();

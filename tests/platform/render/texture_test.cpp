@@ -447,44 +447,6 @@ TEST_F(Textures, ANewSheetTakesTheRoomOfAFreedSheetThatNothingIsCopiedFrom) {
   EXPECT_THAT(sheet->Read().At(pixel.x, pixel.y), HasColor("#0000FF"));
 }
 
-// In a battle whose pieces fill a fourth sheet, with the cache full and no spare sheet left: what
-// the cache would free once the new sheet is held goes before it is made, and the new sheet takes
-// over the memory of the stale sheet among it rather than fresh memory, which the driver would
-// keep.
-TEST_F(Textures, ANewSheetTakesTheMemoryOfAStaleSheetWhenTheCacheIsFullAndNoSpareIsLeft) {
-  std::vector<TexturePtr> holders;
-  while (Texture::SpareSheetsOfSize(2048, 2048) > 0) {
-    holders.push_back(Texture::Sheet("Holder", 2048, 2048));
-    holders.back()->OnDevice();
-  }
-  std::vector<TexturePtr> fillers;
-  for (int i = 0; i < 17; ++i) {
-    fillers.push_back(Pack(fmt::format("Filler{}", i), 448, kGreen));
-  }
-  const std::vector<TexturePtr> large = {Bundled("Large0", 2048), Bundled("Large1", 2048),
-                                         Bundled("Large2", 2048)};
-  ArtCache cache;
-  // Sixteen fill a sheet, which is not drawn again.
-  const std::vector<TexturePtr> sixteen(fillers.begin(), fillers.end() - 1);
-  Hold(cache, sixteen);
-  Texture* stale = cache.Place(*fillers.front(), 0, false).texture;
-  const gl::Surface* staleMemory = &stale->OnDevice();
-  cache.Trim();
-  Hold(cache, large);
-  ASSERT_EQ(cache.Bytes(), size_t{64} << 20);
-
-  for (const TexturePtr& art : large) {
-    cache.Place(*art, 0, false);
-  }
-  const ArtCache::Placement placed = cache.Place(*fillers.back(), 0, false);
-  cache.Load();
-  EXPECT_EQ(&placed.texture->OnDevice(), staleMemory);
-  EXPECT_EQ(cache.Bytes(), size_t{64} << 20);
-  const Vec2 size(placed.texture->Width(), placed.texture->Height());
-  const glm::ivec2 corner(placed.uv.Min() * size);
-  EXPECT_THAT(placed.texture->Read().At(corner.x, corner.y), HasColor("#00FF00"));
-}
-
 // The kept picture of an earlier frame may show art that the cache has since freed, which the frame
 // that compares itself with it must not read.
 TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
