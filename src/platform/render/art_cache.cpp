@@ -628,6 +628,12 @@ void ArtCache::DecodeForeseen() {
   DecodeForeseenNow(std::exchange(onSheetsNext_, false));
 }
 
+void ArtCache::Painted() {
+  if (std::exchange(onSheetsNext_, false)) {
+    DecodeForeseenNow(true);
+  }
+}
+
 void ArtCache::Collected() {
   if (frame_ != afreshAt_) {
     return;
@@ -638,9 +644,9 @@ void ArtCache::Collected() {
     const auto known = foreseen_.find(art.get());
     return known == foreseen_.end() || known->second.pixels.valid();
   });
-  // The rest wait for the next frame: the last scene's large pictures that this frame let go stay
-  // with the driver until it next draws, and a battle's pieces, decoded beside the map's world,
-  // set the highest resident size of its first frame.
+  // The rest wait until the frame is painted: the last scene's large pictures that this frame let
+  // go stay with the driver until it next draws, and a battle's pieces, decoded beside the map's
+  // world, set the highest resident size of its first frame.
   onSheetsNext_ = true;
 }
 

@@ -708,7 +708,7 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedAfterItsFirstFrameLetTheLastScen
 // A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
 // held at the largest size that it has been drawn at, with the pixels that a decode gives at that
 // size, and one drawn larger after all is read from its file again. Those that a scene foresaw as
-// it loaded are laid on the sheets with the frame after its first.
+// it loaded are laid on the sheets once its first frame is painted.
 TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
                                          Bundled("Crowd2", 2048)};
@@ -733,8 +733,7 @@ TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   cache.DecodeForeseen();
   cache.Collected();
   EXPECT_EQ(cache.Bytes(), 0) << "the last scene's pictures have gone, and these wait";
-  cache.Trim();
-  cache.DecodeForeseen();
+  cache.Painted();
   EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel))
       << "they wait on a sheet, which they would fill when drawn, not beside it";
   cache.Trim();
