@@ -625,7 +625,13 @@ void ArtCache::DecodeForeseen() {
   if (frame_ == afreshAt_) {
     return;
   }
-  DecodeForeseenNow();
+  DecodeForeseenNow(std::exchange(onSheetsNext_, false));
+}
+
+void ArtCache::Painted() {
+  if (std::exchange(onSheetsNext_, false)) {
+    DecodeForeseenNow(true);
+  }
 }
 
 void ArtCache::Collected() {
@@ -638,7 +644,10 @@ void ArtCache::Collected() {
     const auto known = foreseen_.find(art.get());
     return known == foreseen_.end() || known->second.pixels.valid();
   });
-  DecodeForeseenNow(true);
+  // The rest wait until the frame is painted: the last scene's large pictures that this frame let
+  // go stay with the driver until it next draws, and a battle's pieces, decoded beside the map's
+  // world, set the highest resident size of its first frame.
+  onSheetsNext_ = true;
 }
 
 // Each is held at the largest size that it has been drawn at since the game began, if it has been,

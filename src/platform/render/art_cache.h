@@ -43,12 +43,18 @@ class ArtCache {
   // last scene's pictures go: decoded beside them, it set the highest resident size.
   void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
-  // On the first frame of a scene they wait until the frame has been collected (`Collected`): a
+  // On the first frame of a scene they wait until the frame is painted (see `Collected`): a
   // battle's pieces, some 20-29 MB, were decoded beside the last scene's pictures and the battle's
   // own backdrop as that was decoded, the most that a long run held.
   void DecodeForeseen();
-  // Call it once the frame's cameras are collected and their pictures loaded.
+  // Call it once the frame's cameras are collected and their pictures loaded. On a scene's first
+  // frame it lets the last scene's pictures go, and what the scene foresaw as it loaded goes to the
+  // sheets once the frame is painted (`Painted`), or else with the next frame: the driver keeps the
+  // memory of a picture that was drawn until it draws again, and the map's world, 11 MB, stayed
+  // beside the battle's pieces as they were laid.
   void Collected();
+  // Call it once the frame is painted, or found to be as the last one.
+  void Painted();
 
   // Call it between frames, since it ends placements. It frees what has not been drawn for longest
   // when too much is held.
@@ -147,10 +153,10 @@ class ArtCache {
   void ReturnFreedMemory();
   std::pair<std::vector<std::future<Bitmap>>, std::vector<int>> TakeForeseen(
       const std::vector<Job>& jobs);
-  // Those of a scene's first frame that some scene has drawn go straight to the sheets, at the size
-  // that they are held at, rather than waiting in memory beside the spare sheets that they would
-  // fill later: a battle's pieces, some 20 MB of them, and two spare sheets set its highest
-  // resident size.
+  // Those that a scene foresaw as it loaded and that some scene has drawn go straight to the sheets
+  // once its first frame is painted, at the size that they are held at, rather than waiting in
+  // memory beside the spare sheets that they would fill later: a battle's pieces, some 20 MB of
+  // them, and two spare sheets set its highest resident size.
   void DecodeForeseenNow(bool onSheets = false);
   // The jobs of those of `arts` that still wait, and at what size; only those that go to the
   // sheets have a spot. The rest are taken out of `arts`.
@@ -190,7 +196,9 @@ class ArtCache {
   size_t wholeBytes_ = 0;
   // The fewest halvings that each small picture has been drawn with since the game began.
   std::map<const Texture*, int> leastHalvings_;
-  int afreshAt_ = -1;          // The frame after the last fresh start.
+  int afreshAt_ = -1;  // The frame after the last fresh start.
+  // Whether the pieces that the scene foresaw are yet to be laid on the sheets (see Collected).
+  bool onSheetsNext_ = false;
   size_t deliveredBytes_ = 0;  // Since memory was last handed back.
 };
 

@@ -905,12 +905,18 @@ gl::Surface& Compositor::Picture() {
 
 Compositor::~Compositor() = default;
 
+// The pieces that a scene's first frame foresaw go to the sheets once it is painted (see
+// ArtCache::Painted), where nothing has been drawn from, so the frame stays as it is.
 int Compositor::DrawFrame() {
-  return Draw(false);
+  const int calls = Draw(false);
+  Show([&] { art_->Painted(); });
+  return calls;
 }
 
 bool Compositor::DrawFrameIfChanged() {
-  return Draw(true) >= 0;
+  const bool drawn = Draw(true) >= 0;
+  Show([&] { art_->Painted(); });
+  return drawn;
 }
 
 // Returns -1 when nothing had to be drawn.

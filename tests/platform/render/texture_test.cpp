@@ -86,8 +86,10 @@ class Textures : public StageTest {
   // no decode.
   void ExpectDrawnFromWhatIsHeld(ArtCache& cache, Texture& art, const std::string& name) {
     const int decodes = cache.Decodes();
-    std::filesystem::remove(assetFolder / (name + ".png"));
+    // A later frame, which decodes what was foreseen before it.
     cache.Trim();
+    cache.DecodeForeseen();
+    std::filesystem::remove(assetFolder / (name + ".png"));
     const ArtCache::Placement placed = cache.Place(art, 1, false);
     cache.Load();
     EXPECT_EQ(cache.Decodes(), decodes);
@@ -643,9 +645,9 @@ TEST_F(Textures, ForeseenArtIsDrawnAtTheSizeItIsPlacedAt) {
   EXPECT_THAT(shown.At(400, 400), HasColor("#00FF00"));
 }
 
-// As a battle loads, it foresees the pieces of every figure that it may show: they are decoded at
-// the start of the scene's first frame, and drawn later at whatever size without reading their
-// files again. What the scene before foresaw and never drew goes with it.
+// As a battle loads, it foresees the pieces of every figure that it may show: they are decoded
+// with the scene's first frames, and drawn later at whatever size without reading their files
+// again. What the scene before foresaw and never drew goes with it.
 TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   const TexturePtr stale = Pack("Stale", 8, kGreen);
   const TexturePtr piece = Pack("Piece", 8, kBlue);
@@ -662,6 +664,7 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   cache.DecodeForeseen();
   cache.Collected();
   cache.Trim();
+  cache.DecodeForeseen();
   std::filesystem::remove(assetFolder / "Piece.png");
   std::filesystem::remove(assetFolder / "Stale.png");
 
@@ -681,10 +684,10 @@ TEST_F(Textures, SmallArtForeseenAsASceneLoadsIsDecodedWithItsFirstFrame) {
   EXPECT_EQ(errors.Count(), 2);
 }
 
-// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded once its
-// first frame is collected, after the menu's picture that the frame did not draw has gone, though
-// the frame decoded nothing of its own.
-TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
+// As a battle comes after the menu: the pieces that it foresaw as it loaded are decoded after its
+// first frame, once the menu's picture that the frame did not draw has gone, though the frame
+// decoded nothing of its own.
+TEST_F(Textures, AScenesForeseenPiecesAreDecodedAfterItsFirstFrameLetTheLastScenesPicturesGo) {
   const TexturePtr gone = Bundled("Gone", 1024);
   const TexturePtr piece = Pack("Piece", 8, kBlue);
   ArtCache cache;
@@ -705,7 +708,7 @@ TEST_F(Textures, AScenesForeseenPiecesAreDecodedOnceItsFirstFrameIsCollected) {
 // A battle foresees every piece that its figures wear, most of which it draws far smaller: each is
 // held at the largest size that it has been drawn at, with the pixels that a decode gives at that
 // size, and one drawn larger after all is read from its file again. Those that a scene foresaw as
-// it loaded are laid on the sheets with its first frame.
+// it loaded are laid on the sheets once its first frame is painted.
 TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
                                          Bundled("Crowd2", 2048)};
@@ -729,6 +732,8 @@ TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
   cache.Trim();
   cache.DecodeForeseen();
   cache.Collected();
+  EXPECT_EQ(cache.Bytes(), 0) << "the last scene's pictures have gone, and these wait";
+  cache.Painted();
   EXPECT_EQ(cache.Bytes(), size_t{2048 * 2048} * sizeof(Pixel))
       << "they wait on a sheet, which they would fill when drawn, not beside it";
   cache.Trim();
