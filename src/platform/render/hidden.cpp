@@ -276,32 +276,6 @@ void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> 
   }
 }
 
-// Of a shape that is not one upright rectangle, such as a framed window, the triangles that a hider
-// hides wholly, such as the window's middle under the backdrop that it frames; the rest go `into`.
-// Every pixel of a triangle lies within its footprint, so those left out would be painted over.
-// Says whether any were left out.
-bool LeaveOutHiddenTriangles(std::span<const DeviceVertex> own, const Box& footprint,
-                             std::span<const Hider> hiders, std::vector<DeviceVertex>& into) {
-  constexpr size_t kTriangle = 3;
-  if (own.size() <= kTriangle || own.size() % kTriangle != 0 ||
-      std::ranges::none_of(hiders,
-                           [&](const Hider& hider) { return hider.box.Overlaps(footprint); })) {
-    into.insert(into.end(), own.begin(), own.end());
-    return false;
-  }
-  bool leftOut = false;
-  for (size_t i = 0; i < own.size(); i += kTriangle) {
-    const std::span<const DeviceVertex> triangle = own.subspan(i, kTriangle);
-    const Box box = FootprintOf(triangle);
-    if (std::ranges::any_of(hiders, [&](const Hider& hider) { return hider.box.Holds(box); })) {
-      leftOut = true;
-    } else {
-      into.insert(into.end(), triangle.begin(), triangle.end());
-    }
-  }
-  return leftOut;
-}
-
 }  // namespace
 
 // Where each shape hides what lies behind it: by the whole of it when it is one upright rectangle,
@@ -370,11 +344,9 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
       const Box footprint = whole ? Box{whole->low, whole->high} : FootprintOf(own);
       LeaveOutHidden(footprint, whole && !acrossWidth, std::span(later, hiders.end()), pieces);
       const size_t first = vertices.size();
-      bool same =
+      const bool same =
           pieces.size() == 1 && pieces[0].low == footprint.low && pieces[0].high == footprint.high;
-      if (same && !whole) {
-        same = !LeaveOutHiddenTriangles(own, footprint, std::span(later, hiders.end()), vertices);
-      } else if (same) {
+      if (same) {
         vertices.insert(vertices.end(), own.begin(), own.end());
       } else if (whole) {
         AddPieces(*whole, pieces, vertices);
