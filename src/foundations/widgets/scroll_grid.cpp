@@ -7,6 +7,7 @@
 #include "platform/ui/controls/touch_area.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/layout/scroll_view.h"
+#include "platform/ui/ui_element.h"
 #include "platform/ui/widget.h"
 
 namespace orvalen {
@@ -282,6 +283,22 @@ void ScrollViewBottomArea::OnFrame() {
   }
   box->SetHeight(std::max(0.0f, scrollView->Height() + node().LocalPosition().y + addHeight));
   scrollView->ResetPosition();
+}
+
+bool PlaceFootUnderRows(const ScrollGridOnScreen& list, int rows, const UiElement& well,
+                        UiElement& foot) {
+  // From the well's edge to its first row: the scroll view's inset and its padding.
+  constexpr float kListPadding = 10;
+  const float y = well.node().LocalPosition().y;
+  const float footTop =
+      y + well.Size().y / 2 - kListPadding - static_cast<float>(rows * list.cellHeight);
+  const float wellFoot = y - well.Size().y / 2 + kListPadding;
+  const bool fits = rows > 0 && footTop - foot.Size().y >= wellFoot;
+  foot.SetActive(fits);
+  if (fits) {
+    foot.node().SetLocalY(footTop - foot.Size().y / 2);
+  }
+  return fits;
 }
 
 }  // namespace orvalen

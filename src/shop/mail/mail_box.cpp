@@ -48,8 +48,6 @@ constexpr float kToastSeconds = 1;
 // The mail poll's age, in seconds, at which opening the box polls again, and how soon.
 constexpr double kFreshPoll = 20;
 constexpr float kPollDelay = 0.1f;
-// From the well's edge to its first row: the scroll view's inset and its padding.
-constexpr float kListPadding = 10;
 // How often an open box looks for mails that have run out.
 constexpr float kWaitingCheckSeconds = 1;
 
@@ -294,18 +292,8 @@ void MailBox::Rebuild() {
 // The well and the note are the window's children, so the note stands under the rows that the
 // well shows from its top, and only where it fits whole inside the well.
 void MailBox::PlaceFoot() {
-  if (!foot || !list) {
-    return;
-  }
-  const int letters = letters_;
-  const float rows = static_cast<float>(letters * grid->cellHeight);
-  const float top = list->node().LocalPosition().y + list->Size().y / 2 - kListPadding;
-  const float footTop = top - rows;
-  const float wellFoot = list->node().LocalPosition().y - list->Size().y / 2 + kListPadding;
-  const bool fits = letters > 0 && footTop - foot->Size().y >= wellFoot;
-  foot->SetActive(fits);
-  if (fits) {
-    foot->node().SetLocalY(footTop - foot->Size().y / 2);
+  if (foot && list) {
+    PlaceFootUnderRows(*grid, letters_, *list, *foot);
   }
 }
 

@@ -35,9 +35,6 @@ namespace {
 
 using ClientUtil::GetLocalStr;
 
-// From a list's well to its first row: the scroll view's inset and its padding.
-constexpr float kListPadding = 10;
-
 const FriendManager::Players& PlayersOf(FriendMenu::Tab tab) {
   const Ref<FriendManager> friends = FriendManager::Instance();
   return tab == FriendMenu::Tab::Friend ? friends->friendInfos : friends->inviterInfos;
@@ -125,17 +122,9 @@ void FriendMenu::PlaceRequestFoot() {
     return;
   }
   const int waiting = tab == Tab::Invite ? CountOf(tab) : 0;
-  const float top = requests->node().LocalPosition().y + requests->Size().y / 2 - kListPadding;
-  const float footTop = top - static_cast<float>(waiting * messageList->cellHeight);
-  const float wellFoot = requests->node().LocalPosition().y - requests->Size().y / 2;
-  const bool fits = waiting > 0 && footTop - requestFoot->Size().y >= wellFoot + kListPadding;
-  requestFoot->SetActive(fits);
-  if (fits) {
-    requestFoot->node().SetLocalY(footTop - requestFoot->Size().y / 2);
-    if (requestFootText) {
-      requestFootText->SetText(Format(GetLocalStr("FRIEND_REQUESTS_FOOT"),
-                                      MasterTable::Instance().Constants().MaxFriendInviteCount));
-    }
+  if (PlaceFootUnderRows(*messageList, waiting, *requests, *requestFoot) && requestFootText) {
+    requestFootText->SetText(Format(GetLocalStr("FRIEND_REQUESTS_FOOT"),
+                                    MasterTable::Instance().Constants().MaxFriendInviteCount));
   }
 }
 
