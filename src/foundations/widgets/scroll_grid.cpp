@@ -295,10 +295,24 @@ bool PlaceFootUnderRows(const ScrollGridOnScreen& list, int rows, const UiElemen
   const float wellFoot = y - well.Size().y / 2 + kListPadding;
   const bool fits = rows > 0 && footTop - foot.Size().y >= wellFoot;
   foot.SetActive(fits);
-  if (fits) {
-    foot.node().SetLocalY(footTop - foot.Size().y / 2);
+  if (!fits) {
+    return false;
   }
-  return fits;
+  const Vec3 place = {well.node().LocalPosition().x, footTop - foot.Size().y / 2, 0};
+  const Ref<ScrollView> view = list.GetInParents<ScrollView>();
+  const Ref<Node> outside = well.node().Parent();
+  if (!view || !outside) {
+    foot.node().SetLocalPosition(place);
+    return true;
+  }
+  // The note rides among the rows, so that it moves with them when they are dragged and the view
+  // clips it at the well's edge as it clips them. It is placed where the rows come to rest, which
+  // for rows that leave room for it is one offset.
+  const Vec2 toRest = view->Restricted(view->Offset()) - view->Offset();
+  const Vec3 inView = Vec3(TransformBetween(*outside, view->node()) * glm::vec4(place, 1));
+  foot.node().SetParent(view->node(), Keep::Local);
+  foot.node().SetLocalPosition(inView - Vec3(toRest, 0));
+  return true;
 }
 
 }  // namespace orvalen

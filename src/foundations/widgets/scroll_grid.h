@@ -98,8 +98,9 @@ class ScrollViewBottomArea : public Behaviour {
   void OnFrame() override;
 };
 
-// Stands a note under the first rows of a list, whose well is a sibling of the note, and shows it
-// only where it fits whole inside the well. Returns whether it shows.
+// Stands a note under the first rows of a list, whose well is a sibling of the note at first, and
+// shows it only where it fits whole inside the well. The note then scrolls with the rows. Returns
+// whether it shows.
 bool PlaceFootUnderRows(const ScrollGridOnScreen& list, int rows, const UiElement& well,
                         UiElement& foot);
 

@@ -26,7 +26,9 @@ constexpr float kArrivalDistance = 0.25f;
 // Beyond its ends the content follows the finger by this share.
 constexpr float kOverscrollGrip = 0.4f;
 constexpr float kWheelStep = 110;
-constexpr float kMarkerWidth = 4;
+// Wide enough to be seen at a glance on a phone, and clear of the window's edge.
+constexpr float kMarkerWidth = 8;
+constexpr float kMarkerInset = 4;
 constexpr float kShortestMarker = 32;
 // The marker may lag behind a list that changes, since measuring a long one takes a while.
 constexpr double kMarkerRefreshSeconds = 0.25;
@@ -206,7 +208,7 @@ void ScrollView::Draw(DrawList& list) {
   }
   Vec2 size(kMarkerWidth);
   size[along] = std::max(kShortestMarker, length * length / content_->Size()[along]);
-  Vec2 corner = {window.Max().x - kMarkerWidth, window.y};
+  Vec2 corner = {window.Max().x - kMarkerInset - kMarkerWidth, window.y};
   corner[along] =
       window.Min()[along] +
       (length - size[along]) * Clamp01((window.Min()[along] - content_->Min()[along]) / hidden);

@@ -24,8 +24,8 @@ class ScrollView : public Panel, public PointerListener {
   Pivot contentPivot = Pivot::TopLeft;
   // Room kept before and after the content.
   float padding = 0;
-  // Of the thin bar along the edge that shows where in the content the window is.
-  Color markerColor = {1, 1, 1, 0.3f};
+  // Of the bar along the edge that shows where in the content the window is.
+  Color markerColor = {1, 1, 1, 0.4f};
   Handlers onDragStarted;
   Handlers onDragEnded;
 
