@@ -54,6 +54,9 @@ void SelectedCardManagePanel::ShowPageRow(bool shown, bool now) {
   if (pageRow) {
     pageRow->SetActive(shown);
   }
+  if (closeButton) {
+    closeButton->SetActive(shown);
+  }
   for (const Ref<Node>& above : aboveBox) {
     if (above) {
       above->GetOrAdd<PositionTweener>()->PlayTo(Vec3(0, shown ? 0 : -kRowDrop, 0),

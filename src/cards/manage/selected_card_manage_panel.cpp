@@ -52,12 +52,13 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           HANDLER(UpgradeResultOpen), HANDLER(UpgradeResultClose), HANDLER(EvolveTestFunc),
           HANDLER(EnchantTestFunc), HANDLER(SkillTestFunc), OPTIONAL(detailTab), OPTIONAL(awakeTab),
           OPTIONAL(pageRow), OPTIONAL(aboveBox), OPTIONAL(stripHint), OPTIONAL(chrome),
-          OPTIONAL(backButtonPlace), FIELD(cardTemplate), HANDLER(ShowCardDetail),
-          HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu), HANDLER(ShowEvolveMenu),
-          HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu), HANDLER(CancelEnchant),
-          HANDLER(SetStartingMember), HANDLER(SetRepCard), HANDLER(MakeSelectedCard),
-          HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards), HANDLER(ShowCardManagePanel),
-          HANDLER(ClickToClose), HANDLER(SetCenter), HANDLER(OnCenter), HANDLER(BlockOff));
+          OPTIONAL(closeButton), OPTIONAL(backButtonPlace), FIELD(cardTemplate),
+          HANDLER(ShowCardDetail), HANDLER(ShowEnchantMenu), HANDLER(ShowAwakeMenu),
+          HANDLER(ShowEvolveMenu), HANDLER(DisableEnchantMenu), HANDLER(DisableEvolveMenu),
+          HANDLER(CancelEnchant), HANDLER(SetStartingMember), HANDLER(SetRepCard),
+          HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards),
+          HANDLER(ShowCardManagePanel), HANDLER(ClickToClose), HANDLER(SetCenter),
+          HANDLER(OnCenter), HANDLER(BlockOff));
 
 namespace {
 

@@ -209,6 +209,9 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Node> stripHint;
   // The controls around the big card, which fade out as the panel closes.
   Ref<Node> chrome;
+  // The panel's own close button, shown on the card's first page only: a page over it has the
+  // hub's back button as its one way back.
+  Ref<Node> closeButton;
   // Where the hub's back button stands while the panel is open, clear of the strip.
   Ref<Node> backButtonPlace;
   // A place in the strip, holding a card face below it.
