@@ -1,5 +1,10 @@
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/battle/battle_snapshot.h"
 #include "data/data_fixture.h"
+#include "data/player/user_base.h"
 
 namespace orvalen {
 namespace {
@@ -186,6 +191,17 @@ TEST_F(PlayerTest, ANicknameSplitsAtItsLastTag) {
   EXPECT_EQ(UserBase::GetNickname("No#1#042"), "No#1");
   EXPECT_EQ(UserBase::GetFullname("No#1#042", true), "No#1[33BBFF]#042[-]");
   EXPECT_EQ(UserBase::GetFullname("Plain", true), "Plain");
+}
+
+TEST_F(PlayerTest, APlayersIdReadsInGroupsOfFourCapitals) {
+  for (const auto& [id, readable] : std::vector<std::pair<std::string, std::string>>{
+           {"061c1b7870f53e42", "061C 1B78 70F5 3E42"},
+           {"abcde", "ABCD E"},
+           {"9f0a", "9F0A"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(UserBase::ReadableId(id), readable) << id;
+  }
 }
 
 TEST_F(PlayerTest, ALocalBattleTakesTheMasterSkillsUnlessItsDungeonHasASetUp) {

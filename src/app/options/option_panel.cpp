@@ -6,10 +6,12 @@
 #include "app/ui/popup_controller.h"
 #include "backend/account/platform_manager.h"
 #include "backend/game_server.h"
+#include "data/player/user_base.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/radio_station.h"
 #include "foundations/sound/sound_manager.h"
+#include "foundations/widgets/clipboard.h"
 #include "foundations/widgets/screen_fitters.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/lists.h"
@@ -208,7 +210,10 @@ void OptionPanel::OnEnabled() {
   ShowSettings();
   OnLocalize();
   UpdateAuthIcons();
-  playerId->SetText(Hub().user.objectId);
+  playerId->SetText(UserBase::ReadableId(Hub().user.objectId));
+  if (const Ref<CopyToClipboard> copy = playerId->Get<CopyToClipboard>()) {
+    copy->text = Hub().user.objectId;
+  }
   hapticThumb->SetColor(HapticsUsable() ? Color::White() : Color::Gray());
   if (!SoundManager::Instance()->HapticSupportedDevice()) {
     haptic->SetActive(false);

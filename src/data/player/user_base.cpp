@@ -22,6 +22,19 @@ std::string UserBase::GetFullname(std::string_view nick, bool colored) {
   return fmt::format("{}[33BBFF]{}[-]", nick.substr(0, tag), nick.substr(tag));
 }
 
+std::string UserBase::ReadableId(std::string_view id) {
+  constexpr size_t kGroup = 4;
+  std::string readable;
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i > 0 && i % kGroup == 0) {
+      readable += ' ';
+    }
+    const char c = id[i];
+    readable += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return readable;
+}
+
 int UserBase::GetTotalMasteryStat() const {
   constexpr int kMostMasteryPoints = 40;
   return std::min(kMostMasteryPoints, Level - 1);

@@ -13,6 +13,9 @@ struct UserBase {
   static std::string GetFullname(std::string_view nick, bool colored);
   std::string GetNickname() const { return GetNickname(Nickname); }
   std::string GetFullname(bool colored) const { return GetFullname(Nickname, colored); }
+  // A player's id as they read it out or type it: upper case, in groups of four. The server and
+  // the clipboard keep the id as it is.
+  static std::string ReadableId(std::string_view id);
 
   // The mastery points that the player has to spend.
   int GetTotalMasteryStat() const;

@@ -30,7 +30,7 @@ void CopyToClipboard::OnWake() {
 }
 
 void CopyToClipboard::OnClick() {
-  EditorBoard::SetText(Get<Label>()->Text());
+  EditorBoard::SetText(text.empty() ? Get<Label>()->Text() : text);
   WidgetHost::Current().ShowToast(ClientUtil::GetLocalStr("COPYED_TO_CLIPBOARD"), kToastSeconds);
 }
 

@@ -17,6 +17,9 @@ class EditorBoard {
 // Copies the text of the label on its node when it is clicked, and says so.
 class CopyToClipboard : public Behaviour, public PointerListener {
  public:
+  // What is copied in place of the label's text, when the label shows it dressed for reading.
+  std::string text;
+
   void OnWake() override;
   void OnClick() override;
 };

@@ -7,6 +7,7 @@
 #include "cards/views/card_dressing.h"
 #include "cards/views/card_viewer_base.h"
 #include "cards/views/elixir_img.h"
+#include "data/player/user_base.h"
 #include "data/tables/master_table.h"
 #include "foundations/client_util.h"
 #include "foundations/core/util.h"
@@ -133,7 +134,7 @@ void AccountInfoBar::UpdateInfo(const UserInfo& user) {
   UpdateStat(hth, mHth, user.hlth);
   UpdateStat(rcv, mRcv, user.rcv);
   if (gameUserUID) {
-    gameUserUID->SetText(user.objectId);
+    gameUserUID->SetText(UserBase::ReadableId(user.objectId));
   }
   userLevel->SetText(CardDressing::LevelText(user.Level));
   userName->SetText(user.GetFullname(true));

@@ -1,6 +1,7 @@
 #include "app/options/action_log.h"
 #include "app/options/option_panel.h"
 #include "backend/game_server.h"
+#include "data/player/user_base.h"
 #include "data/tables/master_table.h"
 #include "drive/sight.h"
 #include "foundations/radio_station.h"
@@ -8,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/json.h"
 #include "platform/core/text_table.h"
+#include "platform/services/device.h"
 #include "platform/services/phone.h"
 #include "platform/ui/controls/button.h"
 #include "platform/ui/controls/slider.h"
@@ -121,6 +123,16 @@ TEST_F(OptionsTest, TheBackKeyClosesStackedPanelsOneByOneAndThenAsksToQuit) {
   Back();
   Tap("PopupBox2/Yes");
   EXPECT_TRUE(World::Current().QuitRequested());
+}
+
+TEST_F(OptionsTest, ThePlayerIdShowsGroupedAndCopiesAsTheServerKnowsIt) {
+  SignIn();
+  OpenOptions("Account");
+  const std::string& id = Hub().user.objectId;
+  ASSERT_GT(id.size(), 4U);
+  EXPECT_EQ(TextOf("Identity/Id"), UserBase::ReadableId(id));
+  Tap("Identity/Id");
+  EXPECT_EQ(Device::ClipboardText(), id);
 }
 
 TEST_F(OptionsTest, ANicknameCannotAddFieldsToSupportAddresses) {
