@@ -26,11 +26,11 @@ COMPONENT(DungeonResultViewer, FIELD(userLvName), FIELD(userLvNameNoExp), FIELD(
           OPTIONAL(bestRecord), FIELD(chapterName), FIELD(friendPoint), FIELD(labCloseTitle),
           FIELD(turns), FIELD(btnMenu), FIELD(btnRetry), FIELD(btnNext), FIELD(btnChapterClear),
           FIELD(btnGrid), FIELD(victory), FIELD(defeated), OPTIONAL(elixirBlink), FIELD(labClose),
-          OPTIONAL(labRibbon), OPTIONAL(rewardWell), FIELD(starRoot), FIELD(stars),
-          FIELD(starEffectTemplate), FIELD(mulliganSet), FIELD(claim), FIELD(mulligan),
-          FIELD(mulliganDoubleMember), FIELD(mulliganDoubleMemberNoti), FIELD(threeCardPicker),
-          FIELD(levelupPopup), FIELD(rewardPrefeb), FIELD(rewardScrollView), FIELD(rewardGrid),
-          FIELD(bgm), FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim),
+          OPTIONAL(labRoom), OPTIONAL(labRibbon), OPTIONAL(rewardWell), FIELD(starRoot),
+          FIELD(stars), FIELD(starEffectTemplate), FIELD(mulliganSet), FIELD(claim),
+          FIELD(mulligan), FIELD(mulliganDoubleMember), FIELD(mulliganDoubleMemberNoti),
+          FIELD(threeCardPicker), FIELD(levelupPopup), FIELD(rewardPrefeb), FIELD(rewardScrollView),
+          FIELD(rewardGrid), FIELD(bgm), FIELD(expSound), FIELD(labCloseSound), HANDLER(OnClaim),
           HANDLER(OnClaimDoubleMember), HANDLER(UpdateClaimMulBtn), HANDLER(GoMenu),
           HANDLER(GoNext), HANDLER(Retry));
 
@@ -185,6 +185,9 @@ void DungeonResultViewer::OnWake() {
   }
   userLvName->SetActive(!IsLab());
   userLvNameNoExp->SetActive(IsLab());
+  if (labRoom) {
+    labRoom->SetActive(IsLab());
+  }
   // A battle that feeds no cards, such as the lab's, leaves no empty sockets for them.
   const bool feeds = !lastUser.PreDefinedThreeCards.empty();
   for (const Ref<Node>& field : threeCardPicker->field) {

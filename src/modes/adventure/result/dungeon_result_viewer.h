@@ -66,6 +66,8 @@ class DungeonResultViewer : public BattleResultScreen {
   Ref<Node> defeated;
   Ref<Node> elixirBlink;
   Ref<Node> labClose;
+  // The lab's own room, dimmed, behind the result of a battle in it.
+  Ref<Node> labRoom;
   Ref<Node> labRibbon;
   Ref<UiElement> rewardWell;
   Ref<Node> starRoot;
