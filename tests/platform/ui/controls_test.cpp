@@ -248,8 +248,9 @@ TEST_F(ControlsTest, AListShowsWhereItIsScrolledOnlyWhenItsContentDoesNotFit) {
         grid));
     Find<ScrollView>("List")->ResetPosition();
     RunFor(0.5f);
-    const Pixel edge = PixelAt({198, 200});
-    const Pixel outside = PixelAt({198, -300});
+    // The marker runs a little in from the window's right edge, at x = 200.
+    const Pixel edge = PixelAt({192, 200});
+    const Pixel outside = PixelAt({192, -300});
     return edge != outside;
   };
   EXPECT_FALSE(markerShows(5));
