@@ -252,11 +252,15 @@ class Bench : private Driver {
   bool loading_ = false;
 };
 
-void Measure(const Path& dataFolder, const Path& shotFolder, int battles, double heavyMs) {
+void Measure(const Path& dataFolder, const Path& shotFolder, int battles, double heavyMs,
+             bool launchesOnly) {
   Random::Seed(1);
   Bench bench(dataFolder, shotFolder, heavyMs);
   bench.Start("first");
   bench.Start("second");
+  if (launchesOnly) {
+    return;
+  }
   bench.Menu();
   bench.Map();
   bench.FiveMonsters();
@@ -273,6 +277,7 @@ int main(int argc, char** argv) {
 
   int battles = 50;
   double heavyMs = 0;
+  bool launchesOnly = false;
   Path shotFolder;
   CLI::App commandLine("Times Orvalen's start, its screens and a long run of battles.",
                        "orvalen-game-bench");
@@ -281,6 +286,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   commandLine.add_option("--heavy", heavyMs,
                          "Print each frame outside a scene load that takes longer, in ms");
+  commandLine.add_flag("--launches-only", launchesOnly,
+                       "Stop after the two launches, before the menu's screens");
   CLI11_PARSE(commandLine, argc, argv);
 
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -288,7 +295,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("orvalen-bench-" + RandomHex(8));
   int status = EXIT_SUCCESS;
   try {
-    Measure(dataFolder, shotFolder, battles, heavyMs);
+    Measure(dataFolder, shotFolder, battles, heavyMs, launchesOnly);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-game-bench: {}\n", error.what());
     status = EXIT_FAILURE;
