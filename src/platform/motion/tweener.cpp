@@ -1,5 +1,6 @@
 #include "platform/motion/tweener.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/motion/appearance.h"
@@ -10,8 +11,8 @@ namespace orvalen {
 REFLECT_ENUM(Repeat, MEMBER(Once), MEMBER(Loop), MEMBER(PingPong));
 
 COMPONENT(Tweener, FIELD(duration), FIELD(delay), FIELD(curve), FIELD(repeat), FIELD(realTime),
-          FIELD(ambient), FIELD(onFinished), HANDLER(PlayForward), HANDLER(PlayReverse),
-          HANDLER(ResetToBeginning), HANDLER(Restart));
+          FIELD(ambient), FIELD(stepsPerSecond), FIELD(onFinished), HANDLER(PlayForward),
+          HANDLER(PlayReverse), HANDLER(ResetToBeginning), HANDLER(Restart));
 COMPONENT(PositionTweener, BASE(Tweener), FIELD(from), FIELD(to), FIELD(worldSpace));
 COMPONENT(ScaleTweener, BASE(Tweener), FIELD(from), FIELD(to));
 COMPONENT(RotationTweener, BASE(Tweener), FIELD(from), FIELD(to));
@@ -63,12 +64,20 @@ void Tweener::OnLateFrame() {
   factor_ = forward_ ? progress : 1 - progress;
   if (finished || (Clock::ShowsMotion(&node()) &&
                    (Clock::ShowsAmbient(&node()) || (!ambient && repeat == Repeat::Once)))) {
-    Apply(curve.At(factor_));
+    Apply(curve.At(finished ? factor_ : Shown()));
   }
   if (finished) {
     SetEnabled(false);
     onFinished.Call();
   }
+}
+
+float Tweener::Shown() const {
+  if (stepsPerSecond <= 0 || duration <= 0) {
+    return factor_;
+  }
+  const float steps = std::max(1.0f, std::round(duration * stepsPerSecond));
+  return std::round(factor_ * steps) / steps;
 }
 
 Vec3 PositionTweener::GetValue() const {

@@ -37,6 +37,10 @@ class Tweener : public Component {
   // Shown only on ambient frames (Clock::IsAmbientFrame), like every tweener that repeats: for
   // motion that goes on while nobody does anything, such as a ticker.
   bool ambient = false;
+  // How many times a second it shows a new step, or 0 for every frame: a fade over the whole
+  // screen fills every pixel again on each step that it shows, and at thirty a second it does so on
+  // half the frames.
+  float stepsPerSecond = 0;
   Handlers onFinished;
 
  protected:
@@ -44,6 +48,9 @@ class Tweener : public Component {
   virtual void Apply(float blend) = 0;
 
  private:
+  // The factor as it shows: the nearest of its steps.
+  float Shown() const;
+
   float factor_ = 0;
   float waited_ = 0;
   bool forward_ = true;

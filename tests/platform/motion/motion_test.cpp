@@ -76,6 +76,25 @@ TEST_F(MotionTest, ATweenerIsEnabledWhileItRunsEitherWay) {
   EXPECT_NEAR(X(), 25, 0.01);
 }
 
+TEST_F(MotionTest, ATweenerInStepsShowsOnlyTheNearestStepAndEndsExactly) {
+  // Five steps of 12, one every six frames.
+  Load("<PositionTweener to='60 0' duration='0.5' stepsPerSecond='10'/>");
+  const Ref<Tweener> tweener = node->Get<Tweener>();
+  for (const auto& [frames, x] : {std::pair(2, 0), {2, 12}, {4, 12}, {2, 24}, {19, 60}}) {
+    Step(frames);
+    EXPECT_NEAR(X(), x, 0.01) << frames;
+  }
+  EXPECT_TRUE(tweener->IsEnabled());
+  Step();
+  EXPECT_FALSE(tweener->IsEnabled());
+  EXPECT_EQ(X(), 60);
+  tweener->PlayReverse();
+  Step(4);
+  EXPECT_NEAR(X(), 48, 0.01);
+  Step(26);
+  EXPECT_EQ(X(), 0);
+}
+
 TEST_F(MotionTest, TweenersLoopAndPingPong) {
   Load(
       "<PositionTweener to='60 0' repeat='PingPong'/><Widget/><AlphaTweener from='0' "
