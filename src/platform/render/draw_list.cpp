@@ -135,6 +135,90 @@ int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> 
   return halvings;
 }
 
+// A large round picture is filled in this many sectors, each between its reach's two circles.
+constexpr int kRoundSectors = 16;
+// Narrower on the screen than this, in pixels, a round picture is filled whole: its triangles
+// would cost more than the pixels that they spare.
+constexpr float kNarrowestRound = 48;
+
+// Where a parallelogram's sides cross one side of the square [-1, 1]², given as `axis` = `at`. The
+// ends are taken in one order whichever way the edge runs, so that two sectors that share it cut
+// it at the same point, and no pixel along it is filled twice or left out.
+Vec2 Crossing(Vec2 a, Vec2 b, int axis, float at) {
+  if (b.x < a.x || (b.x == a.x && b.y < a.y)) {
+    std::swap(a, b);
+  }
+  const int other = 1 - axis;
+  Vec2 point;
+  point[axis] = at;
+  point[other] = a[other] + (at - a[axis]) / (b[axis] - a[axis]) * (b[other] - a[other]);
+  return point;
+}
+
+// A convex polygon in the square's coordinates, cut to the square.
+std::vector<Vec2> WithinSquare(std::vector<Vec2> polygon) {
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side % 2;
+    const float at = side < 2 ? -1.0f : 1.0f;
+    const auto inside = [&](Vec2 point) {
+      return side < 2 ? point[axis] >= at : point[axis] <= at;
+    };
+    std::vector<Vec2> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const Vec2 from = polygon[i];
+      const Vec2 to = polygon[(i + 1) % polygon.size()];
+      if (inside(from)) {
+        kept.push_back(from);
+      }
+      if (inside(from) != inside(to)) {
+        kept.push_back(Crossing(from, to, axis, at));
+      }
+    }
+    polygon = std::move(kept);
+  }
+  return polygon;
+}
+
+// The point of a parallelogram at `at` in the square [-1, 1]² over it, its corners exactly.
+Vertex PointOf(const Quad& quad, Vec2 at) {
+  const Vec2 share = (at + 1.0f) / 2.0f;
+  if ((share.x == 0 || share.x == 1) && (share.y == 0 || share.y == 1)) {
+    constexpr size_t kCornerAt[2][2] = {{0, 3}, {1, 2}};
+    return quad[kCornerAt[static_cast<int>(share.x)][static_cast<int>(share.y)]];
+  }
+  const auto along = [&](auto corner) {
+    return corner(quad[0]) + share.x * (corner(quad[1]) - corner(quad[0])) +
+           share.y * (corner(quad[3]) - corner(quad[0]));
+  };
+  return {along([](const Vertex& v) { return v.position; }),
+          along([](const Vertex& v) { return v.uv; }), quad[0].color};
+}
+
+// The triangles of a round picture's parallelogram that lie between its reach's two circles: a
+// regular polygon about the outer one, and one within the inner one, cut to the parallelogram.
+void AddRoundTriangles(const Quad& quad, RoundReach reach, std::vector<Triangle>& into) {
+  constexpr float kSector = 2 * std::numbers::pi_v<float> / kRoundSectors;
+  const float outer = reach.outer / std::cos(kSector / 2);
+  const auto on = [](float radius, int sector) {
+    const float angle = kSector * static_cast<float>(sector % kRoundSectors);
+    return radius * Vec2(std::cos(angle), std::sin(angle));
+  };
+  for (int sector = 0; sector < kRoundSectors; ++sector) {
+    std::vector<Vec2> polygon = {on(outer, sector), on(outer, sector + 1)};
+    if (reach.inner > 0) {
+      polygon.push_back(on(reach.inner, sector + 1));
+      polygon.push_back(on(reach.inner, sector));
+    } else {
+      polygon.emplace_back(0, 0);
+    }
+    polygon = WithinSquare(std::move(polygon));
+    for (size_t i = 2; i < polygon.size(); ++i) {
+      into.push_back(
+          {PointOf(quad, polygon[0]), PointOf(quad, polygon[i - 1]), PointOf(quad, polygon[i])});
+    }
+  }
+}
+
 bool ReadsBeyondTheEdges(const DrawList::DeviceVertex& vertex) {
   constexpr float kRounding = 1e-4f;
   return std::min(vertex.uv.x, vertex.uv.y) < -kRounding ||
@@ -272,6 +356,80 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
   }
 
   Submit(brush, ShaderFor(brush), std::ranges::any_of(projected_, ReadsBeyondTheEdges));
+}
+
+RoundReach RoundReach::Of(const Bitmap& pixels) {
+  const Vec2 size(pixels.Width(), pixels.Height());
+  // A pixel of the screen blends the picture's pixels within one of its own on either axis.
+  const float filtering = glm::length(2.0f / size);
+  float nearest = std::numeric_limits<float>::max();
+  float furthest = 0;
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      if (pixels.At(x, y).a != 0) {
+        const float radius = glm::length((Vec2(x, y) + 0.5f) / size * 2.0f - 1.0f);
+        nearest = std::min(nearest, radius);
+        furthest = std::max(furthest, radius);
+      }
+    }
+  }
+  if (furthest == 0) {
+    return {};
+  }
+  return {.inner = std::max(nearest - filtering, 0.0f), .outer = furthest + filtering};
+}
+
+void DrawList::AddRounds(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads,
+                         RoundReach reach) {
+  const Texture* texture = brush.texture;
+  if (texture == nullptr || brush.material == Material::Outline || brush.clip != nullptr ||
+      (reach.inner == 0 && reach.outer >= std::numbers::sqrt2_v<float>)) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  // The reach holds for the picture at its own size, and a shape drawn from it halved reads its
+  // pixels further out; so only quads drawn at least at that size are cut, and only when the rest
+  // would not be halved by themselves.
+  const Mat4 localToScreen = worldToScreen_ * localToWorld;
+  const float texels = static_cast<float>(texture->Width() * texture->Height());
+  float restTexels = 0;
+  float restPixels = 0;
+  std::vector<bool> cut(quads.size());
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad& quad = quads[i];
+    std::array<Vec2, 4> corners;
+    bool inFront = true;
+    for (size_t c = 0; c < corners.size(); ++c) {
+      const Vec4 at = localToScreen * Vec4(quad[c].position, 1);
+      inFront = inFront && at.w > 0;
+      corners[c] = Vec2(at) / at.w * viewportSize_ / 2.0f;
+    }
+    const float pixels = inFront ? DoubledArea(corners[0], corners[1], corners[3]) : 0;
+    const float narrowest =
+        std::min(glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0]));
+    const bool oneColour = std::ranges::all_of(
+        quad, [&](const Vertex& corner) { return corner.color == quad[0].color; });
+    cut[i] = inFront && oneColour && narrowest >= kNarrowestRound && pixels >= texels;
+    if (!cut[i]) {
+      restTexels += texels;
+      restPixels += pixels;
+    }
+  }
+  if (std::ranges::none_of(cut, std::identity()) || restTexels > restPixels * kMostTexelsPerPixel) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  std::vector<Triangle> triangles;
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad& quad = quads[i];
+    if (cut[i]) {
+      AddRoundTriangles(quad, reach, triangles);
+    } else {
+      triangles.push_back({quad[0], quad[1], quad[2]});
+      triangles.push_back({quad[0], quad[2], quad[3]});
+    }
+  }
+  Add(brush, localToWorld, std::span<const Triangle>(triangles));
 }
 
 // An outline is the shape of its picture shifted by its width in eight directions. Grown by that
