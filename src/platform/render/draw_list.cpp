@@ -116,6 +116,16 @@ float DoubledArea(Vec2 a, Vec2 b, Vec2 c) {
   return std::abs(glm::determinant(glm::mat2(b - a, c - a)));
 }
 
+// How often a picture has to be halved to look smooth with that many of its pixels over that many
+// of the screen's.
+int HalvingsFor(float texels, float pixels) {
+  int halvings = 0;
+  for (; halvings < kMostHalvings && texels > pixels * kMostTexelsPerPixel; ++halvings) {
+    texels /= 4;
+  }
+  return halvings;
+}
+
 // How often the picture has to be halved to look smooth at the size that it is shown at.
 int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices,
                 Vec2 viewportSize) {
@@ -126,13 +136,8 @@ int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> 
     pictureArea += DoubledArea(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv);
     screenArea += DoubledArea(place(i), place(i + 1), place(i + 2));
   }
-  float texels = pictureArea * static_cast<float>(texture.Width() * texture.Height());
-  const float pixels = screenArea * viewportSize.x * viewportSize.y / 4;
-  int halvings = 0;
-  for (; halvings < kMostHalvings && texels > pixels * kMostTexelsPerPixel; ++halvings) {
-    texels /= 4;
-  }
-  return halvings;
+  return HalvingsFor(pictureArea * static_cast<float>(texture.Width() * texture.Height()),
+                     screenArea * viewportSize.x * viewportSize.y / 4);
 }
 
 // A large round picture is filled in this many sectors, each between its reach's two circles.
@@ -196,18 +201,18 @@ Vertex PointOf(const Quad& quad, Vec2 at) {
 
 // The triangles of a round picture's parallelogram that lie between its reach's two circles: a
 // regular polygon about the outer one, and one within the inner one, cut to the parallelogram.
-void AddRoundTriangles(const Quad& quad, RoundReach reach, std::vector<Triangle>& into) {
+void AddRoundTriangles(const Quad& quad, float inner, float outer, std::vector<Triangle>& into) {
   constexpr float kSector = 2 * std::numbers::pi_v<float> / kRoundSectors;
-  const float outer = reach.outer / std::cos(kSector / 2);
+  outer /= std::cos(kSector / 2);
   const auto on = [](float radius, int sector) {
     const float angle = kSector * static_cast<float>(sector % kRoundSectors);
     return radius * Vec2(std::cos(angle), std::sin(angle));
   };
   for (int sector = 0; sector < kRoundSectors; ++sector) {
     std::vector<Vec2> polygon = {on(outer, sector), on(outer, sector + 1)};
-    if (reach.inner > 0) {
-      polygon.push_back(on(reach.inner, sector + 1));
-      polygon.push_back(on(reach.inner, sector));
+    if (inner > 0) {
+      polygon.push_back(on(inner, sector + 1));
+      polygon.push_back(on(inner, sector));
     } else {
       polygon.emplace_back(0, 0);
     }
@@ -360,8 +365,6 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
 
 RoundReach RoundReach::Of(const Bitmap& pixels) {
   const Vec2 size(pixels.Width(), pixels.Height());
-  // A pixel of the screen blends the picture's pixels within one of its own on either axis.
-  const float filtering = glm::length(2.0f / size);
   float nearest = std::numeric_limits<float>::max();
   float furthest = 0;
   for (int y = 0; y < pixels.Height(); ++y) {
@@ -376,24 +379,27 @@ RoundReach RoundReach::Of(const Bitmap& pixels) {
   if (furthest == 0) {
     return {};
   }
-  return {.inner = std::max(nearest - filtering, 0.0f), .outer = furthest + filtering};
+  return {.nearest = nearest, .furthest = furthest, .pixel = 2.0f / size};
 }
 
 void DrawList::AddRounds(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads,
                          RoundReach reach) {
   const Texture* texture = brush.texture;
+  const auto oneColour = [](const Quad& quad) {
+    return std::ranges::all_of(quad,
+                               [&](const Vertex& corner) { return corner.color == quad[0].color; });
+  };
   if (texture == nullptr || brush.material == Material::Outline || brush.clip != nullptr ||
-      (reach.inner == 0 && reach.outer >= std::numbers::sqrt2_v<float>)) {
+      brush.oneSided || reach.pixel == Vec2(0) || !std::ranges::all_of(quads, oneColour)) {
     AddQuads(brush, localToWorld, quads);
     return;
   }
-  // The reach holds for the picture at its own size, and a shape drawn from it halved reads its
-  // pixels further out; so only quads drawn at least at that size are cut, and only when the rest
-  // would not be halved by themselves.
+  const bool additive = brush.material == Material::Additive;
   const Mat4 localToScreen = worldToScreen_ * localToWorld;
   const float texels = static_cast<float>(texture->Width() * texture->Height());
-  float restTexels = 0;
-  float restPixels = 0;
+  // The screen's pixels of the quads to be cut, and of the rest.
+  std::array<float, 2> pixels = {0, 0};
+  std::array<int, 2> count = {0, 0};
   std::vector<bool> cut(quads.size());
   for (size_t i = 0; i < quads.size(); ++i) {
     const Quad& quad = quads[i];
@@ -404,18 +410,32 @@ void DrawList::AddRounds(const Brush& brush, const Mat4& localToWorld, std::span
       inFront = inFront && at.w > 0;
       corners[c] = Vec2(at) / at.w * viewportSize_ / 2.0f;
     }
-    const float pixels = inFront ? DoubledArea(corners[0], corners[1], corners[3]) : 0;
     const float narrowest =
         std::min(glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0]));
-    const bool oneColour = std::ranges::all_of(
-        quad, [&](const Vertex& corner) { return corner.color == quad[0].color; });
-    cut[i] = inFront && oneColour && narrowest >= kNarrowestRound && pixels >= texels;
-    if (!cut[i]) {
-      restTexels += texels;
-      restPixels += pixels;
+    // What is left out unseen counts for neither, as the cache does not see it.
+    if (quad[0].color.a <= 0 || (!brush.solid && IsUnseen(quad, additive))) {
+      continue;
     }
+    cut[i] = inFront && narrowest >= kNarrowestRound;
+    pixels[cut[i]] += inFront ? DoubledArea(corners[0], corners[1], corners[3]) : 0;
+    ++count[cut[i]];
   }
-  if (std::ranges::none_of(cut, std::identity()) || restTexels > restPixels * kMostTexelsPerPixel) {
+  if (count[1] == 0) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  // Every cut quad loses the same share of its picture and of its pixels, so the halvings that the
+  // cache chooses for the whole lie between those of the cut quads and those of the rest. Halved,
+  // a picture is read further out: each of its pixels stands for more of the picture's own.
+  int halvings = HalvingsFor(static_cast<float>(count[1]) * texels, pixels[1]);
+  if (count[0] > 0) {
+    halvings = std::max(halvings, HalvingsFor(static_cast<float>(count[0]) * texels, pixels[0]));
+  }
+  const float step = static_cast<float>(1 << halvings);
+  const float filtering = glm::length(reach.pixel) * (halvings == 0 ? 1.0f : step * 1.5f + 1.5f);
+  const float inner = reach.nearest - filtering;
+  const float outer = reach.furthest + filtering;
+  if (inner <= 0 && outer >= std::numbers::sqrt2_v<float>) {
     AddQuads(brush, localToWorld, quads);
     return;
   }
@@ -423,7 +443,7 @@ void DrawList::AddRounds(const Brush& brush, const Mat4& localToWorld, std::span
   for (size_t i = 0; i < quads.size(); ++i) {
     const Quad& quad = quads[i];
     if (cut[i]) {
-      AddRoundTriangles(quad, reach, triangles);
+      AddRoundTriangles(quad, std::max(inner, 0.0f), outer, triangles);
     } else {
       triangles.push_back({quad[0], quad[1], quad[2]});
       triangles.push_back({quad[0], quad[2], quad[3]});

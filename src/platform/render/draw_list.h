@@ -55,11 +55,12 @@ using Quad = std::array<Vertex, 4>;
 using Triangle = std::array<Vertex, 3>;
 
 // How far from its middle the pixels of a picture such as a glow or a ring reach that are not
-// wholly clear, as shares of its half width and half height, with the reach of filtering. Within
-// `inner` and beyond `outer` it adds nothing to what lies beneath.
+// wholly clear, as shares of its half width and half height: within `nearest` and beyond
+// `furthest`, and beyond the reach of filtering, it adds nothing to what lies beneath.
 struct RoundReach {
-  float inner = 0;
-  float outer = 2;  // Beyond the corners: all of it.
+  float nearest = 0;
+  float furthest = 2;   // Beyond the corners: all of it.
+  Vec2 pixel = {0, 0};  // One of its pixels, in the same shares.
 
   static RoundReach Of(const Bitmap& pixels);
 };

@@ -405,9 +405,9 @@ class Rounds : public Drawable {
 TEST_F(Drawing, ARoundPictureIsFilledOnlyWhereItShows) {
   const Bitmap ring = HollowRing();
   const RoundReach reach = RoundReach::Of(ring);
-  EXPECT_NEAR(reach.inner, 10.5f / 16 - std::sqrt(2.0f) / 16, 0.04f);
-  EXPECT_NEAR(reach.outer, 15.5f / 16 + std::sqrt(2.0f) / 16, 0.04f);
-  EXPECT_EQ(RoundReach::Of(Bitmap(8, 8)).outer, RoundReach{}.outer) << "a clear picture";
+  EXPECT_NEAR(reach.nearest, 10.0f / 16, 0.04f);
+  EXPECT_NEAR(reach.furthest, 1, 0.04f);
+  EXPECT_EQ(RoundReach::Of(Bitmap(8, 8)).pixel, Vec2(0)) << "a clear picture";
 
   const auto ground = AddSquare(Color::White());
   ground->texture = Quarters();
@@ -452,7 +452,7 @@ TEST_F(Drawing, ARoundPictureIsFilledOnlyWhereItShows) {
   shape->cut = false;
   const Bitmap whole = Capture();
   shape->cut = true;
-  shape->reach.inner += 0.1f;
+  shape->reach.nearest += 0.1f;
   EXPECT_GT(LargestDifference(whole, Capture()), 10);
 }
 
