@@ -116,6 +116,16 @@ float DoubledArea(Vec2 a, Vec2 b, Vec2 c) {
   return std::abs(glm::determinant(glm::mat2(b - a, c - a)));
 }
 
+// How often a picture has to be halved to look smooth with that many of its pixels over that many
+// of the screen's.
+int HalvingsFor(float texels, float pixels) {
+  int halvings = 0;
+  for (; halvings < kMostHalvings && texels > pixels * kMostTexelsPerPixel; ++halvings) {
+    texels /= 4;
+  }
+  return halvings;
+}
+
 // How often the picture has to be halved to look smooth at the size that it is shown at.
 int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> vertices,
                 Vec2 viewportSize) {
@@ -126,13 +136,92 @@ int HalvingsFor(const Texture& texture, std::span<const DrawList::DeviceVertex> 
     pictureArea += DoubledArea(vertices[i].uv, vertices[i + 1].uv, vertices[i + 2].uv);
     screenArea += DoubledArea(place(i), place(i + 1), place(i + 2));
   }
-  float texels = pictureArea * static_cast<float>(texture.Width() * texture.Height());
-  const float pixels = screenArea * viewportSize.x * viewportSize.y / 4;
-  int halvings = 0;
-  for (; halvings < kMostHalvings && texels > pixels * kMostTexelsPerPixel; ++halvings) {
-    texels /= 4;
+  return HalvingsFor(pictureArea * static_cast<float>(texture.Width() * texture.Height()),
+                     screenArea * viewportSize.x * viewportSize.y / 4);
+}
+
+// A large round picture is filled in this many sectors, each between its reach's two circles.
+constexpr int kRoundSectors = 16;
+// Narrower on the screen than this, in pixels, a round picture is filled whole: its triangles
+// would cost more than the pixels that they spare.
+constexpr float kNarrowestRound = 48;
+
+// Where a parallelogram's sides cross one side of the square [-1, 1]², given as `axis` = `at`. The
+// ends are taken in one order whichever way the edge runs, so that two sectors that share it cut
+// it at the same point, and no pixel along it is filled twice or left out.
+Vec2 Crossing(Vec2 a, Vec2 b, int axis, float at) {
+  if (b.x < a.x || (b.x == a.x && b.y < a.y)) {
+    std::swap(a, b);
   }
-  return halvings;
+  const int other = 1 - axis;
+  Vec2 point;
+  point[axis] = at;
+  point[other] = a[other] + (at - a[axis]) / (b[axis] - a[axis]) * (b[other] - a[other]);
+  return point;
+}
+
+// A convex polygon in the square's coordinates, cut to the square.
+std::vector<Vec2> WithinSquare(std::vector<Vec2> polygon) {
+  for (int side = 0; side < 4; ++side) {
+    const int axis = side % 2;
+    const float at = side < 2 ? -1.0f : 1.0f;
+    const auto inside = [&](Vec2 point) {
+      return side < 2 ? point[axis] >= at : point[axis] <= at;
+    };
+    std::vector<Vec2> kept;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      const Vec2 from = polygon[i];
+      const Vec2 to = polygon[(i + 1) % polygon.size()];
+      if (inside(from)) {
+        kept.push_back(from);
+      }
+      if (inside(from) != inside(to)) {
+        kept.push_back(Crossing(from, to, axis, at));
+      }
+    }
+    polygon = std::move(kept);
+  }
+  return polygon;
+}
+
+// The point of a parallelogram at `at` in the square [-1, 1]² over it, its corners exactly.
+Vertex PointOf(const Quad& quad, Vec2 at) {
+  const Vec2 share = (at + 1.0f) / 2.0f;
+  if ((share.x == 0 || share.x == 1) && (share.y == 0 || share.y == 1)) {
+    constexpr size_t kCornerAt[2][2] = {{0, 3}, {1, 2}};
+    return quad[kCornerAt[static_cast<int>(share.x)][static_cast<int>(share.y)]];
+  }
+  const auto along = [&](auto corner) {
+    return corner(quad[0]) + share.x * (corner(quad[1]) - corner(quad[0])) +
+           share.y * (corner(quad[3]) - corner(quad[0]));
+  };
+  return {along([](const Vertex& v) { return v.position; }),
+          along([](const Vertex& v) { return v.uv; }), quad[0].color};
+}
+
+// The triangles of a round picture's parallelogram that lie between its reach's two circles: a
+// regular polygon about the outer one, and one within the inner one, cut to the parallelogram.
+void AddRoundTriangles(const Quad& quad, float inner, float outer, std::vector<Triangle>& into) {
+  constexpr float kSector = 2 * std::numbers::pi_v<float> / kRoundSectors;
+  outer /= std::cos(kSector / 2);
+  const auto on = [](float radius, int sector) {
+    const float angle = kSector * static_cast<float>(sector % kRoundSectors);
+    return radius * Vec2(std::cos(angle), std::sin(angle));
+  };
+  for (int sector = 0; sector < kRoundSectors; ++sector) {
+    std::vector<Vec2> polygon = {on(outer, sector), on(outer, sector + 1)};
+    if (inner > 0) {
+      polygon.push_back(on(inner, sector + 1));
+      polygon.push_back(on(inner, sector));
+    } else {
+      polygon.emplace_back(0, 0);
+    }
+    polygon = WithinSquare(std::move(polygon));
+    for (size_t i = 2; i < polygon.size(); ++i) {
+      into.push_back(
+          {PointOf(quad, polygon[0]), PointOf(quad, polygon[i - 1]), PointOf(quad, polygon[i])});
+    }
+  }
 }
 
 bool ReadsBeyondTheEdges(const DrawList::DeviceVertex& vertex) {
@@ -272,6 +361,95 @@ void DrawList::Add(const Brush& brush, const Mat4& localToWorld, std::span<const
   }
 
   Submit(brush, ShaderFor(brush), std::ranges::any_of(projected_, ReadsBeyondTheEdges));
+}
+
+RoundReach RoundReach::Of(const Bitmap& pixels) {
+  const Vec2 size(pixels.Width(), pixels.Height());
+  float nearest = std::numeric_limits<float>::max();
+  float furthest = 0;
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      if (pixels.At(x, y).a != 0) {
+        const float radius = glm::length((Vec2(x, y) + 0.5f) / size * 2.0f - 1.0f);
+        nearest = std::min(nearest, radius);
+        furthest = std::max(furthest, radius);
+      }
+    }
+  }
+  if (furthest == 0) {
+    return {};
+  }
+  return {.nearest = nearest, .furthest = furthest, .pixel = 2.0f / size};
+}
+
+void DrawList::AddRounds(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads,
+                         RoundReach reach) {
+  const Texture* texture = brush.texture;
+  const auto oneColour = [](const Quad& quad) {
+    return std::ranges::all_of(quad,
+                               [&](const Vertex& corner) { return corner.color == quad[0].color; });
+  };
+  if (texture == nullptr || brush.material == Material::Outline || brush.clip != nullptr ||
+      brush.oneSided || reach.pixel == Vec2(0) || !std::ranges::all_of(quads, oneColour)) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  const bool additive = brush.material == Material::Additive;
+  const Mat4 localToScreen = worldToScreen_ * localToWorld;
+  const float texels = static_cast<float>(texture->Width() * texture->Height());
+  // The screen's pixels of the quads to be cut, and of the rest.
+  std::array<float, 2> pixels = {0, 0};
+  std::array<int, 2> count = {0, 0};
+  std::vector<bool> cut(quads.size());
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad& quad = quads[i];
+    std::array<Vec2, 4> corners;
+    bool inFront = true;
+    for (size_t c = 0; c < corners.size(); ++c) {
+      const Vec4 at = localToScreen * Vec4(quad[c].position, 1);
+      inFront = inFront && at.w > 0;
+      corners[c] = Vec2(at) / at.w * viewportSize_ / 2.0f;
+    }
+    const float narrowest =
+        std::min(glm::length(corners[1] - corners[0]), glm::length(corners[3] - corners[0]));
+    // What is left out unseen counts for neither, as the cache does not see it.
+    if (quad[0].color.a <= 0 || (!brush.solid && IsUnseen(quad, additive))) {
+      continue;
+    }
+    cut[i] = inFront && narrowest >= kNarrowestRound;
+    pixels[cut[i]] += inFront ? DoubledArea(corners[0], corners[1], corners[3]) : 0;
+    ++count[cut[i]];
+  }
+  if (count[1] == 0) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  // Every cut quad loses the same share of its picture and of its pixels, so the halvings that the
+  // cache chooses for the whole lie between those of the cut quads and those of the rest. Halved,
+  // a picture is read further out: each of its pixels stands for more of the picture's own.
+  int halvings = HalvingsFor(static_cast<float>(count[1]) * texels, pixels[1]);
+  if (count[0] > 0) {
+    halvings = std::max(halvings, HalvingsFor(static_cast<float>(count[0]) * texels, pixels[0]));
+  }
+  const float step = static_cast<float>(1 << halvings);
+  const float filtering = glm::length(reach.pixel) * (halvings == 0 ? 1.0f : step * 1.5f + 1.5f);
+  const float inner = reach.nearest - filtering;
+  const float outer = reach.furthest + filtering;
+  if (inner <= 0 && outer >= std::numbers::sqrt2_v<float>) {
+    AddQuads(brush, localToWorld, quads);
+    return;
+  }
+  std::vector<Triangle> triangles;
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const Quad& quad = quads[i];
+    if (cut[i]) {
+      AddRoundTriangles(quad, std::max(inner, 0.0f), outer, triangles);
+    } else {
+      triangles.push_back({quad[0], quad[1], quad[2]});
+      triangles.push_back({quad[0], quad[2], quad[3]});
+    }
+  }
+  Add(brush, localToWorld, std::span<const Triangle>(triangles));
 }
 
 // An outline is the shape of its picture shifted by its width in eight directions. Grown by that

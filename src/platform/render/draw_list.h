@@ -54,6 +54,17 @@ using Quad = std::array<Vertex, 4>;
 // Counter-clockwise as seen from the front.
 using Triangle = std::array<Vertex, 3>;
 
+// How far from its middle the pixels of a picture such as a glow or a ring reach that are not
+// wholly clear, as shares of its half width and half height: within `nearest` and beyond
+// `furthest`, and beyond the reach of filtering, it adds nothing to what lies beneath.
+struct RoundReach {
+  float nearest = 0;
+  float furthest = 2;   // Beyond the corners: all of it.
+  Vec2 pixel = {0, 0};  // One of its pixels, in the same shares.
+
+  static RoundReach Of(const Bitmap& pixels);
+};
+
 // The texture coordinates of all of a picture.
 inline constexpr Rect kWholePicture = {0, 0, 1, 1};
 
@@ -112,6 +123,11 @@ class DrawList {
   void AddQuad(const Brush& brush, const Mat4& localToWorld, const Quad& quad);
   void AddTriangles(const Brush& brush, const Mat4& localToWorld,
                     std::span<const Triangle> triangles);
+  // The same as AddQuads for parallelograms of one colour that each show all of a picture of that
+  // reach, but those that are large on the screen are filled only between the two: a ring's
+  // hollow and a glow's corners are not. What shows is the same.
+  void AddRounds(const Brush& brush, const Mat4& localToWorld, std::span<const Quad> quads,
+                 RoundReach reach);
 
   // A point in the drawing of the list: the batches before `batch` are drawn, and of that one the
   // shapes before `shape`.

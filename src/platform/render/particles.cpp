@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <utility>
 
 #include "platform/core/random.h"
 #include "platform/scene/register.h"
+#include "platform/scene/world.h"
 
 namespace orvalen {
 namespace {
@@ -28,6 +30,22 @@ Vec2 Turn(Vec2 vector, Vec2 by) {
 
 Vec2 Normalized(Vec2 vector) {
   return vector == Vec2(0) ? Vec2(1, 0) : glm::normalize(vector);
+}
+
+// Where each particle's picture has pixels that show, found as the first system that uses it
+// wakes, so that the glows and rings of a battle's effects fill only those.
+WorldLocal<std::map<const Texture*, RoundReach>> reaches;
+
+RoundReach ReachOf(const Sprite& picture) {
+  const auto [known, isNew] = reaches->try_emplace(picture.texture.get());
+  if (isNew && picture.texture->IsPacked()) {
+    try {
+      known->second = RoundReach::Of(picture.texture->DecodePacked());
+    } catch (const std::exception&) {
+      // Drawn whole, which tells of the fault as it is decoded for drawing.
+    }
+  }
+  return known->second;
 }
 
 }  // namespace
@@ -88,6 +106,14 @@ void Particles::ShowMoment(float seconds) {
   Play();
   Advance(seconds);
   paused_ = true;
+}
+
+void Particles::OnWake() {
+  ReachOf(*Picture());
+}
+
+SpritePtr Particles::Picture() const {
+  return sprite ? sprite : Sprite::Load("soft_dot");
 }
 
 void Particles::OnEnabled() {
@@ -197,7 +223,7 @@ void Particles::Draw(DrawList& list) {
   if (particles_.empty()) {
     return;
   }
-  const SpritePtr picture = sprite ? sprite : Sprite::Load("soft_dot");
+  const SpritePtr picture = Picture();
   const Vec2 proportions = {stretch, picture->size.y / picture->size.x};
   std::vector<Quad> quads;
   quads.reserve(particles_.size());
@@ -220,8 +246,8 @@ void Particles::Draw(DrawList& list) {
       vertex.position = centre + Vec3(Turn(Vec2(vertex.position), facing), 0);
     }
   }
-  list.AddQuads({.texture = picture->texture.get(), .material = material}, node().WorldMatrix(),
-                quads);
+  list.AddRounds({.texture = picture->texture.get(), .material = material}, node().WorldMatrix(),
+                 quads, ReachOf(*picture));
 }
 
 }  // namespace orvalen

@@ -80,6 +80,7 @@ class Particles : public Renderer {
   bool IsAlive() const { return emitting_ || !particles_.empty(); }
   int Count() const { return static_cast<int>(particles_.size()); }
 
+  void OnWake() override;
   void OnEnabled() override;
   void OnDisabled() override;
   void OnFrame() override;
@@ -100,6 +101,7 @@ class Particles : public Renderer {
     float phase;
   };
 
+  SpritePtr Picture() const;
   void Advance(float seconds);
   void Emit(float age);
   float Pick(Between range);

@@ -170,19 +170,23 @@ class TwoWays : public Drawable {
   }
 };
 
-// A soft ring with a clear middle, on a clear ground.
-TexturePtr Ring() {
-  constexpr int kSide = 24;
-  Bitmap pixels(kSide, kSide);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const float reach = glm::length(Vec2(x, y) + 0.5f - kSide / 2.0f);
-      const auto alpha =
-          static_cast<uint8_t>(255 * std::clamp(5 - std::abs(reach - 7), 0.0f, 1.0f));
+// A square picture of white, as clear at each distance from its middle as `alphaAt` says.
+Bitmap RoundPixels(int side, float (*alphaAt)(float reach)) {
+  Bitmap pixels(side, side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const float reach = glm::length(Vec2(x, y) + 0.5f - static_cast<float>(side) / 2.0f);
+      const auto alpha = static_cast<uint8_t>(255 * std::clamp(alphaAt(reach), 0.0f, 1.0f));
       pixels.At(x, y) = {alpha, alpha, alpha, alpha};
     }
   }
-  return Texture::FromBitmap("ring", pixels);
+  return pixels;
+}
+
+// A soft ring with a clear middle, on a clear ground.
+TexturePtr Ring() {
+  return Texture::FromBitmap("ring",
+                             RoundPixels(24, [](float reach) { return 5 - std::abs(reach - 7); }));
 }
 
 int LargestDifference(const Bitmap& a, const Bitmap& b) {
@@ -370,6 +374,86 @@ float AreaOf(const Camera& camera, const DrawList& list, const TexturePtr& textu
     area += batch.state.texture == texture.get() ? AreaOf(camera, batch.vertices) : 0;
   }
   return area;
+}
+
+// A hollow ring, clear within a third of its width and in its corners.
+Bitmap HollowRing() {
+  return RoundPixels(32, [](float reach) { return 1 - std::abs(reach - 13) / 3; });
+}
+
+// Particles of a round picture, as a system draws them: filled whole, or only within its reach.
+class Rounds : public Drawable {
+ public:
+  Brush brush;
+  RoundReach reach;
+  float width = 300;
+  bool cut = false;
+
+  DrawOrder Order() const override { return {}; }
+  void Draw(DrawList& list) override {
+    const std::array quads = {MakeQuad({-width / 2, -width / 3, width, width * 2 / 3},
+                                       kWholePicture, {0.9f, 0.6f, 0.3f, 0.8f}),
+                              MakeQuad({-20, 200, 40, 40}, kWholePicture, Color::White())};
+    if (cut) {
+      list.AddRounds(brush, node().WorldMatrix(), quads, reach);
+    } else {
+      list.AddQuads(brush, node().WorldMatrix(), quads);
+    }
+  }
+};
+
+TEST_F(Drawing, ARoundPictureIsFilledOnlyWhereItShows) {
+  const Bitmap ring = HollowRing();
+  const RoundReach reach = RoundReach::Of(ring);
+  EXPECT_NEAR(reach.nearest, 10.0f / 16, 0.04f);
+  EXPECT_NEAR(reach.furthest, 1, 0.04f);
+  EXPECT_EQ(RoundReach::Of(Bitmap(8, 8)).pixel, Vec2(0)) << "a clear picture";
+
+  const auto ground = AddSquare(Color::White());
+  ground->texture = Quarters();
+  ground->size = {640, 1136};
+  const TexturePtr picture = Texture::FromBitmap("hollow ring", ring);
+  const auto shape = Node::Create("Shape")->Add<Rounds>();
+  shape->reach = reach;
+  const struct {
+    Material material;
+    float width;
+    Vec3 angles;
+    bool spared;
+  } cases[] = {
+      {Material::Additive, 300, {0, 0, 0}, true},
+      {Material::Additive, 520, {0, 0, 35}, true},
+      {Material::Tint, 400, {0, 0, -70}, true},
+      {Material::Additive, 40, {0, 0, 10}, false},
+  };
+  for (const auto& test : cases) {
+    shape->brush = {.texture = picture.get(), .material = test.material};
+    shape->width = test.width;
+    shape->node().SetLocalAngles(test.angles);
+    float areas[2] = {};
+    Bitmap drawn[2];
+    for (const bool cut : {false, true}) {
+      shape->cut = cut;
+      drawn[cut] = Capture();
+      DrawList list;
+      list.Begin(*camera);
+      shape->Draw(list);
+      areas[cut] = AreaOf(*camera, list, picture);
+    }
+    EXPECT_LE(LargestDifference(drawn[0], drawn[1]), 1) << test.width;
+    if (test.spared) {
+      EXPECT_LT(areas[1], areas[0] * 0.7f) << test.width;
+    } else {
+      EXPECT_FLOAT_EQ(areas[1], areas[0]) << test.width;
+    }
+  }
+  // Cut within what shows, it would show.
+  shape->width = 300;
+  shape->cut = false;
+  const Bitmap whole = Capture();
+  shape->cut = true;
+  shape->reach.nearest += 0.1f;
+  EXPECT_GT(LargestDifference(whole, Capture()), 10);
 }
 
 TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
