@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <ranges>
 #include <semaphore>
 #include <set>
 #include <thread>
@@ -630,6 +631,12 @@ void ArtCache::DecodeForeseen() {
 
 void ArtCache::Painted() {
   if (std::exchange(onSheetsNext_, false)) {
+    // The sheets that the fresh start freed have served this frame, which copied what it draws
+    // from them, and their memory goes to the sheets that the foreseen pieces fill. Held until the
+    // next frame, they stood beside those as a battle's pieces were laid, and a sheet was made
+    // fresh: some 16 MB more stayed resident from then on, once the spares could not take it all.
+    salvaged_.clear();
+    salvage_.clear();
     DecodeForeseenNow(true);
   }
 }
@@ -809,7 +816,7 @@ void ArtCache::StartAfreshIfCrowded() {
   // However little is held, a backdrop stays only if the scene that takes over draws it: the map's
   // world and night sky stayed through a battle when the menu's sheets were few. Smaller pages,
   // such as a card's back, which the next scenes often draw again, go only when it is crowded.
-  const bool crowded = Bytes() > kCrowdedBytes;
+  const bool crowded = Bytes() > kCrowdedBytes || ForeseenOutgrowsTheNewestSheet();
   for (auto page = pages_.begin(); page != pages_.end();) {
     const auto next = std::next(page);
     const bool shown = page->lastDrawn == frame_;
@@ -840,6 +847,27 @@ void ArtCache::StartAfreshIfCrowded() {
   std::sort(foreseenSmall_.begin() + asFreed, foreseenSmall_.end(),
             [](const TexturePtr& a, const TexturePtr& b) { return a->Name() < b->Name(); });
   ReturnFreedMemory();
+}
+
+bool ArtCache::ForeseenOutgrowsTheNewestSheet() const {
+  const auto newest = std::ranges::find_if(pages_ | std::views::reverse,
+                                           [](const Page& page) { return !page.skyline.empty(); });
+  if (newest == pages_.rend()) {
+    return false;
+  }
+  int64_t room = int64_t{kSheetSide} * kSheetSide;
+  for (size_t i = 0; i < newest->skyline.size(); ++i) {
+    const int end = i + 1 < newest->skyline.size() ? newest->skyline[i + 1].x : kSheetSide;
+    room -= int64_t{end - newest->skyline[i].x} * newest->skyline[i].top;
+  }
+  int64_t foreseen = 0;
+  for (const TexturePtr& art : foreseenSmall_) {
+    if (const auto least = leastHalvings_.find(art.get()); least != leastHalvings_.end()) {
+      const glm::ivec2 size = HalvedSize({art->Width(), art->Height()}, least->second) + 2 * kRim;
+      foreseen += int64_t{size.x} * size.y;
+    }
+  }
+  return foreseen > room;
 }
 
 void ArtCache::Salvage(std::list<Page>::iterator page) {

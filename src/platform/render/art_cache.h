@@ -138,6 +138,11 @@ class ArtCache {
   // Frees the pages of their own that the last fresh start kept because the frame before showed
   // them, unless this frame has drawn them since or one of `jobs` halves a picture from them.
   void LetTheLastSceneGo(const std::vector<Job>& jobs);
+  // Whether what the scene that takes over foresaw, and will lay on the sheets once its first frame
+  // is painted, needs more room than the newest sheet has left. The menu's sheet, some 4 MB of it
+  // drawn, was then carried into a battle, whose pieces filled the rest of it and two more, and
+  // now and then a fourth, made fresh beside the three: the highest resident size of a long run.
+  bool ForeseenOutgrowsTheNewestSheet() const;
   void Salvage(std::list<Page>::iterator page);
   // Frees a sheet that the last fresh start freed and that no picture has been copied from.
   void LetAnUncopiedSheetGo();

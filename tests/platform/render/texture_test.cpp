@@ -447,6 +447,51 @@ TEST_F(Textures, ANewSheetTakesTheRoomOfAFreedSheetThatNothingIsCopiedFrom) {
   EXPECT_THAT(sheet->Read().At(pixel.x, pixel.y), HasColor("#0000FF"));
 }
 
+// A scene that foresees more of what was drawn before than the newest sheet has room for, as a
+// battle does after the menu, lays it on sheets of its own, and the menu's sheet goes.
+TEST_F(Textures, ASceneThatForeseesMoreThanTheNewestSheetHoldsStartsOnSheetsOfItsOwn) {
+  // Twenty of these, rim and all, fill all but 3% of a sheet.
+  std::vector<TexturePtr> pieces;
+  for (int i = 0; i < 48; ++i) {
+    pieces.push_back(Bundled(fmt::format("Piece{}", i), 448, kBlue));
+  }
+  const TexturePtr menu = Bundled("Menu", 8, kGreen);
+  for (const size_t foreseen : {size_t{20}, size_t{21}}) {
+    ArtCache cache;
+    Hold(cache, pieces);
+    cache.StartAfreshIfCrowded();
+    cache.Trim();
+    Hold(cache, {menu});
+    ASSERT_EQ(cache.Bytes(), size_t{16} << 20);
+    for (size_t i = 0; i < foreseen; ++i) {
+      cache.Foresee(pieces[i]);
+    }
+    cache.StartAfreshIfCrowded();
+    cache.Trim();
+    EXPECT_EQ(cache.Bytes(), foreseen > 20 ? 0 : size_t{16} << 20) << foreseen << " foreseen";
+  }
+
+  // The menu's sheet, still shown as the battle takes over, is freed once the battle's first frame
+  // is painted, and the sheet that its pieces are laid on then takes over its memory.
+  ArtCache cache;
+  Hold(cache, pieces);
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  const gl::Surface* menuSheet = &cache.Place(*menu, 0, false).texture->OnDevice();
+  cache.Load();
+  for (size_t i = 0; i < 21; ++i) {
+    cache.Foresee(pieces[i]);
+  }
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.DecodeForeseen();
+  cache.Place(*menu, 0, false);
+  cache.Load();
+  cache.Collected();
+  cache.Painted();
+  EXPECT_EQ(&cache.Place(*pieces[20], 0, false).texture->OnDevice(), menuSheet);
+}
+
 // The kept picture of an earlier frame may show art that the cache has since freed, which the frame
 // that compares itself with it must not read.
 TEST_F(Textures, AFrameIsDrawnRightAfterTheCacheFreesWhatAKeptPictureShowed) {
