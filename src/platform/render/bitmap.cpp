@@ -86,9 +86,10 @@ void CopyRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
 }
 
 #if defined(__SSE2__)
-// The same as CopyRows<4>, four pixels at a time: (value * alpha + 127) / 255 is exactly
-// (x + 1 + (x >> 8)) >> 8 for x = value * alpha + 127, which stays within sixteen bits.
-void CopyRgbaRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
+// The same as CopyRows<4> for one row, four pixels at a time: (value * alpha + 127) / 255 is
+// exactly (x + 1 + (x >> 8)) >> 8 for x = value * alpha + 127, which stays within sixteen bits.
+// Each group is read before it is written, so `to` may lie before `from` in the same memory.
+void ScaleRgbaRow(const uint8_t* from, int width, Pixel* to) {
   const __m128i zero = _mm_setzero_si128();
   // The alpha channel is multiplied by 255 instead, which leaves it as it is.
   const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
@@ -102,18 +103,27 @@ void CopyRgbaRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* t
     return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
   };
   constexpr int kAtOnce = 4;
-  for (ptrdiff_t row = size.y - 1; row >= 0; --row) {
-    const uint8_t* from = top + row * pitch;
-    int x = 0;
-    for (; x + kAtOnce <= size.x; x += kAtOnce, from += 4 * kAtOnce, to += kAtOnce) {
-      const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
-      const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
-    }
-    for (; x < size.x; ++x, from += 4) {
-      *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]), from[3]};
-    }
+  int x = 0;
+  for (; x + kAtOnce <= width; x += kAtOnce, from += 4 * kAtOnce, to += kAtOnce) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
+    const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(low, high));
+  }
+  for (; x < width; ++x, from += 4) {
+    *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]), from[3]};
+  }
+}
+
+void CopyRgbaRows(const uint8_t* top, ptrdiff_t pitch, glm::ivec2 size, Pixel* to) {
+  for (ptrdiff_t row = size.y - 1; row >= 0; --row, to += size.x) {
+    ScaleRgbaRow(top + row * pitch, size.x, to);
+  }
+}
+#else
+void ScaleRgbaRow(const uint8_t* from, int width, Pixel* to) {
+  for (int x = 0; x < width; ++x, from += 4) {
+    *to++ = {Scale(from[0], from[3]), Scale(from[1], from[3]), Scale(from[2], from[3]), from[3]};
   }
 }
 #endif
@@ -311,50 +321,32 @@ std::optional<PlainPng> ReadPlainPng(std::string_view bytes) {
   return std::nullopt;
 }
 
-// Inflated pixels, on their way into a picture.
-struct RawRows {
-  explicit RawRows(size_t size)
-      : bytes(size), data(static_cast<uint8_t*>(LargeMemory::Get(size))) {}
-  ~RawRows() { LargeMemory::Free(data, bytes); }
-  RawRows(const RawRows&) = delete;
-  RawRows& operator=(const RawRows&) = delete;
-
-  size_t bytes;
-  uint8_t* data;
-};
-
-// Inflates the whole picture at once, which is several times faster than the streaming decoder.
-// Any other kind of PNG, or a damaged one, is left to SDL_image, which says what is wrong.
-std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
-  std::optional<PlainPng> png = ReadPlainPng(bytes);
-  if (!png || png->size != size) {
-    return std::nullopt;
+// Turns rows of `step` bytes a pixel, each unfiltered behind its filter's byte, from the top down,
+// into the pixels that begin at the same memory, rows still from the top. Three bytes grow into
+// four, so those go from the last pixel back, each landing at or beyond its own bytes; four stay
+// four, and go from the first, each landing before them.
+void PixelsWhereTheRowsLie(uint8_t* memory, size_t width, size_t height, size_t step) {
+  const size_t pitch = width * step + 1;
+  if (step == 4) {
+    for (size_t row = 0; row < height; ++row) {
+      ScaleRgbaRow(memory + row * pitch + 1, static_cast<int>(width),
+                   reinterpret_cast<Pixel*>(memory + row * width * sizeof(Pixel)));
+    }
+    return;
   }
-  const size_t pitch = static_cast<size_t>(size.x) * static_cast<size_t>(png->step);
-  // Every byte is inflated into, so none is cleared first.
-  const size_t rawSize = (pitch + 1) * static_cast<size_t>(size.y);
-  const RawRows rows(rawSize);
-  uint8_t* const raw = rows.data;
-  thread_local const std::unique_ptr<libdeflate_decompressor,
-                                     decltype(&libdeflate_free_decompressor)>
-      inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-  size_t inflated = 0;
-  if (!inflater ||
-      libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
-                                 raw, rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
-      inflated != rawSize) {
-    return std::nullopt;
-  }
-  // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
-  const std::vector<uint8_t> zeros(pitch);
-  for (size_t row = 0; row < static_cast<size_t>(size.y); ++row) {
-    uint8_t* line = raw + row * (pitch + 1);
-    const uint8_t* above = row > 0 ? line - pitch : zeros.data();
-    if (!Unfilter(line[0], line + 1, above, pitch, static_cast<size_t>(png->step))) {
-      return std::nullopt;
+  for (size_t row = height; row-- > 0;) {
+    const uint8_t* from = memory + row * pitch + 1;
+    uint8_t* to = memory + row * width * sizeof(Pixel);
+    for (size_t x = width; x-- > 0;) {
+      const uint8_t red = from[3 * x];
+      const uint8_t green = from[3 * x + 1];
+      const uint8_t blue = from[3 * x + 2];
+      to[4 * x] = red;
+      to[4 * x + 1] = green;
+      to[4 * x + 2] = blue;
+      to[4 * x + 3] = kOpaque;
     }
   }
-  return FromRows(raw + 1, static_cast<ptrdiff_t>(pitch + 1), size, png->step);
 }
 
 // Red, green, blue and perhaps alpha, a byte each.
@@ -559,6 +551,58 @@ glm::ivec2 Bitmap::Measure(std::string_view bytes) {
     throw Error("a picture cannot be {} x {} pixels", size.x, size.y);
   }
   return size;
+}
+
+// Inflates the whole picture at once, which is several times faster than the streaming decoder,
+// into the picture's own memory, and turns the rows into its pixels where they lie: fresh memory
+// costs a fault and a cleared page for every 4 KB or 2 MB first touched, and the rows of a large
+// picture, held beside it, took three quarters as much again as an opaque one's pixels. Any other
+// kind of PNG, or a damaged one, is left to SDL_image, which says what is wrong.
+std::optional<Bitmap> Bitmap::DecodePlainPng(std::string_view bytes, glm::ivec2 size) {
+  std::optional<PlainPng> png = ReadPlainPng(bytes);
+  if (!png || png->size != size) {
+    return std::nullopt;
+  }
+  const auto width = static_cast<size_t>(size.x);
+  const auto height = static_cast<size_t>(size.y);
+  const auto step = static_cast<size_t>(png->step);
+  const size_t pitch = width * step;
+  // Every byte is inflated into, so none is cleared first. A row of four bytes a pixel is a byte
+  // longer with its filter's than the row of pixels that it becomes.
+  const size_t rawSize = (pitch + 1) * height;
+  Bitmap bitmap;
+  bitmap.width_ = size.x;
+  bitmap.height_ = size.y;
+  bitmap.pixels_.resize(std::max(width * height, (rawSize + sizeof(Pixel) - 1) / sizeof(Pixel)));
+  auto* const raw = reinterpret_cast<uint8_t*>(bitmap.pixels_.data());
+  thread_local const std::unique_ptr<libdeflate_decompressor,
+                                     decltype(&libdeflate_free_decompressor)>
+      inflater(libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  size_t inflated = 0;
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), png->compressed.data(), png->compressed.size(),
+                                 raw, rawSize, &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != rawSize) {
+    return std::nullopt;
+  }
+  // Each row keeps its filter's byte in front, so the rows are unfiltered where they lie.
+  const std::vector<uint8_t> zeros(pitch);
+  for (size_t row = 0; row < height; ++row) {
+    uint8_t* line = raw + row * (pitch + 1);
+    const uint8_t* above = row > 0 ? line - pitch : zeros.data();
+    if (!Unfilter(line[0], line + 1, above, pitch, step)) {
+      return std::nullopt;
+    }
+  }
+  PixelsWhereTheRowsLie(raw, width, height, step);
+  bitmap.pixels_.resize(width * height);
+  // A picture's rows are counted from the bottom.
+  Pixel* const pixels = bitmap.pixels_.data();
+  for (size_t row = 0; row < height / 2; ++row) {
+    std::swap_ranges(pixels + row * width, pixels + (row + 1) * width,
+                     pixels + (height - 1 - row) * width);
+  }
+  return bitmap;
 }
 
 Bitmap Bitmap::Decode(std::string_view bytes) {

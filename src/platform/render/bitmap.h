@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,6 +99,8 @@ class Bitmap {
   };
 
   size_t IndexOf(int x, int y) const;
+  // A PNG of eight-bit red, green, blue and perhaps alpha, or nothing if it is of another kind.
+  static std::optional<Bitmap> DecodePlainPng(std::string_view bytes, glm::ivec2 size);
 
   int width_ = 0;
   int height_ = 0;

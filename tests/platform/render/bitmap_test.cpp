@@ -71,10 +71,11 @@ uint8_t Paeth(int left, int up, int upLeft) {
 }
 
 // A PNG whose row y is filtered with filter y + shift, written as an encoder would.
-std::string Png(int channels, uint8_t colourType, int shift = 0) {
-  const int pitch = kWidth * channels;
+std::string Png(int channels, uint8_t colourType, int shift = 0, int width = kWidth,
+                int height = kHeight) {
+  const int pitch = width * channels;
   std::string raw;
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < height; ++y) {
     const auto at = [&](int row, int i) -> int {
       return row < 0 || i < 0 ? 0 : Channel(i / channels, row, i % channels);
     };
@@ -88,8 +89,8 @@ std::string Png(int channels, uint8_t colourType, int shift = 0) {
       raw += static_cast<char>(at(y, i) - predicted);
     }
   }
-  const std::string header = BigEndian(kWidth) + BigEndian(kHeight) +
-                             std::string{8, static_cast<char>(colourType), 0, 0, 0};
+  const std::string header =
+      BigEndian(width) + BigEndian(height) + std::string{8, static_cast<char>(colourType), 0, 0, 0};
   return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", header) + Chunk("IDAT", Deflated(raw)) +
          Chunk("IEND", "");
 }
@@ -103,12 +104,12 @@ Pixel Expected(int x, int y, int channels) {
   return {scaled(0), scaled(1), scaled(2), alpha};
 }
 
-void ExpectPixels(const Bitmap& bitmap, int channels) {
-  ASSERT_EQ(bitmap.Width(), kWidth);
-  ASSERT_EQ(bitmap.Height(), kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      EXPECT_EQ(bitmap.At(x, kHeight - 1 - y), Expected(x, y, channels)) << x << ", " << y;
+void ExpectPixels(const Bitmap& bitmap, int channels, int width = kWidth, int height = kHeight) {
+  ASSERT_EQ(bitmap.Width(), width);
+  ASSERT_EQ(bitmap.Height(), height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      EXPECT_EQ(bitmap.At(x, height - 1 - y), Expected(x, y, channels)) << x << ", " << y;
     }
   }
 }
@@ -120,6 +121,17 @@ TEST(Bitmaps, PngsDecodeToTheirPixelsWhateverFilterEachRowUses) {
   }
   // Grey is not the kind that the art is packed as, and takes the longer way.
   ExpectPixels(Bitmap::Decode(Png(1, 0)), 1);
+}
+
+// The rows are inflated into the picture's own memory and turned into its pixels there: a column,
+// whose rows of three bytes and a filter's fill their pixels exactly, a single row, which is not
+// turned upside down, and an even number of rows, which has no middle one.
+TEST(Bitmaps, PicturesOfEveryShapeBecomeTheirPixelsWhereTheyWereInflated) {
+  for (const auto [width, height] : {std::pair{1, 9}, {1, 1}, {9, 1}, {6, 4}, {17, 8}}) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    ExpectPixels(Bitmap::Decode(Png(3, 2, 1, width, height)), 3, width, height);
+    ExpectPixels(Bitmap::Decode(Png(4, 6, 2, width, height)), 4, width, height);
+  }
 }
 
 // A picture of a few megabytes or more, and the rows that it is inflated from, are held in memory
