@@ -1,6 +1,7 @@
 #include "app/hub/battle_loading.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
@@ -40,6 +41,7 @@ using BLInfo = BattleLoading::BLInfo;
 using Util::IsNullOrEmptyOrNone;
 
 constexpr int kDungeonTipShowings = 2;
+constexpr int kFramesBeforeForeseeingBeneath = 6;
 constexpr std::string_view kPortraitFolder = "CharImg/";
 constexpr std::string_view kGuidePortrait = "CharImg/PipChar";
 constexpr float kMonsterScale = 2.25f;
@@ -240,6 +242,9 @@ void BattleLoading::OnLoadingFinished() {
 Routine BattleLoading::CloseInTime() {
   // A story that plays over the battle needs no tip to be read first.
   const double delay = EventSceneController::Instance()->IsPlaying() ? 0 : minShowSec;
+  // Once the battle's own first frames beneath the page have passed, which are busy enough.
+  co_await Frames(kFramesBeforeForeseeingBeneath);
+  ForeseeBeneath();
   co_await Until(
       [this, delay] { return (Util::GetServerTime() - startTime).TotalSeconds() >= delay; });
   Close();
@@ -283,8 +288,50 @@ void BattleLoading::Foresee() const {
   // Held over the change of scene, as the page is: the menu's table often holds this picture
   // already, hidden under the map, and would otherwise let it go as the window that leads here
   // decodes its own pictures, only to decode it again as the page first shows.
-  if (!IsActiveSelf() && table->texture) {
+  if (IsActiveSelf()) {
+    return;
+  }
+  if (table->texture) {
     Compositor::Get().Foresee(table->texture, true);
+  }
+  // And what it draws over the table at the sizes at which it shows them, so that its first frame
+  // decodes none of them: the rays, shown smaller elsewhere, and the elements that hop beneath the
+  // tip. The tip's figure is chosen as the page shows.
+  const std::function<void(const Node&)> foresee = [&](const Node& under) {
+    for (const auto& child : under.ChildList()) {
+      if (child->IsActiveSelf()) {
+        if (const Ref<Image> shown = child->Get<Image>()) {
+          shown->Foresee();
+        }
+        foresee(*child);
+      }
+    }
+  };
+  foresee(node());
+}
+
+// The pictures of the battle set up beneath the page, at the sizes at which it shows them, such as
+// its hud's: hidden by the page, none is drawn until it fades out, and its first frame decoded
+// them all.
+void BattleLoading::ForeseeBeneath() const {
+  const auto beneath = [this](const Widget& shown) {
+    return shown.IsActive() && !shown.node().IsWithin(node());
+  };
+  for (const Ref<Image>& shown : World::Current().FindAll<Image>()) {
+    if (beneath(*shown)) {
+      shown->Foresee();
+    }
+  }
+  for (const Ref<Picture>& shown : World::Current().FindAll<Picture>()) {
+    if (beneath(*shown)) {
+      shown->Foresee();
+    }
+  }
+}
+
+void BattleLoading::HoldOverTheChangeOfScene() const {
+  if (IsActiveSelf() && image->IsActive()) {
+    image->Foresee(true);
   }
 }
 

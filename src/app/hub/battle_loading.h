@@ -60,6 +60,9 @@ class BattleLoading : public Behaviour {
   // shows, so that the page's first frame need not wait for it; held already, it stays held until
   // the page has shown, though nothing draws it meanwhile.
   void Foresee() const;
+  // Keeps the tip's figure held over the change to the battle's scene beneath the page, though no
+  // frame draws it meanwhile: the page shows it again once the battle has taken over.
+  void HoldOverTheChangeOfScene() const;
 
   void OnEnabled() override;
   void OnDisabled() override;
@@ -77,6 +80,7 @@ class BattleLoading : public Behaviour {
 
  private:
   bool ShowDungeonTip(const MasterDungeon& md);
+  void ForeseeBeneath() const;
   static std::vector<BLInfo> Candidates(const MasterDungeon* md);
   void ShowPicture(TexturePtr texture, float y, float height);
   Routine CloseInTime();

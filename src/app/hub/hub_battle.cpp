@@ -294,6 +294,7 @@ Routine GameManager::LoadBattleScene() {
   for (const TexturePtr& art : BattlePicturesToForesee(master->battle().DungeonInfo.Img)) {
     Compositor::Get().Foresee(art, true);
   }
+  battleLoading->HoldOverTheChangeOfScene();
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
   co_await load;

@@ -579,41 +579,50 @@ void ArtCache::Delivered(const Job& job, std::shared_ptr<const Bitmap> whole, in
   }
 }
 
-void ArtCache::Foresee(const TexturePtr& art, bool forNextScene, bool beforeItsScene) {
+void ArtCache::Foresee(const TexturePtr& art, bool forNextScene, bool beforeItsScene,
+                       std::optional<int> halvings) {
+  const bool small = std::max(art->Width(), art->Height()) <= kLongestSideOnSheet;
+  // At the size asked for or finer; at any, when none is asked for.
   bool isHeld = false;
   for (auto held = entries_.lower_bound({art.get(), 0, false});
        held != entries_.end() && std::get<const Texture*>(held->first) == art.get(); ++held) {
-    isHeld = true;
+    isHeld = isHeld || !halvings || std::get<int>(held->first) <= *halvings;
     if (Page* page = held->second.page; forNextScene && page && page->skyline.empty()) {
       page->awaited = Awaited::ByNextScene;
       page->lastDrawn = frame_;
     }
   }
   if (const auto known = foreseen_.find(art.get()); known != foreseen_.end()) {
-    known->second.forNextScene = known->second.forNextScene || forNextScene;
+    Foreseen& foreseen = known->second;
+    foreseen.forNextScene = foreseen.forNextScene || forNextScene;
+    if (small && halvings && *halvings < foreseen.wanted.value_or(*halvings + 1)) {
+      foreseen.wanted = halvings;
+      // Decoded already, smaller than that: it is decoded again, at that size.
+      if (foreseen.pixels.valid() && foreseen.halvings > *halvings) {
+        foreseen.pixels = {};
+        foreseenSmall_.push_back(art);
+      }
+    }
     return;
   }
   if (!art->IsPacked()) {
     return;
   }
-  const bool small = std::max(art->Width(), art->Height()) <= kLongestSideOnSheet;
   if (isHeld) {
     // The fresh start of the scene that foresaw it, which is yet to come, may free its sheet.
     if (small) {
-      heldWhenForeseen_[art.get()] = {art, frame_};
+      HeldWhenForeseen& asked = heldWhenForeseen_[art.get()];
+      asked = {art, frame_, asked.forNextScene || forNextScene};
     }
     return;
   }
-  if (!small) {
-    foreseen_[art.get()] = {art, {}, frame_, forNextScene};
-    if (beforeItsScene) {
-      foreseenAfterFreshStart_.push_back(art);
-    } else {
-      DecodeAlone(foreseen_[art.get()]);
-    }
-  } else {
-    foreseen_[art.get()] = {art, {}, frame_, forNextScene};
+  foreseen_[art.get()] = {art, {}, frame_, forNextScene, 0, halvings};
+  if (small) {
     foreseenSmall_.push_back(art);
+  } else if (beforeItsScene) {
+    foreseenAfterFreshStart_.push_back(art);
+  } else {
+    DecodeAlone(foreseen_[art.get()]);
   }
 }
 
@@ -658,10 +667,11 @@ void ArtCache::Collected() {
 }
 
 // Each is held at the largest size that it has been drawn at since the game began, if it has been,
-// since a battle foresees every piece of its figures and most are drawn a quarter as wide or less:
-// at full size, the pieces of a battle held some 20-29 MB as it began. Where each that goes
-// straight to a sheet goes is found in the order in which they were foreseen, so that the sheets
-// are laid out alike however the helpers take their turns.
+// or that it was asked for at if that is larger, since a battle foresees every piece of its figures
+// and most are drawn a quarter as wide or less: at full size, the pieces of a battle held some
+// 20-29 MB as it began. Where each that goes straight to a sheet goes is found in the order in
+// which they were foreseen, so that the sheets are laid out alike however the helpers take their
+// turns.
 std::vector<ArtCache::Job> ArtCache::PlanForeseen(std::vector<TexturePtr>& arts, bool onSheets) {
   std::vector<Job> jobs;
   std::erase_if(arts, [&](const TexturePtr& art) {
@@ -670,9 +680,15 @@ std::vector<ArtCache::Job> ArtCache::PlanForeseen(std::vector<TexturePtr>& arts,
       return true;
     }
     const auto least = leastHalvings_.find(art.get());
-    const int at = least != leastHalvings_.end() ? least->second : 0;
+    std::optional<int> drawn;
+    if (least != leastHalvings_.end()) {
+      drawn = least->second;
+    }
+    const std::optional<int>& wanted = known->second.wanted;
+    const std::optional<int> size = wanted ? std::min(*wanted, drawn.value_or(*wanted)) : drawn;
+    const int at = size.value_or(0);
     Job job = {art.get(), at};
-    if (onSheets && least != leastHalvings_.end()) {
+    if (onSheets && size) {
       const auto [entry, isNew] = entries_.try_emplace({art.get(), at, false});
       if (!isNew) {
         // Some frame has drawn it at that size already.
@@ -837,9 +853,19 @@ void ArtCache::StartAfreshIfCrowded() {
   for (const auto& [key, asked] : std::exchange(heldWhenForeseen_, {})) {
     const auto held = entries_.lower_bound({key, 0, false});
     const bool isHeld = held != entries_.end() && std::get<const Texture*>(held->first) == key;
-    if (asked.second >= frame_ && !isHeld && !foreseen_.contains(key)) {
-      foreseen_[key] = {asked.first, {}, frame_, false};
-      foreseenSmall_.push_back(asked.first);
+    if (asked.frame >= frame_ && !isHeld && !foreseen_.contains(key)) {
+      foreseen_[key] = {asked.art, {}, frame_, false};
+      foreseenSmall_.push_back(asked.art);
+    }
+    // One asked for earlier, such as the loading page's figure as a battle loads beneath it, is
+    // copied from its freed sheet as the next scene first draws it, so that sheet is not the one
+    // that a new sheet takes the room of: the figure was decoded again as the battle took over.
+    if (asked.forNextScene) {
+      for (auto& [salvagedKey, salvaged] : salvaged_) {
+        if (std::get<const Texture*>(salvagedKey) == key) {
+          salvaged.page->copiedFrom = true;
+        }
+      }
     }
   }
   // By their names, not by where they lie in memory, since the next frame lays them on the sheets

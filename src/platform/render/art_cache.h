@@ -40,8 +40,12 @@ class ArtCache {
   // scene however early it was asked for, and so is one that is held already on a page of its own,
   // though no frame draws it meanwhile. A large one asked for `beforeItsScene`, by a scene that has
   // taken over since the last frame was drawn, waits until that scene's first frame has let the
-  // last scene's pictures go: decoded beside them, it set the highest resident size.
-  void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false);
+  // last scene's pictures go: decoded beside them, it set the highest resident size. `halvings`
+  // is the size that the scene will draw it at, when that is known: one held only smaller is then
+  // foreseen all the same, such as the loading page's rays, drawn at half their size elsewhere.
+  // Without it, a small one is held at the largest size that it has been drawn at.
+  void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false,
+               std::optional<int> halvings = std::nullopt);
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
   // On the first frame of a scene they wait until the frame is painted (see `Collected`): a
   // battle's pieces, some 20-29 MB, were decoded beside the last scene's pictures and the battle's
@@ -108,7 +112,8 @@ class ArtCache {
     std::future<Bitmap> pixels;
     int frame = 0;  // The one before which it was asked for.
     bool forNextScene = false;
-    int halvings = 0;  // Of the pixels.
+    int halvings = 0;           // Of the pixels.
+    std::optional<int> wanted;  // As asked for.
   };
   // Where a picture was on a sheet freed by the last fresh start, in pixels.
   struct Salvaged {
@@ -179,8 +184,13 @@ class ArtCache {
   std::vector<TexturePtr> foreseenSmall_;  // To decode at the start of the next frame.
   // Large ones to decode once the first frame after the next fresh start is drawn.
   std::vector<TexturePtr> foreseenAfterFreshStart_;
-  // Small ones foreseen while they were held, with the frame before which they were asked for.
-  std::map<const Texture*, std::pair<TexturePtr, int>> heldWhenForeseen_;
+  // Small ones foreseen while they were held.
+  struct HeldWhenForeseen {
+    TexturePtr art;
+    int frame = 0;  // The one before which it was asked for.
+    bool forNextScene = false;
+  };
+  std::map<const Texture*, HeldWhenForeseen> heldWhenForeseen_;
   int frame_ = 0;
   int decodes_ = 0;
   std::vector<std::string> decoded_;

@@ -1025,8 +1025,12 @@ void Compositor::DrawCamera(Camera& camera, gl::Surface& target) {
   Paint(camera, list_, target);
 }
 
-void Compositor::Foresee(const TexturePtr& art, bool forNextScene) {
-  art_->Foresee(art, forNextScene, MainSceneName() != lastScene_);
+void Compositor::Foresee(const TexturePtr& art, bool forNextScene, std::optional<Vec2> shown) {
+  std::optional<int> halvings;
+  if (art && shown) {
+    halvings = HalvingsToShow(*art, *shown);
+  }
+  art_->Foresee(art, forNextScene, MainSceneName() != lastScene_, halvings);
 }
 
 void Compositor::ShowInWindow() {

@@ -44,8 +44,10 @@ class Compositor : public WorldSystem {
   struct Cut;
   struct Reuse;
   void DrawCamera(Camera& camera, gl::Surface& target);
-  // Decodes a picture ahead of its first frame; see ArtCache::Foresee.
-  void Foresee(const TexturePtr& art, bool forNextScene = false);
+  // Decodes a picture ahead of its first frame; see ArtCache::Foresee. `shown` is the size at
+  // which it will be shown whole, in the screen's pixels, when that is known.
+  void Foresee(const TexturePtr& art, bool forNextScene = false,
+               std::optional<Vec2> shown = std::nullopt);
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
   // Draws a frame and returns it as the window would show it.

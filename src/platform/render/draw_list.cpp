@@ -300,6 +300,11 @@ Shader ShaderFor(const Brush& brush) {
 
 }  // namespace
 
+int HalvingsToShow(const Texture& art, Vec2 pixels) {
+  return HalvingsFor(static_cast<float>(art.Width()) * static_cast<float>(art.Height()),
+                     pixels.x * pixels.y);
+}
+
 bool ClipRegion::Contains(Vec3 worldPoint) const {
   const Vec2 point = Vec2(worldToLocal * Vec4(worldPoint, 1));
   return area.Contains(point) && (outer == nullptr || outer->Contains(worldPoint));

@@ -70,6 +70,9 @@ inline constexpr Rect kWholePicture = {0, 0, 1, 1};
 
 Quad MakeQuad(const Rect& area, const Rect& uv, Color color);
 
+// How often a picture is halved to be shown whole over that many pixels of the screen.
+int HalvingsToShow(const Texture& art, Vec2 pixels);
+
 // The device's programs. The last two filter whole pictures.
 enum class Shader { Tint, Grey, Silhouette, Solid, Outline, Blur, Tone };
 

@@ -3,6 +3,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/render/camera.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world.h"
 
@@ -143,6 +144,12 @@ void Image::RequireSprite(std::string_view name) {
   sprite_ = name.empty() ? nullptr : Sprite::Load(name);
 }
 
+void Image::Foresee(bool forNextScene) const {
+  if (sprite_ && sprite_->texture) {
+    Compositor::Get().Foresee(sprite_->texture, forNextScene, PixelsShown());
+  }
+}
+
 Vec2 Image::Measure() const {
   const Vec2 given = GivenSize();
   if (sprite_ && IsSliced(*sprite_)) {
@@ -182,6 +189,12 @@ void Image::Paint(Canvas& canvas) {
                                 : std::vector{MakeQuad(area, PartOf(patch.uv, share), color)};
   std::ranges::for_each(quads, flip);
   canvas.list.AddQuads(canvas.brush, canvas.localToWorld, quads);
+}
+
+void Picture::Foresee(bool forNextScene) const {
+  if (texture) {
+    Compositor::Get().Foresee(texture, forNextScene, PixelsShown());
+  }
 }
 
 Vec2 Picture::NaturalSize() const {

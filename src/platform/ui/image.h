@@ -38,6 +38,8 @@ class Image : public Widget {
   // Shown in place of the sprite until it is set to none again.
   void SetOverlaySprite(SpritePtr sprite) { overlay_ = std::move(sprite); }
   void UseNaturalSize() { SetSize(Vec2(kUnset)); }
+  // Decodes its sprite ahead of its first frame, at the size at which it is shown now.
+  void Foresee(bool forNextScene = false) const;
 
  protected:
   Vec2 Measure() const override;
@@ -56,6 +58,8 @@ class Picture : public Widget {
   Fit fit = Fit::Stretch;
 
   void UseNaturalSize() { SetSize(Vec2(kUnset)); }
+  // Decodes its texture ahead of its first frame, at the size at which it is shown now.
+  void Foresee(bool forNextScene = false) const;
 
  protected:
   Vec2 Measure() const override;

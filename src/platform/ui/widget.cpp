@@ -2,6 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/camera.h"
 #include "platform/scene/register.h"
 #include "platform/ui/panel.h"
 
@@ -23,6 +24,19 @@ bool IsClippedAway(const Rect& area, const Mat4& localToWorld, const ClipRegion&
 }
 
 }  // namespace
+
+std::optional<Vec2> Widget::PixelsShown() const {
+  const Ref<Camera> screen = Camera::Seeing(node().Layer());
+  if (!screen) {
+    return std::nullopt;
+  }
+  // Along two sides, so that a turned one measures the same.
+  const Rect rect = LocalRect();
+  const Vec2 corner = screen->WorldToScreen(node().ToWorld({rect.Min(), 0}));
+  const Vec2 across = screen->WorldToScreen(node().ToWorld({rect.x + rect.width, rect.y, 0}));
+  const Vec2 up = screen->WorldToScreen(node().ToWorld({rect.x, rect.y + rect.height, 0}));
+  return Vec2(glm::distance(across, corner), glm::distance(up, corner));
+}
 
 void Widget::SetColor(Color color) {
   tint_ = color.WithAlpha(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/render/draw_list.h"
 #include "platform/ui/ui_element.h"
 
@@ -23,6 +25,10 @@ class Widget : public UiElement {
 
   DrawOrder Order() const override;
   void Draw(DrawList& list) final;
+
+  // The size of its rectangle on the screen, in pixels, as the camera that sees its layer shows it
+  // now; none without such a camera.
+  std::optional<Vec2> PixelsShown() const;
 
  protected:
   // What is settled before a widget paints.

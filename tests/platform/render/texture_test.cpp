@@ -74,6 +74,14 @@ class Textures : public StageTest {
     return page.Read(corner.x - 1, corner.y - 1, extent.x + 2, extent.y + 2);
   }
 
+  // What a decode gives at that size, as a cache that has held nothing shows it.
+  static Bitmap DecodedAt(Texture& art, int halvings) {
+    ArtCache direct;
+    const ArtCache::Placement placed = direct.Place(art, halvings, false);
+    direct.Load();
+    return Shown(placed);
+  }
+
   static bool Same(const Bitmap& a, const Bitmap& b) {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::equal(a.Data(), a.Data() + (a.Width() * a.Height()), b.Data(),
@@ -591,10 +599,7 @@ void Textures::ExpectGrowingArtHalvedFromWhatIsKept(const TexturePtr& art) {
 // its full size, which nothing kept, is decoded.
 TEST_F(Textures, LargerArtShownAtHalfAfterAQuarterIsNotDecodedAgain) {
   const TexturePtr art = PackGrain(483, 469);
-  ArtCache direct;
-  const ArtCache::Placement halfPlacement = direct.Place(*art, 1, false);
-  direct.Load();
-  const Bitmap half = Shown(halfPlacement);
+  const Bitmap half = DecodedAt(*art, 1);
 
   ArtCache cache;
   cache.Place(*art, 2, false);
@@ -759,10 +764,7 @@ TEST_F(Textures, ForeseenArtIsHeldAtTheLargestSizeThatItHasBeenDrawnAt) {
                                          Bundled("Crowd2", 2048)};
   const TexturePtr grain = PackGrain(61, 47);
   const TexturePtr plain = Pack("Plain", 16, kBlue);
-  ArtCache direct;
-  const ArtCache::Placement half = direct.Place(*grain, 1, false);
-  direct.Load();
-  const Bitmap expected = Shown(half);
+  const Bitmap expected = DecodedAt(*grain, 1);
 
   ArtCache cache;
   Hold(cache, crowd);
@@ -819,6 +821,67 @@ TEST_F(Textures, SmallArtForeseenWhileItsSheetIsHeldIsDecodedOnceAFreshStartFree
   cache.DecodeForeseen();
   cache.Collected();
   ExpectDrawnFromWhatIsHeld(cache, *mark, "Mark");
+}
+
+// The loading page foresees its rays, which the menu draws at half their size, at the full size at
+// which the page shows them: they are decoded ahead although a smaller size is held, and the page
+// draws them without reading their file. Foreseen without a size, a picture held at any size waits.
+TEST_F(Textures, ArtHeldSmallerIsForeseenAtTheSizeThatItWillBeDrawnAt) {
+  const TexturePtr rays = PackGrain(61, 47);
+  const Bitmap expected = DecodedAt(*rays, 0);
+
+  ArtCache cache;
+  // The menu drew them, and the arena's window, a scene later, foresees the page.
+  cache.Place(*rays, 1, false);
+  cache.Load();
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Foresee(rays);
+  cache.Foresee(rays, false, false, 1);
+  cache.Trim();
+  cache.DecodeForeseen();
+  EXPECT_EQ(cache.Decodes(), 1) << "held at that size already";
+  cache.Foresee(rays, false, false, 0);
+  cache.Trim();
+  cache.DecodeForeseen();
+
+  std::filesystem::rename(assetFolder / "Grain.png", assetFolder / "Away.png");
+  const ArtCache::Placement placed = cache.Place(*rays, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), 1);
+  EXPECT_TRUE(Same(Shown(placed), expected));
+}
+
+// The loading page's figure shows until a battle takes over beneath it, and the page draws it
+// again on the battle's first frame, after a picture new to the battle that needs a new sheet: held
+// for the next scene, the figure's freed sheet is not the one that the new sheet takes the room of,
+// and the figure is copied from there, not decoded again.
+TEST_F(Textures, ArtHeldForTheNextSceneIsCopiedFromItsFreedSheetAfterANewSheetIsMade) {
+  const std::vector<TexturePtr> crowd = {Bundled("Crowd0", 2048), Bundled("Crowd1", 2048),
+                                         Bundled("Crowd2", 2048)};
+  const TexturePtr figure = Pack("Figure", 8, kBlue);
+  const TexturePtr back = Pack("Back", 8, kGreen);
+  ArtCache cache;
+  Hold(cache, crowd, figure);
+  cache.Foresee(figure, true, false, 0);
+  // The page shows it on the frames before the battle takes over.
+  cache.Place(*figure, 0, false);
+  cache.Load();
+  cache.Trim();
+  cache.Place(*figure, 0, false);
+  cache.Load();
+
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  std::filesystem::remove(assetFolder / "Figure.png");
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement fresh = cache.Place(*back, 0, false);
+  const ArtCache::Placement placed = cache.Place(*figure, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1) << "the new picture alone";
+  EXPECT_EQ(placed.texture, fresh.texture);
+  const glm::ivec2 pixel(placed.uv.Min() * Vec2(placed.texture->Width(), placed.texture->Height()));
+  EXPECT_THAT(placed.texture->Read().At(pixel.x + 3, pixel.y + 3), HasColor("#0000FF"));
 }
 
 // The card atlas is photographed into, and a sheet is written picture by picture: each takes over
