@@ -1,5 +1,6 @@
 #include "app/menu/main_menu_controller.h"
 #include "battle/view/game_view.h"
+#include "cards/mastery/mastery_menu.h"
 #include "data/tables/master_table.h"
 #include "drive/sight.h"
 #include "foundations/radio_station.h"
@@ -206,6 +207,28 @@ TEST_F(MasteryJourney, ABoughtPageIsReadyAtOnceAndAClearedOneGivesItsPointsBack)
   EXPECT_EQ(Me().MasteryPage.at(0), std::vector(UserInfo::kMasteryKinds, 0));
   EXPECT_EQ(Me().MasteryPage.at(1).at(0), 1);
   EXPECT_EQ(ServerPages(), Me().MasteryPage);
+}
+
+// The menu may close while the purchase is on its way. The page is then owned when it opens again,
+// and is not offered for sale a second time.
+TEST_F(MasteryJourney, APageBoughtAsTheMenuClosesIsOwnedWhenItOpensAgain) {
+  SignIn();
+  Arrange([](UserInfo& user) {
+    user.Level = 10;
+    user.MasteryPage = {{1, 1, 0, 0, 0, 0, 0, 0}};
+  });
+  OpenMasteries();
+  Turn("Next");
+  ASSERT_TRUE(IsVisible("Page2/Locked"));
+  const Ref<CombinationMenu> page = Find<CombinationMenu>("Page2");
+  Tap("Cards");
+  RunFor(0.6f);
+  // The answer, as the standard handling leaves the player after it.
+  Me().MasteryPage.push_back(std::vector(UserInfo::kMasteryKinds, 0));
+  page->OnUnlocked(true, ParseJson(R"({"ErrNo": "0", "BoughtIndex": "1"})").AsDict());
+  OpenMasteries();
+  EXPECT_FALSE(IsVisible("Page2/Locked"));
+  EXPECT_EQ(TextOf("Page2/Title"), "Mastery page 2");
 }
 
 // The deck bar switches pages at once, and shows the levels of the page in use.

@@ -299,7 +299,16 @@ void MasteryMenu::OpenMasterSkills() {
 }
 
 void MasteryMenu::Unlock(int idx) {
-  StartRoutine(TurnToBoughtPage(idx));
+  if (IsActive()) {
+    StartRoutine(TurnToBoughtPage(idx));
+    return;
+  }
+  // Closed before the answer came: the page bought is owned when the menu shows it again.
+  for (const Ref<CombinationMenu>& page : masteryPages) {
+    if (page->oriPageIndex == idx) {
+      page->pageIndex = page->oriPageIndex;
+    }
+  }
 }
 
 Routine MasteryMenu::TurnToBoughtPage(int idx) {

@@ -247,7 +247,16 @@ void RuneMenu::Use(int index) {
 }
 
 void RuneMenu::Unlock(int idx) {
-  StartRoutine(Unlock_(idx));
+  if (IsActive()) {
+    StartRoutine(Unlock_(idx));
+    return;
+  }
+  // Closed before the answer came: the board bought is owned when the menu shows it again.
+  for (const Ref<RunePanel>& page : runePanel) {
+    if (page->oriIndex == idx) {
+      page->index = page->oriIndex;
+    }
+  }
 }
 
 Routine RuneMenu::Unlock_(int idx) {

@@ -281,8 +281,17 @@ void ScrollViewBottomArea::OnFrame() {
     box->node().SetLocalY(box->node().LocalPosition().y + grid->cell.y / 2);
     box->SetWidth(grid->cell.x);
   }
-  box->SetHeight(std::max(0.0f, scrollView->Height() + node().LocalPosition().y + addHeight));
+  const float height = scrollView->Height() + node().LocalPosition().y + addHeight;
+  box->SetHeight(std::max(0.0f, height));
+  // Rows that end within the window leave the spacer alone to reach past it.
+  scrollView->spareRoom = height > addHeight ? height : 0;
   scrollView->ResetPosition();
+}
+
+void ScrollViewBottomArea::OnDestroyed() {
+  if (scrollView) {
+    scrollView->spareRoom = 0;
+  }
 }
 
 bool PlaceFootUnderRows(const ScrollGridOnScreen& list, int rows, const UiElement& well,

@@ -96,6 +96,7 @@ class ScrollViewBottomArea : public Behaviour {
 
   // Sizes the box, once.
   void OnFrame() override;
+  void OnDestroyed() override;
 };
 
 // Stands a note under the first rows of a list, whose well is a sibling of the note at first, and

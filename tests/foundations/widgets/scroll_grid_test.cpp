@@ -78,6 +78,21 @@ TEST_F(ScrollGridTest, AShortListGetsFillersAndASpacerThatFillsTheWindow) {
   EXPECT_TRUE(grid->AllObj().empty());
 }
 
+// The spacer lets a short list's last row be scrolled clear of the window's foot, which is no
+// reason to show the marker along its edge.
+TEST_F(ScrollGridTest, OnlyAListLongerThanItsWindowShowsWhereItIsScrolled) {
+  const auto markerShows = [this](int count) {
+    Fill(count);
+    RunFor(0.5f);
+    // The marker runs a little in from the window's right edge, at x = 192.
+    return PixelAt({192, 235}) != PixelAt({150, 235});
+  };
+  EXPECT_FALSE(markerShows(3));
+  EXPECT_FALSE(markerShows(15));
+  EXPECT_TRUE(markerShows(24));
+  EXPECT_TRUE(markerShows(1000));
+}
+
 TEST_F(ScrollGridTest, ShrinkingFromTheFarEndAndLosingAnObjectLeaveEveryItemShown) {
   Fill(100);
   view->SetOffset(view->Restricted({0, 1e6}));

@@ -203,7 +203,7 @@ void ScrollView::Draw(DrawList& list) {
   // The room kept before and after the content is no reason to scroll: a list that fits shows no
   // marker, even when a spacer makes it reach the window's foot.
   const float hidden = content_ ? content_->Size()[along] - length : 0;
-  if (hidden - 2 * padding < 1) {
+  if (hidden - 2 * padding - spareRoom < 1) {
     return;
   }
   Vec2 size(kMarkerWidth);

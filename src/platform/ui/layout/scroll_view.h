@@ -26,6 +26,9 @@ class ScrollView : public Panel, public PointerListener {
   float padding = 0;
   // Of the bar along the edge that shows where in the content the window is.
   Color markerColor = {1, 1, 1, 0.4f};
+  // Content that reaches no further than this past the window, as a spacer that lets a short
+  // list's last rows be scrolled clear of the window's foot, is no reason to show the bar.
+  float spareRoom = 0;
   Handlers onDragStarted;
   Handlers onDragEnded;
 
