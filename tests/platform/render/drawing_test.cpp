@@ -44,6 +44,16 @@ class Drawing : public StageTest {
     front->texture = Plain(kGreen);
     return {backdrop, back, front};
   }
+
+  // The frame drawn once the camera's shake has ended, from its node standing at `pose`.
+  Bitmap DrawnStandingAt(const Camera::Pose& pose) {
+    camera->shake.reset();
+    camera->node().SetPosition(pose.position);
+    camera->node().SetRotation(pose.rotation);
+    Compositor::Get().DrawFrame();
+    EXPECT_FALSE(Compositor::Get().LastFrame().shaken);
+    return Compositor::Get().Shown();
+  }
 };
 
 // Red at the lower left, green at the lower right, blue at the upper left and white.
@@ -1236,12 +1246,7 @@ TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
     EXPECT_EQ(compositor.DrawFrame(), 1) << "moving the picture, and nothing else";
     EXPECT_TRUE(compositor.LastFrame().shaken);
     const Bitmap moved = compositor.Shown();
-    camera->shake.reset();
-    camera->node().SetPosition(shaken.position);
-    camera->node().SetRotation(shaken.rotation);
-    compositor.DrawFrame();
-    EXPECT_FALSE(compositor.LastFrame().shaken);
-    const Bitmap drawn = compositor.Shown();
+    const Bitmap drawn = DrawnStandingAt(shaken);
 
     ASSERT_EQ(moved.Width(), drawn.Width());
     // The squares' edges are 800 pixels long. Beyond the screen's edges the moved picture carries
@@ -1346,12 +1351,7 @@ TEST_F(Drawing, AShadeInFrontOfAShakenPictureDarkensItAsItMoves) {
     EXPECT_THAT(PixelAt({-265, 300}), HasColor("#" + red.ToHex()));
     EXPECT_THAT(PixelAt({0, -100}), HasColor("#00FF00"));
 
-    camera->shake.reset();
-    camera->node().SetPosition(shaken.position);
-    camera->node().SetRotation(shaken.rotation);
-    compositor.DrawFrame();
-    EXPECT_FALSE(compositor.LastFrame().shaken);
-    const Bitmap drawn = compositor.Shown();
+    const Bitmap drawn = DrawnStandingAt(shaken);
     EXPECT_LT(PixelsApart(moved, drawn), 1600) << "as the shaken pose draws it, but at the edges";
     camera->node().SetPosition({0, 0, 0});
     camera->node().SetRotation({1, 0, 0, 0});
