@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/open_close.h"
@@ -276,14 +277,50 @@ bool CardListSpinnerSwing::TakePhoto() {
   AimPagePhotoCamera(camera_, node(), *screen, low, high);
   camera_->target = picture_;
   PutOnPhotoLayer(*page);
+  pageLayer_ = layer;
+  // The other pages' backs stand behind this one and show only a little through it: the picture
+  // holds them as they stand at rest, rather than the swing drawing them under it on every frame.
+  photoBacks_ =
+      BacksWithin(*screen, glm::min(screen->WorldToScreen(low), screen->WorldToScreen(high)),
+                  glm::max(screen->WorldToScreen(low), screen->WorldToScreen(high)));
+  for (const Ref<Node>& back : photoBacks_) {
+    PutOnPhotoLayer(*back);
+  }
   camera_->Render();
   photoPage_ = page;
-  pageLayer_ = layer;
   photoTarget_ = owner->target;
   photoPageIndex_ = owner->page;
 
   ShowPhoto(*frame);
   return true;
+}
+
+// The backs of the other pages that show, all on the page's layer, when every one lies within the
+// page on the screen; else none, since the picture could not hold what lies beyond it.
+std::vector<Ref<Node>> CardListSpinnerSwing::BacksWithin(const Camera& screen, Vec2 low,
+                                                         Vec2 high) const {
+  std::vector<Ref<Node>> within;
+  for (size_t i = 0; i < owner->backs.size(); ++i) {
+    const Ref<Node>& back = owner->backs[i];
+    if (static_cast<int>(i) == owner->page || !back || !back->IsActive()) {
+      continue;
+    }
+    const Ref<UiElement> face = back->Get<UiElement>();
+    bool inside = face != nullptr;
+    VisitTree(*back, [&](Node& node) { inside = inside && node.Layer() == pageLayer_; });
+    const Rect rect = face ? face->LocalRect() : Rect{};
+    for (const Vec2 corner :
+         {rect.Min(), rect.Max(), Vec2(rect.x, rect.Max().y), Vec2(rect.Max().x, rect.y)}) {
+      const Vec2 seen = screen.WorldToScreen(back->ToWorld({corner, 0}));
+      inside = inside && glm::all(glm::greaterThanEqual(seen, low)) &&
+               glm::all(glm::lessThanEqual(seen, high));
+    }
+    if (!inside) {
+      return {};
+    }
+    within.push_back(back);
+  }
+  return within;
 }
 
 // The picture, first on the page, so that it comes where the page's own layers came.
@@ -307,11 +344,15 @@ void CardListSpinnerSwing::EndPhoto() {
     photo_->node().Destroy();
     photo_ = nullptr;
   }
-  VisitTree(*photoPage_, [this](Node& node) {
+  const auto live = [this](Node& node) {
     if (node.Layer() == PhotoLayer()) {
       node.SetLayer(pageLayer_);
     }
-  });
+  };
+  VisitTree(*photoPage_, live);
+  for (const Ref<Node>& back : std::exchange(photoBacks_, {})) {
+    VisitTree(*back, live);
+  }
   photoPage_ = nullptr;
   // The swing comes once each time the list is shown, so its picture is not kept.
   if (camera_) {

@@ -90,8 +90,11 @@ class CardListSpinnerSwing : public Behaviour {
   bool TakePhoto();
   void ShowPhoto(const UiElement& page);
   void EndPhoto();
+  std::vector<Ref<Node>> BacksWithin(const Camera& screen, Vec2 low, Vec2 high) const;
 
   Ref<Node> photoPage_;
+  // The other pages' backs that the picture holds, which stand behind the page.
+  std::vector<Ref<Node>> photoBacks_;
   int pageLayer_ = 0;
   float photoTarget_ = 0;
   int photoPageIndex_ = 0;

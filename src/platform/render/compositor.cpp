@@ -886,14 +886,40 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
   }
 }
 
-// Moves the picture of the shaking camera, and draws the cameras in front of it over that.
+namespace {
+
+// The camera just in front of the shaken one that shows anything begins with a shade over the
+// whole screen, such as a reveal's over the table, and nothing of it comes before that.
+std::optional<size_t> ShadedBy(const std::vector<Layer>& front) {
+  for (size_t layer = front.size(); layer-- > 0;) {
+    const Camera& camera = *front[layer].camera;
+    const std::span<const DrawList::Batch> batches = front[layer].list.Batches();
+    if (camera.clear || !batches.empty()) {
+      const bool shade =
+          !camera.clear && camera.viewport == kWholePicture && IsEvenShade(batches.front());
+      return shade ? std::optional(layer) : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+// Moves the picture of the shaking camera, and draws the cameras in front of it over that. A shade
+// over all of it darkens every pixel alike, so it is laid on in the same pass that moves it.
 void Compositor::Shake(const std::vector<Layer>& front) {
   if (!shown_ || shown_->Width() != screen_->Width() || shown_->Height() != screen_->Height()) {
     shown_ = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height());
   }
-  gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_);
+  const std::optional<size_t> shaded = ShadedBy(front);
+  const std::optional<Pixel> shade =
+      shaded ? std::optional(front[*shaded].list.Batches().front().vertices.front().color)
+             : std::nullopt;
+  gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_, shade);
   for (size_t layer = front.size(); layer-- > 0;) {
-    Paint(*front[layer].camera, front[layer].list, *shown_);
+    const bool pastShade = shaded == layer;
+    Paint(*front[layer].camera, front[layer].list, *shown_,
+          {.from = pastShade ? DrawList::Place{1, 0} : DrawList::Place{}, .begins = !pastShade});
   }
 }
 

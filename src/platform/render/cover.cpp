@@ -80,6 +80,14 @@ bool IsOpaque(const DrawList::Batch& batch) {
                              [](const DeviceVertex& vertex) { return vertex.color.a == 255; });
 }
 
+bool IsEvenShade(const DrawList::Batch& batch) {
+  return batch.state.texture == Texture::White().get() && batch.state.shader == Shader::Tint &&
+         FillsViewport(batch) &&
+         std::ranges::all_of(batch.vertices, [&](const DeviceVertex& vertex) {
+           return vertex.color == batch.vertices.front().color;
+         });
+}
+
 std::optional<size_t> LastCover(const DrawList& list) {
   std::optional<size_t> cover;
   const std::span<const DrawList::Batch> batches = list.Batches();

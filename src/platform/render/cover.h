@@ -9,6 +9,10 @@ namespace orvalen {
 // Nothing shows through any of its shapes, so it needs no blending.
 bool IsOpaque(const DrawList::Batch& batch);
 
+// Plain colour over the whole viewport alone, one colour at every corner: it changes every pixel
+// beneath it alike, and so the same before or after what is beneath it moves.
+bool IsEvenShade(const DrawList::Batch& batch);
+
 // The last batch that hides the whole viewport, as a backdrop does. What comes before it need not
 // be drawn.
 std::optional<size_t> LastCover(const DrawList& list);

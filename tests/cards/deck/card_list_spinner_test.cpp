@@ -1,6 +1,10 @@
 #include "cards/deck/card_list_spinner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
 
 #include "app/ui/update_blink.h"
 #include "platform/scene/layers.h"
@@ -159,6 +163,68 @@ TEST_F(PhotographedSwingTest, ATouchDuringTheSwingReachesThePage) {
   RunFor(0.2f);
   EXPECT_FALSE(swing->ShowsPhoto());
   EXPECT_NE(Find<CardListSpinner>("Carousel")->targetForswing, 0);
+}
+
+// Two pages a third of a turn apart, as the card list's three stand: the second one's back faces
+// the player behind the first page, and shows a little through its plate.
+class SwingOverABackTest : public DrivenTest {
+ protected:
+  void LoadPages(int backWidth) {
+    Load(fmt::format(R"(<Scene><Node name="Screen" use="UiScreen">
+      <Node name="Carousel">
+        <CardListSpinner targetTransform="./Turner" pages="./Turner/P0/Front ./Turner/P1/Front"
+                         backs="./Turner/P0/Back ./Turner/P1/Back" rotSpeed="8"/>
+        <CardListSpinnerSwing curve="0=0 0.3=1 0.65=-0.4 1=0" delay="0.6" duration="0.9"
+                              maxAngle="14" photograph="true"/>
+        <Node name="Turner">
+          <Node name="P0">
+            <Widget name="Front" size="400 500" depth="10" oneSided="true">
+              <Image name="Plate" sprite="white" color="#336699 0.9" fill="0"/>
+            </Widget>
+            <Widget name="Back" size="400 500" rot="0 180 0" oneSided="true" active="false"/>
+          </Node>
+          <Node name="P1" rot="0 120 0">
+            <Widget name="Front" size="400 500" depth="10" oneSided="true"/>
+            <Widget name="Back" size="{} 500" rot="0 180 0" oneSided="true" active="false">
+              <Image name="Plate" sprite="white" color="#F0E0C0 0.6" fill="0"/>
+            </Widget>
+          </Node>
+        </Node>
+      </Node>
+    </Node></Scene>)",
+                     backWidth));
+    swing = Find<CardListSpinnerSwing>("Carousel");
+  }
+
+  // The picture holds the back as it stood, and lets it go with the page.
+  void SwingsHolding(bool held) {
+    const int ui = LayerByName("UI");
+    RunFor(0.5f);
+    const Pixel through = PixelAt({0, 0});
+    RunFor(0.15f);
+    ASSERT_TRUE(swing->ShowsPhoto());
+    EXPECT_EQ(Find("Carousel/Turner/P1/Back/Plate")->Layer() != ui, held);
+    const Pixel shown = PixelAt({0, 0});
+    EXPECT_LE(std::max({std::abs(shown.r - through.r), std::abs(shown.g - through.g),
+                        std::abs(shown.b - through.b)}),
+              2)
+        << "the back shows through the page as it did";
+    RunFor(2.35f);
+    EXPECT_FALSE(swing->ShowsPhoto());
+    EXPECT_EQ(Find("Carousel/Turner/P1/Back/Plate")->Layer(), ui);
+  }
+
+  Ref<CardListSpinnerSwing> swing;
+};
+
+TEST_F(SwingOverABackTest, ThePictureHoldsTheBackThatLiesWithinThePage) {
+  LoadPages(400);
+  SwingsHolding(true);
+}
+
+TEST_F(SwingOverABackTest, ABackThatReachesBeyondThePageStaysLive) {
+  LoadPages(1400);
+  SwingsHolding(false);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/render/compositor.h"
 #include "platform/render/cover.h"
 #include "platform/render/damage.h"
+#include "platform/render/gl/device.h"
 #include "platform/render/screen.h"
 #include "platform/render/screen_effects.h"
 #include "platform/render/sprite_renderer.h"
@@ -42,6 +43,16 @@ class Drawing : public StageTest {
     const auto front = AddSquare(Color::White(), {200, -300, 0});
     front->texture = Plain(kGreen);
     return {backdrop, back, front};
+  }
+
+  // The frame drawn once the camera's shake has ended, from its node standing at `pose`.
+  Bitmap DrawnStandingAt(const Camera::Pose& pose) {
+    camera->shake.reset();
+    camera->node().SetPosition(pose.position);
+    camera->node().SetRotation(pose.rotation);
+    Compositor::Get().DrawFrame();
+    EXPECT_FALSE(Compositor::Get().LastFrame().shaken);
+    return Compositor::Get().Shown();
   }
 };
 
@@ -1235,12 +1246,7 @@ TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
     EXPECT_EQ(compositor.DrawFrame(), 1) << "moving the picture, and nothing else";
     EXPECT_TRUE(compositor.LastFrame().shaken);
     const Bitmap moved = compositor.Shown();
-    camera->shake.reset();
-    camera->node().SetPosition(shaken.position);
-    camera->node().SetRotation(shaken.rotation);
-    compositor.DrawFrame();
-    EXPECT_FALSE(compositor.LastFrame().shaken);
-    const Bitmap drawn = compositor.Shown();
+    const Bitmap drawn = DrawnStandingAt(shaken);
 
     ASSERT_EQ(moved.Width(), drawn.Width());
     // The squares' edges are 800 pixels long. Beyond the screen's edges the moved picture carries
@@ -1306,6 +1312,50 @@ TEST_F(Drawing, WhatStandsInFrontOfAShakenPictureStaysStill) {
   overlay->node().Add<ScreenBlur>();
   compositor.DrawFrame();
   EXPECT_FALSE(compositor.LastFrame().shaken);
+}
+
+// A shade over the whole screen in front of a shaken camera darkens every pixel alike, so it is
+// laid on as the picture moves: the frame shows what drawing the shade over the moved picture
+// would, and what stands in front of the shade is not darkened.
+TEST_F(Drawing, AShadeInFrontOfAShakenPictureDarkensItAsItMoves) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto [backdrop, back, front] = ThreeSquares();
+  backdrop->size = {800, 1300};
+  const Ref<Camera> overlay = AddCamera(1);
+  overlay->layers = LayerMask::Only(31);
+  camera->layers.bits &= ~LayerMask::Only(31).bits;
+  const auto shade = AddSquare(Color{0.2f, 0.4f, 0.6f, 0.5f});
+  shade->size = {800, 1300};
+  const auto label = AddSquare(Color::White(), {0, -100, 0});
+  label->texture = Plain(kGreen);
+  for (const Ref<MeshRenderer>& over : {shade, label}) {
+    over->node().SetLayer(31);
+  }
+  compositor.DrawFrame();
+  const Camera::Pose shaken = {{30, -20, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
+  for (const float alpha : {0.5f, 0.25f}) {
+    SCOPED_TRACE(alpha);
+    shade->color.a = alpha;
+    camera->shake = shaken;
+    gl::Device& device = gl::Device::Get();
+    device.countFill = true;
+    device.TakeFill();
+    compositor.DrawFrame();
+    device.countFill = false;
+    EXPECT_TRUE(compositor.LastFrame().shaken);
+    EXPECT_LT(device.TakeFill()[gl::Device::kBlended], 100 * 100) << "not blended over it whole";
+    const Bitmap moved = compositor.Shown();
+    // The red square, moved by the shake, under the shade; the label stands in front of it.
+    const Color red = {1 - alpha * 0.8f, alpha * 0.4f, alpha * 0.6f, 1};
+    EXPECT_THAT(PixelAt({-265, 300}), HasColor("#" + red.ToHex()));
+    EXPECT_THAT(PixelAt({0, -100}), HasColor("#00FF00"));
+
+    const Bitmap drawn = DrawnStandingAt(shaken);
+    EXPECT_LT(PixelsApart(moved, drawn), 1600) << "as the shaken pose draws it, but at the edges";
+    camera->node().SetPosition({0, 0, 0});
+    camera->node().SetRotation({1, 0, 0, 0});
+  }
 }
 
 }  // namespace

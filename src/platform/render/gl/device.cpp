@@ -406,15 +406,29 @@ void Device::Filter(Surface& source, Surface& target, Shader shader, Vec4 parame
   DrawTriangles(kCover);
 }
 
-void Device::Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs) {
+void Device::Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs,
+                      std::optional<Pixel> shade) {
   std::array<DeviceVertex, 3> cover = {kCover[0], kCover[1], kCover[2]};
+  const bool shaded = shade && shade->a > 0;
+  // Over the shade's own colour, the source shows by as much as the shade lets through: the
+  // target is cleared to that colour, and the source, weakened so, blended over it.
+  const auto through = static_cast<uint8_t>(shaded ? 255 - shade->a : 255);
   for (size_t corner = 0; corner < cover.size(); ++corner) {
     cover[corner].uv = uvs[corner];
+    cover[corner].color = {through, through, through, through};
   }
   target.BindAsTarget();
+  if (shaded) {
+    const float alpha = static_cast<float>(shade->a);
+    glDisable(GL_SCISSOR_TEST);
+    ClearTo({std::min(1.0f, shade->r / alpha), std::min(1.0f, shade->g / alpha),
+             std::min(1.0f, shade->b / alpha), 1});
+    glEnable(GL_BLEND);
+  }
   source.BindAsSource();
   Use(Shader::Tint);
   DrawTriangles(cover);
+  glDisable(GL_BLEND);
 }
 
 Surface& Device::Scratch(size_t index, int width, int height) {

@@ -42,8 +42,10 @@ class Device : public std::enable_shared_from_this<Device> {
   void Tone(Surface& target, Color added, float ratio);
   // Fills `target` with `source` as it shows at the texture coordinates given for the corners of a
   // triangle that covers the target: (-1, -1), (3, -1) and (-1, 3) of its cube. Beyond its edges,
-  // the source carries on as its edge pixels.
-  void Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs);
+  // the source carries on as its edge pixels. A `shade` (premultiplied) is then laid over all of
+  // it in the same pass, as blending it over the target would, but for rounding.
+  void Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs,
+                std::optional<Pixel> shade = std::nullopt);
   // Stretches `source` over an area of `target`, or of the window when there is no target. Bars
   // beside it show `source` blurred and dimmed, over `surround`.
   void Show(Surface& source, Surface* target, const Rect& area, Color surround);
