@@ -46,6 +46,8 @@ class Compositor : public WorldSystem {
   void DrawCamera(Camera& camera, gl::Surface& target);
   // Decodes a picture ahead of its first frame; see ArtCache::Foresee.
   void Foresee(const TexturePtr& art, bool forNextScene = false);
+  // See ArtCache::Drawn.
+  bool Drawn(const Texture& art) const;
   // Copies the last frame into the window's buffer.
   void ShowInWindow();
   // Draws a frame and returns it as the window would show it.
