@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <utility>
 
 #include "app/hub/game_manager.h"
@@ -60,6 +61,11 @@ constexpr float kMostForeseenPixels = 256 * 256;
 
 // A deferred battle's pictures decoded on each frame: some 2 ms of work.
 constexpr size_t kForeseenEachFrame = 12;
+
+// How far ahead the figures' pieces are foreseen: the stages, counting the one fought, and the
+// cards on top of the deck.
+constexpr size_t kStagesAhead = 2;
+constexpr size_t kCardsAhead = 4;
 
 // The effects' pictures, the cards' frames, marks and glows, the monsters' bars and the stat
 // marks, which a battle shows at any moment and at several sizes, and what a fallen monster leaves
@@ -188,8 +194,19 @@ void GameView::OnWake() {
   bagBtn->SetActive(false);
   // The quest book stands on the bar only while it has something in it.
   questBtn->SetActive(QuestViewer::HasAnyToList());
-  // The pieces of the figures first, so that the sheets are laid out alike in every battle.
-  std::vector<TexturePtr> foreseen = CharAnimationViewer::PreLoadAnimation(State());
+  // The pieces of the figures first, so that the sheets are laid out alike in every battle. Those
+  // that no scene has drawn yet wait until their figures come near.
+  std::vector<TexturePtr> foreseen;
+  for (CharAnimationViewer::WornPiece& piece : CharAnimationViewer::PreLoadAnimation(State())) {
+    if (Compositor::Get().Drawn(*piece.art)) {
+      foreseen.push_back(std::move(piece.art));
+    } else {
+      for (const int characterID : piece.wearers) {
+        figurePieces_[characterID].push_back(piece.art);
+      }
+    }
+  }
+  AddFiguresAhead(foreseen);
   AddTheBattlesArt(foreseen);
   if (OpensWithTheDraft(State())) {
     foreseenLater_ = std::move(foreseen);
@@ -198,6 +215,52 @@ void GameView::OnWake() {
   }
   for (const TexturePtr& art : foreseen) {
     Compositor::Get().Foresee(art);
+  }
+  StartRoutine(ForeseeFiguresInTurn());
+}
+
+void GameView::AddFiguresAhead(std::vector<TexturePtr>& into) {
+  const BattleSnapShot& battle = State();
+  const auto add = [&](int characterID) {
+    if (!figuresForeseen_.insert(characterID).second) {
+      return;
+    }
+    if (const auto pieces = figurePieces_.find(characterID); pieces != figurePieces_.end()) {
+      into.insert(into.end(), pieces->second.begin(), pieces->second.end());
+    }
+  };
+  const std::vector<StageInfo>& stages = battle.DungeonInfo.Stages;
+  const size_t stage = std::max(0, battle.DungeonInfo.currentStage);
+  for (size_t i = stage; i < std::min(stage + kStagesAhead, stages.size()); ++i) {
+    for (const auto& monster : stages[i].Monsters) {
+      add(monster->GetMasterMonster().CharacterID);
+    }
+  }
+  const auto addCards = [&](auto&& cardIDs) {
+    for (const int cardID : cardIDs) {
+      if (const CardInfoInBattle* card = battle.GetBCB(cardID)) {
+        add(card->GetMasterCard().CharacterID);
+      }
+    }
+  };
+  addCards(battle.hand);
+  addCards(battle.field);
+  // The top of the deck is its last entry.
+  addCards(battle.deck | std::views::reverse | std::views::take(kCardsAhead));
+}
+
+Routine GameView::ForeseeFiguresInTurn() {
+  std::vector<TexturePtr> waiting;
+  while (true) {
+    co_await NextFrame();
+    if (waiting.empty()) {
+      AddFiguresAhead(waiting);
+      std::ranges::reverse(waiting);
+    }
+    for (size_t i = 0; i < kForeseenEachFrame && !waiting.empty(); ++i) {
+      Compositor::Get().Foresee(waiting.back());
+      waiting.pop_back();
+    }
   }
 }
 
@@ -214,6 +277,7 @@ Routine GameView::ForeseeInTurn() {
     co_await NextFrame();
   }
   foreseenLater_.clear();
+  StartRoutine(ForeseeFiguresInTurn());
 }
 
 void GameView::OnEnabled() {

@@ -448,6 +448,9 @@ class GameView : public Behaviour {
   void ForeseeTheBattleNow();
   // How many of them are still to be foreseen.
   size_t PicturesLeftToForesee() const { return foreseenLater_.size(); }
+  // Whether the figure of a row of the Character table has come near enough for its pieces to be
+  // foreseen (see AddFiguresAhead).
+  bool FigureForeseen(int characterID) const { return figuresForeseen_.contains(characterID); }
 
   // NumEffect names the values of `relation` and `damageAtb`. With `trace` the number follows its
   // target. The second form shows one value and then counts to the other.
@@ -550,6 +553,16 @@ class GameView : public Behaviour {
   Routine ForeseeInTurn();
   std::vector<TexturePtr> foreseenLater_;
   bool foreseeNow_ = false;
+  // Of the figures' pieces that no scene has drawn yet, and that a battle foresees at full size,
+  // those of the figures that show soon and that are not foreseen yet: this stage's monsters and
+  // the next's, and the cards in hand, on the field and on top of the deck. Foreseen all at once,
+  // those of every stage and of the whole deck, some 10-20 MB, waited in memory for most of the
+  // battle.
+  void AddFiguresAhead(std::vector<TexturePtr>& into);
+  // Foresees them a few on each frame as the stages and the deck move on.
+  Routine ForeseeFiguresInTurn();
+  std::map<int, std::vector<TexturePtr>> figurePieces_;  // By character.
+  std::set<int> figuresForeseen_;
 
   std::string regenText_;
   int lastTurn = 0;

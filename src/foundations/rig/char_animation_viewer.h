@@ -1,7 +1,6 @@
 #pragma once
 
 #include <deque>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +39,15 @@ class CharAnimationViewer : public Behaviour {
                             std::string_view sortingLayerName, const NodeArg& parent,
                             std::string_view materialType);
   static CharPartTable MakePartsInfo(const CharacterData& row) { return ParseCharParts(row); }
-  // Loads the heroes' clips, or those of every figure that a battle will show, and returns each
+  // A piece that figures wear, with the ids of their rows of the Character table.
+  struct WornPiece {
+    TexturePtr art;
+    std::vector<int> wearers;
+  };
+  // Loads the heroes' clips, or those of every figure that a battle may show, and returns each
   // piece that those figures wear, in all of its looks (a wince, an open mouth), to be foreseen.
   static void PreLoadAnimation();
-  static std::vector<TexturePtr> PreLoadAnimation(const BattleSnapShot& battleStatus);
+  static std::vector<WornPiece> PreLoadAnimation(const BattleSnapShot& battleStatus);
 
   // Builds the figure, unless it is this one already, and has it stand.
   void Apply(const CharacterData& row, std::string_view layerName, std::string_view material,

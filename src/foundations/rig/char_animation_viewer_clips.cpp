@@ -1,5 +1,6 @@
 // Loading a figure's clips, and choosing which one plays.
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "data/battle/battle_snapshot.h"
@@ -51,7 +52,8 @@ void CharAnimationViewer::PreLoadAnimation() {
   PreLoadClips("char");
 }
 
-std::vector<TexturePtr> CharAnimationViewer::PreLoadAnimation(const BattleSnapShot& battleStatus) {
+std::vector<CharAnimationViewer::WornPiece> CharAnimationViewer::PreLoadAnimation(
+    const BattleSnapShot& battleStatus) {
   std::set<int> characterIDs;
   for (const auto& stage : battleStatus.DungeonInfo.Stages) {
     for (const auto& monster : stage.Monsters) {
@@ -62,20 +64,27 @@ std::vector<TexturePtr> CharAnimationViewer::PreLoadAnimation(const BattleSnapSh
     characterIDs.insert(card->GetMasterCard().CharacterID);
   }
   characterIDs.erase(-1);
-  std::set<std::string, std::less<>> worn;
+  // Which figures wear each piece, by its name without its look.
+  std::map<std::string, std::vector<int>, std::less<>> wearers;
   for (const int id : characterIDs) {
     const CharacterData& row = MasterTable::Instance().Character[id];
     PreLoadClips(row.CharType());
     for (const auto& [type, part] : MakePartsInfo(row)) {
-      worn.insert(fmt::format("{}.{}.{}.", part.charType, type, part.name));
+      std::vector<int>& ids = wearers[fmt::format("{}.{}.{}.", part.charType, type, part.name)];
+      if (ids.empty() || ids.back() != id) {
+        ids.push_back(id);
+      }
     }
   }
-  std::vector<TexturePtr> pieces;
+  std::vector<WornPiece> pieces;
   for (const SpritePtr& sprite : Sprite::InAtlas("CharAnimAtlas")) {
     const size_t look = sprite->name.rfind('.');
-    if (look != std::string::npos &&
-        worn.contains(std::string_view(sprite->name).substr(0, look + 1))) {
-      pieces.push_back(sprite->texture);
+    if (look == std::string::npos) {
+      continue;
+    }
+    if (const auto worn = wearers.find(std::string_view(sprite->name).substr(0, look + 1));
+        worn != wearers.end()) {
+      pieces.push_back({sprite->texture, worn->second});
     }
   }
   return pieces;

@@ -71,6 +71,10 @@ class ArtCache {
   // from it rather than decoded again; it is laid out as if it were new, so it looks the same.
   void StartAfreshIfCrowded();
 
+  // Whether any scene has drawn the picture since the game began, so that, foreseen as a scene
+  // loads, it goes to the sheets at that size rather than waiting in memory at full size.
+  bool Drawn(const Texture& art) const { return leastHalvings_.contains(&art); }
+
   size_t Bytes() const;
   // How many pictures have been read from their files and decoded on a frame, foreseen ones aside.
   int Decodes() const { return decodes_; }

@@ -1059,6 +1059,10 @@ void Compositor::Foresee(const TexturePtr& art, bool forNextScene, std::optional
   art_->Foresee(art, forNextScene, MainSceneName() != lastScene_, halvings);
 }
 
+bool Compositor::Drawn(const Texture& art) const {
+  return art_->Drawn(art);
+}
+
 void Compositor::ShowInWindow() {
   if (screen_) {
     Show([&] { gl::Device::Get().Show(Picture(), nullptr, Screen::AreaInWindow(), bars); });

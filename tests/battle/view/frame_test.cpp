@@ -92,6 +92,53 @@ TEST_F(BattleFrameTest, AStoryHoldsBackTheEntryOfOneStage) {
   EXPECT_THAT(TextOf("TopBar/TurnText"), testing::HasSubstr("(2/2)"));
 }
 
+// The pieces of the figures are foreseen as they come near: those of the stage fought and the next,
+// and of the cards dealt and about to be, rather than all of them, which waited in memory at full
+// size for most of the battle.
+TEST_F(BattleFrameTest, AFiguresPiecesAreForeseenAsItComesNear) {
+  const auto& dungeons = MasterTable::Instance().MasterDungeon;
+  const auto deep = std::ranges::find_if(
+      dungeons, [](const auto& dungeon) { return dungeon.GetStages().size() >= 4; });
+  ASSERT_NE(deep, dungeons.end());
+  SimpleRNG dice = Dice(5);
+  UserInfo player = RandomPlayer(dice);
+  BattleSetup::Normal(player, deep->ID, 7);
+  GameMaster start;
+  start.GameInit(player);
+  Show(start.battle());
+  const auto characters = [](const StageInfo& stage) {
+    std::set<int> ids;
+    for (const auto& monster : stage.Monsters) {
+      ids.insert(monster->GetMasterMonster().CharacterID);
+    }
+    ids.erase(-1);
+    return ids;
+  };
+  const auto foreseen = [](const std::set<int>& ids) {
+    return std::ranges::all_of(ids, [](int id) { return view().FigureForeseen(id); });
+  };
+  std::vector<StageInfo>& stages = battle().DungeonInfo.Stages;
+  const int first = std::max(0, battle().DungeonInfo.currentStage);
+  EXPECT_TRUE(foreseen(characters(stages[first])));
+  EXPECT_TRUE(foreseen(characters(stages[first + 1])));
+  std::set<int> later = characters(stages[first + 2]);
+  for (const int stage : {first, first + 1}) {
+    for (const int id : characters(stages[stage])) {
+      later.erase(id);
+    }
+  }
+  ASSERT_FALSE(later.empty()) << "a later stage with monsters of its own";
+  for (const int id : later) {
+    EXPECT_FALSE(view().FigureForeseen(id)) << id;
+  }
+  for (const int cardID : battle().hand) {
+    EXPECT_TRUE(view().FigureForeseen(battle().GetBCB(cardID)->GetMasterCard().CharacterID));
+  }
+  battle().DungeonInfo.currentStage = first + 1;
+  RunFor(0.2f);
+  EXPECT_TRUE(foreseen(characters(stages[first + 2])));
+}
+
 TEST_F(BattleFrameTest, AMineWithNothingRegrownYetPutsTheTurnOnTheTopLine) {
   SimpleRNG dice = Dice(3);
   UserInfo player = RandomPlayer(dice);
