@@ -14,6 +14,7 @@
 #include "platform/core/strings.h"
 #include "platform/core/text_table.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/register.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/preferences.h"
@@ -51,6 +52,11 @@ void TitleScene::Off() {
     return;
   }
   obj->root->Off();
+  // The cards swell as the title fades, past the size that their pictures were decoded at: for half
+  // a second of fading they are drawn from those, rather than read again at full size.
+  for (const Ref<Picture>& card : obj->titleCard->GetAllInChildren<Picture>()) {
+    Compositor::Get().DrawFromWhatIsHeld(card->texture);
+  }
   for (const Ref<Tweener>& tweener : obj->titleCard->GetAllInChildren<Tweener>()) {
     if (!tweener->IsEnabled()) {
       tweener->Restart();

@@ -297,6 +297,11 @@ void DecodeOnHelpers(size_t count, const DecodeIt& decode, const DeliverIt& deli
 }  // namespace
 
 ArtCache::Placement ArtCache::Place(Texture& art, int halvings, bool alone) {
+  if (Entry* held = HeldCoarser(art, halvings)) {
+    held->page->lastDrawn = frame_;
+    held->page->awaited = Awaited::No;
+    return {held->page->texture.get(), held->uv, &held->core};
+  }
   // One too large for the sheets has a page to itself however it is asked for, and is held once.
   const glm::ivec2 size = HalvedSize({art.Width(), art.Height()}, halvings);
   alone = alone || std::max(size.x, size.y) > kLongestSideOnSheet;
@@ -339,6 +344,36 @@ void ArtCache::Admit(Texture& art, int halvings, bool alone, Entry& entry) {
   const Vec2 extent =
       Vec2(art.Width(), art.Height()) / static_cast<float>(1 << halvings) / pageSize;
   entry = {spot.page, {corner.x, corner.y, extent.x, extent.y}};
+}
+
+void ArtCache::DrawFromWhatIsHeld(const TexturePtr& art) {
+  if (art && std::ranges::find(drawnFromWhatIsHeld_, art) == drawnFromWhatIsHeld_.end()) {
+    drawnFromWhatIsHeld_.push_back(art);
+  }
+}
+
+ArtCache::Entry* ArtCache::HeldCoarser(const Texture& art, int halvings) {
+  if (std::ranges::none_of(drawnFromWhatIsHeld_,
+                           [&](const TexturePtr& held) { return held.get() == &art; })) {
+    return nullptr;
+  }
+  Entry* finest = nullptr;
+  int finestHalvings = 0;
+  for (auto known = entries_.lower_bound({&art, 0, false});
+       known != entries_.end() && std::get<const Texture*>(known->first) == &art; ++known) {
+    const int held = std::get<int>(known->first);
+    if (held == halvings) {
+      return nullptr;
+    }
+    const bool isWaiting =
+        std::ranges::any_of(jobs_, [&](const Job& job) { return job.entry == &known->second; });
+    if (held > halvings && !isWaiting && known->second.page != nullptr &&
+        (finest == nullptr || held < finestHalvings)) {
+      finest = &known->second;
+      finestHalvings = held;
+    }
+  }
+  return finest;
 }
 
 // A picture that grows on screen, such as a card picked from a list, is decoded again at each
@@ -815,6 +850,7 @@ void ArtCache::Trim() {
 }
 
 void ArtCache::StartAfreshIfCrowded() {
+  drawnFromWhatIsHeld_.clear();
   whole_.clear();
   wholeBytes_ = 0;
   // What the scene that takes over foresaw as it loaded stays, and so does what was foreseen for

@@ -71,6 +71,11 @@ class ArtCache {
   // from it rather than decoded again; it is laid out as if it were new, so it looks the same.
   void StartAfreshIfCrowded();
 
+  // Until the next change of scene, a finer size of the picture than it holds is drawn from the
+  // finest that it holds, rather than decoded: a picture on its way out, such as the title's cards
+  // that swell as the title fades, is not read again at full size for the few frames left to it.
+  void DrawFromWhatIsHeld(const TexturePtr& art);
+
   // Whether any scene has drawn the picture since the game began, so that, foreseen as a scene
   // loads, it goes to the sheets at that size rather than waiting in memory at full size.
   bool Drawn(const Texture& art) const { return leastHalvings_.contains(&art); }
@@ -180,6 +185,8 @@ class ArtCache {
   // Starts decoding a large foreseen picture on a thread of its own.
   static void DecodeAlone(Foreseen& foreseen);
   const Entry* FinerOnPage(const Texture& art, int halvings, int& finerHalvings) const;
+  // The finest size coarser than that which is on a page, for a picture drawn from what is held.
+  Entry* HeldCoarser(const Texture& art, int halvings);
 
   std::list<Page> pages_;
   std::map<Key, Entry> entries_;
@@ -215,6 +222,7 @@ class ArtCache {
   size_t wholeBytes_ = 0;
   // The fewest halvings that each small picture has been drawn with since the game began.
   std::map<const Texture*, int> leastHalvings_;
+  std::vector<TexturePtr> drawnFromWhatIsHeld_;
   int afreshAt_ = -1;  // The frame after the last fresh start.
   // Whether the pieces that the scene foresaw are yet to be laid on the sheets (see Collected).
   bool onSheetsNext_ = false;

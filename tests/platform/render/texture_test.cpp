@@ -616,6 +616,34 @@ TEST_F(Textures, LargerArtShownAtHalfAfterAQuarterIsNotDecodedAgain) {
   EXPECT_EQ(cache.Decodes(), decodes + 1);
 }
 
+// As the title's cards swell while it fades: drawn larger, a card on its way out shows from the
+// half size that it is held at, and once the scene changes it is decoded at the size asked for.
+TEST_F(Textures, ArtOnItsWayOutIsDrawnLargerFromWhatIsHeld) {
+  const TexturePtr card = PackGrain(560, 768);
+  const TexturePtr other = Pack("Other", 560, kBlue);
+  ArtCache cache;
+  const ArtCache::Placement half = cache.Place(*card, 1, false);
+  cache.Place(*other, 1, false);
+  cache.Load();
+  cache.Trim();
+  cache.DrawFromWhatIsHeld(card);
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement larger = cache.Place(*card, 0, false);
+  cache.Place(*other, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1) << "only the one named is drawn from what is held";
+  EXPECT_EQ(larger.texture, half.texture);
+  EXPECT_EQ(larger.uv.Min(), half.uv.Min());
+  EXPECT_EQ(larger.uv.Size(), half.uv.Size());
+
+  cache.Trim();
+  cache.StartAfreshIfCrowded();
+  cache.Trim();
+  cache.Place(*card, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 2) << "the scene after draws it at its own size again";
+}
+
 // A backdrop that one screen shows plainly and the next with a shape that reads beyond its edges.
 TEST_F(Textures, ALargePictureIsHeldOnceHoweverItIsAskedFor) {
   const TexturePtr backdrop = Pack("Backdrop", 600, kBlue);
