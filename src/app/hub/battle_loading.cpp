@@ -121,6 +121,11 @@ void PutOnPhotoLayer(Node& node, int layer, std::vector<Ref<Node>>& moved) {
   }
 }
 
+bool OnWholePixels(Vec2 point) {
+  constexpr float kNear = 0.01f;
+  return glm::all(glm::lessThan(glm::abs(point - glm::round(point)), Vec2(kNear)));
+}
+
 std::string TextOf(std::string_view key) {
   return IsNullOrEmptyOrNone(key) ? "" : EventScene::ConvertStr(key);
 }
@@ -375,8 +380,9 @@ void BattleLoading::TakePhoto() {
   const Rect rect = page->LocalRect();
   const Vec3 low = node().ToWorld({rect.Min(), 0});
   const Vec3 high = node().ToWorld({rect.Max(), 0});
-  const glm::ivec2 size =
-      glm::round(glm::abs(screen->WorldToScreen(high) - screen->WorldToScreen(low)));
+  const Vec2 lowOnScreen = screen->WorldToScreen(low);
+  const Vec2 highOnScreen = screen->WorldToScreen(high);
+  const glm::ivec2 size = glm::round(glm::abs(highOnScreen - lowOnScreen));
   if (size.x <= 0 || size.y <= 0) {
     return;
   }
@@ -398,6 +404,12 @@ void BattleLoading::TakePhoto() {
   }
   AimPagePhotoCamera(photoCamera_, node(), *screen, low, high);
   photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
+  // Shown pixel for pixel where the page lies on whole pixels, as it does when it fills the screen,
+  // so filtering would give the same colours: the driver fills each step of the fade about a fifth
+  // faster without it.
+  if (OnWholePixels(lowOnScreen) && OnWholePixels(highOnScreen)) {
+    photoPicture_->SetFilter(TextureFilter::Point);
+  }
   photoCamera_->target = photoPicture_;
   // As it looks shown whole, whatever the fade has reached.
   const float alpha = page->Alpha();
@@ -481,6 +493,8 @@ void BattleLoading::HoldBeneath() {
     return;
   }
   last->KnowOpaque(true);
+  // Shown pixel for pixel, as the photo of the page is.
+  last->SetFilter(TextureFilter::Point);
   beneath_ = Node::Create("Beneath", node().Parent());
   beneath_->SetLayer(layer);
   beneath_->SetLocalPosition(node().LocalPosition());

@@ -40,6 +40,12 @@ void Collect(Camera& camera, ArtCache& art, DrawList& list, bool atRest = false,
   }
   art.Load();
   list.DropHidden(hiddenInFront);
+  // What a cover hides is never drawn. Left in, a change beneath it, such as a screen let go under
+  // the battle's loading page, would move the cover's place in the list, and the frame would draw
+  // the cover and everything in front of it again.
+  if (const std::optional<size_t> cover = LastCover(list); cover && *cover > 0) {
+    list.DropBefore(*cover);
+  }
 }
 
 // The shapes of a camera's list that one call draws. The camera's clear comes before the first of

@@ -145,6 +145,8 @@ class DrawList {
   // Leaves out what later opaque shapes hide, once the pictures are loaded, and what lies wholly
   // within `inFront`, screen rectangles that cameras in front hide; see hidden.cpp.
   void DropHidden(std::span<const Vec4> inFront = {});
+  // Leaves out the batches before `batch`, which hides them all.
+  void DropBefore(size_t batch);
 
   // Adds the screen rectangles (left, bottom, right, top) in which the list's opaque shapes hide
   // what is behind them.

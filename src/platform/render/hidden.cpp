@@ -373,4 +373,12 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
   batchCount_ = kept;
 }
 
+void DrawList::DropBefore(size_t batch) {
+  const size_t dropped = std::min(batch, batchCount_);
+  // Past the list's end, as in DropHidden.
+  std::rotate(batches_.begin(), batches_.begin() + static_cast<ptrdiff_t>(dropped),
+              batches_.begin() + static_cast<ptrdiff_t>(batchCount_));
+  batchCount_ -= dropped;
+}
+
 }  // namespace orvalen

@@ -295,6 +295,27 @@ TEST_F(Drawing, OnlyAnOpaqueBackdropThatFillsTheScreenSavesWhatIsBehindIt) {
   EXPECT_THAT(PixelAt({305, 0}), HasColor("#FF0000"));
 }
 
+// What a screen's cover hides may come and go, as the screens beneath the battle's loading page are
+// let go, without a frame drawing the cover and what stands in front of it again.
+TEST_F(Drawing, WhatComesAndGoesBeneathACoverDrawsNothing) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  // Reaching beyond the screen, which only a cover hides.
+  const auto beneath = AddSquare(kRed);
+  beneath->size = {800, 1300};
+  const auto cover = AddSquare(Color::White());
+  cover->texture = Plain(kBlue);
+  cover->size = {640, 1136};
+  AddSquare(kGreen, {200, -300, 0});
+  EXPECT_EQ(compositor.DrawFrame(), 2);
+  for (const bool shown : {false, true}) {
+    beneath->node().SetActive(shown);
+    EXPECT_EQ(compositor.DrawFrame(), 0) << shown;
+    EXPECT_THAT(PixelAt({0, 0}), HasColor("#0000FF"));
+    EXPECT_THAT(PixelAt({200, -300}), HasColor("#00FF00"));
+  }
+}
+
 TEST_F(Drawing, ARectangleAcrossTheFootHidesWhatIsBelowItAndNothingElse) {
   const auto backdrop = AddSquare(Color::White());
   backdrop->texture = Plain(kRed);
