@@ -512,11 +512,18 @@ class SpendingKills : public KillJourney {
     }
   }
 
-  // Marla's stall, which is restocked for diamonds once it is sold out.
+  // Marla's stall, which is restocked for diamonds once nothing on it can be bought: elixir is
+  // refused while the bottle is full.
   void BuyAtTheStall(const Errand& errand) {
     const auto stall = [] { return Hub().user.KingdomShop.at(0); };
+    const auto buyable = [](const KingdomShopItemInfo& ware) {
+      const UserInfo& user = Hub().user;
+      const bool refused = ware.ProductType == "ExpElixir" && ware.CurrencyType != "None" &&
+                           user.ExpElixir >= user.MaxExpElixir;
+      return !ware.SoldOut && !refused;
+    };
     OpenScene("KingdomShop0", LoadMode::Additive);
-    if (std::ranges::all_of(stall().SellList, &KingdomShopItemInfo::SoldOut)) {
+    if (std::ranges::none_of(stall().SellList, buyable)) {
       // The day's restocks are counted: once they are used up, the player comes back tomorrow.
       if (KingdomShopRules::RefreshesUsedToday(stall(), Util::GetServerTime()) >=
           stall().MaxRefreshCount) {
@@ -529,7 +536,7 @@ class SpendingKills : public KillJourney {
       RunFor(1);
     }
     const std::vector<KingdomShopItemInfo> wares = stall().SellList;
-    const auto unsold = std::ranges::find(wares, false, &KingdomShopItemInfo::SoldOut);
+    const auto unsold = std::ranges::find_if(wares, buyable);
     const size_t index = unsold - wares.begin();
     if (unsold == wares.end()) {
       return;

@@ -295,7 +295,7 @@ TEST_F(RaidJourney, SummonsJoinsWithHelpersWaitsOutTheCountClaimsOnceAndReplaysT
   // The board is as tall as its few lines, under its caption.
   const auto lines = GameView::gv->raidDamageMeter->info.records.size();
   ASSERT_LT(lines, 4u);
-  EXPECT_FLOAT_EQ(Find<Image>("RaidMeter/Board")->Height(), 48 + 34 * static_cast<float>(lines));
+  EXPECT_FLOAT_EQ(Find<Image>("RaidMeter/Board")->Height(), 48 + 38 * static_cast<float>(lines));
   FightToTheEnd();
   // The board followed every blow of the player's, and the resident's line as it was.
   const int64_t dealt = GameView::master->GetTotalDamage(true);

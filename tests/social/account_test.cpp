@@ -119,6 +119,12 @@ TEST_F(AccountTest, TheBarCountsDownToTheNextStaminaPointAndMarksAFullBottle) {
   RunFor(1.1f);
   EXPECT_EQ(TextOf("Stamina/Label"), "29 / 30");
   EXPECT_THAT(TextOf("Stamina/Timer"), MatchesRegex("0:1[89]"));
+  // The timer hangs below the row, where the deck's strength slides in: it waits while that shows.
+  bar().ShowBattleStat(true);
+  RunFor(0.5f);
+  EXPECT_FALSE(IsVisible("Stamina/Timer"));
+  bar().HideBattleStat();
+  EXPECT_TRUE(IsVisible("Stamina/Timer"));
   EXPECT_EQ(TextOf("Elixir"), "299 / 300");
   Press("Stamina/Touch");
   Step(2);

@@ -198,9 +198,12 @@ void SelectedCardManagePanel::Open(std::shared_ptr<CardInfo> selectedCard,
   if (force) {
     RestartRoutine(arranging_, Rearrange(lastUsedCards));
   }
-  // A lone card in the strip says that others which fit will stand beside it.
+  // A lone card in a deck slot's strip says that others which fit will stand beside it. A panel
+  // that only shows a card (a friend's, the profile's, a new one) never gathers others.
   if (const Ref<Label> hint = stripHint ? stripHint->Get<Label>() : nullptr) {
-    hint->SetKey(lastUsedCards.size() > 1 ? "CARD_PANEL_SWIPE" : "CARD_PANEL_ALONE");
+    const bool several = lastUsedCards.size() > 1;
+    hint->SetKey(several ? "CARD_PANEL_SWIPE" : "CARD_PANEL_ALONE");
+    stripHint->SetActive(several || EditsSlot());
   }
   if (chrome && force) {
     chrome->GetOrAdd<AlphaTweener>()->PlayTo(1, kBackdropInSeconds);

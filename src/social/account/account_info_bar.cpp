@@ -187,8 +187,8 @@ void AccountInfoBar::UpdateStmTimer() {
   const std::string time = Format("{0:D1}:{1:D2}", left.Minutes(), left.Seconds());
   const bool resting = user.Stamina < user.MaxStamina;
   SetTooltip(*stmTooltip, resting ? Format(GetLocalStr("TOOLTIP_STAMINA_TIMER"), time) : "");
-  stamTimer->SetActive(resting);
   stamTimer->SetText(time);
+  ShowStaminaTimer();
 
   const bool brewing = user.ExpElixir < user.MaxExpElixir && user.ElixirRechargeLevel > 0;
   SetTooltip(*elixirTooltip,
@@ -278,14 +278,23 @@ void AccountInfoBar::HoldTicker(bool hold) const {
   }
 }
 
+// The timer hangs from the main row as a tab. Over the stat row beneath it would cover the deck's
+// strength, so it waits there; the stamina's tooltip still tells the time.
+void AccountInfoBar::ShowStaminaTimer() const {
+  const UserInfo& user = Hub().user;
+  stamTimer->SetActive(user.Stamina < user.MaxStamina && !showStat);
+}
+
 void AccountInfoBar::ShowBattleStat(bool showDeckSelector) {
   showStat = true;
+  ShowStaminaTimer();
   ShowSelectors(false, showDeckSelector);
   SlideStats(statUIShowY, kSlideSeconds);
 }
 
 void AccountInfoBar::HideBattleStat() {
   showStat = false;
+  ShowStaminaTimer();
   if (extra2->IsActiveSelf()) {
     SlideStats(kStatsHiddenY, kSlideSeconds);
   }

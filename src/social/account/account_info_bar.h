@@ -82,6 +82,7 @@ class AccountInfoBar : public Behaviour {
   void ShowRepresentative(const UserInfo& user);
   void ShowDeckSkills(const UserInfo& user);
   void ShowSelectors(bool preset, bool deck) const;
+  void ShowStaminaTimer() const;
   void WakeTicker();
   void SlideStats(float y, float seconds);
   // The deck's skills hang below the stats where these stand alone at the top of the screen. Under

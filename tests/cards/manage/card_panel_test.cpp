@@ -63,6 +63,8 @@ TEST_F(CardPanelTest, TheRepresentativeCardFliesOutAloneAndBackAfterItHasArrived
   EXPECT_THAT(rep.GetCharacterName(), testing::HasSubstr(TextOf("CardViewPanel/BigCard/Name")));
   EXPECT_EQ(StripCards("CardViewPanel"), 1);
   EXPECT_FALSE(IsVisible("CardViewPanel/UseInDeck"));
+  // A card that is only shown gathers no others beside it, and says nothing of them.
+  EXPECT_FALSE(IsVisible("CardViewPanel/Strip/Hint"));
 
   // Held, the stats unfold into their parts, and fold again when let go.
   const auto unfolded = [this] { return Find<Widget>("CardViewPanel/Attack/Detail")->Alpha(); };
@@ -87,6 +89,7 @@ TEST_F(CardPanelTest, ACandidateOfTheSlotBecomesItsMemberAndNothingElseDoes) {
   OpenSlot(slot);
   EXPECT_EQ(StripCards("CardPanel"), 2);
   EXPECT_TRUE(IsVisible("CardPanel/InDeck"));
+  EXPECT_EQ(TextOf("CardPanel/Strip/Hint"), "Slide to see the other cards that fit");
 
   // Neither a card of another slot nor one that is not owned is taken, and nothing is thrown.
   EXPECT_FALSE(OwnPanel().SetStartingMember_(misfit));

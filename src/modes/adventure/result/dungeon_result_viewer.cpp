@@ -288,9 +288,7 @@ void DungeonResultViewer::FillCardsRoom(bool ribbon, int rows) const {
   const Node& gauge = userExp->node();
   const float gaugeFoot = gauge.Parent()->LocalPosition().y + gauge.LocalPosition().y - kGaugeHalf;
   const float roomTop = gaugeFoot - (ribbon ? kRibbonRoom : 0);
-  if (ribbon && labRibbon) {
-    labRibbon->SetLocalY(gaugeFoot - kRibbonRoom / 2);
-  }
+  float ribbonDrop = 0;
   float multiplierY = roomTop - kMultiplierGap;
   if (rewardWell) {
     const float foot = rewardWell->node().LocalPosition().y - rewardWell->Size().y / 2;
@@ -300,11 +298,18 @@ void DungeonResultViewer::FillCardsRoom(bool ribbon, int rows) const {
     const float wanted =
         static_cast<float>(std::max(rows, kFewestWellRows)) * cell + 2 * kWellPadding;
     const float height = std::min(wanted, room);
-    const float spare = room - height;
-    multiplierY = roomTop - spare / 2 - line;
+    // What the well leaves over goes evenly above and below it, and above the ribbon too when
+    // there is one, so that no gap opens under the ribbon alone.
+    const float gaps = ribbon ? 3 : 2;
+    const float gap = (room - height) / gaps;
+    ribbonDrop = ribbon ? gap : 0;
+    multiplierY = roomTop - (gaps - 1) * gap - line;
     const float top = multiplierY - kWellGap;
     rewardWell->SetHeight(height);
     rewardWell->node().SetLocalY(top - height / 2);
+  }
+  if (ribbon && labRibbon) {
+    labRibbon->SetLocalY(gaugeFoot - ribbonDrop - kRibbonRoom / 2);
   }
   // Grown about the middle of its caption and number, so that the two stay centred.
   if (multiplierNode.LocalScale().x < kLoneMultiplierScale) {
