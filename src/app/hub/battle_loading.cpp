@@ -291,7 +291,8 @@ void BattleLoading::Foresee() const {
   if (IsActiveSelf()) {
     return;
   }
-  if (table->texture) {
+  // Unless the page has a picture of its still layers from its last showing.
+  if (table->texture && !keptPhoto_) {
     Compositor::Get().Foresee(table->texture, true);
   }
   // And what it draws over the table at the sizes at which it shows them, so that its first frame
@@ -396,19 +397,7 @@ void BattleLoading::TakePhoto() {
   if (photographed_.empty()) {
     return;
   }
-  AimPagePhotoCamera(photoCamera_, node(), *screen, low, high);
-  photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
-  photoCamera_->target = photoPicture_;
-  // As it looks shown whole, whatever the fade has reached.
-  const float alpha = page->Alpha();
-  page->SetAlpha(1);
-  photoCamera_->Render();
-  page->SetAlpha(alpha);
-  photoCamera_->target = nullptr;
-  // The table fills the page, so once the page has faded in its picture hides all that is beneath
-  // and none of that is drawn, as the table hid it.
-  photoPicture_->KnowOpaque(table && table->texture && table->texture->IsKnownOpaque() &&
-                            table->IsActive());
+  Photograph(*screen, low, high, size);
 
   // First on the page, so that it comes where the page's own layers came, and takes the presses
   // that the table took.
@@ -420,6 +409,39 @@ void BattleLoading::TakePhoto() {
   photo_->texture = photoPicture_;
   photo_->SetSize(rect.Size());
   shown->Add<TouchArea>();
+}
+
+// The picture of what `photographed_` shows, kept from the last time that it showed the same, or
+// else taken now by the page's own camera, which looks from `low` to `high`.
+void BattleLoading::Photograph(const Camera& screen, Vec3 low, Vec3 high, glm::ivec2 size) {
+  std::string shows = table && table->IsActive() && table->texture ? table->texture->Name() : "";
+  for (const Ref<Node>& each : photographed_) {
+    if (const Ref<Label> label = each->Get<Label>()) {
+      shows += "\n" + label->Text();
+    }
+  }
+  if (keptPhoto_ && keptPhoto_->size == size && keptPhoto_->shows == shows) {
+    photoPicture_ = Texture::FromBitmap("Loading page photo",
+                                        Bitmap::Unpacked(keptPhoto_->pixels, size.x, size.y));
+    photoPicture_->KnowOpaque(keptPhoto_->opaque);
+    return;
+  }
+  AimPagePhotoCamera(photoCamera_, node(), screen, low, high);
+  photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
+  photoCamera_->target = photoPicture_;
+  // As it looks shown whole, whatever the fade has reached.
+  const Ref<Panel> page = Get<Panel>();
+  const float alpha = page->Alpha();
+  page->SetAlpha(1);
+  photoCamera_->Render();
+  page->SetAlpha(alpha);
+  photoCamera_->target = nullptr;
+  // The table fills the page, so once the page has faded in its picture hides all that is beneath
+  // and none of that is drawn, as the table hid it.
+  const bool opaque =
+      table && table->texture && table->texture->IsKnownOpaque() && table->IsActive();
+  photoPicture_->KnowOpaque(opaque);
+  keptPhoto_ = KeptPhoto{size, std::move(shows), photoPicture_->Read().Packed(), opaque};
 }
 
 void BattleLoading::EndPhoto() {
