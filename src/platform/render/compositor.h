@@ -48,6 +48,8 @@ class Compositor : public WorldSystem {
   // which it will be shown whole, in the screen's pixels, when that is known.
   void Foresee(const TexturePtr& art, bool forNextScene = false,
                std::optional<Vec2> shown = std::nullopt);
+  // See ArtCache::ForgetForeseenLarge.
+  void ForgetForeseenLarge();
   // See ArtCache::Drawn.
   bool Drawn(const Texture& art) const;
   // Copies the last frame into the window's buffer.
