@@ -47,9 +47,9 @@ class ArtCache {
   void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false,
                std::optional<int> halvings = std::nullopt);
   // Lets go of the large pictures foreseen for the scene that stands and not yet drawn, once a
-  // cover that leads to another scene hides it, such as a battle's loading page over the menu: the
-  // map's and the story list's sceneries, some 10 MB held beside the menu and the page, set the
-  // highest resident size of the way into a battle. One still being decoded stays.
+  // cover that leads to another scene hides it, such as a battle's loading page over the menu: what
+  // the menu foresees for its map, some 9-10 MB, stood beside the menu and the page as the battle
+  // loaded. One still being decoded stays.
   void ForgetForeseenLarge();
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
   // On the first frame of a scene they wait until the frame is painted (see `Collected`): a
