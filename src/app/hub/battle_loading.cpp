@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <utility>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
@@ -292,17 +294,18 @@ void BattleLoading::Foresee() const {
     return;
   }
   // Unless the page has a picture of its still layers from its last showing.
-  if (table->texture && !keptPhoto_) {
+  if (table->texture && !(keptPhoto_ && keptPhoto_->pixels.valid())) {
     Compositor::Get().Foresee(table->texture, true);
   }
   // And what it draws over the table at the sizes at which it shows them, so that its first frame
   // decodes none of them: the rays, shown smaller elsewhere, and the elements that hop beneath the
-  // tip. The tip's figure is chosen as the page shows.
+  // tip. The tip's figure is chosen as the page shows. Like the page, they outlast the screens
+  // beneath it, which let go of what they foresaw for themselves as the page shows.
   const std::function<void(const Node&)> foresee = [&](const Node& under) {
     for (const auto& child : under.ChildList()) {
       if (child->IsActiveSelf()) {
         if (const Ref<Image> shown = child->Get<Image>()) {
-          shown->Foresee();
+          shown->Foresee(true);
         }
         foresee(*child);
       }
@@ -356,6 +359,7 @@ void BattleLoading::OnDisabled() {
 }
 
 void BattleLoading::OnDestroyed() {
+  unkept_ = false;  // The device may be going too.
   EndPhoto();
   EndBeneath();
 }
@@ -420,9 +424,10 @@ void BattleLoading::Photograph(const Camera& screen, Vec3 low, Vec3 high, glm::i
       shows += "\n" + label->Text();
     }
   }
-  if (keptPhoto_ && keptPhoto_->size == size && keptPhoto_->shows == shows) {
+  if (keptPhoto_ && keptPhoto_->pixels.valid() && keptPhoto_->size == size &&
+      keptPhoto_->shows == shows) {
     photoPicture_ = Texture::FromBitmap("Loading page photo",
-                                        Bitmap::Unpacked(keptPhoto_->pixels, size.x, size.y));
+                                        Bitmap::Unpacked(keptPhoto_->pixels.get(), size.x, size.y));
     photoPicture_->KnowOpaque(keptPhoto_->opaque);
     return;
   }
@@ -441,7 +446,9 @@ void BattleLoading::Photograph(const Camera& screen, Vec3 low, Vec3 high, glm::i
   const bool opaque =
       table && table->texture && table->texture->IsKnownOpaque() && table->IsActive();
   photoPicture_->KnowOpaque(opaque);
-  keptPhoto_ = KeptPhoto{size, std::move(shows), photoPicture_->Read().Packed(), opaque};
+  // Read back once the page goes, when the driver has long drawn it, rather than on this frame.
+  keptPhoto_ = KeptPhoto{size, std::move(shows), {}, opaque};
+  unkept_ = true;
 }
 
 void BattleLoading::EndPhoto() {
@@ -457,6 +464,10 @@ void BattleLoading::EndPhoto() {
     }
   }
   photographed_.clear();
+  if (std::exchange(unkept_, false)) {
+    keptPhoto_->pixels = std::async(std::launch::async,
+                                    [pixels = photoPicture_->Read()] { return pixels.Packed(); });
+  }
   photoPicture_ = nullptr;
 }
 

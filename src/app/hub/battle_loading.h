@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -106,10 +107,12 @@ class BattleLoading : public Behaviour {
   struct KeptPhoto {
     glm::ivec2 size = {0, 0};
     std::string shows;
-    std::string pixels;
+    // Packed on a thread of its own, off the frame on which the page first shows.
+    std::shared_future<std::string> pixels;
     bool opaque = false;
   };
   std::optional<KeptPhoto> keptPhoto_;
+  bool unkept_ = false;  // The picture shown is yet to be kept.
   // The last frame before the page faded in, just beneath the page, which hides all that it covers.
   Ref<Node> beneath_;
 };

@@ -634,11 +634,12 @@ std::string Bitmap::Packed() const {
     throw Error("cannot pack a picture: out of memory");
   }
   const size_t bytes = pixels_.size() * sizeof(Pixel);
-  std::string packed(libdeflate_deflate_compress_bound(deflater.get(), bytes), '\0');
-  packed.resize(libdeflate_deflate_compress(deflater.get(), pixels_.data(), bytes, packed.data(),
-                                            packed.size()));
-  packed.shrink_to_fit();
-  return packed;
+  // Only what the packed pixels fill of the room for the worst case is ever touched.
+  const size_t room = libdeflate_deflate_compress_bound(deflater.get(), bytes);
+  const std::unique_ptr<char[]> packed(new char[room]);  // NOLINT(modernize-avoid-c-arrays)
+  const size_t length =
+      libdeflate_deflate_compress(deflater.get(), pixels_.data(), bytes, packed.get(), room);
+  return {packed.get(), length};
 }
 
 Bitmap Bitmap::Unpacked(std::string_view packed, int width, int height) {
