@@ -5,6 +5,8 @@
 
 #include <fmt/ranges.h>
 
+#include "app/hub/battle_loading.h"
+#include "app/hub/game_manager.h"
 #include "battle/engine/modes/battle_check.h"
 #include "battle/engine/modes/battle_setup.h"
 #include "battle/engine/sim/simulator.h"
@@ -21,6 +23,7 @@
 #include "platform/core/crypto.h"
 #include "platform/core/lists.h"
 #include "platform/core/random.h"
+#include "platform/motion/tweener.h"
 #include "platform/render/camera.h"
 #include "platform/render/particles.h"
 #include "platform/render/screen_effects.h"
@@ -205,10 +208,20 @@ class Bench : private Driver {
     Step(framesPerDrawing_);
   }
 
+  // As a player's tap on a dungeon's start does, through the loading page, which fades in over the
+  // menu, stands while the battle loads beneath it and decodes its largest pictures, and fades out
+  // once the tip has been shown for long enough. Its frames count as those of a scene load.
   void Open(const BattleSnapShot& start) {
-    GameView::master = std::make_shared<GameMaster>(start);
-    Load("Battle2");
-    Play(OpeningAction(start));
+    const Loading loading(*this);
+    GameManager& hub = Hub();
+    // The window that leads to a battle foresees the page's table while it shows.
+    hub.battleLoading->Foresee();
+    RunFor(1);
+    hub.StartBattleLoading(start.DungeonID());
+    WaitUntil([&] { return !hub.battleLoading->tweenAlpha->IsLive(); }, "the loading page");
+    hub.StartRoutine(hub.OpenBattle(std::make_shared<GameMaster>(start)));
+    WaitUntil([&] { return !hub.battleLoading->IsActiveSelf(); }, "the battle to show");
+    WaitUntil([] { return GameView::gv->IsIdle(); }, "the messages to be played");
   }
 
   void Play(const UserAction& action) {

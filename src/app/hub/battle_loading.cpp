@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <utility>
 
 #include "app/hub/game_manager.h"
 #include "app/ui/black_blocker.h"
@@ -296,17 +298,19 @@ void BattleLoading::Foresee() const {
   if (IsActiveSelf()) {
     return;
   }
-  if (table->texture) {
+  // Unless the page has a picture of its still layers from its last showing.
+  if (table->texture && !(keptPhoto_ && keptPhoto_->pixels.valid())) {
     Compositor::Get().Foresee(table->texture, true);
   }
   // And what it draws over the table at the sizes at which it shows them, so that its first frame
   // decodes none of them: the rays, shown smaller elsewhere, and the elements that hop beneath the
-  // tip. The tip's figure is chosen as the page shows.
+  // tip. The tip's figure is chosen as the page shows. Like the page, they outlast the screens
+  // beneath it, which let go of what they foresaw for themselves as the page shows.
   const std::function<void(const Node&)> foresee = [&](const Node& under) {
     for (const auto& child : under.ChildList()) {
       if (child->IsActiveSelf()) {
         if (const Ref<Image> shown = child->Get<Image>()) {
-          shown->Foresee();
+          shown->Foresee(true);
         }
         foresee(*child);
       }
@@ -360,6 +364,7 @@ void BattleLoading::OnDisabled() {
 }
 
 void BattleLoading::OnDestroyed() {
+  unkept_ = false;  // The device may be going too.
   EndPhoto();
   EndBeneath();
 }
@@ -402,25 +407,13 @@ void BattleLoading::TakePhoto() {
   if (photographed_.empty()) {
     return;
   }
-  AimPagePhotoCamera(photoCamera_, node(), *screen, low, high);
-  photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
+  Photograph(*screen, low, high, size);
   // Shown pixel for pixel where the page lies on whole pixels, as it does when it fills the screen,
   // so filtering would give the same colours: the driver fills each step of the fade about a fifth
   // faster without it.
   if (OnWholePixels(lowOnScreen) && OnWholePixels(highOnScreen)) {
     photoPicture_->SetFilter(TextureFilter::Point);
   }
-  photoCamera_->target = photoPicture_;
-  // As it looks shown whole, whatever the fade has reached.
-  const float alpha = page->Alpha();
-  page->SetAlpha(1);
-  photoCamera_->Render();
-  page->SetAlpha(alpha);
-  photoCamera_->target = nullptr;
-  // The table fills the page, so once the page has faded in its picture hides all that is beneath
-  // and none of that is drawn, as the table hid it.
-  photoPicture_->KnowOpaque(table && table->texture && table->texture->IsKnownOpaque() &&
-                            table->IsActive());
 
   // First on the page, so that it comes where the page's own layers came, and takes the presses
   // that the table took.
@@ -432,6 +425,42 @@ void BattleLoading::TakePhoto() {
   photo_->texture = photoPicture_;
   photo_->SetSize(rect.Size());
   shown->Add<TouchArea>();
+}
+
+// The picture of what `photographed_` shows, kept from the last time that it showed the same, or
+// else taken now by the page's own camera, which looks from `low` to `high`.
+void BattleLoading::Photograph(const Camera& screen, Vec3 low, Vec3 high, glm::ivec2 size) {
+  std::string shows = table && table->IsActive() && table->texture ? table->texture->Name() : "";
+  for (const Ref<Node>& each : photographed_) {
+    if (const Ref<Label> label = each->Get<Label>()) {
+      shows += "\n" + label->Text();
+    }
+  }
+  if (keptPhoto_ && keptPhoto_->pixels.valid() && keptPhoto_->size == size &&
+      keptPhoto_->shows == shows) {
+    photoPicture_ = Texture::FromBitmap("Loading page photo",
+                                        Bitmap::Unpacked(keptPhoto_->pixels.get(), size.x, size.y));
+    photoPicture_->KnowOpaque(keptPhoto_->opaque);
+    return;
+  }
+  AimPagePhotoCamera(photoCamera_, node(), screen, low, high);
+  photoPicture_ = Texture::Blank("Loading page photo", size.x, size.y);
+  photoCamera_->target = photoPicture_;
+  // As it looks shown whole, whatever the fade has reached.
+  const Ref<Panel> page = Get<Panel>();
+  const float alpha = page->Alpha();
+  page->SetAlpha(1);
+  photoCamera_->Render();
+  page->SetAlpha(alpha);
+  photoCamera_->target = nullptr;
+  // The table fills the page, so once the page has faded in its picture hides all that is beneath
+  // and none of that is drawn, as the table hid it.
+  const bool opaque =
+      table && table->texture && table->texture->IsKnownOpaque() && table->IsActive();
+  photoPicture_->KnowOpaque(opaque);
+  // Read back once the page goes, when the driver has long drawn it, rather than on this frame.
+  keptPhoto_ = KeptPhoto{size, std::move(shows), {}, opaque};
+  unkept_ = true;
 }
 
 void BattleLoading::EndPhoto() {
@@ -447,6 +476,10 @@ void BattleLoading::EndPhoto() {
     }
   }
   photographed_.clear();
+  if (std::exchange(unkept_, false)) {
+    keptPhoto_->pixels = std::async(std::launch::async,
+                                    [pixels = photoPicture_->Read()] { return pixels.Packed(); });
+  }
   photoPicture_ = nullptr;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,7 @@ class BattleLoading : public Behaviour {
   Routine CloseInTime();
   void OnServerCommFail();
   void TakePhoto();
+  void Photograph(const Camera& screen, Vec3 low, Vec3 high, glm::ivec2 size);
   void EndPhoto();
   void HoldBeneath();
   void EndBeneath();
@@ -98,6 +101,18 @@ class BattleLoading : public Behaviour {
   TexturePtr photoPicture_;
   std::vector<Ref<Node>> photographed_;
   int pageLayer_ = 0;
+  // The last picture of the still layers, packed, with what it was taken of: they look the same at
+  // every showing, and taking it again decoded the table, 1440 x 2400 pixels, beside the screen
+  // that the page came over, the highest resident size of a player's way into a battle.
+  struct KeptPhoto {
+    glm::ivec2 size = {0, 0};
+    std::string shows;
+    // Packed on a thread of its own, off the frame on which the page first shows.
+    std::shared_future<std::string> pixels;
+    bool opaque = false;
+  };
+  std::optional<KeptPhoto> keptPhoto_;
+  bool unkept_ = false;  // The picture shown is yet to be kept.
   // The last frame before the page faded in, just beneath the page, which hides all that it covers.
   Ref<Node> beneath_;
 };

@@ -170,6 +170,9 @@ class GameManager : public Singleton<GameManager>, public GameContext, public Ba
   // Start it on the hub, which outlives the scene: Hub().StartRoutine(Hub().LoadBattleScene()).
   // Its first action is the mode's opening, unless a saved battle is taken up again.
   Routine LoadBattleScene();
+  // The part of that once the battle is set up, with its loading page shown: what the page decodes
+  // while it stands, and the battle's scene loaded beneath it.
+  Routine OpenBattle(std::shared_ptr<GameMaster> master);
   // The battle's largest pictures, which its loading page decodes beforehand: its backdrop, the
   // table and the rails of the table's edge and of the hud, those that are found.
   static std::vector<TexturePtr> BattlePicturesToForesee(std::string_view backdrop);

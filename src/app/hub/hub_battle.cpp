@@ -288,19 +288,27 @@ Routine GameManager::LoadBattleScene() {
     QuitBattle();
     co_return;
   }
+  co_await OpenBattle(master);
+}
+
+Routine GameManager::OpenBattle(std::shared_ptr<GameMaster> master) {
   GameView::master = master;
-  // Decoded while the loading page still shows, or kept if a popup that led here showed them
-  // already, rather than on the battle's first frame that the page lets through.
-  for (const TexturePtr& art : BattlePicturesToForesee(master->battle().DungeonInfo.Img)) {
-    Compositor::Get().Foresee(art, true);
-  }
   battleLoading->HoldOverTheChangeOfScene();
   const bool restored = LoadBattleProgress(*master);
   const SceneRequest load = LoadSceneInBackground("Battle2");
   co_await load;
   if (load.Failed()) {
     HideBattleLoading();
-  } else if (restored) {
+    co_return;
+  }
+  // Decoded while the loading page still shows, rather than on the battle's first frame that the
+  // page lets through, but only once the battle's first frame beneath the page has let the menu's
+  // pictures go: some 15 MB of them, decoded beside the menu's sheets and the page's own pictures,
+  // set the highest resident size of a player's way into a battle.
+  for (const TexturePtr& art : BattlePicturesToForesee(master->battle().DungeonInfo.Img)) {
+    Compositor::Get().Foresee(art);
+  }
+  if (restored) {
     GameView::gv->OnGameLoaded();
   } else {
     GameView::gv->Send(OpeningAction(master->battle()));

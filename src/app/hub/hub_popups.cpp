@@ -13,6 +13,7 @@
 #include "foundations/sound/sound_manager.h"
 #include "platform/core/log.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/compositor.h"
 #include "platform/scene/guard.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/device.h"
@@ -236,6 +237,8 @@ void GameManager::CountInvisibleBlock(int change) {
 }
 
 void GameManager::ShowBattleLoading(const MasterDungeon* md) {
+  // The screens beneath are left for a battle: what they foresaw for their own later use goes.
+  Compositor::Get().ForgetForeseenLarge();
   battleLoading->Apply(md);
   battleLoading->SetActive(true);
   battleLoading->Fade(true);

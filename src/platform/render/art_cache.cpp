@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -659,6 +660,16 @@ void ArtCache::Foresee(const TexturePtr& art, bool forNextScene, bool beforeItsS
   } else {
     DecodeAlone(foreseen_[art.get()]);
   }
+}
+
+void ArtCache::ForgetForeseenLarge() {
+  std::erase_if(foreseen_, [](const auto& known) {
+    const Foreseen& foreseen = known.second;
+    return !foreseen.forNextScene &&
+           std::max(foreseen.art->Width(), foreseen.art->Height()) > kLongestSideOnSheet &&
+           foreseen.pixels.valid() &&
+           foreseen.pixels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
 }
 
 void ArtCache::DecodeAlone(Foreseen& foreseen) {

@@ -46,6 +46,11 @@ class ArtCache {
   // Without it, a small one is held at the largest size that it has been drawn at.
   void Foresee(const TexturePtr& art, bool forNextScene = false, bool beforeItsScene = false,
                std::optional<int> halvings = std::nullopt);
+  // Lets go of the large pictures foreseen for the scene that stands and not yet drawn, once a
+  // cover that leads to another scene hides it, such as a battle's loading page over the menu: what
+  // the menu foresees for its map, some 9-10 MB, stood beside the menu and the page as the battle
+  // loaded. One still being decoded stays.
+  void ForgetForeseenLarge();
   // Decodes the small ones foreseen since, a few at a time. Call it before a frame is collected.
   // On the first frame of a scene they wait until the frame is painted (see `Collected`): a
   // battle's pieces, some 20-29 MB, were decoded beside the last scene's pictures and the battle's

@@ -627,6 +627,37 @@ Bitmap Bitmap::Decode(std::string_view bytes) {
                   {decoded->w, decoded->h}, decoded->format->BytesPerPixel);
 }
 
+std::string Bitmap::Packed() const {
+  const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> deflater(
+      libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+  if (!deflater) {
+    throw Error("cannot pack a picture: out of memory");
+  }
+  const size_t bytes = pixels_.size() * sizeof(Pixel);
+  // Only what the packed pixels fill of the room for the worst case is ever touched.
+  const size_t room = libdeflate_deflate_compress_bound(deflater.get(), bytes);
+  const std::unique_ptr<char[]> packed(new char[room]);  // NOLINT(modernize-avoid-c-arrays)
+  const size_t length =
+      libdeflate_deflate_compress(deflater.get(), pixels_.data(), bytes, packed.get(), room);
+  return {packed.get(), length};
+}
+
+Bitmap Bitmap::Unpacked(std::string_view packed, int width, int height) {
+  Bitmap bitmap = ForOverwrite(width, height);
+  const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  const size_t bytes = bitmap.pixels_.size() * sizeof(Pixel);
+  size_t inflated = 0;
+  if (!inflater ||
+      libdeflate_deflate_decompress(inflater.get(), packed.data(), packed.size(),
+                                    bitmap.pixels_.data(), bytes,
+                                    &inflated) != LIBDEFLATE_SUCCESS ||
+      inflated != bytes) {
+    throw Error("a packed picture of {} x {} pixels is damaged", width, height);
+  }
+  return bitmap;
+}
+
 void Bitmap::SavePng(const std::string& path) const {
   const SurfacePtr surface(
       SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 24, SDL_PIXELFORMAT_RGB24),

@@ -61,6 +61,10 @@ class Bitmap {
   static glm::ivec2 Measure(std::string_view bytes);
   // Writes an opaque PNG file.
   void SavePng(const std::string& path) const;
+  // Its pixels deflated, quickly rather than tightly, to be kept in little memory; and a picture of
+  // that size made from them again, which throws if they are not what Packed made.
+  std::string Packed() const;
+  static Bitmap Unpacked(std::string_view packed, int width, int height);
 
   int Width() const { return width_; }
   int Height() const { return height_; }

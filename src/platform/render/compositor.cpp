@@ -1069,6 +1069,10 @@ void Compositor::DrawFromWhatIsHeld(const TexturePtr& art) {
   art_->DrawFromWhatIsHeld(art);
 }
 
+void Compositor::ForgetForeseenLarge() {
+  art_->ForgetForeseenLarge();
+}
+
 bool Compositor::Drawn(const Texture& art) const {
   return art_->Drawn(art);
 }

@@ -50,6 +50,8 @@ class Compositor : public WorldSystem {
                std::optional<Vec2> shown = std::nullopt);
   // See ArtCache::DrawFromWhatIsHeld.
   void DrawFromWhatIsHeld(const TexturePtr& art);
+  // See ArtCache::ForgetForeseenLarge.
+  void ForgetForeseenLarge();
   // See ArtCache::Drawn.
   bool Drawn(const Texture& art) const;
   // Copies the last frame into the window's buffer.

@@ -228,6 +228,32 @@ TEST_F(HubTest, TheLoadingPageFadesAsOnePictureOfItsStillLayersAndLooksTheSameSh
   EXPECT_EQ(loading->table->node().Layer(), layer);
 }
 
+// Its still layers look the same at every showing, so the next showing is shown from the last one's
+// picture, kept packed, rather than taken again from the large table.
+TEST_F(HubTest, TheLoadingPageShowsAgainFromThePictureThatItsLastShowingTook) {
+  const Ref<BattleLoading> loading = Hub().battleLoading;
+  const auto photo = [&] {
+    loading->Apply(BattleLoading::BLInfo());
+    loading->SetActive(true);
+    loading->Fade(true);
+    Step();
+    EXPECT_TRUE(loading->ShowsPhoto());
+    EXPECT_NE(Find("BattleLoading/Table")->Layer(), loading->node().Layer());
+    const Bitmap pixels = Find<Picture>("BattleLoading/Photo")->texture->Read();
+    loading->Abandon();
+    RunFor(1);
+    EXPECT_FALSE(loading->IsActive());
+    return pixels;
+  };
+  Step();
+  const Bitmap first = photo();
+  const Bitmap again = photo();
+  ASSERT_EQ(again.Width(), first.Width());
+  ASSERT_EQ(again.Height(), first.Height());
+  EXPECT_TRUE(
+      std::equal(first.Data(), first.Data() + first.Width() * first.Height(), again.Data()));
+}
+
 TEST_F(HubTest, WhatChangesBeneathTheLoadingPageDrawsNothingWhileItFadesIn) {
   const Ref<BattleLoading> loading = Hub().battleLoading;
   const auto show = [&] {

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/error.h"
@@ -153,6 +155,29 @@ TEST(Bitmaps, APictureOfSeveralMegabytesDecodesWhole) {
     EXPECT_EQ(picture->At(0, 0), first);
     EXPECT_EQ(picture->At(1099, 999), last);
     EXPECT_EQ(picture->At(550, 500), fill);
+  }
+}
+
+TEST(Bitmaps, APackedPictureUnpacksToItsPixelsAndADamagedOneIsRefused) {
+  Bitmap picture(640, 300, {30, 60, 90, 255});
+  for (int x = 0; x < picture.Width(); ++x) {
+    picture.At(x, x % picture.Height()) = {static_cast<uint8_t>(x), 7, 200,
+                                           static_cast<uint8_t>(x / 3)};
+  }
+  const std::string packed = picture.Packed();
+  EXPECT_LT(packed.size(), size_t{640} * 300 * sizeof(Pixel) / 10);
+  const Bitmap unpacked = Bitmap::Unpacked(packed, 640, 300);
+  ASSERT_EQ(unpacked.Width(), 640);
+  ASSERT_EQ(unpacked.Height(), 300);
+  EXPECT_TRUE(std::equal(picture.Data(), picture.Data() + 640 * 300, unpacked.Data()));
+
+  std::string damaged = packed;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5A);
+  for (const auto& [bytes, width, height] :
+       {std::tuple(packed.substr(0, packed.size() / 2), 640, 300), std::tuple(packed, 640, 301),
+        std::tuple(packed, 640, 299), std::tuple(damaged, 640, 300)}) {
+    EXPECT_THAT([&] { Bitmap::Unpacked(bytes, width, height); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("damaged")));
   }
 }
 

@@ -1,3 +1,6 @@
+#include <chrono>
+#include <thread>
+
 #include "platform/render/art_cache.h"
 #include "platform/render/compositor.h"
 #include "platform/render/draw_list.h"
@@ -394,6 +397,30 @@ TEST_F(Textures, LargeArtForeseenBeforeItsScenesFirstFrameIsDecodedAfterThatFram
   cache.Load();
   EXPECT_EQ(cache.Decodes(), decodes) << "it was decoded ahead of the frame that draws it";
   EXPECT_THAT(placed.texture->Read().At(9, 9), HasColor("#0000FF"));
+}
+
+// As a battle's loading page comes over the menu: the sceneries that the menu foresaw for its own
+// screens go, and are read again if they are drawn after all; what was foreseen for the battle
+// stays.
+TEST_F(Textures, LargeArtForeseenForTheSceneThatStandsGoesOnceItIsLeft) {
+  const TexturePtr scenery = Pack("Scenery", 1024, kRed);
+  const TexturePtr backdrop = Pack("Backdrop", 1024, kRed);
+  ArtCache cache;
+  cache.Foresee(scenery);
+  cache.Foresee(backdrop, true);
+  // Each on a thread of its own, which takes a few milliseconds.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  cache.ForgetForeseenLarge();
+  // What they show tells whether they were read again after this.
+  Pack("Scenery", 1024, kBlue);
+  Pack("Backdrop", 1024, kBlue);
+  const int decodes = cache.Decodes();
+  const ArtCache::Placement shownScenery = cache.Place(*scenery, 0, false);
+  const ArtCache::Placement shownBackdrop = cache.Place(*backdrop, 0, false);
+  cache.Load();
+  EXPECT_EQ(cache.Decodes(), decodes + 1);
+  EXPECT_THAT(shownScenery.texture->Read().At(9, 9), HasColor("#0000FF"));
+  EXPECT_THAT(shownBackdrop.texture->Read().At(9, 9), HasColor("#FF0000"));
 }
 
 // As the title stays over the menu while the menu loads: its pictures are copied from the sheet
