@@ -34,7 +34,8 @@ namespace {
 constexpr int kCrowdedDungeon = 40;
 constexpr size_t kCrowd = 5;
 constexpr int kMostTurns = 6;
-// A long run is about memory, so it draws only enough to load every picture that shows.
+// A long run is about memory, so by default it draws only enough to load every picture that
+// shows; `--draw-every 1` draws each of its frames, as a player sees them.
 constexpr int kFramesPerDrawingInLongRun = 20;
 constexpr int kBattlesPerReading = 5;
 
@@ -120,8 +121,8 @@ class Bench : private Driver {
     Report("their fight");
   }
 
-  void LongRun(int battles) {
-    framesPerDrawing_ = kFramesPerDrawingInLongRun;
+  void LongRun(int battles, int framesPerDrawing) {
+    framesPerDrawing_ = framesPerDrawing;
     std::vector<double> megabytes;
     std::vector<double> peaks;
     for (int battle = 1; battle <= battles; ++battle) {
@@ -265,8 +266,8 @@ class Bench : private Driver {
   bool loading_ = false;
 };
 
-void Measure(const Path& dataFolder, const Path& shotFolder, int battles, double heavyMs,
-             bool launchesOnly) {
+void Measure(const Path& dataFolder, const Path& shotFolder, int battles, int framesPerDrawing,
+             double heavyMs, bool launchesOnly) {
   Random::Seed(1);
   Bench bench(dataFolder, shotFolder, heavyMs);
   bench.Start("first");
@@ -278,7 +279,7 @@ void Measure(const Path& dataFolder, const Path& shotFolder, int battles, double
   bench.Map();
   bench.FiveMonsters();
   if (battles > 0) {
-    bench.LongRun(battles);
+    bench.LongRun(battles, framesPerDrawing);
   }
 }
 
@@ -289,12 +290,17 @@ int main(int argc, char** argv) {
   using namespace orvalen;
 
   int battles = 50;
+  int framesPerDrawing = kFramesPerDrawingInLongRun;
   double heavyMs = 0;
   bool launchesOnly = false;
   Path shotFolder;
   CLI::App commandLine("Times Orvalen's start, its screens and a long run of battles.",
                        "orvalen-game-bench");
   commandLine.add_option("--battles", battles, "The length of the long run")->capture_default_str();
+  commandLine
+      .add_option("--draw-every", framesPerDrawing, "Draw one frame in this many in the long run")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
   commandLine.add_option("--shots", shotFolder, "Save a picture of each screen here")
       ->check(CLI::ExistingDirectory);
   commandLine.add_option("--heavy", heavyMs,
@@ -308,7 +314,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("orvalen-bench-" + RandomHex(8));
   int status = EXIT_SUCCESS;
   try {
-    Measure(dataFolder, shotFolder, battles, heavyMs, launchesOnly);
+    Measure(dataFolder, shotFolder, battles, framesPerDrawing, heavyMs, launchesOnly);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-game-bench: {}\n", error.what());
     status = EXIT_FAILURE;
