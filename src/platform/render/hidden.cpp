@@ -22,6 +22,8 @@ constexpr size_t kVerticesOfQuad = 6;
 constexpr size_t kMostPieces = 8;
 // The viewport's edge, less a rounding error that is far below a pixel.
 constexpr float kEdge = 1 - 1e-5f;
+// Of the viewport, from -1 to 1 each way: an eighth of it.
+constexpr float kLeastThatCutsAShade = 0.5f;
 
 // A rectangle on the screen, upright, with its picture laid on it straight, perhaps mirrored.
 struct Upright {
@@ -100,6 +102,7 @@ struct Box {
   Vec2 high;
 
   bool IsEmpty() const { return low.x >= high.x || low.y >= high.y; }
+  float Area() const { return IsEmpty() ? 0 : (high.x - low.x) * (high.y - low.y); }
   bool Overlaps(const Box& other) const {
     return low.x < other.high.x && other.low.x < high.x && low.y < other.high.y &&
            other.low.y < high.y;
@@ -247,9 +250,10 @@ Box FootprintOf(std::span<const DeviceVertex> vertices) {
   return box;
 }
 
-// What the hiders leave of a shape: nothing, the whole footprint, or when it may be cut, upright
-// pieces of it.
-void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> hiders,
+// What the hiders leave of a shape: nothing, the whole footprint, or upright pieces of it where
+// `cuts` lets a hider cut it.
+template <typename Cuts>
+void LeaveOutHidden(const Box& footprint, const Cuts& cuts, std::span<const Hider> hiders,
                     std::vector<Box>& pieces) {
   pieces.assign({footprint});
   std::vector<Box> next;
@@ -262,7 +266,7 @@ void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> 
       if (!hider.box.Overlaps(piece)) {
         next.push_back(piece);
       } else if (!hider.box.Holds(piece)) {
-        if (cuttable && hider.cuts) {
+        if (cuts(hider)) {
           CutAway(piece, hider.box, next);
         } else {
           next.push_back(piece);
@@ -274,6 +278,20 @@ void LeaveOutHidden(const Box& footprint, bool cuttable, std::span<const Hider> 
     }
     std::swap(pieces, next);
   }
+}
+
+// Whether a hider may cut a shape to the pieces of it that show, rather than only leave it out
+// when it hides it wholly. A backdrop across the whole width is left to the covers that hide whole
+// rows. A shade across it is cut by the large opaque shapes over it (a window's middle, a stage's
+// picture), though by no small one: cards and figures that move would change its pieces on every
+// frame, and so all of the screen beneath it. A plain shade in a call of its own is left whole, as
+// a shaking picture may take it on.
+bool MayCut(const std::optional<Upright>& whole, const Texture& texture, const Hider& hider) {
+  const bool acrossWidth = whole && whole->low.x <= -kEdge && whole->high.x >= kEdge;
+  if (acrossWidth && whole->model.color.a < 255 && &texture != Texture::White().get()) {
+    return hider.box.Area() >= kLeastThatCutsAShade;
+  }
+  return whole && !acrossWidth && hider.cuts;
 }
 
 }  // namespace
@@ -339,10 +357,11 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
       const auto later =
           std::ranges::find_if(hiders, [&](const Hider& hider) { return IsBefore(b, s, hider); });
       const std::optional<Upright> whole = UprightOf(own);
-      // A backdrop across the whole width is left to the covers that hide whole rows.
-      const bool acrossWidth = whole && whole->low.x <= -kEdge && whole->high.x >= kEdge;
+      const auto cuts = [&](const Hider& hider) {
+        return MayCut(whole, *batch.state.texture, hider);
+      };
       const Box footprint = whole ? Box{whole->low, whole->high} : FootprintOf(own);
-      LeaveOutHidden(footprint, whole && !acrossWidth, std::span(later, hiders.end()), pieces);
+      LeaveOutHidden(footprint, cuts, std::span(later, hiders.end()), pieces);
       const size_t first = vertices.size();
       const bool same =
           pieces.size() == 1 && pieces[0].low == footprint.low && pieces[0].high == footprint.high;

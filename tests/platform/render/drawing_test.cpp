@@ -530,6 +530,39 @@ TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
   EXPECT_THAT(PixelAt({10, -10}), HasColor("#800080"));
 }
 
+TEST_F(Drawing, AShadeAcrossTheScreenIsCutOnlyByLargeOpaqueShapesOverIt) {
+  const TexturePtr white = Plain(Color::White());
+  const TexturePtr green = Plain(kGreen);
+  struct Case {
+    float alpha;  // Of what lies across the screen, 800 by 1400.
+    Texture* texture;
+    float size;  // Of an opaque square over it.
+    float left;  // Of what lies across.
+  };
+  constexpr float kAcross = 800 * 1400;
+  // A plain shade in a call of its own stays whole, for a shaking picture to take it on.
+  const Case cases[] = {{0.7f, white.get(), 400, kAcross - 400 * 400},
+                        {0.7f, white.get(), 200, kAcross},
+                        {1, white.get(), 400, kAcross},
+                        {0.7f, Texture::White().get(), 400, kAcross},
+                        {0.7f, white.get(), 2000, 0}};
+  for (const Case& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuad({.texture = test.texture}, Mat4(1),
+                 MakeQuad({-400, -700, 800, 1400}, kWholePicture, {0, 0, 0, test.alpha}));
+    list.AddQuad({.texture = green.get()}, Mat4(1),
+                 MakeQuad({-test.size / 2, -test.size / 2, test.size, test.size}, kWholePicture,
+                          Color::White()));
+    list.DropHidden();
+    float left = 0;
+    for (const DrawList::Batch& batch : list.Batches()) {
+      left += batch.state.texture == test.texture ? AreaOf(*camera, batch.vertices) : 0;
+    }
+    EXPECT_NEAR(left, test.left, 1) << test.alpha << " " << test.size;
+  }
+}
+
 TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
   const TexturePtr red = Plain(kRed);
   const TexturePtr blue = Plain(kBlue);
