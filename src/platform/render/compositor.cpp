@@ -805,10 +805,15 @@ void Compositor::PaintBetween(const std::vector<Layer>& layers, const std::optio
 // most often starts, mends it and keeps its own whole picture in its place: copying it to be kept
 // would be of no use then. Any other frame copies it first, unless it keeps a picture in its place
 // without reading it.
-void Compositor::CopyOnScreenUnlessReplaced(const Reuse& reuse) {
+void Compositor::CopyOnScreenUnlessReplaced(const std::vector<Layer>& layers, const Reuse& reuse) {
   // A change of size lets every kept picture go.
   if (!onScreen_ || !kept_[*onScreen_].picture) {
     onScreen_.reset();
+    return;
+  }
+  // A frame that starts from it as the screen shows it, and draws nothing over it, leaves it there.
+  if (reuse.resume && reuse.from == *onScreen_ && shows_ == reuse.from && !reuse.inPlace &&
+      reuse.mend.empty() && reuse.keeps.empty() && EndsTheScreen(layers, *reuse.resume)) {
     return;
   }
   const size_t slot = *std::exchange(onScreen_, std::nullopt);
@@ -826,7 +831,7 @@ void Compositor::CopyOnScreenUnlessReplaced(const Reuse& reuse) {
 
 void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
                              const Reuse& reuse) {
-  CopyOnScreenUnlessReplaced(reuse);  // Once, before the first area.
+  CopyOnScreenUnlessReplaced(layers, reuse);  // Once, before the first area.
   gl::Device& device = gl::Device::Get();
   device.Limit(area);
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};

@@ -147,7 +147,7 @@ class Compositor : public WorldSystem {
   // A kept whole picture not yet copied from the screen, which shows it: a frame that starts from
   // it and keeps its own whole picture there needs no copy, and any other copies it first.
   std::optional<size_t> onScreen_;
-  void CopyOnScreenUnlessReplaced(const Reuse& reuse);
+  void CopyOnScreenUnlessReplaced(const std::vector<Layer>& layers, const Reuse& reuse);
   Facts facts_;
 };
 

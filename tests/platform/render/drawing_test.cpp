@@ -1054,8 +1054,8 @@ TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
 }
 
 // A frame that starts from the whole picture on the screen, mends it and keeps its own in its place
-// copies only the parts it mends. The picture so kept is copied off the screen before any frame
-// draws over it otherwise.
+// copies only the parts it mends, and a frame that draws nothing over it copies nothing. The
+// picture so kept is copied off the screen before any frame draws over it otherwise.
 TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;
@@ -1072,6 +1072,8 @@ TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
     if (step > 1) {
       EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4) << "step " << step;
     }
+    EXPECT_EQ(compositor.DrawFrame(), 0) << "step " << step;
+    EXPECT_EQ(compositor.LastFrame().copiedPixels, 0) << "step " << step;
   }
   // A change behind everything, and back: the frames start from other pictures, and then mend
   // again.
