@@ -105,8 +105,10 @@ List Helpers(Device& device, const UserRaid& raid) {
   return picked;
 }
 
-// A boss that the player has not fought yet, a friend's or a resident's, or one of their own when
-// none is left and the soul stones allow; with the helpers that the summoner's friends lend.
+// A boss that the player has not fought yet, a friend's or a resident's; else the boss with the
+// least health left of those that the player fought and that still stand, since its health carries
+// over from battle to battle; or one of their own when none is left and the soul stones allow. With
+// the helpers that the summoner's friends lend.
 std::optional<BattleEntry> RaidEntry(Device& device) {
   const UserInfo& user = device.user();
   if (!RaidRules::IsOpen(user) || user.currentCost > user.GetTotalCost()) {
@@ -114,12 +116,21 @@ std::optional<BattleEntry> RaidEntry(Device& device) {
   }
   const DateTime now = Util::GetServerTime();
   std::optional<UserRaid> chosen;
+  std::optional<UserRaid> again;
   for (const UserRaid& raid : RaidList(device)) {
-    if (!RaidRules::IsEnded(raid, now) && !RaidRules::IsDefeated(raid) &&
-        !Contains(raid.PlayedUsers, user.objectId)) {
+    if (RaidRules::IsEnded(raid, now) || RaidRules::IsDefeated(raid)) {
+      continue;
+    }
+    if (!Contains(raid.PlayedUsers, user.objectId)) {
       chosen = raid;
       break;
     }
+    if (!again || raid.CurrentHP < again->CurrentHP) {
+      again = raid;
+    }
+  }
+  if (!chosen) {
+    chosen = again;
   }
   if (!chosen) {
     chosen = Summon(device);

@@ -16,7 +16,7 @@ struct SideMode {
 };
 
 // The arena's free entry, today's mine while its free entries and the stamina last, the doctor's
-// lab while there are keys, and each raid that the player has not fought yet.
+// lab while there are keys, and the raids while their bosses stand and the stamina lasts.
 std::span<const SideMode> SideModes();
 
 // The chapter's true-clear dungeon, once the chapter is cleared and until it is won.

@@ -1,8 +1,10 @@
 #include "app/ui/base_menu_ui.h"
 
 #include "app/ui/open_close.h"
+#include "app/ui/popup_manager.h"
 #include "app/ui/small_behaviours.h"
 #include "cards/deck/card_list_spinner.h"
+#include "foundations/client_util.h"
 #include "foundations/widgets/swipe_checker.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
@@ -74,6 +76,17 @@ void SpinMenuUI::OnWake() {
 void SpinMenuUI::OnStart() {
   if (const Ref<CardListSpinner> pages = spinner->Get<CardListSpinner>()) {
     pages->Init();
+  }
+}
+
+// A popup's window, over the menu's shade, would cut the hint across on a tall screen.
+void SpinMenuUI::OnFrame() {
+  if (!dragGuide) {
+    return;
+  }
+  const int layer = PopupManager::Instance()->Top() ? OpenClose::kHiddenLayer : node().Layer();
+  if (dragGuide->Layer() != layer) {
+    ClientUtil::SetLayerRecursive(dragGuide, layer);
   }
 }
 

@@ -26,11 +26,13 @@ class BaseMenuUI : public Behaviour {
   std::vector<Ref<Tweener>> tweens;
 };
 
-// A menu whose pages turn on a spinner, also when a swipe starts on one of its cards.
+// A menu whose pages turn on a spinner, also when a swipe starts on one of its cards. Its hint to
+// turn the pages, `dragGuide`, gives way while a popup stands over the menu.
 class SpinMenuUI : public BaseMenuUI {
  public:
   void OnWake() override;
   void OnStart() override;
+  void OnFrame() override;
   void OnOpen() override;
   void OnClose() override;
 

@@ -2,7 +2,11 @@
 
 #include "campaign/modes.h"
 #include "campaign/upkeep.h"
+#include "data/player/raid_records.h"
+#include "data/raid_rules.h"
+#include "platform/core/json.h"
 #include "platform/core/lists.h"
+#include "platform/core/reflect.h"
 #include "server/store/player.h"
 #include "support/test_files.h"
 
@@ -157,7 +161,7 @@ TEST_F(CampaignPlayer, CountsWhatItsBattlesDoForTheQuestsAsTheServerKeepsIt) {
   }
 }
 
-TEST_F(CampaignPlayer, JoinsEachRaidOnceSummonsItsOwnAndClaimsItAfterTheReckoning) {
+TEST_F(CampaignPlayer, FightsEachRaidUntilItsBossFallsSummonsItsOwnAndClaimsItAfterTheReckoning) {
   EXPECT_FALSE(Offer("raid"));
   BeHalfwayThrough();
   Arrange([](Player& player) {
@@ -166,14 +170,23 @@ TEST_F(CampaignPlayer, JoinsEachRaidOnceSummonsItsOwnAndClaimsItAfterTheReckonin
     player.user.Stamina = 500;
   });
   std::vector<std::string> fought;
+  int battles = 0;
+  int felled = 0;
   bool summoned = false;
   while (const std::optional<BattleEntry> entry = Offer("raid")) {
     const std::string raid = entry->parameters["RaidObjectID"].ToString();
-    ASSERT_FALSE(Contains(fought, raid)) << "a raid fought twice";
-    ASSERT_LT(fought.size(), 20u);
-    fought.push_back(raid);
-    Fight(device, *entry, whim);
+    if (!Contains(fought, raid)) {
+      fought.push_back(raid);
+    }
+    ASSERT_LT(++battles, 40);
+    felled += Fight(device, *entry, whim).won ? 1 : 0;
     summoned = summoned || device.user().SoulStone == 0;
+  }
+  // The stamina lasts, so every boss that the player took on has fallen, some to their blows.
+  EXPECT_GT(felled, 0);
+  const Dict list = device.Require("GetRaidList");
+  for (const UserRaid& raid : FromValue<std::vector<UserRaid>>(list["RaidList"])) {
+    EXPECT_TRUE(!Contains(fought, raid.objectId) || RaidRules::IsDefeated(raid)) << raid.objectId;
   }
   ASSERT_TRUE(summoned);
   EXPECT_EQ(ClaimRaidRewards(device), 0);

@@ -45,6 +45,9 @@ constexpr float kShakeDecay = 0.005f;
 // stand together in the middle of the room between the player's gauge, or the ribbon of a
 // laboratory shut down under it, and the buttons.
 constexpr float kGaugeHalf = 18;
+// Half the height of the buttons' row, as its grid scales them.
+constexpr float kButtonsHalf = 48;
+constexpr float kMostGap = 64;
 constexpr float kMultiplierGap = 44;
 constexpr float kRibbonRoom = 176;
 constexpr float kWellGap = 42;
@@ -291,7 +294,8 @@ void DungeonResultViewer::FillCardsRoom(bool ribbon, int rows) const {
   float ribbonDrop = 0;
   float multiplierY = roomTop - kMultiplierGap;
   if (rewardWell) {
-    const float foot = rewardWell->node().LocalPosition().y - rewardWell->Size().y / 2;
+    // Down to the buttons, which keep to the foot of a tall screen.
+    const float foot = btnGrid->node().LocalPosition().y + kButtonsHalf;
     const float line = kMultiplierGap * kLoneMultiplierScale;
     const float room = roomTop - foot - line - kWellGap;
     const float cell = rewardGrid->cell.y;
@@ -299,11 +303,14 @@ void DungeonResultViewer::FillCardsRoom(bool ribbon, int rows) const {
         static_cast<float>(std::max(rows, kFewestWellRows)) * cell + 2 * kWellPadding;
     const float height = std::min(wanted, room);
     // What the well leaves over goes evenly above and below it, and above the ribbon too when
-    // there is one, so that no gap opens under the ribbon alone.
+    // there is one, so that no gap opens under the ribbon alone; on a tall screen the gaps stay as
+    // the canvas has them, and the block stands in the middle of the room.
     const float gaps = ribbon ? 3 : 2;
-    const float gap = (room - height) / gaps;
-    ribbonDrop = ribbon ? gap : 0;
-    multiplierY = roomTop - (gaps - 1) * gap - line;
+    const float spare = room - height;
+    const float gap = std::min(spare / gaps, kMostGap);
+    const float margin = (spare - gaps * gap) / 2;
+    ribbonDrop = ribbon ? margin + gap : 0;
+    multiplierY = roomTop - margin - (gaps - 1) * gap - line;
     const float top = multiplierY - kWellGap;
     rewardWell->SetHeight(height);
     rewardWell->node().SetLocalY(top - height / 2);
