@@ -176,7 +176,7 @@ std::array<Vec2, 3> ShakenCorners(const Camera& camera) {
 // Of what a camera in front hides, only areas of at least this many pixels are left out behind it.
 constexpr float kLeastHiddenPixels = 48 * 48;
 
-// Each part is drawn with every shape of the frame, so a few larger parts beat many small ones.
+// A kept picture is mended in at most this many parts.
 constexpr size_t kMostAreas = 6;
 
 }  // namespace
@@ -310,26 +310,19 @@ Damage::Frame FrameOf(const Layer& layer) {
   return {layer.list, layer.cover.value_or(0), layer.versions, layer.keys};
 }
 
-// The parts of the screen in which two frames differ: none, some, or all of it when that cannot be
-// told.
-std::vector<Rect> ChangedAreas(const std::vector<Layer>& before, const std::vector<Layer>& now) {
-  const std::vector<Rect> everything = {{0, 0, Screen::Size().x, Screen::Size().y}};
+// Whether two frames differ anywhere.
+bool Differ(const std::vector<Layer>& before, const std::vector<Layer>& now) {
   if (before.size() != now.size()) {
-    return everything;
+    return true;
   }
   Damage damage;
-  bool inParts = true;
   for (size_t i = 0; i < now.size(); ++i) {
     if (before[i].camera != now[i].camera || before[i].settings != now[i].settings) {
-      return everything;
+      return true;
     }
-    inParts = inParts && DrawsInParts(*now[i].camera);
     damage.Compare(FrameOf(before[i]), FrameOf(now[i]), now[i].camera->ViewportInPixels());
   }
-  if (damage.IsEmpty()) {
-    return {};
-  }
-  return inParts ? damage.Areas(kMostAreas) : everything;
+  return !damage.IsEmpty();
 }
 
 // Each camera's name and its number of batches, with the pictures of a short list.
@@ -986,15 +979,14 @@ int Compositor::Draw(bool onlyIfChanged) {
   const std::vector<Layer> front = InFrontOf(shaken, layers);
   const std::uint64_t frame = FrameHash();
   const Rect everything = {0, 0, Screen::Size().x, Screen::Size().y};
-  std::vector<Rect> areas = {everything};
   std::vector<Cut> cuts = CutsOf(layers);
-  if (onlyIfChanged && screen_ && frame == lastFrame_) {
-    areas = ChangedAreas(last_, layers);
-    if (areas.empty() && front.empty()) {
-      last_ = std::move(layers);
-      cuts_ = std::move(cuts);
-      return -1;
-    }
+  // A frame that changed is drawn as any other, from the kept copies; one that did not is drawn
+  // only over a shaking picture, by the cameras in front.
+  const bool changed = !onlyIfChanged || !screen_ || frame != lastFrame_ || Differ(last_, layers);
+  if (!changed && front.empty()) {
+    last_ = std::move(layers);
+    cuts_ = std::move(cuts);
+    return -1;
   }
 
   if (!screen_ || screen_->Width() != Screen::Width() || screen_->Height() != Screen::Height()) {
@@ -1002,11 +994,10 @@ int Compositor::Draw(bool onlyIfChanged) {
     kept_ = {};
     shows_.reset();
   }
-  const Reuse reuse =
-      areas.size() == 1 && areas[0] == everything ? PlanReuse(layers, cuts) : Reuse{};
+  const Reuse reuse = changed ? PlanReuse(layers, cuts) : Reuse{};
   facts_.planMs = lapMs();
-  for (const Rect& area : areas) {
-    PaintLayers(layers, area, reuse);
+  if (changed) {
+    PaintLayers(layers, everything, reuse);
   }
   facts_.kept = reuse.resume.has_value();
   facts_.shaken = shakenCorners_.has_value();

@@ -1055,7 +1055,8 @@ TEST_F(Drawing, AShapePutInOrTakenOutOfTheMiddleIsMendedWhereItLies) {
 
 // A frame that starts from the whole picture on the screen, mends it and keeps its own in its place
 // copies only the parts it mends, and a frame that draws nothing over it copies nothing. The
-// picture so kept is copied off the screen before any frame draws over it otherwise.
+// picture so kept is copied off the screen before any frame draws over it otherwise. The window,
+// which draws only a frame that changed, draws it so too.
 TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   Compositor& compositor = Compositor::Get();
   World::Current().clocks.ambientFrame = false;
@@ -1065,8 +1066,16 @@ TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   const double screen = 640.0 * 1136;
   compositor.DrawFrame();
   for (int step = 1; step <= 4; ++step) {
+    const bool window = step % 2 == 0;
+    if (window) {
+      compositor.DrawFrameIfChanged();  // After the pictures that a fresh compositor made.
+    }
     mover->node().SetLocalPosition({100.0f + 10 * step, 0, 0});
-    compositor.DrawFrame();
+    if (window) {
+      EXPECT_TRUE(compositor.DrawFrameIfChanged()) << "step " << step;
+    } else {
+      compositor.DrawFrame();
+    }
     EXPECT_EQ(compositor.LastFrame().mended, 1U) << "step " << step;
     EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << "step " << step;
     if (step > 1) {
