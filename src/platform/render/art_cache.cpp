@@ -48,6 +48,9 @@ constexpr size_t kKeptWholeBytes = 16 * kMegabyte;
 // that the allocator keeps, and in a battle they left some 8 MB more every ten seconds or so;
 // handing that back takes some 2 ms.
 constexpr size_t kDeliveredBetweenReturns = 8 * kMegabyte;
+// How many frames after a change of scene the small pictures that it foresees may wait for its
+// large ones to go to their pages (see LargeForeseenAwaitsItsPage).
+constexpr int kFramesSmallAwaitLarge = 10;
 
 struct Decoded {
   Bitmap pixels;
@@ -76,6 +79,12 @@ size_t MostDecoders() {
 
 size_t BytesOf(const Texture& page) {
   return static_cast<size_t>(page.Width()) * static_cast<size_t>(page.Height()) * sizeof(Pixel);
+}
+
+// A page that a picture has to itself, as large as a backdrop.
+template <typename Page>
+bool IsBackdrop(const Page& page) {
+  return page.skyline.empty() && BytesOf(*page.texture) >= kBackdropBytes;
 }
 
 glm::ivec2 HalvedSize(glm::ivec2 size, int halvings) {
@@ -551,6 +560,11 @@ void ArtCache::Load() {
     texture.WriteUnseen(Bitmap(size.x, size.y), corner.x, corner.y);
     texture.OnDevice();
   };
+  // A backdrop's page is made on the device beside all that the allocator holds free, a few
+  // megabytes at the highest resident size of a battle's first frame, so that goes back first.
+  if (std::ranges::any_of(jobs, [](const Job& job) { return IsBackdrop(*job.spot.page); })) {
+    ReturnFreedMemory();
+  }
   auto [foreseen, halved] = TakeForeseen(jobs);
   std::vector<size_t> toDecode;
   for (size_t i = 0; i < jobs.size(); ++i) {
@@ -684,6 +698,17 @@ void ArtCache::DecodeForeseen() {
   DecodeForeseenNow(std::exchange(onSheetsNext_, false));
 }
 
+bool ArtCache::LargeForeseenAwaitsItsPage() const {
+  return frame_ < afreshAt_ + kFramesSmallAwaitLarge &&
+         std::ranges::any_of(
+             foreseen_,
+             [](const auto& known) {
+               const Foreseen& foreseen = known.second;
+               return !foreseen.forNextScene &&
+                      std::max(foreseen.art->Width(), foreseen.art->Height()) > kLongestSideOnSheet;
+             });
+}
+
 void ArtCache::Painted() {
   if (std::exchange(onSheetsNext_, false)) {
     // The sheets that the fresh start freed have served this frame, which copied what it draws
@@ -761,6 +786,18 @@ std::vector<ArtCache::Job> ArtCache::PlanForeseen(std::vector<TexturePtr>& arts,
 
 void ArtCache::DecodeForeseenNow(bool onSheets) {
   std::vector<TexturePtr> arts = std::exchange(foreseenSmall_, {});
+  if (LargeForeseenAwaitsItsPage()) {
+    // Only those that go straight to a sheet; the rest wait to be decoded.
+    std::erase_if(arts, [&](const TexturePtr& art) {
+      const auto known = foreseen_.find(art.get());
+      const bool toSheet = onSheets && known != foreseen_.end() &&
+                           (known->second.wanted || leastHalvings_.contains(art.get()));
+      if (!toSheet) {
+        foreseenSmall_.push_back(art);
+      }
+      return !toSheet;
+    });
+  }
   const std::vector<Job> jobs = PlanForeseen(arts, onSheets);
   const auto decode = [&](size_t i) {
     Decoded decoded;

@@ -182,6 +182,11 @@ class ArtCache {
   // memory beside the spare sheets that they would fill later: a battle's pieces, some 20 MB of
   // them, and two spare sheets set its highest resident size.
   void DecodeForeseenNow(bool onSheets = false);
+  // Whether, early in a scene, a large picture that it foresaw is yet to be drawn. Until then the
+  // small ones that would wait in memory are not decoded, only those that go straight to the
+  // sheets: a battle's backdrop went to the device beside the battle's pieces, some 13 MB of them
+  // at full size since no scene had drawn them yet, the highest resident size of its loading.
+  bool LargeForeseenAwaitsItsPage() const;
   // The jobs of those of `arts` that still wait, and at what size; only those that go to the
   // sheets have a spot. The rest are taken out of `arts`.
   std::vector<Job> PlanForeseen(std::vector<TexturePtr>& arts, bool onSheets);

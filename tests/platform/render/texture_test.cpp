@@ -399,6 +399,46 @@ TEST_F(Textures, LargeArtForeseenBeforeItsScenesFirstFrameIsDecodedAfterThatFram
   EXPECT_THAT(placed.texture->Read().At(9, 9), HasColor("#0000FF"));
 }
 
+// As a battle loads beneath its page: a piece of a figure that no scene has drawn, which would wait
+// in memory at full size, is read only once the battle's backdrop has gone to its page, and still
+// ahead of the frame that draws it; with a backdrop that is not drawn, a few frames later.
+TEST_F(Textures, SmallArtForeseenWithASceneLargeArtIsReadOnceThatIsOnItsPage) {
+  for (const bool backdropDrawn : {true, false}) {
+    SCOPED_TRACE(backdropDrawn ? "the backdrop drawn" : "the backdrop not drawn");
+    const TexturePtr backdrop = Pack("Backdrop", 1024, kRed);
+    const TexturePtr piece = Pack("Piece", 8, kRed);
+    ArtCache cache;
+    cache.StartAfreshIfCrowded();
+    cache.Foresee(backdrop);
+    cache.Foresee(piece);
+    const auto frame = [&] {
+      cache.Trim();
+      cache.DecodeForeseen();
+    };
+    for (int i = 0; i < 3; ++i) {
+      frame();
+    }
+    // What it shows tells when it was read.
+    Pack("Piece", 8, kBlue);
+    frame();
+    if (backdropDrawn) {
+      cache.Place(*backdrop, 0, false);
+      cache.Load();
+    } else {
+      for (int i = 0; i < 10; ++i) {
+        frame();
+      }
+    }
+    frame();
+    Pack("Piece", 8, kGreen);
+    const int decodes = cache.Decodes();
+    const ArtCache::Placement placed = cache.Place(*piece, 0, false);
+    cache.Load();
+    EXPECT_EQ(cache.Decodes(), decodes) << "it was decoded ahead of the frame that draws it";
+    EXPECT_THAT(Shown(placed).At(2, 2), HasColor("#0000FF"));
+  }
+}
+
 // As a battle's loading page comes over the menu: the sceneries that the menu foresaw for its own
 // screens go, and are read again if they are drawn after all; what was foreseen for the battle
 // stays.
