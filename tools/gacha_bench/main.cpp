@@ -7,14 +7,17 @@
 
 #include <fmt/core.h>
 
+#include "app/hub/battle_loading.h"
 #include "app/hub/game_manager.h"
 #include "app/menu/main_menu_controller.h"
 #include "battle/engine/game_master.h"
+#include "battle/view/cards/card_viewer.h"
 #include "battle/view/game_view.h"
 #include "cards/reveal/gacha_card_area.h"
 #include "data/tables/master_table.h"
 #include "drive/driver.h"
 #include "drive/measures.h"
+#include "drive/sight.h"
 #include "drive/welcome.h"
 #include "game_bench/frame_log.h"
 #include "game_bench/sign_in.h"
@@ -23,6 +26,7 @@
 #include "platform/core/crypto.h"
 #include "platform/core/random.h"
 #include "platform/scene/world.h"
+#include "platform/ui/panel.h"
 #include "server/game_service.h"
 #include "server/local_server.h"
 #include "server/store/player.h"
@@ -63,6 +67,12 @@ class Bench : private Driver {
         openMs_ += frameMs;
         openLogicMs_ += logicMs;
       }
+      if (shows_) {
+        shownMs_ += frameMs;
+        if (shows_()) {
+          shows_ = {};
+        }
+      }
     };
   }
 
@@ -88,20 +98,24 @@ class Bench : private Driver {
   }
 
   void Page() {
-    Open([this] {
-      Tap("Draw");
-      WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the boxes");
-    });
+    Open(
+        [this] {
+          Tap("Draw");
+          WaitUntil([this] { return IsVisible("GachaBox0/Buy"); }, "the boxes");
+        },
+        Shows("GachaMenu"));
     RunFor(3);
     Report("gacha page");
   }
 
   void CardList() {
     Home();
-    Open([this] {
-      Tap("Cards");
-      WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
-    });
+    Open(
+        [this] {
+          Tap("Cards");
+          WaitUntil([] { return MainMenuController::obj->cardListOpened; }, "the card list");
+        },
+        Shows("CardList/Header"));
     RunFor(3);
     Report("card list");
     // The next class's page turns in, with cards that the list has not shown yet.
@@ -115,10 +129,12 @@ class Bench : private Driver {
   }
 
   void Town() {
-    Open([this] {
-      Tap("TownButton/Tab");
-      WaitUntil([] { return KingdomPanel::OfMainMenu()->IsOpen(); }, "the town");
-    });
+    Open(
+        [this] {
+          Tap("TownButton/Tab");
+          WaitUntil([] { return KingdomPanel::OfMainMenu()->IsOpen(); }, "the town");
+        },
+        [] { return Sight::IsVisible(KingdomPanel::OfMainMenu()->node()); });
     RunFor(3);
     Report("town");
     Back();
@@ -129,10 +145,12 @@ class Bench : private Driver {
   // A story over the menu, as a lesson plays one, and skipped.
   void Story() {
     EventSceneController::SetSkipIntro(false);
-    Open([this] {
-      EventSceneController::Instance()->Play(true, kStories);
-      Wait("EventScenePanel/FastForward");
-    });
+    Open(
+        [this] {
+          EventSceneController::Instance()->Play(true, kStories);
+          Wait("EventScenePanel/FastForward");
+        },
+        Shows("EventScenePanel"));
     RunFor(3);
     Report("story panel");
     Back();
@@ -153,22 +171,28 @@ class Bench : private Driver {
     // The battle's scene loads, then the arena's name shows, and after it the deck's preview; the
     // intro has shown once the preview's first frame is drawn.
     Forget();
-    Open([this] {
-      Tap("Arena/Start");
-      WaitUntil([this] { return IsVisible("ArenaIntro/Title") && IsVisible("ArenaIntro/Sheet"); },
-                "the arena's intro");
-    });
+    Open(
+        [this] {
+          Tap("Arena/Start");
+          WaitUntil(
+              [this] { return IsVisible("ArenaIntro/Title") && IsVisible("ArenaIntro/Sheet"); },
+              "the arena's intro");
+        },
+        BattleShowsPastThePage);
     Report("arena intro");
     Forget();
     // The title and the deck's preview take the time that they are meant to; the draft opens on the
     // tap that follows them.
     WaitUntil([this] { return CanTap("ArenaIntro/Next"); }, "the intro's button");
     RunFor(0.5f);
-    Open([this] {
-      Tap("ArenaIntro/Next");
-      // Until the first three candidates are dealt and can be dragged.
-      WaitUntil([this] { return Drafting() && CanTap("Candidate0") && Idle(); }, "the draft");
-    });
+    Open(
+        [this] {
+          Tap("ArenaIntro/Next");
+          // Until the first three candidates are dealt and can be dragged.
+          WaitUntil([this] { return Drafting() && CanTap("Candidate0") && Idle(); }, "the draft");
+        },
+        // The deck's first card sets out for the draft.
+        [resting = DeckWhere()] { return DeckWhere() != resting; });
     while (Drafting()) {
       WaitUntil([this] { return !Drafting() || (CanTap("Candidate0") && Idle()); },
                 "the candidates");
@@ -184,16 +208,20 @@ class Bench : private Driver {
     if (!IsVisible("Modes/Raid")) {
       Tap("SetOut");
     }
-    Open([this] {
-      Tap("Modes/Raid");
-      Wait("Raid/List/Grid/RaidBar");
-    });
+    Open(
+        [this] {
+          Tap("Modes/Raid");
+          Wait("Raid/List/Grid/RaidBar");
+        },
+        Shows("Raid/List"));
     RunFor(3);
     Report("raid list");
-    Open([this] {
-      Tap("Raid/List/Grid/RaidBar");
-      Wait("RaidDetail/Join");
-    });
+    Open(
+        [this] {
+          Tap("Raid/List/Grid/RaidBar");
+          Wait("RaidDetail/Join");
+        },
+        Shows("RaidDetail"));
     RunFor(3);
     Report("raid detail");
     Tap("RaidDetail/Join");
@@ -205,12 +233,14 @@ class Bench : private Driver {
     if (!RaidBattleShows()) {
       RunFor(kReading);
     }
-    Open([this] {
-      if (!RaidBattleShows()) {
-        Tap("PopupBox2/Yes");
-      }
-      WaitUntil(RaidBattleShows, "the raid's battle");
-    });
+    Open(
+        [this] {
+          if (!RaidBattleShows()) {
+            Tap("PopupBox2/Yes");
+          }
+          WaitUntil(RaidBattleShows, "the raid's battle");
+        },
+        BattleShowsPastThePage);
     // Each try waits a fifth of a second, and the battle may stop taking cards before its turns.
     for (int turn = 0, tries = 0;
          turn < kRaidTurns && tries < kMostTries && GameView::gv && !GameView::master->IsUserDead();
@@ -269,6 +299,29 @@ class Bench : private Driver {
 
   static bool Idle() { return GameView::gv && GameView::gv->IsIdle(); }
 
+  // The battle's own first frame: the loading page has begun to fade out over it, or has gone.
+  static bool BattleShowsPastThePage() {
+    if (!GameView::gv) {
+      return false;
+    }
+    const Ref<BattleLoading>& loading = Hub().battleLoading;
+    const Ref<Panel> page = loading ? loading->node().Get<Panel>() : nullptr;
+    return !page || !page->IsActive() || page->Alpha() < 1;
+  }
+
+  // Where each card of the battle's deck stands.
+  static std::vector<Vec3> DeckWhere() {
+    std::vector<Vec3> where;
+    for (const auto& [id, card] : GameView::gv->cardMap) {
+      where.push_back(card->node().Position());
+    }
+    return where;
+  }
+
+  std::function<bool()> Shows(std::string name) const {
+    return [this, name = std::move(name)] { return IsVisible(name); };
+  }
+
   // Leaves a battle as the menu's own scene would be loaded.
   void Home() {
     OpenScene("MainMenu");
@@ -311,13 +364,22 @@ class Bench : private Driver {
 
   // The work of every frame from the tap until the screen has shown itself, and of their steps
   // alone: the waits that the screen makes on purpose count only by the frames drawn meanwhile.
-  void Open(const std::function<void()>& open) {
+  // Apart from that, the work from the tap until the screen's own first frame is drawn, the first
+  // after which `shows` holds: what follows it is the screen's own motion. The raid's battle counts
+  // as open beneath the loading page, before its own first frame.
+  void Open(const std::function<void()>& open, std::function<bool()> shows = {}) {
     openMs_ = 0;
     openLogicMs_ = 0;
+    shownMs_ = 0;
+    const bool ownFirstFrame = bool(shows);
+    shows_ = std::move(shows);
     opening_ = true;
     open();
     Step();
     opening_ = false;
+    if (!ownFirstFrame) {
+      shownMs_ = openMs_;
+    }
   }
 
   // Starts the figures afresh.
@@ -331,8 +393,11 @@ class Bench : private Driver {
       fmt::print("{}\n", frame);
     }
     std::string figures = log_.Report(screen);
-    figures.insert(figures.size() - 1, fmt::format(R"(,"open_ms":{:.0f},"open_logic_ms":{:.0f})",
-                                                   openMs_, openLogicMs_));
+    // Unknown while the screen's own first frame is still to come.
+    const std::string shown = shows_ ? "null" : fmt::format("{:.0f}", shownMs_);
+    figures.insert(figures.size() - 1,
+                   fmt::format(R"(,"open_ms":{:.0f},"open_logic_ms":{:.0f},"shown_ms":{})", openMs_,
+                               openLogicMs_, shown));
     fmt::print("{}\n", figures);
     std::fflush(stdout);
     if (!shotFolder_.empty()) {
@@ -350,6 +415,8 @@ class Bench : private Driver {
   bool opening_ = false;
   double openMs_ = 0;
   double openLogicMs_ = 0;
+  std::function<bool()> shows_;
+  double shownMs_ = 0;
 };
 
 }  // namespace
