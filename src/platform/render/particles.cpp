@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numbers>
 #include <utility>
 
 #include "platform/core/random.h"
 #include "platform/scene/register.h"
-#include "platform/scene/world.h"
 
 namespace orvalen {
 namespace {
@@ -30,22 +28,6 @@ Vec2 Turn(Vec2 vector, Vec2 by) {
 
 Vec2 Normalized(Vec2 vector) {
   return vector == Vec2(0) ? Vec2(1, 0) : glm::normalize(vector);
-}
-
-// Where each particle's picture has pixels that show, found as the first system that uses it
-// wakes, so that the glows and rings of a battle's effects fill only those.
-WorldLocal<std::map<const Texture*, RoundReach>> reaches;
-
-RoundReach ReachOf(const Sprite& picture) {
-  const auto [known, isNew] = reaches->try_emplace(picture.texture.get());
-  if (isNew && picture.texture->IsPacked()) {
-    try {
-      known->second = RoundReach::Of(picture.texture->DecodePacked());
-    } catch (const std::exception&) {
-      // Drawn whole, which tells of the fault as it is decoded for drawing.
-    }
-  }
-  return known->second;
 }
 
 }  // namespace
@@ -108,8 +90,10 @@ void Particles::ShowMoment(float seconds) {
   paused_ = true;
 }
 
+// Where its picture has pixels that show is found as the first system that uses it wakes, so that
+// the glows and rings of a battle's effects fill only those.
 void Particles::OnWake() {
-  ReachOf(*Picture());
+  Picture()->Reach();
 }
 
 SpritePtr Particles::Picture() const {
@@ -247,7 +231,7 @@ void Particles::Draw(DrawList& list) {
     }
   }
   list.AddRounds({.texture = picture->texture.get(), .material = material}, node().WorldMatrix(),
-                 quads, ReachOf(*picture));
+                 quads, picture->Reach());
 }
 
 }  // namespace orvalen

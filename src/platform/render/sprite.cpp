@@ -4,6 +4,7 @@
 
 #include "platform/core/error.h"
 #include "platform/core/json.h"
+#include "platform/render/draw_list.h"
 #include "platform/scene/world.h"
 #include "platform/services/asset_store.h"
 
@@ -64,6 +65,7 @@ class SpriteIndex {
 };
 
 WorldLocal<SpriteIndex> spriteIndex;
+WorldLocal<std::map<const Texture*, RoundReach>> reaches;
 
 }  // namespace
 
@@ -95,6 +97,18 @@ SpritePtr Sprite::Whole(TexturePtr texture) {
   sprite.size = texture->Size();
   sprite.texture = std::move(texture);
   return std::make_shared<const Sprite>(std::move(sprite));
+}
+
+RoundReach Sprite::Reach() const {
+  const auto [known, isNew] = reaches->try_emplace(texture.get());
+  if (isNew && texture->IsPacked()) {
+    try {
+      known->second = RoundReach::Of(texture->DecodePacked());
+    } catch (const std::exception&) {
+      // Drawn whole, which tells of the fault as it is decoded for drawing.
+    }
+  }
+  return known->second;
 }
 
 }  // namespace orvalen

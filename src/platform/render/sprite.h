@@ -18,6 +18,7 @@ struct SpriteBorder {
   float top = 0;
 };
 
+struct RoundReach;
 struct Sprite;
 using SpritePtr = std::shared_ptr<const Sprite>;
 
@@ -38,6 +39,10 @@ struct Sprite {
   static const std::vector<SpritePtr>& InAtlas(const std::string& atlas);
   // All of a texture, at its own size and with the pivot in the middle. None for no texture.
   static SpritePtr Whole(TexturePtr texture);
+
+  // Where its pixels that show lie about its middle, found from them the first time that a world
+  // asks, so that a glow or a ring drawn large fills only those (`DrawList::AddRounds`).
+  RoundReach Reach() const;
 };
 
 }  // namespace orvalen

@@ -13,7 +13,7 @@ REFLECT_ENUM(Fit, MEMBER(Stretch), MEMBER(Inside), MEMBER(Cover));
 REFLECT_ENUM(FillMode, MEMBER(LeftToRight), MEMBER(RightToLeft), MEMBER(BottomToTop),
              MEMBER(TopToBottom), MEMBER(Clockwise));
 COMPONENT(Image, BASE(Widget), PROPERTY(sprite, SpriteName, RequireSprite), FIELD(fit),
-          FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode));
+          FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode), FIELD(round));
 COMPONENT(Picture, BASE(Widget), FIELD(texture), FIELD(uv), FIELD(fit));
 COMPONENT(ShadeHold);
 
@@ -147,6 +147,10 @@ void Image::RequireSprite(std::string_view name) {
 void Image::Foresee(bool forNextScene) const {
   if (sprite_ && sprite_->texture) {
     Compositor::Get().Foresee(sprite_->texture, forNextScene, PixelsShown());
+    // Before its first frame, too.
+    if (round) {
+      sprite_->Reach();
+    }
   }
 }
 
@@ -184,6 +188,12 @@ void Image::Paint(Canvas& canvas) {
   }
   const Rect share = FilledShare(fillMode, amount);
   const Rect area = PartOf(patch.area, share);
+  if (round && amount == 1 && patch.uv == kWholePicture && !IsSliced(*sprite)) {
+    Quad quad = MakeQuad(area, kWholePicture, color);
+    flip(quad);
+    canvas.list.AddRounds(canvas.brush, canvas.localToWorld, {&quad, 1}, sprite->Reach());
+    return;
+  }
   std::vector<Quad> quads = IsSliced(*sprite)
                                 ? Slices(*sprite, patch.area.Size(), area, color)
                                 : std::vector{MakeQuad(area, PartOf(patch.uv, share), color)};

@@ -27,6 +27,9 @@ class Image : public Widget {
   // The share that shows. A plain sprite is cut there; a sliced one shrinks and keeps its ends.
   float fillAmount = 1;
   FillMode fillMode = FillMode::LeftToRight;
+  // Its sprite shows only within a ring or a disc about its middle, as rays and glows do: shown
+  // whole and large, it is filled only there, and looks the same.
+  bool round = false;
 
   // Empty while nothing shows.
   std::string SpriteName() const { return sprite_ ? sprite_->name : std::string(); }

@@ -8,6 +8,7 @@
 #include "platform/render/screen_effects.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/stage.h"
+#include "support/picture_difference.h"
 
 namespace orvalen {
 namespace {
@@ -198,19 +199,6 @@ Bitmap RoundPixels(int side, float (*alphaAt)(float reach)) {
 TexturePtr Ring() {
   return Texture::FromBitmap("ring",
                              RoundPixels(24, [](float reach) { return 5 - std::abs(reach - 7); }));
-}
-
-int LargestDifference(const Bitmap& a, const Bitmap& b) {
-  int largest = 0;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      const Pixel p = a.At(x, y);
-      const Pixel q = b.At(x, y);
-      largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
-                          std::abs(p.a - q.a)});
-    }
-  }
-  return largest;
 }
 
 TEST_F(Drawing, AnOutlineDrawnAsOneShapeLooksAsItsEightCopiesDo) {

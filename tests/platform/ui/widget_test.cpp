@@ -1,7 +1,9 @@
+#include "platform/render/gl/device.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout/grid.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/ui_test.h"
+#include "support/picture_difference.h"
 
 namespace orvalen {
 namespace {
@@ -72,6 +74,27 @@ TEST_F(WidgetTest, FillsShowTheirShareAndSlicedCornersKeepTheirSize) {
   EXPECT_THAT(PixelAt({192, 192}), HasColor("#FFFFFF"));
   image->SetSprite("no such sprite");
   EXPECT_THAT(PixelAt({0, 0}), HasColor("#000000"));
+}
+
+TEST_F(WidgetTest, ARoundSpriteIsFilledOnlyWhereItShows) {
+  Show(R"(<Image name="Back" sprite="white" color="black" fill="0"/>
+          <Image name="Rays" sprite="rays" size="400" color="#E2B04A" alpha="0.4" rot="0 0 20"/>)");
+  const Ref<Image> rays = Find<Image>("Rays");
+  gl::Device& device = gl::Device::Get();
+  Bitmap drawn[2];
+  double blended[2] = {};
+  for (const bool round : {false, true}) {
+    rays->round = round;
+    device.countFill = true;
+    device.TakeFill();
+    drawn[round] = Capture();
+    device.countFill = false;
+    blended[round] = device.TakeFill()[gl::Device::kBlended];
+  }
+  // Drawn whole at first, and then again where the rays' shapes changed.
+  EXPECT_LE(LargestDifference(drawn[0], drawn[1]), 1);
+  EXPECT_GT(blended[1], 0);
+  EXPECT_LT(blended[1], blended[0] * 0.85);
 }
 
 TEST_F(WidgetTest, AnchorsFollowTheirFrameAndTheScreenAlsoInCopies) {
