@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 namespace orvalen {
 namespace {
@@ -336,7 +337,7 @@ int Damage::Search(size_t head, int width, int height) {
   return -1;
 }
 
-// Beyond the most changes looked for, all that lies between counts as changed.
+// Beyond the most changes looked for, only the pieces that each list draws once anchor the match.
 void Damage::AlignBetween(size_t head, size_t rows, size_t columns) {
   if (rows == 0 || columns == 0) {
     return;
@@ -345,6 +346,7 @@ void Damage::AlignBetween(size_t head, size_t rows, size_t columns) {
   const int height = static_cast<int>(columns);
   const int found = Search(head, width, height);
   if (found < 0) {
+    AlignByLonePieces(head, rows, columns);
     return;
   }
   // Back from the end, each step's run along its diagonal.
@@ -364,6 +366,80 @@ void Damage::AlignBetween(size_t head, size_t rows, size_t columns) {
     y = from.down ? startY - 1 : startY;
   }
   std::reverse(runs_.begin() + static_cast<ptrdiff_t>(first), runs_.end());
+}
+
+// Beyond the most changes looked for, as when a burst's sparks all move, the pieces that each list
+// draws once and the other too anchor what they share: the longest chain of those that come in the
+// same order in both, each carried on to the pieces around it while both lists agree. What is left
+// between counts as changed, so this finds no fewer shared pieces than giving up would.
+void Damage::AlignByLonePieces(size_t head, size_t rows, size_t columns) {
+  // Of each key in the lists' middles, how often each list draws it, and where it last does.
+  struct Count {
+    int before = 0;
+    int now = 0;
+    size_t at = 0;
+  };
+  std::unordered_map<std::uint64_t, Count> counts;
+  counts.reserve(rows + columns);
+  for (size_t i = head; i < head + rows; ++i) {
+    ++counts[before_[i].key].before;
+  }
+  for (size_t j = head; j < head + columns; ++j) {
+    const auto it = counts.find(now_[j].key);
+    if (it != counts.end()) {
+      ++it->second.now;
+      it->second.at = j;
+    }
+  }
+  anchors_.clear();
+  for (size_t i = head; i < head + rows; ++i) {
+    const Count& count = counts[before_[i].key];
+    if (count.before == 1 && count.now == 1 && SamePiece(before_[i], now_[count.at])) {
+      anchors_.emplace_back(i, count.at);
+    }
+  }
+  // The longest chain of anchors whose places in `now_` rise too: `tails[n]` is the anchor that
+  // ends the chain of n + 1 found so far with the lowest place, and `links` leads each back.
+  std::vector<size_t> tails;
+  std::vector<size_t> links(anchors_.size(), SIZE_MAX);
+  for (size_t a = 0; a < anchors_.size(); ++a) {
+    const auto at = std::ranges::lower_bound(tails, anchors_[a].second, {},
+                                             [&](size_t tail) { return anchors_[tail].second; });
+    if (at != tails.begin()) {
+      links[a] = *(at - 1);
+    }
+    if (at == tails.end()) {
+      tails.push_back(a);
+    } else {
+      *at = a;
+    }
+  }
+  std::vector<size_t> chain;
+  for (size_t a = tails.empty() ? SIZE_MAX : tails.back(); a != SIZE_MAX; a = links[a]) {
+    chain.push_back(a);
+  }
+  std::ranges::reverse(chain);
+  size_t beforeDone = head;
+  size_t nowDone = head;
+  for (const size_t a : chain) {
+    auto [first, firstNow] = anchors_[a];
+    if (first < beforeDone || firstNow < nowDone) {
+      continue;  // Taken by the run of the anchor before it.
+    }
+    while (first > beforeDone && firstNow > nowDone &&
+           SamePiece(before_[first - 1], now_[firstNow - 1])) {
+      --first;
+      --firstNow;
+    }
+    size_t length = anchors_[a].first + 1 - first;
+    while (first + length < head + rows && firstNow + length < head + columns &&
+           SamePiece(before_[first + length], now_[firstNow + length])) {
+      ++length;
+    }
+    runs_.push_back({first, firstNow, length});
+    beforeDone = first + length;
+    nowDone = firstNow + length;
+  }
 }
 
 // Adds what changed up to `stop` in `before_`, and returns where in `now_` that is; without a stop,

@@ -83,6 +83,7 @@ class Damage {
   int Search(size_t head, int width, int height);
   void Align();
   void AlignBetween(size_t head, size_t rows, size_t columns);
+  void AlignByLonePieces(size_t head, size_t rows, size_t columns);
   size_t AddChanges(std::optional<size_t> stop);
   bool Covers(const Rect& viewport);
 
@@ -98,6 +99,7 @@ class Damage {
   std::vector<Piece> now_;
   std::vector<Run> runs_;
   std::vector<int> trace_;
+  std::vector<std::pair<size_t, size_t>> anchors_;
   // Which cells of a coarse grid over the screen some change covers whole, once a limit is given.
   Vec2 screen_ = {0, 0};
   float most_ = -1;

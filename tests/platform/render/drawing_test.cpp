@@ -800,6 +800,58 @@ TEST_F(Drawing, TheDamageOfShapesThatComeAndGoIsWhereEachOfThemIs) {
   EXPECT_EQ(moved[0].Center(), Vec2(320 + 200, 568 + 400));
 }
 
+// A burst's sparks that all move, some of them coming or going, are far more changes than are told
+// apart one by one; they still leave the still shape drawn among them out of what changed, and the
+// frame mended so is the same picture.
+TEST_F(Drawing, ManySparksThatMoveLeaveAStillShapeAmongThemUnchanged) {
+  const auto sparks = [](DrawList& list, float shift, int from, int count) {
+    for (int i = from; i < from + count; ++i) {
+      const Vec2 at = {-300 + (i % 20 * 30) + shift, 300 + (i / 20 * 20)};
+      list.AddQuad({}, Mat4(1), MakeQuad({at.x, at.y, 6, 6}, kWholePicture, kRed));
+    }
+  };
+  const auto frame = [&](DrawList& list, float shift, int first) {
+    list.Begin(*camera);
+    sparks(list, shift, 0, first);
+    list.AddQuad({}, Mat4(1), MakeQuad({-200, -500, 400, 400}, kWholePicture, kGreen));
+    sparks(list, shift, 100, 100);
+  };
+  DrawList before;
+  frame(before, 0, 100);
+  DrawList now;
+  frame(now, 2, 90);
+  ASSERT_EQ(now.Batches().size(), 1U);
+  const Rect viewport = camera->ViewportInPixels();
+  Damage damage(viewport.Size(), viewport.width * viewport.height / 2);
+  damage.Compare(before, now, viewport);
+  ASSERT_FALSE(damage.TooMuch());
+  for (const Rect& area : damage.Areas(6)) {
+    EXPECT_GT(area.y, 568 + 250) << "the still square is not drawn again";
+  }
+
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  std::vector<Ref<MeshRenderer>> moving;
+  for (int i = 0; i < 200; ++i) {
+    if (i == 100) {
+      AddSquare(kGreen, {0, -300, 0});
+    }
+    moving.push_back(AddSquare(kRed, {-300 + (i % 20 * 30), 300 + (i / 20 * 20), 0}));
+    moving.back()->size = {6, 6};
+  }
+  compositor.DrawFrame();
+  compositor.DrawFrame();
+  for (const Ref<MeshRenderer>& spark : moving) {
+    spark->node().SetLocalPosition(spark->node().LocalPosition() + Vec3(2, 1, 0));
+  }
+  for (size_t i = 0; i < 10; ++i) {
+    moving[i]->node().SetActive(false);
+  }
+  compositor.DrawFrame();
+  EXPECT_GT(compositor.LastFrame().mended, 0U);
+  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
+}
+
 // Damage told to give up beyond a limit does so only once the areas that it would find surely
 // cover more, and otherwise finds what damage without a limit finds.
 TEST_F(Drawing, DamageGivesUpOnlyOnChangesThatSurelyCoverMoreThanItsLimit) {
