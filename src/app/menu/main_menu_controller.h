@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ class MainMenuController : public Behaviour {
 
   // ---- Pages ----
   // A page that lives in a scene of its own calls this as it wakes. It has to be an ISubMenu.
-  void RegisterSubMenu(MenuType type, Ref<Component> menu) { SubMenuDic[type] = std::move(menu); }
+  // Called by each page's scene as it wakes. A page asked for before that opens then.
+  void RegisterSubMenu(MenuType type, Ref<Component> menu);
   void OpenMainMenu() { OpenPageAndCloseAnother(MenuType::MainMenu); }
   void OpenPageAndCloseAnother(MenuType mt);
   static void OpenClosePage(const ISubMenu* menu, bool show);
@@ -225,6 +227,8 @@ class MainMenuController : public Behaviour {
   void Highlight(Button& button);
 
   std::map<MenuType, Ref<Component>> SubMenuDic;
+  // A page of the bottom bar tapped while its scene was still loading.
+  std::optional<MenuType> awaitedPage_;
   std::string mButtonImgName;
   Vec3 mButtonScale = {1, 1, 1};
   bool prevKingdomOpen = false;

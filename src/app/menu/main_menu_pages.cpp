@@ -56,7 +56,22 @@ void EnablePressScale(const Button& button, bool enabled) {
 
 }  // namespace
 
+void MainMenuController::RegisterSubMenu(MenuType type, Ref<Component> menu) {
+  SubMenuDic[type] = std::move(menu);
+  if (awaitedPage_ == type) {
+    OpenPageAndCloseAnother(type);
+  }
+}
+
 void MainMenuController::OpenPageAndCloseAnother(MenuType mt) {
+  // The pages load behind the menu after it starts. One tapped before its scene is there waits for
+  // it, rather than closing the menu's own page for nothing: the map would open over a dungeon
+  // menu that is shut, and its lists would never show.
+  awaitedPage_.reset();
+  if (mt != MenuType::MainMenu && SubMenu(mt) == nullptr) {
+    awaitedPage_ = mt;
+    return;
+  }
   currentPage = mt;
   const bool mapWasOpen = IsMapOpen();
   ShutPanel(*dungeonMap, mt == MenuType::MainMenu);

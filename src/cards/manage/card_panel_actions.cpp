@@ -74,8 +74,8 @@ void SelectedCardManagePanel::UpdateCardInfoBtns() {
   ShowIf(startingMemberBtn, !crafted && !member && own && EditsSlot());
   ShowIf(startingMemberUsing, member);
   ShowIf(showCardManagePanel, own);
-  // Only the player's own card can stand for them.
-  ShowIf(repCardBtn, own);
+  // Only the player's own card can stand for them, and the one that does says so.
+  MarkRepresentCard(own ? Hub().user.RepresentCardID : kNoCard);
   if (own && IsOnMainMenu()) {
     double bonus = 1;
     for (const EnchantEvent& event : Hub().GetCurrEvent()) {
@@ -182,15 +182,25 @@ void SelectedCardManagePanel::SetRepCard() {
   }
   // The title shows this card's character from now on, once the server has taken it.
   GameServer::Instance()->SetRepresentCard(
-      card->ID, [img = master.Img, scale = master.ImageScale](bool success, const Dict&) {
+      card->ID, [id = card->ID, img = master.Img, scale = master.ImageScale,
+                 mark = IfAlive(&SelectedCardManagePanel::MarkRepresentCard)](bool success,
+                                                                              const Dict&) mutable {
         if (success) {
           Preferences::SetString("TitleCharacter", img);
           Preferences::SetFloat("TitleCharacterScale", scale);
+          // The player's record takes the new card only after this handler.
+          mark(id);
         }
       });
   if (currentCardView) {
     currentCardView->PlayAnimation("skill", false);
   }
+}
+
+void SelectedCardManagePanel::MarkRepresentCard(int representID) {
+  const bool shown = representID != kNoCard && SelectedCard()->ID == representID;
+  ShowIf(repCardBtn, representID != kNoCard && !shown);
+  ShowIf(repCardUsing, shown);
 }
 
 void SelectedCardManagePanel::MakeSelectedCard() {

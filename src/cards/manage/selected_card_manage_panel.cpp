@@ -58,7 +58,7 @@ COMPONENT(SelectedCardManagePanel, FIELD(simpleCardViewer), OPTIONAL(panel), FIE
           HANDLER(CancelEnchant), HANDLER(SetStartingMember), HANDLER(SetRepCard),
           HANDLER(MakeSelectedCard), HANDLER(OnCraftBtn), HANDLER(ShowRelativeCards),
           HANDLER(ShowCardManagePanel), HANDLER(ClickToClose), HANDLER(SetCenter),
-          HANDLER(OnCenter), HANDLER(BlockOff));
+          HANDLER(OnCenter), HANDLER(BlockOff), OPTIONAL(repCardUsing));
 
 namespace {
 

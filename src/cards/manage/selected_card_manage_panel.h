@@ -110,6 +110,10 @@ class SelectedCardManagePanel : public Behaviour {
 
   // ---- Buttons around the big face ----
   void UpdateCardInfoBtns();
+  static constexpr int kNoCard = -1;
+  // The button to show the selected card on the profile, or the mark that it already is shown;
+  // neither for a card that is not the player's (`kNoCard`).
+  void MarkRepresentCard(int representID);
   void SetStartingMember();
   // Refuses a card the player does not own, or one that does not fit the slot, and says whether
   // the card is the slot's member now.
@@ -153,6 +157,8 @@ class SelectedCardManagePanel : public Behaviour {
   Ref<Node> showCardManagePanel;
   Ref<Button> craftBtn;
   Ref<Button> repCardBtn;
+  // Stands in for the button on the card that already shows on the player's profile.
+  Ref<Node> repCardUsing;
   Ref<Label> bonusLabel;
   Ref<Node> blockerForClosing;
   Ref<Node> mycardInfo;

@@ -2,7 +2,9 @@
 #include "app/menu/check_gesture.h"
 #include "app/menu/main_menu_controller.h"
 #include "battle/view/game_view.h"
+#include "cards/runes/rune_menu.h"
 #include "data/tables/master_table.h"
+#include "modes/adventure/map/dungeon_menu.h"
 #include "platform/core/build_info.h"
 #include "platform/core/log.h"
 #include "server/operator_settings.h"
@@ -72,6 +74,20 @@ TEST_F(MainMenuTest, AHiddenAccountBarTakesThePlaceOfAPageThatOpensWithoutIt) {
     RunFor(1);
     EXPECT_EQ(bar->extra1->LocalPosition().y, raised) << immersive;
   }
+}
+
+// The pages of the bottom bar load behind the menu once it has started.
+TEST_F(MainMenuTest, APageAskedForBeforeItHasLoadedOpensOnceItHas) {
+  SignIn();
+  Launch();
+  WaitUntil([] { return static_cast<bool>(MainMenuController::obj); }, "the menu");
+  ASSERT_FALSE(RuneMenuComponent::mom) << "the rune page loaded with the menu";
+  MainMenuController& menu = *MainMenuController::obj;
+  menu.OpenRuneMenu();
+  EXPECT_EQ(menu.currentPage, MainMenuController::MenuType::MainMenu);
+  WaitUntil([] { return static_cast<bool>(RuneMenuComponent::mom); }, "the rune page");
+  EXPECT_EQ(menu.currentPage, MainMenuController::MenuType::Rune);
+  EXPECT_FALSE(menu.dungeonMenu->IsActive());
 }
 
 TEST_F(MainMenuTest, OnlyASuperUserGetsTheConsoleAndTheRefusedBattles) {

@@ -135,6 +135,15 @@ TEST_F(CardPanelTest, TheTitleTakesTheRepresentativeOnlyOnceTheServerHas) {
   Tap("CardViewPanel/Represent");
   WaitUntil([&] { return Hub().user.RepresentCardID == own->ID; }, "the new representative");
   EXPECT_EQ(Preferences::GetString("TitleCharacter"), own->GetMasterCard().Img);
+  // The panel says so in place of its button, and the card that stood for the player before
+  // offers it again.
+  EXPECT_TRUE(IsVisible("CardViewPanel/OnProfile"));
+  EXPECT_FALSE(IsVisible("CardViewPanel/Represent"));
+  const std::shared_ptr<CardInfo> former = Hub().user.GetCardInfo(0);
+  ViewPanel().Open(former, {former}, true);
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("CardViewPanel/Represent"));
+  EXPECT_FALSE(IsVisible("CardViewPanel/OnProfile"));
 }
 
 TEST_F(CardPanelTest, TheEvolveTagShowsFromTwoBelowTheLastLevelsNeed) {
