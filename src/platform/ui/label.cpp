@@ -118,6 +118,11 @@ void Label::OnEnabled() {
   Widget::OnEnabled();
 }
 
+void Label::OnDisabled() {
+  mesh_.reset();
+  Widget::OnDisabled();
+}
+
 Vec2 Label::Measure() const {
   const Vec2 given = GivenSize();
   const Overflow mode = ActualOverflow();

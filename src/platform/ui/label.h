@@ -62,6 +62,10 @@ class Label : public Widget, public TextStyle {
 
   std::string ReadableText() const override;
   void OnEnabled() override;
+  // A hidden label lets its quads go, and with them the glyphs' page, which may be a full one that
+  // the atlas has moved on from: the hidden labels of the screens that stay up through a session
+  // (the loading page, the toasts) held one each, 4 MB a page.
+  void OnDisabled() override;
 
  protected:
   Vec2 Measure() const override;

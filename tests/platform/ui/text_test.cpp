@@ -1,6 +1,7 @@
 #include "platform/core/utf8.h"
 #include "platform/ui/label.h"
 #include "platform/ui/text/font.h"
+#include "platform/ui/text/text_mesh.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/typewriter.h"
 #include "platform/ui/ui_test.h"
@@ -107,6 +108,27 @@ TEST_F(LabelTest, DrawsMarkupColoursAndOutlinesAndCopiesKeepTheirChanges) {
   EXPECT_THAT(PixelAt({-stem, 0}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({stem, 0}), HasColor("#FF0000"));
   EXPECT_THAT(PixelAt({stem + 25, 0}), HasColor("#0000FF"));
+}
+
+// Glyphs of many sizes fill the atlas's page over a long session, and it begins a new one. A hidden
+// label kept the full page alive for good.
+TEST_F(LabelTest, AHiddenLabelLetsAFullPageOfGlyphsGo) {
+  constexpr float kFontSize = 8;
+  Show(R"(<Label name="Kept" fontSize="8" text="Kept"/>)");
+  const Ref<Label> kept = Find<Label>("Kept");
+  PixelAt({0, 0});
+  const auto pageAt = [&](float density) {
+    return TextMesh::Build(kept->Layout(), {.density = density, .characterLimit = 4})
+        .runs.front()
+        .page;
+  };
+  const std::weak_ptr<Texture> first = pageAt(1);
+  kept->SetActive(false);
+  for (int pixels = 100; pixels <= 256 && pageAt(1) == first.lock(); ++pixels) {
+    pageAt(static_cast<float>(pixels) / kFontSize);
+  }
+  ASSERT_NE(pageAt(1), first.lock());
+  EXPECT_TRUE(first.expired());
 }
 
 TEST_F(LabelTest, ALanguageSwitchRelabelsAnOpenScreen) {
