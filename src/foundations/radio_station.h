@@ -116,4 +116,23 @@ class RadioStation {
   static void FullExixirArrival() { OnFullExixirArrival.Raise(); }
 };
 
+// Holds presses off the whole screen for as long as it lives. A routine that holds one lets go
+// even when it is stopped on the way, as when its screen is closed under it.
+class InvisibleBlockHold {
+ public:
+  InvisibleBlockHold() { RadioStation::InvisibleBlockOn(); }
+  ~InvisibleBlockHold() { RadioStation::InvisibleBlockOff(); }
+  InvisibleBlockHold(const InvisibleBlockHold&) = delete;
+  InvisibleBlockHold& operator=(const InvisibleBlockHold&) = delete;
+};
+
+// Holds the back key off for as long as it lives, in the same way.
+class KeybindHold {
+ public:
+  KeybindHold() { RadioStation::DisableKeybind(); }
+  ~KeybindHold() { RadioStation::EnableKeybind(); }
+  KeybindHold(const KeybindHold&) = delete;
+  KeybindHold& operator=(const KeybindHold&) = delete;
+};
+
 }  // namespace orvalen

@@ -33,7 +33,6 @@ void MainMenuController::ShowCardInCardList(std::shared_ptr<CardInfo> card) {
   if (MainCardTable::obj) {
     MainCardTable::obj->MoveCam(MainCardTable::CamPos::Default, 0);
   }
-  RadioStation::InvisibleBlockOn();
   GoToCardMenu();
   if (cardList && card) {
     cardList->ShowPage(*card);
@@ -42,6 +41,7 @@ void MainMenuController::ShowCardInCardList(std::shared_ptr<CardInfo> card) {
 }
 
 Routine MainMenuController::OpenFromCardList(std::shared_ptr<CardInfo> card) {
+  const InvisibleBlockHold hold;
   if (card) {
     co_await Until([this] { return cardList && cardList->IsActive(); });
     co_await Seconds(kCardListSettles);
@@ -54,7 +54,6 @@ Routine MainMenuController::OpenFromCardList(std::shared_ptr<CardInfo> card) {
     }
     OnCardSelected(card, false);
   }
-  RadioStation::InvisibleBlockOff();
 }
 
 void MainMenuController::OnRepCard() {

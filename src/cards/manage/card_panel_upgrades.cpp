@@ -52,15 +52,16 @@ void SelectedCardManagePanel::PlayAnimation(std::string_view animName, bool loop
 
 Routine SelectedCardManagePanel::PlayPageUpgrade(Dict data, std::string type,
                                                  Ref<PopupController> question) {
-  RadioStation::InvisibleBlockOn();
-  question->Close();
-  if (blockScreenForUpgrade) {
-    blockScreenForUpgrade->Open();
+  {
+    const InvisibleBlockHold hold;
+    question->Close();
+    if (blockScreenForUpgrade) {
+      blockScreenForUpgrade->Open();
+    }
+    co_await Seconds(0.2);
+    co_await OnUpgradeComplete(true, data, type);
+    co_await Seconds(0.5);
   }
-  co_await Seconds(0.2);
-  co_await OnUpgradeComplete(true, data, type);
-  co_await Seconds(0.5);
-  RadioStation::InvisibleBlockOff();
   while (upgradeResult && upgradeResult->IsActive()) {
     co_await NextFrame();
   }
@@ -68,9 +69,9 @@ Routine SelectedCardManagePanel::PlayPageUpgrade(Dict data, std::string type,
 }
 
 Routine SelectedCardManagePanel::OnUpgradeComplete(bool success, Dict data, std::string type) {
-  RadioStation::InvisibleBlockOn();
+  const InvisibleBlockHold hold;
   if (success && data["ErrNo"].ToString() == "0") {
-    RadioStation::DisableKeybind();
+    const KeybindHold keysHeld;
     const std::shared_ptr<CardInfo> before = SelectedCard();
     oldLv = before->Level;
     oldCardStat = before->cardStat;
@@ -87,9 +88,7 @@ Routine SelectedCardManagePanel::OnUpgradeComplete(bool success, Dict data, std:
       }
     }
     UpdateSelectedCard(upgraded);
-    RadioStation::EnableKeybind();
   }
-  RadioStation::InvisibleBlockOff();
   enchanting = false;
 }
 
