@@ -40,7 +40,7 @@ FrameLog::Usage FrameLog::UsageNow() {
 }
 
 void FrameLog::Mark() {
-  if (heavyMs > 0) {
+  if (Tells()) {
     marked_ = UsageNow();
   }
 }
@@ -48,42 +48,19 @@ void FrameLog::Mark() {
 void FrameLog::Draw(double logicMs, bool loading, std::string_view scene) {
   const double processorBefore = ProcessorMilliseconds();
   int drawCalls = 0;
-  gl::Device::Get().countFill = heavyMs > 0;
+  gl::Device::Get().countFill = Tells();
   const double frameMs = logicMs + MillisecondsOf([&] {
                            drawCalls = Compositor::Get().DrawFrame();
                            gl::Device::Get().Finish();
                          });
+  if (loading ? tellLoading : heavyMs > 0 && frameMs > heavyMs) {
+    heavy_.push_back(Told(frameMs, logicMs, drawCalls, loading, scene));
+  }
   if (loading) {
+    gl::Device::Get().TakeFill();
     worstLoadingMs_ = std::max(worstLoadingMs_, frameMs);
     Mark();
     return;
-  }
-  if (heavyMs > 0 && frameMs > heavyMs) {
-    const Compositor::Facts& facts = Compositor::Get().LastFrame();
-    const Usage used = UsageNow();
-    std::string layers;
-    for (const auto& [name, batches] : facts.layers) {
-      layers += fmt::format("{}{}:{}", layers.empty() ? "" : " ", name, batches);
-    }
-    const auto fill = gl::Device::Get().TakeFill();
-    const auto thousands = [&](gl::Device::Fill kind) { return fill[kind] / 1000; };
-    heavy_.push_back(fmt::format(
-        R"({{"heavy_frame_ms":{:.1f},"logic_ms":{:.1f},"draw_calls":{},"decoded":{},"from_kept":{},)"
-        R"("mended_parts":{},"same_cuts":{},"cuts":{},"first_change":"{}","shaken":{},)"
-        R"("upkeep_ms":{:.1f},"collect_ms":{:.1f},"plan_ms":{:.1f},"paint_ms":{:.1f},)"
-        R"("thread_cpu_ms":{:.1f},"process_cpu_ms":{:.1f},"minor_faults":{},"major_faults":{},)"
-        R"("waits":{},"preemptions":{},"copied_k":{:.0f},"fill_k":{{"opaque":{:.0f},)"
-        R"("blended":{:.0f},"blended_core":{:.0f},"additive":{:.0f},"outline":{:.0f},"silhouette":{:.0f},"text":{:.0f}}},)"
-        R"("layers":"{}","decoded_names":"{}","scene":{}}})",
-        frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended, facts.sameCuts,
-        facts.cuts, facts.firstChange, facts.shaken, facts.upkeepMs, facts.collectMs, facts.planMs,
-        facts.paintMs, used.threadMs - marked_.threadMs, used.processMs - marked_.processMs,
-        used.minorFaults - marked_.minorFaults, used.majorFaults - marked_.majorFaults,
-        used.waits - marked_.waits, used.preemptions - marked_.preemptions,
-        facts.copiedPixels / 1000, thousands(gl::Device::kOpaque), thousands(gl::Device::kBlended),
-        thousands(gl::Device::kBlendedCore), thousands(gl::Device::kAdditive),
-        thousands(gl::Device::kOutline), thousands(gl::Device::kSilhouette),
-        thousands(gl::Device::kText), layers, fmt::join(facts.decodedNames, " "), scene));
   }
   gl::Device::Get().TakeFill();
   logicMs_.push_back(logicMs);
@@ -91,6 +68,36 @@ void FrameLog::Draw(double logicMs, bool loading, std::string_view scene) {
   drawingCpuMs_.push_back(ProcessorMilliseconds() - processorBefore);
   mostDrawCalls_ = std::max(mostDrawCalls_, drawCalls);
   Mark();
+}
+
+std::string FrameLog::Told(double frameMs, double logicMs, int drawCalls, bool loading,
+                           std::string_view scene) const {
+  const Compositor::Facts& facts = Compositor::Get().LastFrame();
+  const Usage used = UsageNow();
+  std::string layers;
+  for (const auto& [name, batches] : facts.layers) {
+    layers += fmt::format("{}{}:{}", layers.empty() ? "" : " ", name, batches);
+  }
+  const auto fill = gl::Device::Get().TakeFill();
+  const auto thousands = [&](gl::Device::Fill kind) { return fill[kind] / 1000; };
+  return fmt::format(
+      R"({{"heavy_frame_ms":{:.1f},"logic_ms":{:.1f},"draw_calls":{},"decoded":{},"from_kept":{},)"
+      R"("mended_parts":{},"same_cuts":{},"cuts":{},"first_change":"{}","shaken":{},)"
+      R"("upkeep_ms":{:.1f},"collect_ms":{:.1f},"plan_ms":{:.1f},"paint_ms":{:.1f},)"
+      R"("thread_cpu_ms":{:.1f},"process_cpu_ms":{:.1f},"minor_faults":{},"major_faults":{},)"
+      R"("waits":{},"preemptions":{},"copied_k":{:.0f},"fill_k":{{"opaque":{:.0f},)"
+      R"("blended":{:.0f},"blended_core":{:.0f},"additive":{:.0f},"outline":{:.0f},"silhouette":{:.0f},"text":{:.0f}}},)"
+      R"("layers":"{}","decoded_names":"{}",{}"scene":{}}})",
+      frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended, facts.sameCuts,
+      facts.cuts, facts.firstChange, facts.shaken, facts.upkeepMs, facts.collectMs, facts.planMs,
+      facts.paintMs, used.threadMs - marked_.threadMs, used.processMs - marked_.processMs,
+      used.minorFaults - marked_.minorFaults, used.majorFaults - marked_.majorFaults,
+      used.waits - marked_.waits, used.preemptions - marked_.preemptions, facts.copiedPixels / 1000,
+      thousands(gl::Device::kOpaque), thousands(gl::Device::kBlended),
+      thousands(gl::Device::kBlendedCore), thousands(gl::Device::kAdditive),
+      thousands(gl::Device::kOutline), thousands(gl::Device::kSilhouette),
+      thousands(gl::Device::kText), layers, fmt::join(facts.decodedNames, " "),
+      loading ? R"("loading":true,)" : "", scene);
 }
 
 double FrameLog::TakePeak() {

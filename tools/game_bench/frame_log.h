@@ -11,6 +11,11 @@ class FrameLog {
  public:
   // Beyond this, a frame drawn outside a scene load is told of at once; 0 tells of none.
   double heavyMs = 0;
+  // Whether every frame drawn within a scene load is told of too, whatever it took, with
+  // `"loading":true`.
+  bool tellLoading = false;
+  // Whether a frame drawn after the next step is told of, so that its step should be marked.
+  bool Tells() const { return heavyMs > 0 || tellLoading; }
 
   // Notes what the process has used so far, so that a heavy frame drawn after the next step can
   // tell what its step and its drawing used: call it after each step that is not drawn.
@@ -43,6 +48,8 @@ class FrameLog {
     long preemptions = 0;  // Times that it was made to.
   };
   static Usage UsageNow();
+  std::string Told(double frameMs, double logicMs, int drawCalls, bool loading,
+                   std::string_view scene) const;
   Usage marked_;
 };
 

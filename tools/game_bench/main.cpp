@@ -64,13 +64,15 @@ BattleSnapShot AnyBattle(int seed) {
 
 class Bench : private Driver {
  public:
-  Bench(const Path& dataFolder, Path shotFolder, double heavyMs)
-      : options_{.dataFolder = dataFolder}, shotFolder_(std::move(shotFolder)) {
+  Bench(const Path& dataFolder, Path shotFolder, double heavyMs, bool launchFrames)
+      : options_{.dataFolder = dataFolder},
+        shotFolder_(std::move(shotFolder)),
+        launchFrames_(launchFrames) {
     log_.heavyMs = heavyMs;
     patience = 600;
     afterStep = [this](double logicMs) {
       if (++steps_ % framesPerDrawing_ == 0) {
-        log_.Draw(logicMs, loading_, log_.heavyMs > 0 ? SceneNow() : std::string("{}"));
+        log_.Draw(logicMs, loading_, log_.Tells() ? SceneNow() : std::string("{}"));
       } else if ((steps_ + 1) % framesPerDrawing_ == 0) {
         log_.Mark();
       }
@@ -81,6 +83,7 @@ class Bench : private Driver {
   void Start(std::string_view launch) {
     game_.reset();
     const Loading loading(*this);
+    log_.tellLoading = launchFrames_;
     const double firstFrameMs = MillisecondsOf([&] {
       game_.emplace(options_);
       Step();
@@ -89,6 +92,10 @@ class Bench : private Driver {
     framesPerDrawing_ = kFramesPerDrawingInLongRun;
     const double menuMs = firstFrameMs + MillisecondsOf([&] { SignIn(); });
     framesPerDrawing_ = 1;
+    log_.tellLoading = false;
+    for (const std::string& frame : log_.TakeHeavy()) {
+      fmt::print("{}\n", frame);
+    }
     const double peakMb = PeakResidentMegabytes();
     ForgetPeak();
     fmt::print(R"({{"launch":"{}","first_frame_ms":{:.0f},"menu_ms":{:.0f},"waits_s":{:.1f},)"
@@ -264,12 +271,13 @@ class Bench : private Driver {
   int steps_ = 0;
   int framesPerDrawing_ = 1;
   bool loading_ = false;
+  bool launchFrames_ = false;
 };
 
 void Measure(const Path& dataFolder, const Path& shotFolder, int battles, int framesPerDrawing,
-             double heavyMs, bool launchesOnly) {
+             double heavyMs, bool launchFrames, bool launchesOnly) {
   Random::Seed(1);
-  Bench bench(dataFolder, shotFolder, heavyMs);
+  Bench bench(dataFolder, shotFolder, heavyMs, launchFrames);
   bench.Start("first");
   bench.Start("second");
   if (launchesOnly) {
@@ -292,6 +300,7 @@ int main(int argc, char** argv) {
   int battles = 50;
   int framesPerDrawing = kFramesPerDrawingInLongRun;
   double heavyMs = 0;
+  bool launchFrames = false;
   bool launchesOnly = false;
   Path shotFolder;
   CLI::App commandLine("Times Orvalen's start, its screens and a long run of battles.",
@@ -305,6 +314,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   commandLine.add_option("--heavy", heavyMs,
                          "Print each frame outside a scene load that takes longer, in ms");
+  commandLine.add_flag("--launch-frames", launchFrames,
+                       "Before each launch's line, print every frame that it drew");
   commandLine.add_flag("--launches-only", launchesOnly,
                        "Stop after the two launches, before the menu's screens");
   CLI11_PARSE(commandLine, argc, argv);
@@ -314,7 +325,7 @@ int main(int argc, char** argv) {
       std::filesystem::temp_directory_path() / ("orvalen-bench-" + RandomHex(8));
   int status = EXIT_SUCCESS;
   try {
-    Measure(dataFolder, shotFolder, battles, framesPerDrawing, heavyMs, launchesOnly);
+    Measure(dataFolder, shotFolder, battles, framesPerDrawing, heavyMs, launchFrames, launchesOnly);
   } catch (const std::exception& error) {
     fmt::print(stderr, "orvalen-game-bench: {}\n", error.what());
     status = EXIT_FAILURE;
