@@ -15,12 +15,14 @@ REFLECT_ENUM(FillMode, MEMBER(LeftToRight), MEMBER(RightToLeft), MEMBER(BottomTo
 COMPONENT(Image, BASE(Widget), PROPERTY(sprite, SpriteName, RequireSprite), FIELD(fit),
           FIELD(flipX), FIELD(flipY), FIELD(fillAmount), FIELD(fillMode), FIELD(round));
 COMPONENT(Picture, BASE(Widget), FIELD(texture), FIELD(uv), FIELD(fit));
-COMPONENT(ShadeHold);
+COMPONENT(ShadeHold, OPTIONAL(cover));
 
 namespace {
 
 // Renewed every frame, so a shade that is hidden stops holding soon after.
 constexpr float kShadeHoldSeconds = 0.1f;
+// A shade kept all but clear, to catch touches, darkens nothing and so holds nothing.
+constexpr float kFaintShade = 3.0f / 255;
 
 // A rectangle of the widget and the piece of the texture that goes there.
 struct Patch {
@@ -226,8 +228,10 @@ void Picture::Paint(Canvas& canvas) {
 }
 
 void ShadeHold::OnFrame() {
-  if (node().Parent() && Camera::Seeing(node().Layer())) {
-    World::Current().HoldAmbientBeneath(node().Parent(), kShadeHoldSeconds);
+  const Ref<Node> held = cover ? cover : node().Parent();
+  const Ref<Widget> shade = node().Get<Widget>();
+  if (held && Camera::Seeing(node().Layer()) && (!shade || shade->FinalAlpha() >= kFaintShade)) {
+    World::Current().HoldAmbientBeneath(held, kShadeHoldSeconds);
   }
 }
 

@@ -74,9 +74,14 @@ class Picture : public Widget {
 
 // On a shade over the whole screen, holds the ambient loops beneath its parent (the popup that the
 // shade darkens the screen for) still while a camera shows it: through the shade their motion can
-// hardly be seen, and each of their frames would draw everything beneath it again.
+// hardly be seen, and each of their frames would draw everything beneath it again. A shade all but
+// clear holds nothing.
 class ShadeHold : public Behaviour {
  public:
+  // What the shade darkens the screen for, whose loops move on, when that is not its parent: a
+  // story's stage stands beside the shade rather than within it.
+  Ref<Node> cover;
+
   void OnFrame() override;
 };
 

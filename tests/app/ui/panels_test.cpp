@@ -17,6 +17,7 @@
 #include "foundations/widgets/swipe_checker.h"
 #include "platform/scene/scenes.h"
 #include "platform/ui/typewriter.h"
+#include "platform/ui/widget.h"
 #include "support/game_test.h"
 
 namespace orvalen {
@@ -154,6 +155,28 @@ TEST_F(PanelsTest, APopupsShadeHoldsStillTheLoopsBeneathItWhileItShows) {
   Part<PopupController>("A")->Close();
   Part<PopupController>("B")->Close();
   RunFor(1);
+  EXPECT_TRUE(moves("Candle"));
+}
+
+// A story's shade stands beside its stage: what shows through the shade keeps still, the stage
+// moves on, and the shade kept all but clear to catch touches holds nothing.
+TEST_F(PanelsTest, AShadeHoldsStillWhatShowsThroughItButNotWhatItShadesTheScreenFor) {
+  Stage(R"(<Node name="Candle"><PositionTweener to="60 0" repeat="Loop"/></Node>
+           <Widget id="story" name="Story">
+             <Widget name="Blocker">
+               <Image name="Shade" sprite="white" size="6000" color="shade 0.72"><ShadeHold cover="#story"/></Image>
+             </Widget>
+             <Node name="Cast"><PositionTweener to="60 0" repeat="Loop"/></Node>
+           </Widget>)");
+  const auto moves = [&](std::string_view name) {
+    const float before = root->FindDescendant(name)->LocalPosition().x;
+    RunFor(0.25f);
+    return root->FindDescendant(name)->LocalPosition().x != before;
+  };
+  EXPECT_FALSE(moves("Candle"));
+  EXPECT_TRUE(moves("Cast"));
+  Part<Widget>("Blocker")->SetAlpha(0.01f);
+  RunFor(0.2f);
   EXPECT_TRUE(moves("Candle"));
 }
 
