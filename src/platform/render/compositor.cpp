@@ -696,19 +696,6 @@ std::optional<size_t> Compositor::ForTheWhole(const std::vector<Layer>& layers,
   return spare;
 }
 
-// The whole picture that the screen shows is left there to be drawn over, rather than copied off to
-// be kept, when this frame does not even begin as it did: its frame has gone, as a title's does
-// that fades out over the next screen, and seldom comes back.
-void Compositor::LetGoOfAGoneScreen(const std::vector<Layer>& layers,
-                                    const std::vector<Cut>& cuts) {
-  if (onScreen_ && kept_[*onScreen_].picture &&
-      SameCuts(layers, cuts, kept_[*onScreen_].layers, kept_[*onScreen_].cuts) == 0) {
-    Kept& gone = kept_[*std::exchange(onScreen_, std::nullopt)];
-    unused_ = std::move(gone.picture);
-    gone = {};
-  }
-}
-
 // A frame drawn whole starts from the deepest picture kept at a cut up to which it draws the same,
 // and keeps a new one where it draws as the last frame did for longer. The new one replaces a
 // picture that this frame does not draw as, or else the deepest: the shallower ones are what a
@@ -722,7 +709,6 @@ void Compositor::LetGoOfAGoneScreen(const std::vector<Layer>& layers,
 Compositor::Reuse Compositor::PlanReuse(const std::vector<Layer>& layers,
                                         const std::vector<Cut>& cuts) {
   Reuse reuse;
-  LetGoOfAGoneScreen(layers, cuts);
   const size_t same = SameCuts(layers, cuts, last_, cuts_);
   facts_.cuts = cuts.size();
   facts_.sameCuts = same;
@@ -887,9 +873,6 @@ void Compositor::PaintLayers(const std::vector<Layer>& layers, const Rect& area,
       }
       Paint(camera, list, *screen_, {span.from, keep.at.at, span.begins, false});
       std::unique_ptr<gl::Surface>& kept = kept_[keep.into].picture;
-      if (!kept && unused_) {
-        kept = std::move(unused_);
-      }
       if (!kept || kept->Width() != screen_->Width() || kept->Height() != screen_->Height()) {
         // The copy over all of it follows at once, so it is not cleared first.
         kept = std::make_unique<gl::Surface>(screen_->Width(), screen_->Height(),

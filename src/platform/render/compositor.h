@@ -93,7 +93,6 @@ class Compositor : public WorldSystem {
  private:
   int Draw(bool onlyIfChanged);
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
-  void LetGoOfAGoneScreen(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
   std::optional<size_t> LastStartAgain(const std::vector<Layer>& layers,
                                        const std::vector<Cut>& cuts, size_t startsAt) const;
   std::optional<size_t> KeepMended(const std::vector<Layer>& layers, const std::vector<Cut>& cuts,
@@ -140,8 +139,6 @@ class Compositor : public WorldSystem {
   // In no order. The shallower ones stay when a deeper one is kept, so that a still screen that
   // starts to move again need not be drawn whole.
   std::array<Kept, 3> kept_;
-  // The memory of a kept picture let go unread, for the next one kept.
-  std::unique_ptr<gl::Surface> unused_;
   // The one that the screen shows as it is, when the last frame ended by keeping it or starting
   // from it.
   std::optional<size_t> shows_;

@@ -1141,32 +1141,6 @@ TEST_F(Drawing, AMendedWholePictureIsKeptOnTheScreenUntilAnotherFrameNeedsIt) {
   EXPECT_LT(compositor.LastFrame().copiedPixels, screen / 4);
 }
 
-// A frame that does not even begin as the picture on the screen did (here its camera now clears
-// first) draws over that picture rather than copying it off to be kept, and frames that come back
-// to the old look are still drawn right.
-TEST_F(Drawing, APictureWhoseFrameHasGoneIsNotCopiedOffTheScreen) {
-  Compositor& compositor = Compositor::Get();
-  World::Current().clocks.ambientFrame = false;
-  const auto [backdrop, back, front] = ThreeSquares();
-  const auto mover = AddSquare(Color::White(), {100, 0, 0});
-  mover->texture = Plain({1, 1, 0, 1});
-  compositor.DrawFrame();
-  mover->node().SetLocalPosition({110, 0, 0});
-  compositor.DrawFrame();
-  ASSERT_EQ(compositor.LastFrame().mended, 1U);
-  camera->clear = true;
-  camera->background = kRed;
-  compositor.DrawFrame();
-  EXPECT_EQ(compositor.LastFrame().copiedPixels, 0);
-  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
-  camera->clear = false;
-  for (const float x : {110.0f, 120.0f, 130.0f}) {
-    mover->node().SetLocalPosition({x, 0, 0});
-    compositor.DrawFrame();
-    EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh())) << x;
-  }
-}
-
 // A part is mended from the picture kept before what changed there, when one was kept.
 TEST_F(Drawing, AMendedPartStartsFromThePictureKeptBeforeIt) {
   Compositor& compositor = Compositor::Get();
