@@ -2,11 +2,13 @@
 
 #include "app/hub/game_manager.h"
 #include "backend/settings.h"
+#include "data/tables/master_table.h"
 #include "platform/core/random.h"
 #include "platform/render/compositor.h"
 #include "platform/scene/scenes.h"
 #include "platform/services/device.h"
 #include "platform/ui/theme.h"
+#include "server/game_service.h"
 #include "server/local_server.h"
 
 namespace orvalen {
@@ -33,8 +35,11 @@ void Game::ChooseServer(std::string url) {
   url = url.empty() ? settings.liveServer : url;
   if (url.empty()) {
     const auto seed = static_cast<uint64_t>(Random::Range(0, std::numeric_limits<int>::max()));
-    server_ = std::make_unique<LocalServer>(
-        ServerOptions{.dataFolder = Folders::Data() / "server", .seed = seed, .threads = 4});
+    const ServerOptions options{
+        .dataFolder = Folders::Data() / "server", .seed = seed, .threads = 4};
+    server_ = std::make_unique<LocalServer>(options);
+    serverTables_ =
+        std::make_unique<PackedTablesOffer>(server_->service().Tables(), options.tablesFolder);
     url = server_->Url();
   }
   url += url.ends_with('/') ? "" : "/";

@@ -10,6 +10,7 @@
 namespace orvalen {
 
 class LocalServer;
+class PackedTablesOffer;
 
 struct GameOptions {
   Path dataFolder = {};              // Empty: the user's own data folder.
@@ -32,6 +33,8 @@ class Game {
 
   // Before the application, so that it outlives the client's last requests.
   std::unique_ptr<LocalServer> server_;
+  // The built-in server's design tables, which the game copies rather than reading them again.
+  std::unique_ptr<PackedTablesOffer> serverTables_;
   Application application_;
 };
 

@@ -242,6 +242,7 @@ class GameService::State {
 
   Players& players() { return players_; }
   Raids& raids() { return raids_; }
+  const MasterTable& tables() { return tableSet_.tables(); }
 
   const Path folder;
   std::mutex mutex;
@@ -560,6 +561,10 @@ ServiceResponse GameService::Answer(const ServiceRequest& request) {
     LogError("The server could not carry out {}: {}", request.path, error.what());
     return {500, ToJson(Dict{{"error", "SERVER_ERROR"}})};
   }
+}
+
+const MasterTable& GameService::Tables() const {
+  return state_->tables();
 }
 
 std::optional<std::string> GameService::PublicFile(std::string_view path) const {

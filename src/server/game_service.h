@@ -12,6 +12,7 @@
 
 namespace orvalen {
 
+class MasterTable;
 struct OperatorSettings;
 struct Player;
 struct UserRaid;
@@ -61,6 +62,8 @@ class GameService {
 
   ServiceResponse Handle(const ServiceRequest& request);
   std::optional<std::string> PublicFile(std::string_view path) const;
+  // The design tables that it serves, read from its folder as it started and never changed.
+  const MasterTable& Tables() const;
 
   // For tests and tools.
   void AdvanceClock(TimeSpan span);

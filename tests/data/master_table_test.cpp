@@ -69,6 +69,36 @@ TEST_F(TableCacheTest, ABrokenCacheFileIsLoggedAndLeftAndTheOthersStillLoad) {
   EXPECT_EQ(tables_.Shop.size(), 1);
 }
 
+TEST_F(TableCacheTest, TablesOfferedForTheFolderAreCopiedAsReadingItWouldAndOnlyWhileOffered) {
+  MasterTable read;
+  read.LoadPacked(folder_ / "packed");
+  auto offer = std::make_unique<PackedTablesOffer>(read, folder_ / "packed" / ".");
+  // The files have changed since, so what comes from them and what comes from the offer differ.
+  Write("packed/MasterCard", R"([{"Tier":3}])");
+  Write("cache/MasterCard", R"([{"Tier":2}])");
+  Write("cache/MasterCard_Ver", "4");
+  EXPECT_EQ(LoadedTier(), 2);
+  tables_.LoadPacked(folder_ / "packed");
+  EXPECT_EQ(tables_.MasterCard[0].Tier, 1);
+  EXPECT_EQ(tables_.version["MasterCard"], "5");
+  EXPECT_NE(tables_.MasterCard.stamp(), read.MasterCard.stamp());
+  // Of the same version, a table is kept, as it is when read from the files.
+  MasterCard edited;
+  edited.Tier = 9;
+  tables_.MasterCard.Put(edited);
+  tables_.LoadPacked(folder_ / "packed");
+  EXPECT_EQ(tables_.MasterCard[0].Tier, 9);
+  EXPECT_TRUE(tables_.Shop.empty());
+
+  MasterTable other;
+  Write("elsewhere/NoTable", "[]");
+  other.LoadPacked(folder_ / "elsewhere");
+  EXPECT_TRUE(other.MasterCard.empty());
+  offer.reset();
+  other.LoadPacked(folder_ / "packed");
+  EXPECT_EQ(other.MasterCard[0].Tier, 3);
+}
+
 using MasterTableTest = DataFixture;
 
 TEST_F(MasterTableTest, AnIDOutOfRangeNamesTheTableAndTheID) {

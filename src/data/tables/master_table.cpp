@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <utility>
 
 #include "foundations/core/util.h"
@@ -95,6 +96,24 @@ class CombinationIndex {
   std::vector<const MasterCardCombination*> rows_;
 };
 
+struct Offer {
+  std::mutex mutex;
+  const PackedTablesOffer* offer = nullptr;
+  const MasterTable* tables = nullptr;
+  Path folder;
+};
+
+// The folder's path as the offer keeps it: "a/b/", "a/./b" and "a/b" are one folder.
+Path Plain(const Path& folder) {
+  Path plain = folder.lexically_normal();
+  return plain.has_filename() ? plain : plain.parent_path();
+}
+
+Offer& OfferedTables() {
+  static Offer offered;
+  return offered;
+}
+
 Path VersionFileOf(Path tableFile) {
   return tableFile += kVersionSuffix;
 }
@@ -146,7 +165,55 @@ ScopedTables::~ScopedTables() {
   MasterTable::scoped_ = previous_;
 }
 
+PackedTablesOffer::PackedTablesOffer(const MasterTable& tables, Path folder) {
+  Offer& offered = OfferedTables();
+  const std::lock_guard lock(offered.mutex);
+  offered.offer = this;
+  offered.tables = &tables;
+  offered.folder = Plain(folder);
+}
+
+PackedTablesOffer::~PackedTablesOffer() {
+  Offer& offered = OfferedTables();
+  const std::lock_guard lock(offered.mutex);
+  if (offered.offer == this) {
+    offered.offer = nullptr;
+    offered.tables = nullptr;
+    offered.folder.clear();
+  }
+}
+
+// As reading the files would: each table whose version differs from the one held is replaced.
+bool MasterTable::CopyOffered(const Path& folder) {
+  Offer& offered = OfferedTables();
+  const std::lock_guard lock(offered.mutex);
+  if (!offered.tables || offered.folder != Plain(folder)) {
+    return false;
+  }
+  const MasterTable& source = *offered.tables;
+  auto mine = AllTables(*this);
+  const auto theirs = AllTables(source);
+  const auto copy = [&](auto& table, const auto& sourceTable) {
+    const auto given = source.version.find(table.name());
+    if (given == source.version.end()) {
+      return;
+    }
+    const auto held = version.find(table.name());
+    if (held == version.end() || held->second != given->second) {
+      table.CopyRows(sourceTable);
+      version[std::string(table.name())] = given->second;
+    }
+  };
+  [&]<size_t... kIndex>(std::index_sequence<kIndex...>) {
+    (copy(std::get<kIndex>(mine), std::get<kIndex>(theirs)), ...);
+  }(std::make_index_sequence<std::tuple_size_v<decltype(mine)>>{});
+  return true;
+}
+
 void MasterTable::LoadPacked(const Path& folder) {
+  if (CopyOffered(folder)) {
+    return;
+  }
   for (const Path& file : TableFilesIn(folder)) {
     UpdateTableFromJson(file.stem().string(), ReadFile(file),
                         TryReadFile(VersionFileOf(file)).value_or(""));

@@ -167,6 +167,9 @@ class MasterTable {
   // Set once the client's tables are made.
   static inline constinit std::atomic<MasterTable*> client_ = nullptr;
 
+  // Whether the tables were copied from those offered for `folder`.
+  bool CopyOffered(const Path& folder);
+
   template <class Self>
   static auto AllTables(Self& t) {
     return std::tie(t.ConstValue, t.MasterCard, t.MasterCardBack, t.MasterRune,
@@ -180,6 +183,17 @@ class MasterTable {
                     t.Character, t.TutorialScene, t.QuestScene, t.MasterKingdom, t.MasterNPC,
                     t.MasterRaidSeason, t.MasterRaid, t.HapticTuples, t.WantedPoster);
   }
+};
+
+// While it lives, reading the packed tables of `folder` copies `tables`, which were read from it,
+// rather than reading its files again. The game's built-in server reads the same tables as the
+// game, and a copy takes a fifteenth of the time. Nothing may change `tables` meanwhile.
+class PackedTablesOffer {
+ public:
+  PackedTablesOffer(const MasterTable& tables, Path folder);
+  ~PackedTablesOffer();
+  PackedTablesOffer(const PackedTablesOffer&) = delete;
+  PackedTablesOffer& operator=(const PackedTablesOffer&) = delete;
 };
 
 // Makes a set of tables the calling thread's MasterTable::Instance for as long as it lives.

@@ -65,6 +65,12 @@ class Table {
     stamp_ = NewTableStamp();
   }
 
+  // Another table's rows, as a new version of this one.
+  void CopyRows(const Table& other) {
+    rows_ = other.rows_;
+    stamp_ = NewTableStamp();
+  }
+
   // Appends a row and gives it the next ID, which it returns.
   int Add(Row row) {
     row.ID = size();

@@ -115,9 +115,8 @@ class Textures : public StageTest {
 TEST_F(Textures, SpritesComeFromThePackedAtlasesByName) {
   AddAsset("atlases.json", R"(["Test"])");
   AddAsset("Atlas/Test.pictures", "other" + png);
-  AddAsset("Atlas/Test.json", fmt::format(R"({{"sprites": {{"Leaf": {{"bytes": [5, {}],
-      "pixels": [32, 32], "size": [60, 40], "pivot": [0, 0.5], "border": [1, 2, 3, 4]}}}}}})",
-                                          png.size()));
+  AddAsset("Atlas/Test.sprites",
+           fmt::format("Leaf\t5\t{}\t32\t32\t60\t40\t0\t0.5\t1\t2\t3\t4\n", png.size()));
   Load(R"(<Scene><Node name="Leaf"><SpriteRenderer sprite="Leaf"/></Node></Scene>)");
 
   EXPECT_THAT(PixelAt({55, 15}), HasColor("#00FF00"));
@@ -128,6 +127,16 @@ TEST_F(Textures, SpritesComeFromThePackedAtlasesByName) {
   EXPECT_THAT(MessageThrownBy(
                   [&] { Load(R"(<Scene><Node><SpriteRenderer sprite="Twig"/></Node></Scene>)"); }),
               HasSubstr("no sprite \"Twig\""));
+}
+
+TEST_F(Textures, AMalformedLineOfAnAtlasIndexIsNamed) {
+  AddAsset("atlases.json", R"(["Test"])");
+  AddAsset("Atlas/Test.pictures", png);
+  AddAsset(
+      "Atlas/Test.sprites",
+      fmt::format("Leaf\t0\t{}\t32\t32\t60\t40\t0\t0.5\t1\t2\t3\t4\nTwig\t0\t1\n", png.size()));
+  EXPECT_THAT(MessageThrownBy([] { Sprite::Find("Leaf"); }),
+              HasSubstr("Atlas/Test: line 2: a sprite needs a name and 12 fields"));
 }
 
 TEST_F(Textures, PackedOnesAreSharedAndMeasuredInUnits) {

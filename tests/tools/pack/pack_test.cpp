@@ -1,8 +1,11 @@
 #include "tools/pack/pack_fixture.h"
 
+#include "platform/core/strings.h"
+
 namespace orvalen {
 namespace {
 
+using testing::_;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -23,14 +26,21 @@ void PackPicturesAndTexts(PackContext& context) {
 class PackTest : public PackFixture {
  protected:
   std::vector<std::string> Pack() { return PackFixture::Pack(PackPicturesAndTexts); }
-  Dict Sprite(std::string_view name) const {
-    return StoredJson("Atlas/UI.json")["sprites"].AsDict().At(name).AsDict();
+  // The fields of the sprite's line in the atlas's index.
+  std::vector<std::string> Sprite(std::string_view name) const {
+    for (const std::string& line : Split(ReadFile(Stored("Atlas/UI.sprites")), '\n')) {
+      std::vector<std::string> fields = Split(line, '\t');
+      if (fields.at(0) == name) {
+        return fields;
+      }
+    }
+    return {};
   }
 
   uint32_t SpritePixel(std::string_view name, int x, int y) const {
-    const List bytes = Sprite(name)["bytes"].AsList();
-    const std::string png =
-        ReadFile(Stored("Atlas/UI.pictures")).substr(bytes[0].ToInt(), bytes[1].ToInt());
+    const std::vector<std::string> fields = Sprite(name);
+    const std::string png = ReadFile(Stored("Atlas/UI.pictures"))
+                                .substr(ParseInt(fields.at(1)), ParseInt(fields.at(2)));
     return Bitmap::FromPng(png).Row(y)[x];
   }
 };
@@ -45,8 +55,8 @@ TEST_F(PackTest, ASheetBecomesSpritesWithVariantsPivotsAndBorders) {
     </sprite></svg>)");
   ASSERT_THAT(Pack(), IsEmpty());
 
-  EXPECT_EQ(ToJson(Sprite("TileHot")["pivot"]), ToJson(List{0.0, 0.75}));
-  EXPECT_EQ(ToJson(Sprite("TileHot")["border"]), ToJson(List{1.0, 2.0, 3.0, 4.0}));
+  EXPECT_THAT(Sprite("TileHot"),
+              ElementsAre("TileHot", _, _, "16", "16", "8", "8", "0", "0.75", "1", "2", "3", "4"));
   EXPECT_EQ(SpritePixel("TileHot", 8, 8), kRed);
   EXPECT_EQ(SpritePixel("TileCold", 8, 8), kBlue);
   EXPECT_EQ(SpritePixel("TileCold", 0, 0), kRed);
@@ -117,6 +127,7 @@ TEST_F(PackTest, EachFaultIsReportedWithItsFile) {
        "A: \"3\""},
       {"art/z.svg", R"(<svg folder=".."><sprite name="A" size="2 2"/></svg>)",
        "outside the asset store"},
+      {"art/z.svg", R"(<svg atlas="UI"><sprite name="A&#9;B" size="2 2"/></svg>)", "without tabs"},
   };
   Write("text/a.csv", "KEY,English\nOK,Fine\n");
   Write("art/a.svg", R"(<svg atlas="Base"><sprite name="Dot" size="2 2"/></svg>)");
