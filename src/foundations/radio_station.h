@@ -116,23 +116,22 @@ class RadioStation {
   static void FullExixirArrival() { OnFullExixirArrival.Raise(); }
 };
 
-// Holds presses off the whole screen for as long as it lives. A routine that holds one lets go
-// even when it is stopped on the way, as when its screen is closed under it.
-class InvisibleBlockHold {
+// Raises one event as it is made and its counterpart as it goes, so that a routine holding one lets
+// go even when it is stopped on the way, as when its screen is closed under it.
+template <void (*Take)(), void (*Release)()>
+class RadioHold {
  public:
-  InvisibleBlockHold() { RadioStation::InvisibleBlockOn(); }
-  ~InvisibleBlockHold() { RadioStation::InvisibleBlockOff(); }
-  InvisibleBlockHold(const InvisibleBlockHold&) = delete;
-  InvisibleBlockHold& operator=(const InvisibleBlockHold&) = delete;
+  RadioHold() { Take(); }
+  ~RadioHold() { Release(); }
+  RadioHold(const RadioHold&) = delete;
+  RadioHold& operator=(const RadioHold&) = delete;
 };
 
-// Holds the back key off for as long as it lives, in the same way.
-class KeybindHold {
- public:
-  KeybindHold() { RadioStation::DisableKeybind(); }
-  ~KeybindHold() { RadioStation::EnableKeybind(); }
-  KeybindHold(const KeybindHold&) = delete;
-  KeybindHold& operator=(const KeybindHold&) = delete;
-};
+// Holds presses off the whole screen for as long as it lives.
+using InvisibleBlockHold =
+    RadioHold<&RadioStation::InvisibleBlockOn, &RadioStation::InvisibleBlockOff>;
+
+// Holds the back key off for as long as it lives.
+using KeybindHold = RadioHold<&RadioStation::DisableKeybind, &RadioStation::EnableKeybind>;
 
 }  // namespace orvalen
