@@ -251,15 +251,18 @@ Box FootprintOf(std::span<const DeviceVertex> vertices) {
 }
 
 // What the hiders leave of a shape: nothing, the whole footprint, or upright pieces of it where
-// `cuts` lets a hider cut it.
-template <typename Cuts>
-void LeaveOutHidden(const Box& footprint, const Cuts& cuts, std::span<const Hider> hiders,
-                    std::vector<Box>& pieces) {
+// `cuts` lets a hider cut it. Those that `ignores` holds hide nothing of it.
+template <typename Cuts, typename Ignores>
+void LeaveOutHidden(const Box& footprint, const Cuts& cuts, const Ignores& ignores,
+                    std::span<const Hider> hiders, std::vector<Box>& pieces) {
   pieces.assign({footprint});
   std::vector<Box> next;
   for (const Hider& hider : hiders) {
     if (pieces.empty()) {
       return;
+    }
+    if (ignores(hider)) {
+      continue;
     }
     next.clear();
     for (const Box& piece : pieces) {
@@ -292,6 +295,44 @@ bool MayCut(const std::optional<Upright>& whole, const Texture& texture, const H
     return hider.box.Area() >= kLeastThatCutsAShade;
   }
   return whole && !acrossWidth && hider.cuts;
+}
+
+// A translucent shade across the whole width, where it lies in the list and on the screen.
+struct Shade {
+  size_t batch = 0;
+  size_t shape = 0;
+  Box box;
+};
+
+std::vector<Shade> ShadesOf(std::span<const DrawList::Batch> batches) {
+  std::vector<Shade> shades;
+  for (size_t b = 0; b < batches.size(); ++b) {
+    for (size_t s = 0; s < batches[b].shapes.size(); ++s) {
+      const DrawList::Shape& shape = batches[b].shapes[s];
+      const std::optional<Upright> whole =
+          UprightOf(std::span(batches[b].vertices).subspan(shape.first, shape.count));
+      if (whole && whole->low.x <= -kEdge && whole->high.x >= kEdge && whole->model.color.a < 255) {
+        shades.push_back({b, s, {whole->low, whole->high}});
+      }
+    }
+  }
+  return shades;
+}
+
+// Whether a hider leaves a shape whole because a shade across the width lies between them, over
+// the hider: a small card or figure that moves over the shade would otherwise cut or leave out
+// what lies beneath the shade anew on every frame, and each frame would draw again, where it
+// moves, all from beneath the shade up, the shade too. What it hides there is filled once, as the
+// screen beneath the shade is kept.
+bool BeyondAShade(size_t batch, size_t shape, std::span<const Shade> shades, const Hider& hider) {
+  if (hider.box.Area() >= kLeastThatCutsAShade) {
+    return false;
+  }
+  return std::ranges::any_of(shades, [&](const Shade& shade) {
+    const bool between = (batch < shade.batch || (batch == shade.batch && shape < shade.shape)) &&
+                         IsBefore(shade.batch, shade.shape, hider);
+    return between && shade.box.Overlaps(hider.box);
+  });
 }
 
 }  // namespace
@@ -344,6 +385,7 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
   if (hiders.empty()) {
     return;
   }
+  const std::vector<Shade> shades = ShadesOf(std::span(batches_).first(end));
   std::vector<Box> pieces;
   std::vector<DeviceVertex> vertices;
   for (size_t b = 0; b < end; ++b) {
@@ -361,7 +403,8 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
         return MayCut(whole, *batch.state.texture, hider);
       };
       const Box footprint = whole ? Box{whole->low, whole->high} : FootprintOf(own);
-      LeaveOutHidden(footprint, cuts, std::span(later, hiders.end()), pieces);
+      const auto ignores = [&](const Hider& hider) { return BeyondAShade(b, s, shades, hider); };
+      LeaveOutHidden(footprint, cuts, ignores, std::span(later, hiders.end()), pieces);
       const size_t first = vertices.size();
       const bool same =
           pieces.size() == 1 && pieces[0].low == footprint.low && pieces[0].high == footprint.high;
