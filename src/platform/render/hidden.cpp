@@ -197,6 +197,13 @@ void CutAway(const Box& piece, const Box& hidden, std::vector<Box>& into) {
   }
 }
 
+// A translucent shade across the whole width, where it lies in the list and on the screen.
+struct Shade {
+  size_t batch = 0;
+  size_t shape = 0;
+  Box box;
+};
+
 struct Hider {
   size_t batch = 0;
   size_t shape = 0;
@@ -204,6 +211,9 @@ struct Hider {
   // Whether what it partly hides may be cut to what shows; otherwise only what it hides wholly is
   // left out.
   bool cuts = true;
+  // When it is small, the last shade drawn before it and under it: it hides nothing of what lies
+  // beneath that shade.
+  std::optional<Shade> shadeBelow;
 };
 
 // Where a shape is drawn in the list, in the order of drawing.
@@ -297,13 +307,7 @@ bool MayCut(const std::optional<Upright>& whole, const Texture& texture, const H
   return whole && !acrossWidth && hider.cuts;
 }
 
-// A translucent shade across the whole width, where it lies in the list and on the screen.
-struct Shade {
-  size_t batch = 0;
-  size_t shape = 0;
-  Box box;
-};
-
+// The list's plain translucent shades across the whole width, in the order of drawing.
 std::vector<Shade> ShadesOf(std::span<const DrawList::Batch> batches) {
   std::vector<Shade> shades;
   for (size_t b = 0; b < batches.size(); ++b) {
@@ -311,7 +315,8 @@ std::vector<Shade> ShadesOf(std::span<const DrawList::Batch> batches) {
       const DrawList::Shape& shape = batches[b].shapes[s];
       const std::optional<Upright> whole =
           UprightOf(std::span(batches[b].vertices).subspan(shape.first, shape.count));
-      if (whole && whole->low.x <= -kEdge && whole->high.x >= kEdge && whole->model.color.a < 255) {
+      if (batches[b].state.texture == Texture::White().get() && whole && whole->low.x <= -kEdge &&
+          whole->high.x >= kEdge && whole->model.color.a < 255) {
         shades.push_back({b, s, {whole->low, whole->high}});
       }
     }
@@ -319,20 +324,28 @@ std::vector<Shade> ShadesOf(std::span<const DrawList::Batch> batches) {
   return shades;
 }
 
-// Whether a hider leaves a shape whole because a shade across the width lies between them, over
-// the hider: a small card or figure that moves over the shade would otherwise cut or leave out
-// what lies beneath the shade anew on every frame, and each frame would draw again, where it
-// moves, all from beneath the shade up, the shade too. What it hides there is filled once, as the
-// screen beneath the shade is kept.
-bool BeyondAShade(size_t batch, size_t shape, std::span<const Shade> shades, const Hider& hider) {
-  if (hider.box.Area() >= kLeastThatCutsAShade) {
-    return false;
+// Notes, of each small hider, the last shade across the width that lies under it: a small card or
+// figure that moves over the shade would otherwise cut or leave out what lies beneath the shade
+// anew on every frame, and each frame would draw again, where it moves, all from beneath the shade
+// up, the shade too. What it hides there is filled once, as the screen beneath the shade is kept.
+void NoteShadesBelow(std::span<const Shade> shades, std::vector<Hider>& hiders) {
+  for (Hider& hider : hiders) {
+    if (hider.box.Area() >= kLeastThatCutsAShade) {
+      continue;
+    }
+    for (const Shade& shade : shades) {
+      if (IsBefore(shade.batch, shade.shape, hider) && shade.box.Overlaps(hider.box)) {
+        hider.shadeBelow = shade;
+      }
+    }
   }
-  return std::ranges::any_of(shades, [&](const Shade& shade) {
-    const bool between = (batch < shade.batch || (batch == shade.batch && shape < shade.shape)) &&
-                         IsBefore(shade.batch, shade.shape, hider);
-    return between && shade.box.Overlaps(hider.box);
-  });
+}
+
+// Whether a hider leaves a shape whole since such a shade lies between them.
+bool BeyondAShade(size_t batch, size_t shape, const Hider& hider) {
+  return hider.shadeBelow &&
+         (batch < hider.shadeBelow->batch ||
+          (batch == hider.shadeBelow->batch && shape < hider.shadeBelow->shape));
 }
 
 }  // namespace
@@ -376,16 +389,16 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
   std::vector<Hider> hiders;
   for (const HiderArea& hider : found) {
     hiders.push_back(
-        {hider.batch, hider.shape, {Vec2(hider.box), {hider.box.z, hider.box.w}}, hider.cuts});
+        {hider.batch, hider.shape, {Vec2(hider.box), {hider.box.z, hider.box.w}}, hider.cuts, {}});
   }
   // What the cameras in front hide comes after every shape of this one.
   for (const Vec4& area : inFront) {
-    hiders.push_back({SIZE_MAX, 0, {Vec2(area), {area.z, area.w}}, false});
+    hiders.push_back({SIZE_MAX, 0, {Vec2(area), {area.z, area.w}}, false, {}});
   }
   if (hiders.empty()) {
     return;
   }
-  const std::vector<Shade> shades = ShadesOf(std::span(batches_).first(end));
+  NoteShadesBelow(ShadesOf(std::span(batches_).first(end)), hiders);
   std::vector<Box> pieces;
   std::vector<DeviceVertex> vertices;
   for (size_t b = 0; b < end; ++b) {
@@ -403,7 +416,7 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
         return MayCut(whole, *batch.state.texture, hider);
       };
       const Box footprint = whole ? Box{whole->low, whole->high} : FootprintOf(own);
-      const auto ignores = [&](const Hider& hider) { return BeyondAShade(b, s, shades, hider); };
+      const auto ignores = [&](const Hider& hider) { return BeyondAShade(b, s, hider); };
       LeaveOutHidden(footprint, cuts, ignores, std::span(later, hiders.end()), pieces);
       const size_t first = vertices.size();
       const bool same =
