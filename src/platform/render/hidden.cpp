@@ -197,6 +197,13 @@ void CutAway(const Box& piece, const Box& hidden, std::vector<Box>& into) {
   }
 }
 
+// A translucent shade across the whole width, where it lies in the list and on the screen.
+struct Shade {
+  size_t batch = 0;
+  size_t shape = 0;
+  Box box;
+};
+
 struct Hider {
   size_t batch = 0;
   size_t shape = 0;
@@ -204,6 +211,9 @@ struct Hider {
   // Whether what it partly hides may be cut to what shows; otherwise only what it hides wholly is
   // left out.
   bool cuts = true;
+  // When it is small, the last shade drawn before it and under it: it hides nothing of what lies
+  // beneath that shade.
+  std::optional<Shade> shadeBelow;
 };
 
 // Where a shape is drawn in the list, in the order of drawing.
@@ -251,15 +261,18 @@ Box FootprintOf(std::span<const DeviceVertex> vertices) {
 }
 
 // What the hiders leave of a shape: nothing, the whole footprint, or upright pieces of it where
-// `cuts` lets a hider cut it.
-template <typename Cuts>
-void LeaveOutHidden(const Box& footprint, const Cuts& cuts, std::span<const Hider> hiders,
-                    std::vector<Box>& pieces) {
+// `cuts` lets a hider cut it. Those that `ignores` holds hide nothing of it.
+template <typename Cuts, typename Ignores>
+void LeaveOutHidden(const Box& footprint, const Cuts& cuts, const Ignores& ignores,
+                    std::span<const Hider> hiders, std::vector<Box>& pieces) {
   pieces.assign({footprint});
   std::vector<Box> next;
   for (const Hider& hider : hiders) {
     if (pieces.empty()) {
       return;
+    }
+    if (ignores(hider)) {
+      continue;
     }
     next.clear();
     for (const Box& piece : pieces) {
@@ -292,6 +305,47 @@ bool MayCut(const std::optional<Upright>& whole, const Texture& texture, const H
     return hider.box.Area() >= kLeastThatCutsAShade;
   }
   return whole && !acrossWidth && hider.cuts;
+}
+
+// The list's plain translucent shades across the whole width, in the order of drawing.
+std::vector<Shade> ShadesOf(std::span<const DrawList::Batch> batches) {
+  std::vector<Shade> shades;
+  for (size_t b = 0; b < batches.size(); ++b) {
+    for (size_t s = 0; s < batches[b].shapes.size(); ++s) {
+      const DrawList::Shape& shape = batches[b].shapes[s];
+      const std::optional<Upright> whole =
+          UprightOf(std::span(batches[b].vertices).subspan(shape.first, shape.count));
+      if (batches[b].state.texture == Texture::White().get() && whole && whole->low.x <= -kEdge &&
+          whole->high.x >= kEdge && whole->model.color.a < 255) {
+        shades.push_back({b, s, {whole->low, whole->high}});
+      }
+    }
+  }
+  return shades;
+}
+
+// Notes, of each small hider, the last shade across the width that lies under it: a small card or
+// figure that moves over the shade would otherwise cut or leave out what lies beneath the shade
+// anew on every frame, and each frame would draw again, where it moves, all from beneath the shade
+// up, the shade too. What it hides there is filled once, as the screen beneath the shade is kept.
+void NoteShadesBelow(std::span<const Shade> shades, std::vector<Hider>& hiders) {
+  for (Hider& hider : hiders) {
+    if (hider.box.Area() >= kLeastThatCutsAShade) {
+      continue;
+    }
+    for (const Shade& shade : shades) {
+      if (IsBefore(shade.batch, shade.shape, hider) && shade.box.Overlaps(hider.box)) {
+        hider.shadeBelow = shade;
+      }
+    }
+  }
+}
+
+// Whether a hider leaves a shape whole since such a shade lies between them.
+bool BeyondAShade(size_t batch, size_t shape, const Hider& hider) {
+  return hider.shadeBelow &&
+         (batch < hider.shadeBelow->batch ||
+          (batch == hider.shadeBelow->batch && shape < hider.shadeBelow->shape));
 }
 
 }  // namespace
@@ -335,15 +389,16 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
   std::vector<Hider> hiders;
   for (const HiderArea& hider : found) {
     hiders.push_back(
-        {hider.batch, hider.shape, {Vec2(hider.box), {hider.box.z, hider.box.w}}, hider.cuts});
+        {hider.batch, hider.shape, {Vec2(hider.box), {hider.box.z, hider.box.w}}, hider.cuts, {}});
   }
   // What the cameras in front hide comes after every shape of this one.
   for (const Vec4& area : inFront) {
-    hiders.push_back({SIZE_MAX, 0, {Vec2(area), {area.z, area.w}}, false});
+    hiders.push_back({SIZE_MAX, 0, {Vec2(area), {area.z, area.w}}, false, {}});
   }
   if (hiders.empty()) {
     return;
   }
+  NoteShadesBelow(ShadesOf(std::span(batches_).first(end)), hiders);
   std::vector<Box> pieces;
   std::vector<DeviceVertex> vertices;
   for (size_t b = 0; b < end; ++b) {
@@ -361,7 +416,8 @@ void DrawList::DropHidden(std::span<const Vec4> inFront) {
         return MayCut(whole, *batch.state.texture, hider);
       };
       const Box footprint = whole ? Box{whole->low, whole->high} : FootprintOf(own);
-      LeaveOutHidden(footprint, cuts, std::span(later, hiders.end()), pieces);
+      const auto ignores = [&](const Hider& hider) { return BeyondAShade(b, s, hider); };
+      LeaveOutHidden(footprint, cuts, ignores, std::span(later, hiders.end()), pieces);
       const size_t first = vertices.size();
       const bool same =
           pieces.size() == 1 && pieces[0].low == footprint.low && pieces[0].high == footprint.high;

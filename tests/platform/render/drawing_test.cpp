@@ -551,6 +551,39 @@ TEST_F(Drawing, AShadeAcrossTheScreenIsCutOnlyByLargeOpaqueShapesOverIt) {
   }
 }
 
+// A card moving over a shade would otherwise cut what lies beneath the shade anew on every frame,
+// and every frame would draw that again from beneath the shade up.
+TEST_F(Drawing, WhatLiesBeneathAShadeIsNotCutBySmallShapesOverIt) {
+  const TexturePtr red = Plain(kRed);
+  const TexturePtr green = Plain(kGreen);
+  struct Case {
+    Rect shade;  // Translucent; none when empty.
+    float size;  // Of an opaque square over it, and over a square of 100 beneath it.
+    float left;  // Of the square beneath.
+  };
+  const Case cases[] = {
+      {{-400, -700, 800, 1400}, 100, 1e4f},  // Small, over the shade.
+      {{-400, -700, 800, 1400}, 80, 1e4f},   // Partly over.
+      {{-400, -700, 800, 1400}, 700, 0},     // A window's middle, over an eighth of the screen.
+      {{-400, 200, 800, 500}, 100, 0},       // The shade lies elsewhere.
+      {{}, 80, 1e4f - 80 * 80},              // No shade between.
+  };
+  for (const Case& test : cases) {
+    DrawList list;
+    list.Begin(*camera);
+    list.AddQuad({.texture = red.get()}, Mat4(1),
+                 MakeQuad({-50, -50, 100, 100}, kWholePicture, Color::White()));
+    if (test.shade.width > 0) {
+      list.AddQuad({}, Mat4(1), MakeQuad(test.shade, kWholePicture, {0, 0, 0, 0.7f}));
+    }
+    list.AddQuad({.texture = green.get()}, Mat4(1),
+                 MakeQuad({-test.size / 2, -test.size / 2, test.size, test.size}, kWholePicture,
+                          Color::White()));
+    list.DropHidden();
+    EXPECT_NEAR(AreaOf(*camera, list, red), test.left, 1) << test.shade.y << " " << test.size;
+  }
+}
+
 TEST_F(Drawing, WhatACameraInFrontHidesWhollyIsLeftOut) {
   const TexturePtr red = Plain(kRed);
   const TexturePtr blue = Plain(kBlue);
