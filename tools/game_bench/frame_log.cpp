@@ -86,7 +86,7 @@ std::string FrameLog::Told(double frameMs, double logicMs, int drawCalls, bool l
       R"("upkeep_ms":{:.1f},"collect_ms":{:.1f},"plan_ms":{:.1f},"paint_ms":{:.1f},)"
       R"("thread_cpu_ms":{:.1f},"process_cpu_ms":{:.1f},"minor_faults":{},"major_faults":{},)"
       R"("waits":{},"preemptions":{},"copied_k":{:.0f},"fill_k":{{"opaque":{:.0f},)"
-      R"("blended":{:.0f},"blended_core":{:.0f},"additive":{:.0f},"outline":{:.0f},"silhouette":{:.0f},"text":{:.0f}}},)"
+      R"("blended":{:.0f},"blended_core":{:.0f},"additive":{:.0f},"outline":{:.0f},"silhouette":{:.0f},"text":{:.0f},"soft":{:.0f}}},)"
       R"("layers":"{}","decoded_names":"{}",{}"scene":{}}})",
       frameMs, logicMs, drawCalls, facts.decoded, facts.kept, facts.mended, facts.sameCuts,
       facts.cuts, facts.firstChange, facts.shaken, facts.upkeepMs, facts.collectMs, facts.planMs,
@@ -96,8 +96,8 @@ std::string FrameLog::Told(double frameMs, double logicMs, int drawCalls, bool l
       thousands(gl::Device::kOpaque), thousands(gl::Device::kBlended),
       thousands(gl::Device::kBlendedCore), thousands(gl::Device::kAdditive),
       thousands(gl::Device::kOutline), thousands(gl::Device::kSilhouette),
-      thousands(gl::Device::kText), layers, fmt::join(facts.decodedNames, " "),
-      loading ? R"("loading":true,)" : "", scene);
+      thousands(gl::Device::kText), thousands(gl::Device::kSoft), layers,
+      fmt::join(facts.decodedNames, " "), loading ? R"("loading":true,)" : "", scene);
 }
 
 double FrameLog::TakePeak() {

@@ -374,8 +374,10 @@ std::vector<Cut> CutsOf(const std::vector<Layer>& layers) {
         cuts.push_back({layer, {batch, 0}});
       }
       depth = depth || (batch < batches.size() && batches[batch].state.shader == Shader::Solid);
-      for (size_t shape = 1;
-           !depth && batch < batches.size() && shape < batches[batch].shapes.size(); ++shape) {
+      // A soft batch is drawn whole, since its layer is laid over the screen at once.
+      for (size_t shape = 1; !depth && batch < batches.size() && !batches[batch].state.soft &&
+                             shape < batches[batch].shapes.size();
+           ++shape) {
         cuts.push_back({layer, {batch, shape}});
       }
     }

@@ -503,7 +503,7 @@ void DrawList::Submit(const Brush& brush, Shader shader, bool readsBeyond) {
     picture = texture;
     texture = ReadFromCache(*texture, readsBeyond, shader == Shader::Outline, core);
   }
-  Batch& batch = BatchFor({texture, shader}, footprint);
+  Batch& batch = BatchFor({texture, shader, brush.soft && shader == Shader::Tint}, footprint);
   batch.picture = batch.vertices.empty() || batch.picture == picture ? picture : nullptr;
   batch.shapes.push_back({batch.vertices.size(), projected_.size(), core});
   batch.vertices.insert(batch.vertices.end(), projected_.begin(), projected_.end());

@@ -40,6 +40,9 @@ struct Brush {
   float outlineWidth = 3;  // In local units, for Material::Outline.
   bool oneSided = false;   // Hidden when seen from behind, that is from local +z.
   bool solid = false;      // Hides what lies behind it in space, whatever the drawing order.
+  // Soft light without edges or detail, such as glows and flames added to what lies behind: it may
+  // be drawn at half the screen's resolution and laid over it filtered (gl::Device::Draw).
+  bool soft = false;
   const ClipRegion* clip = nullptr;
 };
 
@@ -93,6 +96,7 @@ class DrawList {
   struct DeviceState {
     Texture* texture = nullptr;
     Shader shader = Shader::Tint;
+    bool soft = false;  // Every shape's brush is soft, and none shares the call with sharp ones.
 
     bool operator==(const DeviceState&) const = default;
   };

@@ -38,8 +38,8 @@ COMPONENT(Particles, BASE(Renderer), FIELD(playOnEnable), FIELD(loop), FIELD(pre
           FIELD(area), FIELD(direction), FIELD(outward), FIELD(speed), FIELD(drag), FIELD(gravity),
           FIELD(swirl), FIELD(sway), FIELD(trail), FIELD(sprite), FIELD(size), FIELD(grow),
           FIELD(angle), FIELD(spin), FIELD(align), FIELD(stretch), FIELD(startColor),
-          FIELD(otherColor), FIELD(endColor), FIELD(fadeIn), FIELD(fadeOut), HANDLER(Play),
-          HANDLER(Stop));
+          FIELD(otherColor), FIELD(endColor), FIELD(fadeIn), FIELD(fadeOut), FIELD(soft),
+          HANDLER(Play), HANDLER(Stop));
 
 Between Between::FromScene(std::string_view text) {
   const std::vector<float> numbers = scene_text::ReadFloats(text, 1, 2);
@@ -230,8 +230,8 @@ void Particles::Draw(DrawList& list) {
       vertex.position = centre + Vec3(Turn(Vec2(vertex.position), facing), 0);
     }
   }
-  list.AddRounds({.texture = picture->texture.get(), .material = material}, node().WorldMatrix(),
-                 quads, picture->Reach());
+  list.AddRounds({.texture = picture->texture.get(), .material = material, .soft = soft},
+                 node().WorldMatrix(), quads, picture->Reach());
 }
 
 }  // namespace orvalen

@@ -60,6 +60,9 @@ class Particles : public Renderer {
   std::optional<Color> endColor;
   float fadeIn = 0;  // As shares of the life.
   float fadeOut = 0.5f;
+  // A glow, ring or beam without edges or detail, which may be drawn at half the screen's
+  // resolution (Brush::soft). Not for sparks and streaks a few pixels wide.
+  bool soft = false;
 
   // These act on every active system on and under a node.
   static void PlayAll(const NodeArg& root);

@@ -476,6 +476,57 @@ TEST_F(Drawing, ARoundPictureIsFilledOnlyWhereItShows) {
   EXPECT_GT(LargestDifference(whole, Capture()), 10);
 }
 
+// Soft lights that overlap are drawn at half the resolution and laid over what lies behind them,
+// filtered: they show all but as they would drawn whole, and a frame mended where something moves
+// beneath them is the same picture as one drawn afresh. A lone one would cost more so.
+TEST_F(Drawing, OverlappingSoftLightsShowAsTheyWouldDrawnWholeAndAreMendedExactly) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  const auto ground = AddSquare(Color::White());
+  ground->texture = Quarters();
+  ground->size = {640, 1136};
+  const auto mover = AddSquare(kGreen, {-60, 20, 0});
+  mover->size = {30, 30};
+  const TexturePtr glow = Texture::FromBitmap(
+      "glow", RoundPixels(64, [](float reach) { return 0.3f - (reach / 110); }));
+  std::vector<Ref<Patch>> lights;
+  for (const Vec3 at : {Vec3(0, 0, 0), Vec3(30, -20, 0), Vec3(-20, 40, 0)}) {
+    const auto light = Node::Create("Light")->Add<Patch>();
+    light->node().SetLocalPosition(at);
+    light->order.sortingLayer = SortingLayer("Front");
+    light->color = {0.9f, 0.5f, 0.2f, 1};
+    light->brush = {.texture = glow.get(), .material = Material::Additive};
+    lights.push_back(light);
+  }
+  const auto soften = [&](size_t count) {
+    for (size_t i = 0; i < lights.size(); ++i) {
+      lights[i]->brush.soft = true;
+      lights[i]->SetEnabled(i < count);
+    }
+  };
+  const auto whole = [&](size_t count) {
+    soften(count);
+    for (const Ref<Patch>& light : lights) {
+      light->brush.soft = false;
+    }
+    return Capture();
+  };
+  soften(1);
+  EXPECT_TRUE(SamePixels(Capture(), whole(1))) << "a lone light is drawn whole";
+
+  const Bitmap sharp = whole(3);
+  soften(3);
+  const Bitmap soft = Capture();
+  EXPECT_GT(LargestDifference(sharp, soft), 0) << "drawn at half the resolution";
+  EXPECT_LE(LargestDifference(sharp, soft), 6);
+
+  compositor.DrawFrame();
+  mover->node().SetLocalPosition({-40, 30, 0});
+  compositor.DrawFrame();
+  EXPECT_GT(compositor.LastFrame().mended, 0U);
+  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
+}
+
 TEST_F(Drawing, WhatAnOpaqueShapeHidesIsLeftOut) {
   struct Case {
     Vec2 place;  // Of a square of 100 over another at the middle.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/render/cover.h"
@@ -102,6 +103,15 @@ void ClearTo(Color color) {
 }
 
 constexpr Pixel kWhite = {255, 255, 255, 255};
+
+// A soft batch's layer is laid over the target in whole cells of this many pixels (an even number,
+// so that each of its pixels covers two by two of the target's)...
+constexpr int kSoftCell = 16;
+// ...that its shapes reach within this many pixels, beyond which filtering the layer spreads
+// nothing.
+constexpr float kSoftSpread = 3;
+// Drawn so only when its shapes fill at least this many times the area that it is laid over.
+constexpr double kSoftOverlap = 2;
 
 // One triangle that covers the viewport.
 const DeviceVertex kCover[] = {
@@ -215,6 +225,91 @@ double OpaqueShare(const DrawList::Batch& batch, size_t i) {
              : 0;
 }
 
+// Where a place within a batch begins among its vertices.
+size_t VertexAt(const DrawList::Batch& batch, size_t shape) {
+  return shape < batch.shapes.size() ? batch.shapes[shape].first : batch.vertices.size();
+}
+
+// The rectangles over which a soft batch's layer is laid on a viewport of whole pixels (left,
+// bottom, right and top, in the target's pixels): the cells that its shapes reach, with what
+// filtering spreads them by, as runs along each row, which never overlap.
+std::vector<glm::ivec4> SoftRuns(const DrawList::Batch& batch, glm::ivec4 view) {
+  const glm::ivec2 cells = (glm::ivec2(view.z, view.w) + kSoftCell - 1) / kSoftCell;
+  const auto at = [&](int x, int y) {
+    return (static_cast<size_t>(y) * static_cast<size_t>(cells.x)) + static_cast<size_t>(x);
+  };
+  std::vector<bool> reached(at(0, cells.y));
+  const Vec4 size(view.z, view.w, view.z, view.w);
+  const Vec4 spread(-kSoftSpread, -kSoftSpread, kSoftSpread, kSoftSpread);
+  for (const Vec4& footprint : batch.footprints) {
+    const Vec4 pixels = ((glm::clamp(footprint, Vec4(-1), Vec4(1)) + 1.0f) / 2.0f * size) + spread;
+    const glm::ivec4 span =
+        glm::clamp(glm::ivec4(glm::floor(pixels / static_cast<float>(kSoftCell))), glm::ivec4(0),
+                   glm::ivec4(cells - 1, cells - 1));
+    for (int y = span.y; y <= span.w; ++y) {
+      for (int x = span.x; x <= span.z; ++x) {
+        reached[at(x, y)] = true;
+      }
+    }
+  }
+  std::vector<glm::ivec4> runs;
+  for (int y = 0; y < cells.y; ++y) {
+    for (int x = 0; x < cells.x;) {
+      if (!reached[at(x, y)]) {
+        ++x;
+        continue;
+      }
+      const int from = x;
+      while (x < cells.x && reached[at(x, y)]) {
+        ++x;
+      }
+      const glm::ivec4 run = glm::min(glm::ivec4(from, y, x, y + 1) * kSoftCell,
+                                      glm::ivec4(view.z, view.w, view.z, view.w));
+      runs.push_back(run + glm::ivec4(view.x, view.y, view.x, view.y));
+    }
+  }
+  return runs;
+}
+
+// Laying the layer over the target costs as much as filling its area once, so it pays only where
+// the shapes overlap, as a wave's glows, rings and beams do.
+bool PaysToSoften(const DrawList::Batch& batch, std::span<const glm::ivec4> runs,
+                  const Rect& viewport) {
+  double runsArea = 0;
+  for (const glm::ivec4& run : runs) {
+    runsArea += static_cast<double>(run.z - run.x) * (run.w - run.y);
+  }
+  double shapesArea = 0;
+  for (size_t i = 0; i + 2 < batch.vertices.size(); i += 3) {
+    const std::span<const DeviceVertex> triangle = std::span(batch.vertices).subspan(i, 3);
+    if (std::ranges::any_of(triangle, [](const DeviceVertex& v) { return v.position.w <= 0; })) {
+      return false;
+    }
+    shapesArea += PixelsWithin(triangle, viewport, viewport);
+  }
+  return shapesArea >= runsArea * kSoftOverlap;
+}
+
+// The triangles that lay a layer of half the target's resolution over the runs.
+std::vector<DeviceVertex> LaidOver(std::span<const glm::ivec4> runs, glm::ivec4 view,
+                                   Vec2 layerSize) {
+  const auto corner = [&](int x, int y) {
+    const Vec2 at(x, y);
+    const Vec2 inView = (at - Vec2(view.x, view.y)) / Vec2(view.z, view.w) * 2.0f - 1.0f;
+    return DeviceVertex{{inView, 0, 1}, at / 2.0f / layerSize, kWhite};
+  };
+  std::vector<DeviceVertex> laid;
+  laid.reserve(runs.size() * 6);
+  for (const glm::ivec4& run : runs) {
+    const DeviceVertex a = corner(run.x, run.y);
+    const DeviceVertex b = corner(run.z, run.y);
+    const DeviceVertex c = corner(run.z, run.w);
+    const DeviceVertex d = corner(run.x, run.w);
+    laid.insert(laid.end(), {a, b, c, a, c, d});
+  }
+  return laid;
+}
+
 }  // namespace
 
 void Device::PrepareWindow() {
@@ -316,17 +411,14 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
     from = {cover, 0};
   }
   const size_t first = from.batch;
-  // Where a place within a batch begins among its vertices.
-  const auto vertexAt = [](const DrawList::Batch& batch, size_t shape) {
-    return shape < batch.shapes.size() ? batch.shapes[shape].first : batch.vertices.size();
-  };
   std::optional<OpenRows> open = RowsLeftOpen(list);
   if (open && open->hider <= first) {
     open.reset();
   }
-  Scissor(
+  std::optional<glm::ivec4> scissor =
       open ? std::optional(Overlap(RowsInPixels(*open, viewport), limit.value_or(Snap(viewport))))
-           : limit);
+           : limit;
+  Scissor(scissor);
   // A batch that lies wholly outside the limit has nothing to draw.
   std::optional<Vec4> within;
   if (limit_) {
@@ -344,7 +436,7 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
   for (size_t i = first; i < batches.size(); ++i) {
     const DrawList::Batch& batch = batches[i];
     if (open && i == open->hider) {
-      Scissor(limit);
+      Scissor(scissor = limit);
     }
     if (outside(batch)) {
       continue;
@@ -357,9 +449,12 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
     batch.state.texture->OnDevice().BindAsSource();
     IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
     Use(batch.state.shader);
-    const size_t begin = i == from.batch ? vertexAt(batch, from.shape) : 0;
-    const size_t end = i == to.batch ? vertexAt(batch, to.shape) : batch.vertices.size();
+    const size_t begin = i == from.batch ? VertexAt(batch, from.shape) : 0;
+    const size_t end = i == to.batch ? VertexAt(batch, to.shape) : batch.vertices.size();
     const bool whole = begin == 0 && end == batch.vertices.size();
+    if (batch.state.soft && whole && !hasDepth && DrawSoft(target, viewport, batch, scissor)) {
+      continue;
+    }
     if (whole || begin < end) {
       DrawTriangles(std::span(batch.vertices).subspan(begin, end - begin));
       if (countFill) {
@@ -374,8 +469,67 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
   glDisable(GL_SCISSOR_TEST);
 }
 
-void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end,
-                       const Rect& viewport) {
+bool Device::DrawSoft(Surface& target, const Rect& viewport, const DrawList::Batch& batch,
+                      const std::optional<glm::ivec4>& scissor) {
+  const glm::ivec4 view = Snap(viewport);
+  if (view.x % 2 != 0 || view.y % 2 != 0 || view.z % 2 != 0 || view.w % 2 != 0 ||
+      batch.vertices.empty()) {
+    return false;
+  }
+  const std::vector<glm::ivec4> runs = SoftRuns(batch, view);
+  if (!PaysToSoften(batch, runs, viewport)) {
+    return false;
+  }
+  glm::ivec4 bounds = runs.front();
+  for (const glm::ivec4& run : runs) {
+    bounds = {glm::min(glm::ivec2(bounds), glm::ivec2(run)),
+              glm::max(glm::ivec2(bounds.z, bounds.w), glm::ivec2(run.z, run.w))};
+  }
+  if (scissor) {
+    // Only what filtering reads for the pixels within it, whatever that is, is drawn.
+    const glm::ivec4 within = {scissor->x - 4, scissor->y - 4, scissor->x + scissor->z + 4,
+                               scissor->y + scissor->w + 4};
+    bounds = {glm::max(glm::ivec2(bounds), glm::ivec2(within)),
+              glm::min(glm::ivec2(bounds.z, bounds.w), glm::ivec2(within.z, within.w))};
+    if (bounds.x >= bounds.z || bounds.y >= bounds.w) {
+      return true;
+    }
+  }
+  // The layer, half the target's size, drawn and cleared a pixel beyond what is read of it.
+  Surface& layer = Scratch(6, (target.Width() + 1) / 2, (target.Height() + 1) / 2);
+  const glm::ivec2 low = glm::max(glm::ivec2(bounds) / 2 - 1, glm::ivec2(0));
+  const glm::ivec2 high =
+      glm::min(glm::ivec2(bounds.z, bounds.w) / 2 + 1, glm::ivec2(layer.Width(), layer.Height()));
+  layer.BindAsTarget();
+  // Making the layer may have bound it in the place of the batch's picture.
+  batch.state.texture->OnDevice().BindAsSource();
+  glScissor(low.x, low.y, high.x - low.x, high.y - low.y);
+  glEnable(GL_SCISSOR_TEST);
+  ClearTo(Color::Clear());
+  glViewport(view.x / 2, view.y / 2, view.z / 2, view.w / 2);
+  glEnable(GL_BLEND);
+  Use(batch.state.shader);
+  DrawTriangles(batch.vertices);
+
+  target.BindAsTarget();
+  SetViewport(viewport);
+  Scissor(scissor);
+  layer.BindAsSource();
+  Use(Shader::Tint);
+  DrawTriangles(LaidOver(runs, view, {layer.Width(), layer.Height()}));
+  if (countFill) {
+    CountFill(batch, 0, batch.vertices.size(), viewport, 0.25);
+    for (const glm::ivec4& run : runs) {
+      const glm::ivec4 shown =
+          Overlap({run.x, run.y, run.z - run.x, run.w - run.y}, scissor.value_or(view));
+      fill_[kBlended] += static_cast<double>(shown.z) * shown.w;
+    }
+  }
+  return true;
+}
+
+void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
+                       double share) {
   Rect area = viewport;
   if (limit_) {
     const Vec2 low = glm::max(area.Min(), limit_->Min());
@@ -392,6 +546,10 @@ void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end,
     const bool additive = kind == kBlended && std::ranges::all_of(triangle, [](const auto& v) {
                             return v.color.a == 0;
                           });
+    if (share != 1) {
+      fill_[kSoft] += pixels * share;
+      continue;
+    }
     fill_[additive ? kAdditive : kind] += pixels;
     if (kind == kBlended && !additive) {
       fill_[kBlendedCore] += pixels * OpaqueShare(batch, i);

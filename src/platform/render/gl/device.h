@@ -33,7 +33,9 @@ class Device : public std::enable_shared_from_this<Device> {
   void Limit(std::optional<Rect> area) { limit_ = area; }
   void Clear(Surface& target, const Rect& area, Color color);
   // Draws the shapes of the list from `from` up to `to`, in the state that drawing all of them
-  // would give them.
+  // would give them. A soft batch is drawn whole at half the resolution, on a transparent layer,
+  // and that is laid over the target filtered where its shapes lie: a quarter of the pixels, and
+  // the same pixels whatever the limit.
   void Draw(Surface& target, const Rect& viewport, const DrawList& list, DrawList::Place from = {},
             DrawList::Place to = DrawList::kEnd);
   // Softens what has been drawn so far, over about `radius` pixels.
@@ -68,6 +70,7 @@ class Device : public std::enable_shared_from_this<Device> {
     kSilhouette,
     kText,
     kBlendedCore,
+    kSoft,  // Soft shapes, in the pixels of their half-resolution layer.
     kFills
   };
   bool countFill = false;
@@ -77,6 +80,8 @@ class Device : public std::enable_shared_from_this<Device> {
   explicit Device(void* context);
   void Use(Shader shader, Vec4 parameters = Vec4(0));
   void DrawTriangles(std::span<const DrawList::DeviceVertex> vertices);
+  bool DrawSoft(Surface& target, const Rect& viewport, const DrawList::Batch& batch,
+                const std::optional<glm::ivec4>& scissor);
   void Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters = Vec4(0));
   Surface& Scratch(size_t index, int width, int height);
 
@@ -85,8 +90,9 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexArray_ = 0;
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
-  std::array<std::unique_ptr<Surface>, 6> scratch_;
-  void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport);
+  std::array<std::unique_ptr<Surface>, 7> scratch_;
+  void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
+                 double share = 1);
 
   int drawCalls_ = 0;
   std::optional<Rect> limit_;
