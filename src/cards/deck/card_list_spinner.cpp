@@ -10,6 +10,7 @@
 #include "app/ui/update_blink.h"
 #include "cards/views/menu_card_viewer.h"
 #include "platform/core/lists.h"
+#include "platform/core/math.h"
 #include "platform/input/collider.h"
 #include "platform/input/input.h"
 #include "platform/motion/clip_player.h"
@@ -76,17 +77,6 @@ void PutOnPhotoLayer(Node& node) {
 
 int Wrapped(int idx, int n) {
   return n == 0 ? 0 : ((idx % n) + n) % n;
-}
-
-// The signed difference from `from` to `to` along the shorter way, in degrees.
-float ShorterWay(float from, float to) {
-  float diff = std::fmod(to - from, 360.0f);
-  if (diff > 180) {
-    diff -= 360;
-  } else if (diff < -180) {
-    diff += 360;
-  }
-  return diff;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundations/core/localization.h"
 #include "foundations/widgets/swipe_checker.h"
 #include "platform/core/format.h"
+#include "platform/core/math.h"
 #include "platform/physics/rigid_body_2d.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
@@ -50,17 +51,6 @@ std::optional<Shake> ShakeOfTier(int tier) {
     return Shake{0.3f, 15};
   }
   return std::nullopt;
-}
-
-// The signed difference from `from` to `to` along the shorter way, in degrees.
-float ShorterWay(float from, float to) {
-  float diff = std::fmod(to - from, 360.0f);
-  if (diff > 180) {
-    diff -= 360;
-  } else if (diff < -180) {
-    diff += 360;
-  }
-  return diff;
 }
 
 }  // namespace

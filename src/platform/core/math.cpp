@@ -1,5 +1,7 @@
 #include "platform/core/math.h"
 
+#include <cmath>
+
 #include "platform/core/strings.h"
 
 namespace orvalen {
@@ -19,6 +21,16 @@ Vec4 ReadNumbers(const Value& value, size_t least, size_t most) {
 }
 
 }  // namespace
+
+float ShorterWay(float from, float to) {
+  float diff = std::fmod(to - from, 360.0f);
+  if (diff > 180) {
+    diff -= 360;
+  } else if (diff < -180) {
+    diff += 360;
+  }
+  return diff;
+}
 
 template <>
 void LeafType<Vec2>::Read(void* target, const Value& value, ReadRules) const {

@@ -42,6 +42,9 @@ T Lerp(const T& from, const T& to, float t) {
   return from + (to - from) * Clamp01(t);
 }
 
+// The signed difference from `from` to `to` along the shorter way round, in degrees.
+float ShorterWay(float from, float to);
+
 // Read from a list of numbers or from text such as "12 -40". A Vec3 may leave out z, which is 0.
 DECLARE_LEAF_TYPE(Vec2);
 DECLARE_LEAF_TYPE(Vec3);
