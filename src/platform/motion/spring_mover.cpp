@@ -41,7 +41,7 @@ void SpringMover::OnLateFrame() {
   // Shown in whole pixels, the node goes on from where the way had really brought it, unless
   // something else has moved it since; then it goes on from there, shown as it is for a frame, so
   // that a node moved on every frame still comes nearer.
-  const bool carriesOn = shown_ && *shown_ == at;
+  const bool carriesOn = wholePixels && shown_ && *shown_ == at;
   const Vec3 from = carriesOn ? exact_ : at;
   const Vec3 way = target - from;
   if (startDistance_ == 0) {
@@ -54,8 +54,7 @@ void SpringMover::OnLateFrame() {
   const bool arrived =
       glm::length(left) <= std::max(threshold > 0 ? threshold : startDistance_ / 1000, closest);
   exact_ = arrived ? target : target - left;
-  const Vec3 position =
-      arrived || !wholePixels || !carriesOn ? exact_ : target - InWholePixels(left, way);
+  const Vec3 position = arrived || !carriesOn ? exact_ : target - InWholePixels(left, way);
   if (worldSpace) {
     node().SetPosition(position);
   } else {
