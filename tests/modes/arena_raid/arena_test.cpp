@@ -20,6 +20,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layout/grid.h"
+#include "platform/ui/panel.h"
 #include "shop/rewards/reward_bar.h"
 #include "support/screen_box.h"
 #include "support/show_through.h"
@@ -184,6 +185,26 @@ TEST_F(ArenaRunTest, ItsBattlesPicturesAreForeseenOnceTheDecksPreviewShows) {
   EXPECT_GT(GameView::gv->PicturesLeftToForesee(), 100);
   Wait("ArenaIntro/Next");
   EXPECT_EQ(GameView::gv->PicturesLeftToForesee(), 0);
+}
+
+// The deck's preview fades out from where it stands as its cards fly into the draft, rather than
+// going at once.
+TEST_F(ArenaRunTest, TheDecksPreviewFadesOutAsItsCardsFlyToTheDraft) {
+  Tap("SetOut");
+  Tap("Modes/Arena");
+  Tap("Arena/Start");
+  Tap("ArenaIntro/Next");
+  const Ref<Panel> sheet = Find<Panel>("ArenaIntro/Sheet");
+  int between = 0;
+  float last = sheet->Alpha();
+  for (int frame = 0; frame < 90 && sheet->IsActive(); ++frame) {
+    RunFor(1.0f / 60);
+    EXPECT_LE(sheet->Alpha(), last + 1e-4f) << frame;
+    last = sheet->Alpha();
+    between += last > 0.05f && last < 0.95f ? 1 : 0;
+  }
+  EXPECT_GE(between, 3);
+  WaitUntil([&] { return !sheet->IsActive(); }, "the preview to go");
 }
 
 TEST_F(ArenaRunTest, TheFreeEntryIsTheBrassButtonWhileItIsOpen) {

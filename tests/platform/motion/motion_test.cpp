@@ -3,6 +3,7 @@
 #include "platform/motion/spring_mover.h"
 #include "platform/motion/tween.h"
 #include "platform/motion/tweener.h"
+#include "platform/render/camera.h"
 #include "platform/scene/register.h"
 #include "platform/scene/world_test.h"
 
@@ -248,6 +249,77 @@ TEST_F(MotionTest, ASpringArrivesExactlyAndSwitchesItselfOff) {
   EXPECT_FALSE(spring->IsEnabled());
   EXPECT_THAT(card->LocalPosition(), IsNear(Vec3(100, 0, 0)));
   EXPECT_EQ(lamp->heard, "end");
+}
+
+// Two cards fly the same way under a camera, one of them shown in whole pixels over the last of it.
+TEST_F(MotionTest, ASpringShownInWholePixelsKeepsItsWayAndItsEnd) {
+  Load(R"(<Node name='Camera'><Camera halfHeight='568' nearClip='-1000' farClip='2000'/></Node>
+          <Node name='table' at='10.25 -20.5' scale='2' rot='0 0 30'>
+            <Node name='plain' at='150 100'/><Node name='whole' at='150 100'/>
+          </Node>)");
+  const Ref<Camera> camera = node->Find("Camera")->Get<Camera>();
+  const Ref<Node> plain = node->Find("table/plain");
+  const Ref<Node> whole = node->Find("table/whole");
+  int ends = 0;
+  SpringMover::ToLocal(plain, {0, 0, 0}, 8)->onFinished.Add(lamp, [&] { ++ends; });
+  const Ref<SpringMover> rounded = SpringMover::ToLocal(whole, {0, 0, 0}, 8);
+  rounded->wholePixels = true;
+  rounded->onFinished.Add(lamp, [&] { ends += 100; });
+  const Vec2 goal = camera->WorldToScreen(node->Find("table")->Position());
+  int plainMoves = 0;
+  int wholeMoves = 0;
+  Vec2 plainWas = camera->WorldToScreen(plain->Position());
+  Vec2 wholeWas = camera->WorldToScreen(whole->Position());
+  int frames = 0;
+  while (rounded->IsEnabled() && frames < 600) {
+    Step();
+    ++frames;
+    const Vec2 plainAt = camera->WorldToScreen(plain->Position());
+    const Vec2 wholeAt = camera->WorldToScreen(whole->Position());
+    // Never more than half a pixel each way from where it would be.
+    EXPECT_LE(std::abs(wholeAt.x - plainAt.x), 0.5f + 1e-3f) << frames;
+    EXPECT_LE(std::abs(wholeAt.y - plainAt.y), 0.5f + 1e-3f) << frames;
+    if (glm::length(plainAt - plainWas) < 0.9f) {
+      const Vec2 off = wholeAt - goal;
+      EXPECT_NEAR(off.x, std::round(off.x), 1e-2f) << frames;
+      EXPECT_NEAR(off.y, std::round(off.y), 1e-2f) << frames;
+    }
+    plainMoves += glm::length(plainAt - plainWas) > 1e-4f ? 1 : 0;
+    wholeMoves += glm::length(wholeAt - wholeWas) > 1e-4f ? 1 : 0;
+    plainWas = plainAt;
+    wholeWas = wholeAt;
+  }
+  // Both arrive on the same frame, exactly at the target.
+  EXPECT_EQ(ends, 101);
+  EXPECT_FALSE(rounded->IsEnabled());
+  EXPECT_THAT(whole->LocalPosition(), IsNear(Vec3(0)));
+  EXPECT_EQ(whole->LocalPosition(), plain->LocalPosition());
+  EXPECT_LT(wholeMoves, plainMoves - 10);
+
+  // Moved by something else on the way, it goes on from there.
+  const Ref<SpringMover> again = SpringMover::ToLocal(whole, {0, 0, 0}, 8);
+  again->wholePixels = true;
+  whole->SetLocalPosition({3, 0, 0});
+  Step();
+  whole->SetLocalPosition({-40, 0, 0});
+  Step();
+  EXPECT_LT(whole->LocalPosition().x, -30);
+  // And one held in the world while what it stands on drifts keeps after it, and comes to its end
+  // once that stops.
+  const Ref<SpringMover> held = SpringMover::ToWorld(whole, {50, 60, 0}, 8);
+  held->wholePixels = true;
+  const Ref<Node> table = node->Find("table");
+  for (int frame = 0; frame < 600 && held->IsEnabled(); ++frame) {
+    if (frame < 90) {
+      table->SetLocalPosition(table->LocalPosition() + Vec3(0.3f, 0, 0));
+    }
+    Step();
+    if (frame == 89) {
+      EXPECT_LT(glm::distance(whole->Position(), Vec3(50, 60, 0)), 4);
+    }
+  }
+  EXPECT_FALSE(held->IsEnabled());
+  EXPECT_THAT(whole->Position(), IsNear(Vec3(50, 60, 0)));
 }
 
 TEST_F(MotionTest, AClipMovesNodesAndFieldsAndRaisesEachEventOnce) {

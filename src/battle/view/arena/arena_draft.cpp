@@ -14,6 +14,7 @@
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
 #include "platform/input/collider.h"
+#include "platform/motion/spring_mover.h"
 #include "platform/motion/tweener.h"
 #include "platform/scene/register.h"
 #include "platform/ui/controls/button.h"
@@ -51,6 +52,14 @@ const DeckOverideInfo& Draft() {
 bool DraftIsOver() {
   return FindComponent(GameView::State().DungeonInfo.ExtraComponents, ComponentType::kCandidates) ==
          nullptr;
+}
+
+// The draft's cards ease into place over their last pixels for some time after they seem to have
+// come to rest; shown in whole pixels, they change the picture only where they cross one.
+void ComesToRestInWholePixels(const Ref<CardViewer>& card) {
+  if (const Ref<SpringMover> flight = card->Get<SpringMover>()) {
+    flight->wholePixels = true;
+  }
 }
 
 }  // namespace
@@ -234,6 +243,7 @@ Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier,
     CandidateCardPlace& place = *candidates[i];
     card->fieldIndex = i;
     view.MoveCard(card, place.node(), Vec3(), ARENA_SELECTED_CARD_DEPTH, 10);
+    ComesToRestInWholePixels(card);
     card->ScaleTo(1, 0.1f);
     card->FrontFlip(false, 0.3f, 0.1f);
     card->ShowAnimViewer();
@@ -300,6 +310,7 @@ void ArenaCardsSelector::GoToSelectedDeck(const Ref<CardViewer>& cv, int depth,
                                           float strength) const {
   GameView::gv->MoveCard(cv, battleDeckPos, Vec3(0, static_cast<float>(depth), 0),
                          depth + ARENA_SELECTED_CARD_DEPTH, strength);
+  ComesToRestInWholePixels(cv);
   cv->ScaleTo(1, 0.1f);
   cv->SetCardInputable(false);
   cv->BackFlip(0, false, 0.225f, 0.075f);
@@ -324,6 +335,7 @@ Routine ArenaCardsSelector::OnChoose(int cardID, int depth) {
 Routine ArenaCardsSelector::GoToArenaDeck(Ref<CardViewer> card, int depth) {
   if (cardShowPos) {
     GameView::MoveCard(card, cardShowPos, Vec3(), ARENA_SELECTED_CARD_DEPTH, 10);
+    ComesToRestInWholePixels(card);
     co_await Seconds(0.3);
   }
   if (card) {

@@ -22,10 +22,15 @@ constexpr float kPreviewFades = 1;
 // Just under the preview, where the name stood.
 const Vec3 kNoticeAt(0, -60, 0);
 
+// Forward from the start; in reverse from where each stands, so that what has shown fades out.
 void PlayTweens(const Ref<Node>& node, bool forward) {
   for (const Ref<Tweener>& tween : node->GetAllInChildren<Tweener>()) {
-    tween->ResetToBeginning();
-    forward ? tween->PlayForward() : tween->PlayReverse();
+    if (forward) {
+      tween->ResetToBeginning();
+      tween->PlayForward();
+    } else {
+      tween->PlayReverse();
+    }
   }
 }
 
