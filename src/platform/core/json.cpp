@@ -117,7 +117,13 @@ class JsonReader {
   }
 
   void ReadObject() {
-    ReadItems(Dict(), '}', [this] {
+    Dict object;
+    // The rows of a table, like most lists of objects, share their keys: room for as many entries
+    // as the object before held spares each row growing step by step, and holds no more.
+    if (!open_.empty() && open_.back()->IsList()) {
+      object.Reserve(lastObjectSizes_.back());
+    }
+    ReadItems(std::move(object), '}', [this] {
       if (Peek() != '"') {
         Fail();
       }
@@ -152,7 +158,12 @@ class JsonReader {
       }
     }
     Expect(close);
+    const Value* closed = open_.back();
     open_.pop_back();
+    lastObjectSizes_.pop_back();
+    if (closed->IsDict() && !lastObjectSizes_.empty()) {
+      lastObjectSizes_.back() = closed->AsDict().size();
+    }
   }
 
   // From the opening quote to just past the closing one.
@@ -365,6 +376,7 @@ class JsonReader {
       throw Error("JSON is nested more than {} deep", kMaxJsonDepth);
     }
     open_.push_back(Place(std::move(container)));
+    lastObjectSizes_.push_back(0);
   }
 
   std::string_view text_;
@@ -372,6 +384,8 @@ class JsonReader {
   Value result_;
   // A container gets no siblings while it is open, so these addresses hold.
   std::vector<Value*> open_;
+  // For each open container, the size of the last object closed in it.
+  std::vector<size_t> lastObjectSizes_;
   std::string key_;
 };
 

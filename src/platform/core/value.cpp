@@ -14,7 +14,8 @@ namespace orvalen {
 namespace {
 
 // Most maps are small enough to search. The index keeps a huge one from taking quadratic time.
-constexpr size_t kIndexedFrom = 32;
+// A design table's rows hold up to some 50 fields; searching them is quicker than indexing each.
+constexpr size_t kIndexedFrom = 64;
 
 [[noreturn]] void FailExpecting(std::string_view expected, const Value& found) {
   throw Error("expected {}, found {}", expected, found.KindName());
@@ -99,6 +100,10 @@ bool Dict::Remove(std::string_view key) {
   entries_->index.clear();
   entries_->IndexNewEntries();
   return true;
+}
+
+void Dict::Reserve(size_t entries) {
+  entries_->list.reserve(entries);
 }
 
 Dict Dict::Copy() const {

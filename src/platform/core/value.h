@@ -41,6 +41,8 @@ class Dict {
   // Adds a key at the end, and returns its value; or null, changing nothing, when it is there.
   Value* Insert(std::string_view key, Value value);
   bool Remove(std::string_view key);
+  // Room for that many entries in all, made at once.
+  void Reserve(size_t entries);
 
   // A new map with the same entries. Nested maps stay shared.
   Dict Copy() const;
