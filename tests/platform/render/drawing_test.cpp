@@ -315,6 +315,15 @@ TEST_F(Drawing, ARectangleAcrossTheFootHidesWhatIsBelowItAndNothingElse) {
   EXPECT_THAT(PixelAt({0, 25}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({0, -25}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({200, 300}), HasColor("#FF0000"));
+  // Drawn whole, the backdrop and the square fill only the rows above the table, and are counted
+  // so.
+  gl::Device& device = gl::Device::Get();
+  device.countFill = true;
+  device.TakeFill();
+  DrawnAfresh();
+  device.countFill = false;
+  const auto fill = device.TakeFill();
+  EXPECT_EQ(fill[gl::Device::kOpaque] + fill[gl::Device::kBlended], (640 * 1136) + (100 * 50));
 
   table->color.a = 0.5f;
   EXPECT_THAT(PixelAt({200, -300}), HasColor("#800080"));

@@ -458,7 +458,8 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
     if (whole || begin < end) {
       DrawTriangles(std::span(batch.vertices).subspan(begin, end - begin));
       if (countFill) {
-        CountFill(batch, begin, end, viewport);
+        // The rows that the table leaves open, say, and not the whole backdrop beneath it.
+        CountFill(batch, begin, end, viewport, 1, scissor);
       }
     }
   }
@@ -529,12 +530,18 @@ bool Device::DrawSoft(Surface& target, const Rect& viewport, const DrawList::Bat
 }
 
 void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
-                       double share) {
+                       double share, std::optional<glm::ivec4> scissor) {
   Rect area = viewport;
-  if (limit_) {
-    const Vec2 low = glm::max(area.Min(), limit_->Min());
-    const Vec2 high = glm::max(low, glm::min(area.Max(), limit_->Max()));
+  const auto within = [&area](Vec2 min, Vec2 max) {
+    const Vec2 low = glm::max(area.Min(), min);
+    const Vec2 high = glm::max(low, glm::min(area.Max(), max));
     area = {low.x, low.y, high.x - low.x, high.y - low.y};
+  };
+  if (limit_) {
+    within(limit_->Min(), limit_->Max());
+  }
+  if (scissor) {
+    within(Vec2(scissor->x, scissor->y), Vec2(scissor->x + scissor->z, scissor->y + scissor->w));
   }
   const Fill kind = FillOf(batch);
   for (size_t i = begin; i + 2 < end; i += 3) {

@@ -91,8 +91,9 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 7> scratch_;
+  // Within the scissor too, when one is set (x, y, width and height in pixels).
   void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
-                 double share = 1);
+                 double share = 1, std::optional<glm::ivec4> scissor = std::nullopt);
 
   int drawCalls_ = 0;
   std::optional<Rect> limit_;
