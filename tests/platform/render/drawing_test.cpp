@@ -1464,6 +1464,45 @@ TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
   }
 }
 
+// A shake that turns the picture by less than half a pixel across the screen moves it by whole
+// pixels, the nearest to its shift, without filtering: each pixel shows the rest picture's pixel
+// that far off, and beyond the screen's edges (here a square over the lower right corner) its edge
+// pixels carry on. One that turns it more is still filtered.
+TEST_F(Drawing, AShakeThatHardlyTurnsMovesThePictureByWholePixels) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  ThreeSquares();
+  AddSquare(Color::White(), {300, -550, 0})->texture = Plain(kRed);
+  compositor.DrawFrame();
+  const Bitmap still = compositor.Shown();
+  const auto shifted = [&](glm::ivec2 by) {
+    Bitmap expected(still.Width(), still.Height());
+    for (int y = 0; y < still.Height(); ++y) {
+      for (int x = 0; x < still.Width(); ++x) {
+        expected.At(x, y) = still.At(std::clamp(x + by.x, 0, still.Width() - 1),
+                                     std::clamp(y + by.y, 0, still.Height() - 1));
+      }
+    }
+    return expected;
+  };
+  struct Case {
+    Vec3 shift;
+    float turn;
+    glm::ivec2 by;
+  };
+  for (const Case& c : {Case{{7, -4, 0}, 0, {7, -4}}, Case{{-6.7f, 3.2f, 0}, 0, {-7, 3}},
+                        Case{{7, -4, 0}, 0.0002f, {7, -4}}}) {
+    SCOPED_TRACE(testing::Message() << "shaken by " << c.shift.x << ", " << c.shift.y);
+    camera->shake = Camera::Pose{c.shift, glm::angleAxis(c.turn, Vec3(0, 0, 1))};
+    EXPECT_EQ(compositor.DrawFrame(), 0) << "a copy, and no call";
+    EXPECT_TRUE(compositor.LastFrame().shaken);
+    EXPECT_TRUE(SamePixels(compositor.Shown(), shifted(c.by)));
+  }
+  camera->shake = Camera::Pose{{7, -4, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "turned by some 6 pixels, and filtered";
+  EXPECT_GT(PixelsApart(compositor.Shown(), shifted({7, -4})), 0);
+}
+
 // What shows in front of a shaken camera stands still over its moved picture: it is drawn over it
 // whole, on every frame of the shake. One with an effect on its picture keeps the shake from
 // moving the picture so.
