@@ -943,7 +943,7 @@ void Compositor::Shake(const std::vector<Layer>& front) {
       shade ? std::nullopt
             : WholePixels(*shakenCorners_, Vec2(screen_->Width(), screen_->Height()));
   if (by) {
-    shown_->CopyShifted(*screen_, *by);
+    gl::Device::Get().Shift(*screen_, *shown_, *by);
   } else {
     gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_, shade);
   }

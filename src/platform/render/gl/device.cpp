@@ -596,6 +596,38 @@ void Device::Resample(Surface& source, Surface& target, const std::array<Vec2, 3
   glDisable(GL_BLEND);
 }
 
+void Device::Shift(Surface& source, Surface& target, glm::ivec2 by) {
+  const glm::ivec2 size(target.Width(), target.Height());
+  const glm::ivec2 low = glm::clamp(-by, glm::ivec2(0), size);
+  const glm::ivec2 high = glm::clamp(size - by, low, size);
+  target.BindAsTarget();
+  source.BindForReading();
+  glBlitFramebuffer(low.x + by.x, low.y + by.y, high.x + by.x, high.y + by.y, low.x, low.y, high.x,
+                    high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // Sampled at the middles of the source's pixels, the strips beyond show its edge pixels as they
+  // are. A blit that stretches them would cost the driver a program of its own.
+  const std::array<glm::ivec4, 4> strips = {
+      glm::ivec4(0, 0, low.x, size.y), glm::ivec4(high.x, 0, size.x - high.x, size.y),
+      glm::ivec4(low.x, 0, high.x - low.x, low.y),
+      glm::ivec4(low.x, high.y, high.x - low.x, size.y - high.y)};
+  const Vec2 from = Vec2(by) / Vec2(size);
+  std::array<DeviceVertex, 3> cover = {kCover[0], kCover[1], kCover[2]};
+  cover[0].uv = from;
+  cover[1].uv = from + Vec2(2, 0);
+  cover[2].uv = from + Vec2(0, 2);
+  source.BindAsSource();
+  Use(Shader::Tint);
+  glDisable(GL_BLEND);
+  glEnable(GL_SCISSOR_TEST);
+  for (const glm::ivec4& strip : strips) {
+    if (strip.z > 0 && strip.w > 0) {
+      glScissor(strip.x, strip.y, strip.z, strip.w);
+      DrawTriangles(cover);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
 Surface& Device::Scratch(size_t index, int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);

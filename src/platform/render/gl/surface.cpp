@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -143,33 +142,6 @@ void Surface::CopyFrom(Surface& source, const Rect& area) {
   source.BindForReading();
   glBlitFramebuffer(low.x, low.y, high.x, high.y, low.x, low.y, high.x, high.y, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
-}
-
-void Surface::CopyShifted(Surface& source, glm::ivec2 by) {
-  const glm::ivec2 size(width_, height_);
-  // The pixels that the source holds, and beside them its edge pixels, stretched: three spans of
-  // columns by three of rows, of which the middle ones are copied as they are.
-  const glm::ivec2 low = glm::clamp(-by, glm::ivec2(0), size);
-  const glm::ivec2 high = glm::clamp(size - by, low, size);
-  struct Span {
-    int from, to, sourceFrom, sourceTo;
-  };
-  const auto spans = [&](int axis) {
-    return std::array<Span, 3>{
-        Span{0, low[axis], 0, 1},
-        Span{low[axis], high[axis], low[axis] + by[axis], high[axis] + by[axis]},
-        Span{high[axis], size[axis], size[axis] - 1, size[axis]}};
-  };
-  BindAsTarget();
-  source.BindForReading();
-  for (const Span& x : spans(0)) {
-    for (const Span& y : spans(1)) {
-      if (x.from < x.to && y.from < y.to) {
-        glBlitFramebuffer(x.sourceFrom, y.sourceFrom, x.sourceTo, y.sourceTo, x.from, y.from, x.to,
-                          y.to, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      }
-    }
-  }
 }
 
 Bitmap Surface::Read() {

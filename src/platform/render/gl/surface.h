@@ -47,9 +47,6 @@ class Surface {
   void CopyFrom(Surface& source, int x, int y);
   // Only the pixels of an area, which stay where they are; those beyond either surface are left.
   void CopyFrom(Surface& source, const Rect& area);
-  // Fills it with a surface of its size moved by whole pixels: each pixel shows the source's pixel
-  // `by` from it, and beyond the source's edges its edge pixels carry on. Less than a side apart.
-  void CopyShifted(Surface& source, glm::ivec2 by);
   Bitmap Read();
   // Only a rectangle of it, which must lie inside.
   Bitmap Read(int x, int y, int width, int height);
