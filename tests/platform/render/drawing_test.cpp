@@ -1494,7 +1494,7 @@ TEST_F(Drawing, AShakeThatHardlyTurnsMovesThePictureByWholePixels) {
                         Case{{7, -4, 0}, 0.0002f, {7, -4}}}) {
     SCOPED_TRACE(testing::Message() << "shaken by " << c.shift.x << ", " << c.shift.y);
     camera->shake = Camera::Pose{c.shift, glm::angleAxis(c.turn, Vec3(0, 0, 1))};
-    EXPECT_EQ(compositor.DrawFrame(), 2) << "a copy, and a call for each of two edges' strips";
+    EXPECT_EQ(compositor.DrawFrame(), 1) << "a copy, and a call for the strips beyond its edges";
     EXPECT_TRUE(compositor.LastFrame().shaken);
     EXPECT_TRUE(SamePixels(compositor.Shown(), shifted(c.by)));
   }

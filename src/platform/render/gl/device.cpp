@@ -605,27 +605,32 @@ void Device::Shift(Surface& source, Surface& target, glm::ivec2 by) {
   glBlitFramebuffer(low.x + by.x, low.y + by.y, high.x + by.x, high.y + by.y, low.x, low.y, high.x,
                     high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   // Sampled at the middles of the source's pixels, the strips beyond show its edge pixels as they
-  // are. A blit that stretches them would cost the driver a program of its own.
+  // are. They are drawn as shapes of their own, with what the filtered pass draws with: a blit that
+  // stretches them, or a scissor, would cost the driver a program of its own.
   const std::array<glm::ivec4, 4> strips = {
-      glm::ivec4(0, 0, low.x, size.y), glm::ivec4(high.x, 0, size.x - high.x, size.y),
-      glm::ivec4(low.x, 0, high.x - low.x, low.y),
-      glm::ivec4(low.x, high.y, high.x - low.x, size.y - high.y)};
-  const Vec2 from = Vec2(by) / Vec2(size);
-  std::array<DeviceVertex, 3> cover = {kCover[0], kCover[1], kCover[2]};
-  cover[0].uv = from;
-  cover[1].uv = from + Vec2(2, 0);
-  cover[2].uv = from + Vec2(0, 2);
-  source.BindAsSource();
-  Use(Shader::Tint);
-  glDisable(GL_BLEND);
-  glEnable(GL_SCISSOR_TEST);
+      glm::ivec4(0, 0, low.x, size.y), glm::ivec4(high.x, 0, size.x, size.y),
+      glm::ivec4(low.x, 0, high.x, low.y), glm::ivec4(low.x, high.y, high.x, size.y)};
+  const Vec2 pixels(size);
+  const auto corner = [&](int x, int y) {
+    const Vec2 at(x, y);
+    return DeviceVertex{{(at / pixels * 2.0f) - 1.0f, 0, 1}, (at + Vec2(by)) / pixels, kWhite};
+  };
+  std::vector<DeviceVertex> beyond;
   for (const glm::ivec4& strip : strips) {
-    if (strip.z > 0 && strip.w > 0) {
-      glScissor(strip.x, strip.y, strip.z, strip.w);
-      DrawTriangles(cover);
+    if (strip.x < strip.z && strip.y < strip.w) {
+      const DeviceVertex a = corner(strip.x, strip.y);
+      const DeviceVertex b = corner(strip.z, strip.y);
+      const DeviceVertex c = corner(strip.z, strip.w);
+      const DeviceVertex d = corner(strip.x, strip.w);
+      beyond.insert(beyond.end(), {a, b, c, a, c, d});
     }
   }
-  glDisable(GL_SCISSOR_TEST);
+  if (!beyond.empty()) {
+    source.BindAsSource();
+    Use(Shader::Tint);
+    glDisable(GL_BLEND);
+    DrawTriangles(beyond);
+  }
 }
 
 Surface& Device::Scratch(size_t index, int width, int height) {
