@@ -909,6 +909,24 @@ std::optional<size_t> ShadedBy(const std::vector<Layer>& front) {
   return std::nullopt;
 }
 
+// By how many whole pixels a shaken picture moves when it turns by less than half a pixel across
+// the screen, as it does more often the more its shake has died down: each pixel then shows at
+// most half a pixel from where the filtered pass would show it, and copying it so costs a fraction
+// of that pass.
+std::optional<glm::ivec2> WholePixels(const std::array<Vec2, 3>& corners, Vec2 size) {
+  constexpr float kHalfPixel = 0.5f;
+  const Vec2 from = corners[0] * size;
+  const Vec2 across = ((corners[1] - corners[0]) / 2.0f * size) - Vec2(size.x, 0);
+  const Vec2 up = ((corners[2] - corners[0]) / 2.0f * size) - Vec2(0, size.y);
+  const Vec2 turn = glm::abs(across) + glm::abs(up);
+  const glm::ivec2 by(glm::round(from));
+  if (turn.x >= kHalfPixel || turn.y >= kHalfPixel ||
+      glm::any(glm::greaterThanEqual(glm::abs(Vec2(by)), size / 4.0f))) {
+    return std::nullopt;
+  }
+  return by;
+}
+
 }  // namespace
 
 // Moves the picture of the shaking camera, and draws the cameras in front of it over that. A shade
@@ -921,7 +939,14 @@ void Compositor::Shake(const std::vector<Layer>& front) {
   const std::optional<Pixel> shade =
       shaded ? std::optional(front[*shaded].list.Batches().front().vertices.front().color)
              : std::nullopt;
-  gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_, shade);
+  const std::optional<glm::ivec2> by =
+      shade ? std::nullopt
+            : WholePixels(*shakenCorners_, Vec2(screen_->Width(), screen_->Height()));
+  if (by) {
+    gl::Device::Get().Shift(*screen_, *shown_, *by);
+  } else {
+    gl::Device::Get().Resample(*screen_, *shown_, *shakenCorners_, shade);
+  }
   for (size_t layer = front.size(); layer-- > 0;) {
     const bool pastShade = shaded == layer;
     Paint(*front[layer].camera, front[layer].list, *shown_,

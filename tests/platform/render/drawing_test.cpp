@@ -315,6 +315,15 @@ TEST_F(Drawing, ARectangleAcrossTheFootHidesWhatIsBelowItAndNothingElse) {
   EXPECT_THAT(PixelAt({0, 25}), HasColor("#00FF00"));
   EXPECT_THAT(PixelAt({0, -25}), HasColor("#0000FF"));
   EXPECT_THAT(PixelAt({200, 300}), HasColor("#FF0000"));
+  // Drawn whole, the backdrop and the square fill only the rows above the table, and are counted
+  // so.
+  gl::Device& device = gl::Device::Get();
+  device.countFill = true;
+  device.TakeFill();
+  DrawnAfresh();
+  device.countFill = false;
+  const auto fill = device.TakeFill();
+  EXPECT_EQ(fill[gl::Device::kOpaque] + fill[gl::Device::kBlended], (640 * 1136) + (100 * 50));
 
   table->color.a = 0.5f;
   EXPECT_THAT(PixelAt({200, -300}), HasColor("#800080"));
@@ -1453,6 +1462,45 @@ TEST_F(Drawing, AShakenCameraMovesItsPictureAtRestAsAWhole) {
     const Bitmap after = compositor.Shown();
     EXPECT_EQ(PixelsApart(after, still), 0);
   }
+}
+
+// A shake that turns the picture by less than half a pixel across the screen moves it by whole
+// pixels, the nearest to its shift, without filtering: each pixel shows the rest picture's pixel
+// that far off, and beyond the screen's edges (here a square over the lower right corner) its edge
+// pixels carry on. One that turns it more is still filtered.
+TEST_F(Drawing, AShakeThatHardlyTurnsMovesThePictureByWholePixels) {
+  Compositor& compositor = Compositor::Get();
+  World::Current().clocks.ambientFrame = false;
+  ThreeSquares();
+  AddSquare(Color::White(), {300, -550, 0})->texture = Plain(kRed);
+  compositor.DrawFrame();
+  const Bitmap still = compositor.Shown();
+  const auto shifted = [&](glm::ivec2 by) {
+    Bitmap expected(still.Width(), still.Height());
+    for (int y = 0; y < still.Height(); ++y) {
+      for (int x = 0; x < still.Width(); ++x) {
+        expected.At(x, y) = still.At(std::clamp(x + by.x, 0, still.Width() - 1),
+                                     std::clamp(y + by.y, 0, still.Height() - 1));
+      }
+    }
+    return expected;
+  };
+  struct Case {
+    Vec3 shift;
+    float turn;
+    glm::ivec2 by;
+  };
+  for (const Case& c : {Case{{7, -4, 0}, 0, {7, -4}}, Case{{-6.7f, 3.2f, 0}, 0, {-7, 3}},
+                        Case{{7, -4, 0}, 0.0002f, {7, -4}}}) {
+    SCOPED_TRACE(testing::Message() << "shaken by " << c.shift.x << ", " << c.shift.y);
+    camera->shake = Camera::Pose{c.shift, glm::angleAxis(c.turn, Vec3(0, 0, 1))};
+    EXPECT_EQ(compositor.DrawFrame(), 1) << "a copy, and a call for the strips beyond its edges";
+    EXPECT_TRUE(compositor.LastFrame().shaken);
+    EXPECT_TRUE(SamePixels(compositor.Shown(), shifted(c.by)));
+  }
+  camera->shake = Camera::Pose{{7, -4, 0}, glm::angleAxis(0.01f, Vec3(0, 0, 1))};
+  EXPECT_EQ(compositor.DrawFrame(), 1) << "turned by some 6 pixels, and filtered";
+  EXPECT_GT(PixelsApart(compositor.Shown(), shifted({7, -4})), 0);
 }
 
 // What shows in front of a shaken camera stands still over its moved picture: it is drawn over it

@@ -458,7 +458,8 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
     if (whole || begin < end) {
       DrawTriangles(std::span(batch.vertices).subspan(begin, end - begin));
       if (countFill) {
-        CountFill(batch, begin, end, viewport);
+        // The rows that the table leaves open, say, and not the whole backdrop beneath it.
+        CountFill(batch, begin, end, viewport, 1, scissor);
       }
     }
   }
@@ -529,12 +530,18 @@ bool Device::DrawSoft(Surface& target, const Rect& viewport, const DrawList::Bat
 }
 
 void Device::CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
-                       double share) {
+                       double share, std::optional<glm::ivec4> scissor) {
   Rect area = viewport;
-  if (limit_) {
-    const Vec2 low = glm::max(area.Min(), limit_->Min());
-    const Vec2 high = glm::max(low, glm::min(area.Max(), limit_->Max()));
+  const auto within = [&area](Vec2 min, Vec2 max) {
+    const Vec2 low = glm::max(area.Min(), min);
+    const Vec2 high = glm::max(low, glm::min(area.Max(), max));
     area = {low.x, low.y, high.x - low.x, high.y - low.y};
+  };
+  if (limit_) {
+    within(limit_->Min(), limit_->Max());
+  }
+  if (scissor) {
+    within(Vec2(scissor->x, scissor->y), Vec2(scissor->x + scissor->z, scissor->y + scissor->w));
   }
   const Fill kind = FillOf(batch);
   for (size_t i = begin; i + 2 < end; i += 3) {
@@ -587,6 +594,43 @@ void Device::Resample(Surface& source, Surface& target, const std::array<Vec2, 3
   Use(Shader::Tint);
   DrawTriangles(cover);
   glDisable(GL_BLEND);
+}
+
+void Device::Shift(Surface& source, Surface& target, glm::ivec2 by) {
+  const glm::ivec2 size(target.Width(), target.Height());
+  const glm::ivec2 low = glm::clamp(-by, glm::ivec2(0), size);
+  const glm::ivec2 high = glm::clamp(size - by, low, size);
+  target.BindAsTarget();
+  source.BindForReading();
+  glBlitFramebuffer(low.x + by.x, low.y + by.y, high.x + by.x, high.y + by.y, low.x, low.y, high.x,
+                    high.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // Sampled at the middles of the source's pixels, the strips beyond show its edge pixels as they
+  // are. They are drawn as shapes of their own, with what the filtered pass draws with: a blit that
+  // stretches them, or a scissor, would cost the driver a program of its own.
+  const std::array<glm::ivec4, 4> strips = {
+      glm::ivec4(0, 0, low.x, size.y), glm::ivec4(high.x, 0, size.x, size.y),
+      glm::ivec4(low.x, 0, high.x, low.y), glm::ivec4(low.x, high.y, high.x, size.y)};
+  const Vec2 pixels(size);
+  const auto corner = [&](int x, int y) {
+    const Vec2 at(x, y);
+    return DeviceVertex{{(at / pixels * 2.0f) - 1.0f, 0, 1}, (at + Vec2(by)) / pixels, kWhite};
+  };
+  std::vector<DeviceVertex> beyond;
+  for (const glm::ivec4& strip : strips) {
+    if (strip.x < strip.z && strip.y < strip.w) {
+      const DeviceVertex a = corner(strip.x, strip.y);
+      const DeviceVertex b = corner(strip.z, strip.y);
+      const DeviceVertex c = corner(strip.z, strip.w);
+      const DeviceVertex d = corner(strip.x, strip.w);
+      beyond.insert(beyond.end(), {a, b, c, a, c, d});
+    }
+  }
+  if (!beyond.empty()) {
+    source.BindAsSource();
+    Use(Shader::Tint);
+    glDisable(GL_BLEND);
+    DrawTriangles(beyond);
+  }
 }
 
 Surface& Device::Scratch(size_t index, int width, int height) {

@@ -48,6 +48,10 @@ class Device : public std::enable_shared_from_this<Device> {
   // it in the same pass, as blending it over the target would, but for rounding.
   void Resample(Surface& source, Surface& target, const std::array<Vec2, 3>& uvs,
                 std::optional<Pixel> shade = std::nullopt);
+  // Fills `target` with `source`, of its size, moved by whole pixels: each pixel shows the
+  // source's pixel `by` from it, and beyond the source's edges its edge pixels carry on. The pixels
+  // that the source holds are copied, and only the strips beyond are sampled.
+  void Shift(Surface& source, Surface& target, glm::ivec2 by);
   // Stretches `source` over an area of `target`, or of the window when there is no target. Bars
   // beside it show `source` blurred and dimmed, over `surround`.
   void Show(Surface& source, Surface* target, const Rect& area, Color surround);
@@ -91,8 +95,9 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 7> scratch_;
+  // Within the scissor too, when one is set (x, y, width and height in pixels).
   void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
-                 double share = 1);
+                 double share = 1, std::optional<glm::ivec4> scissor = std::nullopt);
 
   int drawCalls_ = 0;
   std::optional<Rect> limit_;
