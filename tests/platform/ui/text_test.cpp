@@ -131,6 +131,28 @@ TEST_F(LabelTest, AHiddenLabelLetsAFullPageOfGlyphsGo) {
   EXPECT_TRUE(first.expired());
 }
 
+// Once the page has no rows left for a new shelf, a glyph goes into the room left on a taller one:
+// a battle's few large headings and numbers began a second page with half of the first one empty.
+TEST_F(LabelTest, GlyphsFillTheRoomLeftOnTallerShelvesBeforeANewPage) {
+  constexpr float kFontSize = 8;
+  // Pixel sizes whose shelves would take up the page's rows several times over.
+  constexpr int kTallest = 400;
+  constexpr int kShortest = 100;
+  Show(R"(<Label name="Kept" fontSize="8" text="Il"/>)");
+  const Ref<Label> kept = Find<Label>("Kept");
+  PixelAt({0, 0});
+  const auto pageAt = [&](int pixels) {
+    return TextMesh::Build(kept->Layout(),
+                           {.density = static_cast<float>(pixels) / kFontSize, .characterLimit = 2})
+        .runs.front()
+        .page;
+  };
+  const TexturePtr first = pageAt(kTallest);
+  for (int pixels = kTallest; pixels >= kShortest; pixels -= 2) {
+    ASSERT_EQ(pageAt(pixels).get(), first.get()) << pixels;
+  }
+}
+
 TEST_F(LabelTest, ALanguageSwitchRelabelsAnOpenScreen) {
   TextTable::Merge("KEY,English,Korean\nHELLO,Hello,안녕\n");
   Show(R"(<Node name="Shown" use="PrimaryButton" key="HELLO"/>

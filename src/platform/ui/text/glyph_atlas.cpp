@@ -48,6 +48,21 @@ GlyphAtlas::Shelf& GlyphAtlas::ShelfFor(int width, int height) {
     }
   }
   int top = shelves_.empty() ? 0 : shelves_.back().y + shelves_.back().height;
+  if (page_ && top + shelfHeight > kPageSide) {
+    // The page has no rows left for a shelf of this height, but the shelves of the tallest type,
+    // which a few headings and numbers use, have most of their width left: a battle began a second
+    // page with half of the first one empty.
+    Shelf* tightest = nullptr;
+    for (Shelf& shelf : shelves_) {
+      if (shelf.height >= height && shelf.used + width <= kPageSide &&
+          (tightest == nullptr || shelf.height < tightest->height)) {
+        tightest = &shelf;
+      }
+    }
+    if (tightest != nullptr) {
+      return *tightest;
+    }
+  }
   if (!page_ || top + shelfHeight > kPageSide) {
     // Type is drawn white and tinted, so only its coverage is kept.
     page_ = Texture::Blank("Glyphs", kPageSide, kPageSide, PixelFormat::Coverage);
