@@ -107,8 +107,8 @@ TEST_F(Sound, DecodedSoundsStayFewAndThePlayingOneIsKept) {
     mixer.Stop({.source = 1});
     decodedWhole += static_cast<size_t>(clip->Length() * 2 * 44'100);
   }
-  ASSERT_GT(decodedWhole, size_t{6} << 20) << "too few sounds to fill the mixer";
-  EXPECT_LE(mixer.DecodedBytes(), size_t{6} << 20);
+  ASSERT_GT(decodedWhole, size_t{3} << 20) << "too few sounds to fill the mixer";
+  EXPECT_LE(mixer.DecodedBytes(), size_t{3} << 20);
 
   const AudioClipPtr hit = AudioClip::Load("Hit");
   mixer.Play({.source = 2}, hit, 1, true);

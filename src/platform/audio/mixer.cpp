@@ -15,8 +15,10 @@ constexpr int kBufferSamples = 1024;
 // Long enough that a sound which is cut off does not click.
 constexpr int kCutOffMs = 30;
 constexpr double kLongestDecodedSeconds = 10;
-// A battle's sounds, converted for the device, take about this much.
-constexpr size_t kMostDecodedBytes = size_t{6} << 20;
+// Every sound file is in the device's format already, so one freed and played again is only read
+// again, in about 0.1 ms. Holding twice as much spared a battle some 16 reads, and took its 3 MB at
+// the highest resident size.
+constexpr size_t kMostDecodedBytes = size_t{3} << 20;
 // Every sound is mono, and so is what the device is asked to play: in two channels, each decoded
 // sound held its samples twice. A device that plays only two gets both the same, as before.
 constexpr int kDeviceChannels = 1;
