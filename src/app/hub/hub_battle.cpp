@@ -308,6 +308,9 @@ Routine GameManager::OpenBattle(std::shared_ptr<GameMaster> master) {
   for (const TexturePtr& art : BattlePicturesToForesee(master->battle().DungeonInfo.Img)) {
     Compositor::Get().Foresee(art);
   }
+  // So is what the driver needs to draw the figures, which would otherwise cost the battle's first
+  // frame that shows a monster's outline or a piece on a page of its own.
+  Compositor::Get().PrepareDevice();
   if (restored) {
     GameView::gv->OnGameLoaded();
   } else {

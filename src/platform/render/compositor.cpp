@@ -966,14 +966,24 @@ Compositor::~Compositor() = default;
 // ArtCache::Painted), where nothing has been drawn from, so the frame stays as it is.
 int Compositor::DrawFrame() {
   const int calls = Draw(false);
-  Show([&] { art_->Painted(); });
+  Show([&] { Painted(); });
   return calls;
 }
 
 bool Compositor::DrawFrameIfChanged() {
   const bool drawn = Draw(true) >= 0;
-  Show([&] { art_->Painted(); });
+  Show([&] { Painted(); });
   return drawn;
+}
+
+void Compositor::Painted() {
+  art_->Painted();
+  // Some of a frame's time is left for it: most of the driver's programs come from its disk cache
+  // in a millisecond or two, and one made afresh takes a frame of its own.
+  constexpr double kPreparingMs = 8;
+  if (preparingDevice_) {
+    preparingDevice_ = !gl::Device::Get().Prepare(kPreparingMs);
+  }
 }
 
 // Returns -1 when nothing had to be drawn.

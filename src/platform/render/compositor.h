@@ -48,6 +48,9 @@ class Compositor : public WorldSystem {
   // which it will be shown whole, in the screen's pixels, when that is known.
   void Foresee(const TexturePtr& art, bool forNextScene = false,
                std::optional<Vec2> shown = std::nullopt);
+  // Over the next frames, after each is painted, has the device make the programs that a battle's
+  // figures will be drawn with (gl::Device::Prepare): for a screen that hides a scene being set up.
+  void PrepareDevice() { preparingDevice_ = true; }
   // See ArtCache::DrawFromWhatIsHeld.
   void DrawFromWhatIsHeld(const TexturePtr& art);
   // See ArtCache::ForgetForeseenLarge.
@@ -92,6 +95,7 @@ class Compositor : public WorldSystem {
 
  private:
   int Draw(bool onlyIfChanged);
+  void Painted();
   Reuse PlanReuse(const std::vector<Layer>& layers, const std::vector<Cut>& cuts);
   std::optional<size_t> LastStartAgain(const std::vector<Layer>& layers,
                                        const std::vector<Cut>& cuts, size_t startsAt) const;
@@ -118,6 +122,7 @@ class Compositor : public WorldSystem {
   // Where the shaken picture shows the screen from, as in gl::Device::Resample.
   std::optional<std::array<Vec2, 3>> shakenCorners_;
   std::unique_ptr<ArtCache> art_;
+  bool preparingDevice_ = false;
   std::string lastScene_;
   DrawList list_;
   std::uint64_t FrameHash() const;

@@ -161,6 +161,32 @@ TEST_F(Drawing, MaterialsBlendAsTheySay) {
   }
 }
 
+// Beneath a loading page the device draws into pictures of its own between frames; the screen and
+// the state that the next frame draws in stay as they were.
+TEST_F(Drawing, PreparingTheDeviceBetweenFramesLeavesThemAsTheyWere) {
+  Compositor& compositor = Compositor::Get();
+  const auto [backdrop, back, front] = ThreeSquares();
+  back->color.a = 0.5f;
+  front->material = Material::Outline;
+  const auto shadow = AddSquare(kGreen, {0, 0, 0});
+  shadow->texture = Plain(Color::White());
+  shadow->material = Material::Silhouette;
+  ASSERT_TRUE(compositor.DrawFrameIfChanged());
+  const Bitmap before = compositor.Shown();
+
+  compositor.PrepareDevice();
+  for (int frame = 0; frame < 20; ++frame) {
+    EXPECT_FALSE(compositor.DrawFrameIfChanged()) << "frame " << frame << " is drawn again";
+  }
+  EXPECT_TRUE(gl::Device::Get().Prepare(0)) << "not done within 20 frames";
+  EXPECT_TRUE(SamePixels(compositor.Shown(), before));
+
+  // A frame drawn after it mends the picture as one drawn afresh does.
+  back->node().SetLocalPosition({-150, 250, 0});
+  ASSERT_TRUE(compositor.DrawFrameIfChanged());
+  EXPECT_TRUE(SamePixels(compositor.Shown(), DrawnAfresh()));
+}
+
 // The same rectangle, given as a quad or as two triangles: the one grown into a single outline, the
 // other drawn as eight copies.
 class TwoWays : public Drawable {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -701,6 +702,63 @@ void Device::Show(Surface& source, Surface* target, const Rect& area, Color surr
 
 void Device::Finish() {
   glFinish();
+}
+
+namespace {
+
+struct Preparation {
+  Shader shader;
+  bool blends;
+};
+
+// A figure's pieces, their shadows and outlines, and the opaque pictures of a battle.
+constexpr std::array kPreparations = {
+    Preparation{Shader::Tint, true}, Preparation{Shader::Silhouette, true},
+    Preparation{Shader::Outline, true}, Preparation{Shader::Tint, false}};
+// Both sides a power of two, only one or the other, and neither.
+constexpr std::array kPictureKinds = {glm::ivec2(2, 2), glm::ivec2(2, 3), glm::ivec2(3, 2),
+                                      glm::ivec2(3, 3)};
+
+}  // namespace
+
+bool Device::Prepare(double budgetMs) {
+  constexpr size_t kAll = kPreparations.size() * kPictureKinds.size();
+  if (prepared_ == kAll) {
+    return true;
+  }
+  const auto started = std::chrono::steady_clock::now();
+  if (preparedWith_.empty()) {
+    preparedWith_.push_back(std::make_unique<Surface>(4, 4));
+    for (const glm::ivec2 size : kPictureKinds) {
+      preparedWith_.push_back(std::make_unique<Surface>(size.x, size.y));
+    }
+  }
+  preparedWith_.front()->BindAsTarget();
+  Scissor(std::nullopt);
+  glDepthMask(GL_FALSE);
+  // One pixel of the four by four target.
+  const std::array<DeviceVertex, 3> pixel = {
+      DeviceVertex{{-1, -1, 0, 1}, {0, 0}, kWhite},
+      DeviceVertex{{-0.25f, -1, 0, 1}, {1, 0}, kWhite},
+      DeviceVertex{{-1, -0.25f, 0, 1}, {0, 1}, kWhite},
+  };
+  do {
+    const Preparation& preparation = kPreparations[prepared_ / kPictureKinds.size()];
+    preparedWith_[1 + prepared_ % kPictureKinds.size()]->BindAsSource();
+    preparation.blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+    Use(preparation.shader);
+    // Not counted among the frame's calls.
+    glBufferData(GL_ARRAY_BUFFER, sizeof(pixel), pixel.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pixel.size()));
+    ++prepared_;
+  } while (prepared_ < kAll &&
+           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                   .count() < budgetMs);
+  glDisable(GL_BLEND);
+  if (prepared_ == kAll) {
+    preparedWith_.clear();
+  }
+  return prepared_ == kAll;
 }
 
 int Device::TakeDrawCalls() {

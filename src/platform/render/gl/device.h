@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/core/color.h"
 #include "platform/core/math.h"
@@ -57,6 +58,12 @@ class Device : public std::enable_shared_from_this<Device> {
   void Show(Surface& source, Surface* target, const Rect& area, Color surround);
   // Waits until everything asked for has been drawn.
   void Finish();
+  // The software driver makes a program of its own for each shader, blending or not, and each kind
+  // of picture (whether each of its sides is a power of two), on the first draw that needs it: up
+  // to a tenth of a second, which its disk cache spares only some of the time. This makes those
+  // that a battle's figures are drawn with, by drawing a pixel into a scratch picture with each,
+  // until `budgetMs` have passed (at least one a call), and says whether all are made.
+  bool Prepare(double budgetMs);
 
   // The number of draw calls since the last time this was asked.
   int TakeDrawCalls();
@@ -95,6 +102,9 @@ class Device : public std::enable_shared_from_this<Device> {
   unsigned vertexBuffer_ = 0;
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 7> scratch_;
+  size_t prepared_ = 0;
+  // While preparing: the target, then a picture of each kind.
+  std::vector<std::unique_ptr<Surface>> preparedWith_;
   // Within the scissor too, when one is set (x, y, width and height in pixels).
   void CountFill(const DrawList::Batch& batch, size_t begin, size_t end, const Rect& viewport,
                  double share = 1, std::optional<glm::ivec4> scissor = std::nullopt);
