@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
@@ -447,9 +448,15 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
       target.BeginDepth();
     }
     glDepthMask(solid);
-    batch.state.texture->OnDevice().BindAsSource();
-    IsOpaque(batch) ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+    Surface& source = batch.state.texture->OnDevice();
+    source.BindAsSource();
+    const bool blends = !IsOpaque(batch);
+    blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     Use(batch.state.shader);
+    if (source.Format() == PixelFormat::Colour &&
+        batch.state.texture->Filter() != TextureFilter::Point) {
+      drawnWith_.set(DrawnWith(batch.state.shader, source.Width(), source.Height(), blends));
+    }
     const size_t begin = i == from.batch ? VertexAt(batch, from.shape) : 0;
     const size_t end = i == to.batch ? VertexAt(batch, to.shape) : batch.vertices.size();
     const bool whole = begin == 0 && end == batch.vertices.size();
@@ -721,6 +728,12 @@ constexpr std::array kPictureKinds = {glm::ivec2(2, 2), glm::ivec2(2, 3), glm::i
 
 }  // namespace
 
+size_t Device::DrawnWith(Shader shader, int width, int height, bool blends) {
+  const size_t kind = (std::has_single_bit(static_cast<unsigned>(width)) ? 0 : 2) +
+                      (std::has_single_bit(static_cast<unsigned>(height)) ? 0 : 1);
+  return (static_cast<size_t>(shader) * kPictureKinds.size() + kind) * 2 + (blends ? 1 : 0);
+}
+
 bool Device::Prepare(double budgetMs) {
   constexpr size_t kAll = kPreparations.size() * kPictureKinds.size();
   if (prepared_ == kAll) {
@@ -742,18 +755,28 @@ bool Device::Prepare(double budgetMs) {
       DeviceVertex{{-0.25f, -1, 0, 1}, {1, 0}, kWhite},
       DeviceVertex{{-1, -0.25f, 0, 1}, {0, 1}, kWhite},
   };
-  do {
+  while (prepared_ < kAll) {
     const Preparation& preparation = kPreparations[prepared_ / kPictureKinds.size()];
-    preparedWith_[1 + prepared_ % kPictureKinds.size()]->BindAsSource();
+    Surface& picture = *preparedWith_[1 + prepared_ % kPictureKinds.size()];
+    ++prepared_;
+    // What the game has drawn with already, the driver has made.
+    const size_t drawn =
+        DrawnWith(preparation.shader, picture.Width(), picture.Height(), preparation.blends);
+    if (drawnWith_.test(drawn)) {
+      continue;
+    }
+    drawnWith_.set(drawn);
+    picture.BindAsSource();
     preparation.blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
     Use(preparation.shader);
     // Not counted among the frame's calls.
     glBufferData(GL_ARRAY_BUFFER, sizeof(pixel), pixel.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pixel.size()));
-    ++prepared_;
-  } while (prepared_ < kAll &&
-           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-                   .count() < budgetMs);
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count() >= budgetMs) {
+      break;
+    }
+  }
   glDisable(GL_BLEND);
   if (prepared_ == kAll) {
     preparedWith_.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,8 +62,9 @@ class Device : public std::enable_shared_from_this<Device> {
   // The software driver makes a program of its own for each shader, blending or not, and each kind
   // of picture (whether each of its sides is a power of two), on the first draw that needs it: up
   // to a tenth of a second, which its disk cache spares only some of the time. This makes those
-  // that a battle's figures are drawn with, by drawing a pixel into a scratch picture with each,
-  // until `budgetMs` have passed (at least one a call), and says whether all are made.
+  // that a battle's figures are drawn with and that nothing has been drawn with yet, by drawing a
+  // pixel into a scratch picture with each, until `budgetMs` have passed (at least one a call),
+  // and says whether all are made.
   bool Prepare(double budgetMs);
 
   // The number of draw calls since the last time this was asked.
@@ -95,6 +97,8 @@ class Device : public std::enable_shared_from_this<Device> {
                 const std::optional<glm::ivec4>& scissor);
   void Filter(Surface& source, Surface& target, Shader shader, Vec4 parameters = Vec4(0));
   Surface& Scratch(size_t index, int width, int height);
+  // The bit of drawnWith_ for a shader, a picture of that size and blending.
+  static size_t DrawnWith(Shader shader, int width, int height, bool blends);
 
   void* context_;
   bool clearsNewTextures_ = false;
@@ -103,6 +107,8 @@ class Device : public std::enable_shared_from_this<Device> {
   std::array<unsigned, static_cast<size_t>(Shader::Tone) + 1> programs_ = {};
   std::array<std::unique_ptr<Surface>, 7> scratch_;
   size_t prepared_ = 0;
+  // Of each shader, kind of picture and blending, whether it has been drawn with; see Prepare.
+  std::bitset<64> drawnWith_;
   // While preparing: the target, then a picture of each kind.
   std::vector<std::unique_ptr<Surface>> preparedWith_;
   // Within the scissor too, when one is set (x, y, width and height in pixels).

@@ -29,6 +29,7 @@ class Surface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  PixelFormat Format() const { return format_; }
   // Makes every pixel transparent.
   void Clear();
   bool HasDepth() const { return depthBuffer_ != 0; }
