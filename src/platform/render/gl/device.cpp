@@ -382,6 +382,18 @@ void Device::Use(Shader shader, Vec4 parameters) {
   }
 }
 
+void Device::UseFor(const DrawList::Batch& batch) {
+  Surface& source = batch.state.texture->OnDevice();
+  source.BindAsSource();
+  const bool blends = !IsOpaque(batch);
+  blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  Use(batch.state.shader);
+  if (source.Format() == PixelFormat::Colour &&
+      batch.state.texture->Filter() != TextureFilter::Point) {
+    drawnWith_.set(DrawnWith(batch.state.shader, source.Width(), source.Height(), blends));
+  }
+}
+
 void Device::DrawTriangles(std::span<const DeviceVertex> vertices) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                GL_STREAM_DRAW);
@@ -448,15 +460,7 @@ void Device::Draw(Surface& target, const Rect& viewport, const DrawList& list, D
       target.BeginDepth();
     }
     glDepthMask(solid);
-    Surface& source = batch.state.texture->OnDevice();
-    source.BindAsSource();
-    const bool blends = !IsOpaque(batch);
-    blends ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
-    Use(batch.state.shader);
-    if (source.Format() == PixelFormat::Colour &&
-        batch.state.texture->Filter() != TextureFilter::Point) {
-      drawnWith_.set(DrawnWith(batch.state.shader, source.Width(), source.Height(), blends));
-    }
+    UseFor(batch);
     const size_t begin = i == from.batch ? VertexAt(batch, from.shape) : 0;
     const size_t end = i == to.batch ? VertexAt(batch, to.shape) : batch.vertices.size();
     const bool whole = begin == 0 && end == batch.vertices.size();

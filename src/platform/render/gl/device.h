@@ -92,6 +92,8 @@ class Device : public std::enable_shared_from_this<Device> {
  private:
   explicit Device(void* context);
   void Use(Shader shader, Vec4 parameters = Vec4(0));
+  // The batch's picture, blending and shader.
+  void UseFor(const DrawList::Batch& batch);
   void DrawTriangles(std::span<const DrawList::DeviceVertex> vertices);
   bool DrawSoft(Surface& target, const Rect& viewport, const DrawList::Batch& batch,
                 const std::optional<glm::ivec4>& scissor);
