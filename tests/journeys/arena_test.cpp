@@ -63,6 +63,15 @@ TEST_F(ArenaJourney, PaysDraftsByDraggingRedrawsAndFindsTheSameDraftAfterAKill) 
 
   const std::vector<int> before = Offered();
   Tap("Mulligan");
+  // A card let go over the deck while the others are still being dealt stays where it was.
+  WaitUntil(
+      [&] {
+        return Offered() != before && IsVisible(fmt::format("Candidate0/Card{}", Offered()[0]));
+      },
+      "the first of the new candidates");
+  Press("Candidate0");
+  MoveTo("DraftDeck", 3 * kFrame);
+  Release();
   AwaitCandidates();
   EXPECT_NE(Offered(), before);
   EXPECT_EQ(Drafted(), presets + 1);

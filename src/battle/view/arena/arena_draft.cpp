@@ -13,6 +13,7 @@
 #include "platform/core/format.h"
 #include "platform/core/lists.h"
 #include "platform/core/numeric.h"
+#include "platform/core/scoped_value.h"
 #include "platform/input/collider.h"
 #include "platform/motion/spring_mover.h"
 #include "platform/motion/tweener.h"
@@ -109,7 +110,6 @@ void ArenaCardsSelector::OnWake() {
 }
 
 void ArenaCardsSelector::BlockInput(bool blocked) {
-  blocked_ = blocked;
   btnMulligan->SetEnabled(!blocked && mulliganCnt > 0);
 }
 
@@ -237,6 +237,8 @@ Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier,
   labelMulliganCnt->SetText(Format("{0:N0} / {1:N0}", mulliganCnt,
                                    MasterTable::Instance().Constants().ArenaMulliganCount));
   candidateList_ = candidateIds;
+  // A card picked before the others are dealt would take them out of the battle before they show.
+  const ScopedValue dealing(dealing_, true);
   GameView& view = *GameView::gv;
   for (int i = 0; i < CountOf(candidateIds) && i < CountOf(candidates); ++i) {
     const Ref<CardViewer> card = view.CreateCard(GameView::master->Card(candidateIds[i]));
@@ -260,6 +262,9 @@ Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier,
 
 void ArenaCardsSelector::CandidatePressed(CandidateCardPlace& place, bool pressed) {
   const Ref<CardViewer> cursor = place.cursorCard;
+  if (pressed && dealing_) {
+    return;
+  }
   if (pressed) {
     cursor->cib = place.cardddd->cib;
     cursor->fieldIndex = place.index;

@@ -100,7 +100,7 @@ class ArenaCardsSelector : public Behaviour {
   Routine GoToArenaDeck(Ref<CardViewer> card, int depth);
 
   std::vector<int> candidateList_;
-  bool blocked_ = false;
+  bool dealing_ = false;
   int picks_ = 0;
   // The attack and recovery of the cards drafted so far, as last counted during the draft, and
   // those of the last card picked, as it was offered.
