@@ -37,6 +37,7 @@ using ClientUtil::GetLocalStr;
 namespace {
 
 constexpr float kHeldScale = 1.1f;
+constexpr float kBeforeCandidates = 0.2f;
 constexpr float kAddedScale = 0.7f;
 constexpr float kAddedLifetime = 2;
 // What a card would add rises between these heights over its total: clear of the total below and
@@ -225,7 +226,8 @@ Routine ArenaCardsSelector::Open() {
   CalcStat(0, 0, 0);
   labelMulliganCnt->SetText(Format("{0:N0} / {1:N0}", mulliganCnt,
                                    MasterTable::Instance().Constants().ArenaMulliganCount));
-  co_await Seconds(0.5);
+  // The panel is up already as the deck flies to it: a beat before the first candidates are dealt.
+  co_await Seconds(kBeforeCandidates);
 }
 
 Routine ArenaCardsSelector::OnCandidate(std::vector<int> candidateIds, int tier, int mulligans) {

@@ -18,7 +18,8 @@ namespace {
 constexpr float kBeforeTitle = 1;
 constexpr float kTitleShown = 3;
 constexpr float kPreviewShown = 2;
-constexpr float kPreviewFades = 1;
+// As long as the sheet's own fade takes: the draft goes on as soon as it has gone.
+constexpr float kPreviewFades = 0.3f;
 // Just under the preview, where the name stood.
 const Vec3 kNoticeAt(0, -60, 0);
 
